@@ -1,0 +1,22 @@
+// The executable's own pictures, looked up by id. The program registers its
+// compiled-in table once at start; the runtime only reads it.
+#pragma once
+
+#include <cstddef>
+
+namespace rt {
+
+enum class ResourceKind { Icon, Bitmap, SysIcon };
+
+struct ResourceEntry {
+    int id;
+    ResourceKind kind;
+    const unsigned char* data;  // a whole .ico (icons), .bmp (bitmaps) or .png (system icons) file
+    std::size_t size;
+};
+
+void SetResourceTable(const ResourceEntry* entries, std::size_t count);
+// Null when the table holds no resource of that id and kind.
+const ResourceEntry* FindResource(int id, ResourceKind kind);
+
+}  // namespace rt

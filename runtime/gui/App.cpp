@@ -1,0 +1,135 @@
+#include "gui/App.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+
+#include "gra/FontMap.h"
+#include "gui/Native.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpPushButton.h"
+#include "gui/XbpStatic.h"
+
+namespace rt {
+
+namespace {
+std::weak_ptr<XbpWindow> g_appWindow;
+QObject* g_guiContext = nullptr;
+}  // namespace
+
+void RuntimeInit(int& argc, char** argv)
+{
+    if (QCoreApplication::instance()) return;
+    // Pixel sizes and fonts are the same on every machine.
+    qputenv("QT_FONT_DPI", "96");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", "1");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QByteArray dir = "/tmp/kvrt-" + QByteArray::number(qulonglong(getuid()));
+        mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    new QApplication(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    QApplication::setFont(QFontFromCompound(kDefaultCompoundName, QApplication::font()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    detail::InitGuiThread();
+    detail::InstallInputFilter();
+    g_guiContext = new QObject;
+    XbpWindow::desktopPart();
+}
+
+bool RuntimeStarted() { return g_guiContext != nullptr; }
+
+PartRef AppDesktop()
+{
+    auto d = std::static_pointer_cast<XbpDesktop>(XbpWindow::desktopPart());
+    d->refreshSize();
+    return d;
+}
+
+PartRef SetAppWindow() { return g_appWindow.lock(); }
+
+PartRef SetAppWindow(const PartRef& window)
+{
+    PartRef old = g_appWindow.lock();
+    if (window) g_appWindow = window;
+    return old;
+}
+
+PartRef SetAppFocus() { return detail::FocusPart(); }
+
+PartRef SetAppFocus(const PartRef& part)
+{
+    PartRef old = detail::FocusPart();
+    if (!part || !part->widget()) return old;
+    QWidget* w = part->widget();
+    if (QWidget* win = w->window(); win && !win->isActiveWindow()) win->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+    detail::NoteFocus(part.get());
+    return old;
+}
+
+void MsgBox(const std::string& text, const std::string& title)
+{
+    QString qtext = QString::fromStdString(text);
+    QFontMetrics fm(QApplication::font());
+    QRect textRect = fm.boundingRect(QRect(0, 0, 400, 2000), Qt::TextWordWrap, qtext);
+    int w = std::max(textRect.width() + 40, 200);
+    int h = textRect.height() + 80;
+    Size desk = AppDesktop()->currentSize();
+
+    auto dlg = std::make_shared<XbpDialog>();
+    dlg->title = title.empty() ? QCoreApplication::applicationName().toStdString() : title;
+    dlg->maxButton = dlg->minButton = false;
+    dlg->border = XbpDialog::BorderDialog;
+    dlg->close = [](const Value&, const Value&, XbpWindow* self) {
+        static_cast<XbpDialog*>(self)->setModalState(XBP_DISP_MODELESS);
+        self->destroy();
+    };
+    Size outer = XbpDialog::outerSizeFor({w, h}, *dlg);
+    dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
+                false);
+    auto da = dlg->drawingArea();
+    auto label = std::make_shared<XbpStatic>();
+    label->caption = text;
+    label->options = XBPSTATIC_TEXT_WORDBREAK;
+    label->create(da, {}, Point{20, 44}, Size{w - 40, h - 54});
+    auto ok = std::make_shared<XbpPushButton>();
+    ok->caption = "OK";
+    ok->tabstop = true;
+    std::weak_ptr<XbpDialog> weak = dlg;
+    ok->activate = [weak](const Value&, const Value&, XbpWindow*) {
+        if (auto d = weak.lock()) PostAppEvent(EVENT_CLOSE, {}, {}, d);
+    };
+    ok->keyboard = [weak](const Value& key, const Value&, XbpWindow*) {
+        if (auto d = weak.lock(); d && key.toInt() == KEY_ESC) PostAppEvent(EVENT_CLOSE, {}, {}, d);
+    };
+    ok->create(da, {}, Point{(w - 80) / 2, 10}, Size{80, 24});
+    PartRef focus = SetAppFocus();
+    dlg->setModalState(XBP_DISP_APPMODAL);
+    dlg->show();
+    SetAppFocus(ok);
+    Value mp1, mp2;
+    PartRef target;
+    while (dlg->status() == XBP_STAT_CREATE) {
+        int n = AppEvent(mp1, mp2, target);
+        if (target) target->handleEvent(n, mp1, mp2);
+    }
+    if (focus) SetAppFocus(focus);
+}
+
+void RunOnGui(const std::function<void()>& f)
+{
+    if (!g_guiContext || detail::OnGuiThread() || QThread::currentThread() == qApp->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(g_guiContext, [&f] { f(); }, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace rt

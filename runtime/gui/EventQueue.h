@@ -1,0 +1,69 @@
+// Layer-private: the per-thread queues behind AppEvent and PostAppEvent.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "gui/Events.h"
+
+namespace rt::detail {
+
+struct NativeInput;  // a copy of the native input, replayed by default processing
+
+struct QueuedEvent {
+    int n = 0;
+    Value mp1, mp2;
+    std::weak_ptr<XbpWindow> target;
+    std::shared_ptr<NativeInput> native;
+};
+
+class EventQueue {
+public:
+    EventQueue(int id, bool gui) : m_id(id), m_gui(gui) {}
+
+    int id() const { return m_id; }
+    bool isGui() const { return m_gui; }
+
+    void post(QueuedEvent e);
+    bool tryPop(QueuedEvent& e);
+    // Worker threads only; timeoutMs < 0 waits for ever.
+    bool waitPop(QueuedEvent& e, int timeoutMs);
+    bool empty();
+
+    void setLast(const QueuedEvent& e);
+    QueuedEvent last();
+    long long taken() const { return m_taken.load(std::memory_order_relaxed); }
+
+private:
+    int m_id;
+    bool m_gui;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<QueuedEvent> m_queue;
+    std::mutex m_lastMutex;
+    QueuedEvent m_last;
+    std::atomic<long long> m_taken{0};
+};
+
+std::shared_ptr<EventQueue> CurrentQueue();
+std::shared_ptr<EventQueue> QueueOfThread(int threadId);
+std::shared_ptr<EventQueue> GuiQueue();
+bool OnGuiThread();
+
+// Set once the QApplication exists: wakes the GUI thread's native loop.
+void InitGuiThread();
+void WakeGui();
+
+// The event the calling thread's innermost loop is dispatching, so that
+// default processing can replay its native input.
+struct Dispatching {
+    const XbpWindow* target = nullptr;
+    int n = 0;
+    std::shared_ptr<NativeInput> native;
+};
+Dispatching& CurrentDispatch();
+
+}  // namespace rt::detail

@@ -1,0 +1,269 @@
+#include "gui/Events.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "gui/EventQueue.h"
+#include "gui/XbpWindow.h"
+
+namespace rt {
+namespace detail {
+
+namespace {
+const QEvent::Type kWakeType = QEvent::Type(QEvent::User + 101);
+
+class Waker : public QObject {
+public:
+    std::atomic<bool> pending{false};
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kWakeType) {
+            pending = false;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+Waker* g_waker = nullptr;
+std::shared_ptr<EventQueue> g_guiQueue;
+std::atomic<int> g_nextThreadId{2};
+std::mutex g_registryMutex;
+std::map<int, std::weak_ptr<EventQueue>>& registry()
+{
+    static std::map<int, std::weak_ptr<EventQueue>> queues;
+    return queues;
+}
+
+thread_local std::shared_ptr<EventQueue> t_queue;
+thread_local Dispatching t_dispatch;
+}  // namespace
+
+void EventQueue::post(QueuedEvent e)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(e));
+    }
+    if (m_gui)
+        WakeGui();
+    else
+        m_cv.notify_one();
+}
+
+bool EventQueue::tryPop(QueuedEvent& e)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_queue.empty()) return false;
+    e = std::move(m_queue.front());
+    m_queue.pop_front();
+    return true;
+}
+
+bool EventQueue::waitPop(QueuedEvent& e, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    auto ready = [this] { return !m_queue.empty(); };
+    if (timeoutMs < 0)
+        m_cv.wait(lock, ready);
+    else if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
+        return false;
+    e = std::move(m_queue.front());
+    m_queue.pop_front();
+    return true;
+}
+
+bool EventQueue::empty()
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.empty();
+}
+
+void EventQueue::setLast(const QueuedEvent& e)
+{
+    m_taken.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard lock(m_lastMutex);
+    m_last.n = e.n;
+    m_last.mp1 = e.mp1;
+    m_last.mp2 = e.mp2;
+    m_last.target = e.target;
+}
+
+QueuedEvent EventQueue::last()
+{
+    std::lock_guard lock(m_lastMutex);
+    QueuedEvent copy;
+    copy.n = m_last.n;
+    copy.mp1 = m_last.mp1;
+    copy.mp2 = m_last.mp2;
+    copy.target = m_last.target;
+    return copy;
+}
+
+std::shared_ptr<EventQueue> CurrentQueue()
+{
+    if (!t_queue) {
+        int id = g_nextThreadId.fetch_add(1);
+        t_queue = std::make_shared<EventQueue>(id, false);
+        std::lock_guard lock(g_registryMutex);
+        registry()[id] = t_queue;
+    }
+    return t_queue;
+}
+
+std::shared_ptr<EventQueue> QueueOfThread(int threadId)
+{
+    if (threadId == 0) return CurrentQueue();
+    std::lock_guard lock(g_registryMutex);
+    auto it = registry().find(threadId);
+    return it == registry().end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<EventQueue> GuiQueue() { return g_guiQueue; }
+
+bool OnGuiThread() { return t_queue && t_queue == g_guiQueue; }
+
+void InitGuiThread()
+{
+    if (g_guiQueue) return;
+    g_waker = new Waker;
+    g_guiQueue = std::make_shared<EventQueue>(1, true);
+    t_queue = g_guiQueue;
+    std::lock_guard lock(g_registryMutex);
+    registry()[1] = g_guiQueue;
+}
+
+void WakeGui()
+{
+    if (g_waker && !g_waker->pending.exchange(true)) QCoreApplication::postEvent(g_waker, new QEvent(kWakeType));
+}
+
+Dispatching& CurrentDispatch() { return t_dispatch; }
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+// A target that was destroyed meanwhile drops the event.
+bool deliverable(const QueuedEvent& e, PartRef& target)
+{
+    target = e.target.lock();
+    return target && (target->status() == XBP_STAT_CREATE || target == XbpWindow::desktopPart());
+}
+
+int take(const QueuedEvent& e, const std::shared_ptr<EventQueue>& q, Value& mp1, Value& mp2)
+{
+    q->setLast(e);
+    mp1 = e.mp1;
+    mp2 = e.mp2;
+    return e.n;
+}
+}  // namespace
+
+int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
+{
+    auto q = CurrentQueue();
+    QueuedEvent e;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(nTimeout * 10);
+    for (;;) {
+        bool got = false;
+        if (!q->isGui()) {
+            int wait = -1;
+            if (nTimeout > 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                wait = left > 0 ? int(left) : 0;
+            }
+            got = q->waitPop(e, wait);
+        } else {
+            // Native input and repaints must not starve behind a busy queue.
+            static thread_local int sincePump = 0;
+            if (++sincePump >= 64) {
+                sincePump = 0;
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+            got = q->tryPop(e);
+            if (!got) {
+                sincePump = 0;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (!(got = q->tryPop(e))) {
+                    if (nTimeout > 0 && Clock::now() >= deadline) {
+                        // fall through to the timeout answer
+                    } else {
+                        QTimer timer;
+                        if (nTimeout > 0) {
+                            timer.setSingleShot(true);
+                            timer.setTimerType(Qt::PreciseTimer);
+                            auto left =
+                                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                            timer.start(int(std::max<long long>(left, 0)));
+                        }
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                        continue;
+                    }
+                }
+            }
+        }
+        if (!got) {
+            mp1 = mp2 = Value();
+            target.reset();
+            return 0;
+        }
+        if (!deliverable(e, target)) continue;
+        CurrentDispatch() = {target.get(), e.n, e.native};
+        return take(e, q, mp1, mp2);
+    }
+}
+
+void PostAppEvent(int nEvent, const Value& mp1, const Value& mp2, const PartRef& target)
+{
+    QueuedEvent e{nEvent, mp1, mp2, {}, nullptr};
+    e.target = target ? target : XbpWindow::desktopPart();
+    auto q = target ? target->ownerQueue() : GuiQueue();
+    if (!q) q = CurrentQueue();
+    q->post(std::move(e));
+}
+
+int LastAppEvent(Value& mp1, Value& mp2, PartRef& target, int threadId)
+{
+    auto q = QueueOfThread(threadId);
+    if (!q) {
+        mp1 = mp2 = Value();
+        target.reset();
+        return 0;
+    }
+    QueuedEvent e = q->last();
+    mp1 = e.mp1;
+    mp2 = e.mp2;
+    target = e.target.lock();
+    return e.n;
+}
+
+int ThreadID() { return CurrentQueue()->id(); }
+
+long long EventsTaken(int threadId)
+{
+    auto q = QueueOfThread(threadId);
+    return q ? q->taken() : 0;
+}
+
+void Sleep(int hundredths)
+{
+    if (hundredths > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10));
+}
+
+void QUIT()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace rt

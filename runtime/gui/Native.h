@@ -1,0 +1,51 @@
+// Layer-private glue between parts and Qt widgets.
+#pragma once
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "gui/EventQueue.h"
+#include "gui/XbpWindow.h"
+
+namespace rt::detail {
+
+struct NativeInput {
+    std::unique_ptr<QEvent> event;
+    QPointer<QObject> receiver;
+};
+
+// The widget <-> part map (GUI thread only). PartOf climbs from a sub-widget
+// to the part that owns it, within one window.
+void RegisterWidget(QWidget* w, XbpWindow* part);
+void UnregisterWidget(QWidget* w);
+XbpWindow* PartOf(const QObject* o);
+XbpWindow* PartOfExact(const QObject* o);
+
+// Turns native input into queued events; blocks input outside a modal window.
+void InstallInputFilter();
+
+// Default processing: hands the input back to the widget it was meant for.
+// Without a native copy a keyboard event is synthesised from its key code.
+bool ReplayInput(XbpWindow* part, int nEvent, const Value& mp1);
+bool Replaying();
+
+// Application-modal windows, innermost last.
+void PushModal(XbpWindow* dialog);
+void RemoveModal(XbpWindow* dialog);
+
+void SetCapture(XbpWindow* part);
+XbpWindow* Capture();
+
+void NoteFocus(XbpWindow* part);
+PartRef FocusPart();
+
+// Key codes both ways.
+int KeyCodeOf(const QKeyEvent* e);
+std::unique_ptr<QKeyEvent> KeyEventOf(int keyCode);
+
+// Bottom-left {x, y} of a widget-local point, relative to `part`'s widget.
+Value PartPoint(XbpWindow* part, const QPoint& globalPos);
+
+}  // namespace rt::detail

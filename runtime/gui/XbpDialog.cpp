@@ -1,0 +1,264 @@
+#include "gui/XbpDialog.h"
+
+#include <QIcon>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "gra/Colors.h"
+#include "gra/ImageSource.h"
+#include "gui/App.h"
+#include "gui/Native.h"
+#include "gui/XbpMenu.h"
+
+namespace rt {
+
+namespace {
+class DialogWidget : public QWidget {
+public:
+    DialogWidget(XbpDialog* part, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_part(part)
+    {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        Rgb face = ColorRgb(SYSCLR_FACE);
+        pal.setColor(QPalette::Window, QColor(face.r, face.g, face.b));
+        setPalette(pal);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        m_part->nativeResized({e->size().width(), e->size().height()});
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QWidget::moveEvent(e);
+        m_part->nativeMoved();
+    }
+
+private:
+    XbpDialog* m_part;
+};
+
+class InnerWidget : public QWidget {
+public:
+    InnerWidget(XbpIWindow* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        int bg = m_part->effectiveColorBG();
+        if (bg != kTransparent) {
+            Rgb c = ColorRgb(bg);
+            p.fillRect(rect(), QColor(c.r, c.g, c.b));
+        }
+        if (!m_part->bitmap.isNil() && !(m_part->bitmap.isNumber() && m_part->bitmap.toInt() == 0)) {
+            QImage img = ImageOfBitmapValue(m_part->bitmap);
+            if (!img.isNull()) p.drawImage(QPoint(0, 0), img);
+        }
+        if (m_part->paint) m_part->runCallback(m_part->paint, Value(), Value());
+    }
+
+private:
+    XbpIWindow* m_part;
+};
+}  // namespace
+
+QWidget* XbpIWindow::createWidget(QWidget* parentWidget) { return new InnerWidget(this, parentWidget); }
+
+int XbpDialog::frameWidth(int border)
+{
+    switch (border) {
+    case BorderNone: return 0;
+    case BorderThin: return 1;
+    case BorderSizing: return 4;
+    default: return 3;
+    }
+}
+
+XbpDialog::XbpDialog() { m_size = {600, 400}; }
+
+int XbpDialog::topInset() const
+{
+    return frameWidth(border) + (titleBar && border != BorderNone ? kTitleBarHeight : 0) +
+           (m_menuBar ? kMenuBarHeight : 0);
+}
+
+Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
+{
+    int f = frameWidth(d.border);
+    int title = d.titleBar && d.border != BorderNone ? kTitleBarHeight : 0;
+    return {inner.w + 2 * f, inner.h + 2 * f + title + (d.m_menuBar ? kMenuBarHeight : 0)};
+}
+
+QWidget* XbpDialog::createWidget(QWidget* parentWidget)
+{
+    Qt::WindowFlags flags = parentWidget && !taskList ? Qt::Dialog : Qt::Window;
+    if (!titleBar || border == BorderNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (minButton) flags |= Qt::WindowMinimizeButtonHint;
+        if (maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    auto* w = new DialogWidget(this, parentWidget, flags);
+    w->setFocusPolicy(Qt::ClickFocus);
+    w->setWindowTitle(QString::fromStdString(title));
+    if (icon.isNumber()) {
+        QImage img = IconImage(icon.toInt(), 32);
+        if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
+    }
+    m_client = new QWidget(w);
+    return w;
+}
+
+QWidget* XbpDialog::childContainer() const { return m_client; }
+
+void XbpDialog::afterCreate()
+{
+    m_drawingArea = std::make_shared<XbpIWindow>();
+    PresParams inner;
+    for (int id : {XBP_PP_FGCLR, XBP_PP_BGCLR, XBP_PP_COMPOUNDNAME}) {
+        Value v = PresParamValue(m_presParams, id);
+        if (!v.isNil()) inner.emplace_back(id, v);
+    }
+    Size client = {m_client->width(), m_client->height()};
+    m_drawingArea->create(self(), self(), Point{0, 0}, client, inner, true);
+}
+
+void XbpDialog::applyLook()
+{
+    XbpWindow::applyLook();
+    if (m_drawingArea && m_drawingArea->widget()) m_drawingArea->widget()->update();
+}
+
+void XbpDialog::layoutClient()
+{
+    QWidget* w = widget();
+    if (!w || !m_client) return;
+    int menu = m_menuBar ? kMenuBarHeight : 0;
+    if (m_menuBar && m_menuBar->widget()) m_menuBar->widget()->setGeometry(0, 0, w->width(), menu);
+    m_client->setGeometry(0, menu, w->width(), std::max(w->height() - menu, 0));
+}
+
+void XbpDialog::applyGeometry()
+{
+    QWidget* w = widget();
+    if (!w) return;
+    m_applying = true;
+    int f = frameWidth(border);
+    int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
+    int deskH = AppDesktop()->currentSize().h;
+    Size client = {std::max(m_size.w - 2 * f, 0), std::max(m_size.h - 2 * f - title, 0)};
+    auto clientOf = [&](Size outer) {
+        return QSize(std::max(outer.w - 2 * f, 0), std::max(outer.h - 2 * f - title, 0));
+    };
+    bool fixed = border != BorderSizing;
+    if (fixed) {
+        w->setFixedSize(client.w, client.h);
+    } else {
+        w->setMinimumSize(minSize ? clientOf(*minSize) : QSize(0, 0));
+        w->setMaximumSize(maxSize ? clientOf(*maxSize) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+    w->setGeometry(m_pos.x + f, deskH - m_pos.y - m_size.h + f + title, client.w, client.h);
+    layoutClient();
+    m_applying = false;
+}
+
+void XbpDialog::nativeResized(Size clientSize)
+{
+    layoutClient();
+    if (m_applying) return;
+    int f = frameWidth(border);
+    int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
+    Size outer = {clientSize.w + 2 * f, clientSize.h + 2 * f + title};
+    if (outer == m_size) return;
+    Size old = m_size;
+    m_size = outer;
+    if (m_drawingArea) {
+        Size da = m_drawingArea->currentSize();
+        m_drawingArea->setSize({da.w + outer.w - old.w, da.h + outer.h - old.h});
+    }
+    PostAppEvent(EVENT_RESIZE, ToValue(old), ToValue(outer), self());
+}
+
+void XbpDialog::nativeMoved()
+{
+    QWidget* w = widget();
+    if (!w || m_applying || !w->isVisible()) return;
+    int f = frameWidth(border);
+    int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
+    int deskH = AppDesktop()->currentSize().h;
+    m_pos = {w->x() - f, deskH - (w->y() - f - title) - m_size.h};
+}
+
+bool XbpDialog::setSize(Size size, bool paint)
+{
+    Size old = m_size;
+    m_size = size;
+    applyGeometry();
+    if (old != size && m_drawingArea && status() == XBP_STAT_CREATE) {
+        Size da = m_drawingArea->currentSize();
+        m_drawingArea->setSize({da.w + size.w - old.w, da.h + size.h - old.h}, paint);
+        PostAppEvent(EVENT_RESIZE, ToValue(old), ToValue(size), self());
+    }
+    return true;
+}
+
+PartRef XbpDialog::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
+                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+{
+    // Children of a dialog are its drawing area and what callers add; a
+    // re-created dialog makes a fresh drawing area and keeps its menu.
+    m_menuBar.reset();
+    return XbpWindow::create(parent ? parent : AppDesktop(), owner, pos, size, pp, visible);
+}
+
+void XbpDialog::destroy()
+{
+    setModalState(XBP_DISP_MODELESS);
+    XbpWindow::destroy();
+    m_drawingArea.reset();
+    m_menuBar.reset();
+    m_client = nullptr;
+}
+
+bool XbpDialog::show()
+{
+    return XbpWindow::show();
+}
+
+void XbpDialog::setTitle(const std::string& t)
+{
+    title = t;
+    if (QWidget* w = widget()) w->setWindowTitle(QString::fromStdString(t));
+}
+
+void XbpDialog::setModalState(int state)
+{
+    if (state == m_modalState) return;
+    m_modalState = state;
+    if (state == XBP_DISP_APPMODAL)
+        detail::PushModal(this);
+    else
+        detail::RemoveModal(this);
+}
+
+std::shared_ptr<XbpMenuBar> XbpDialog::menuBar()
+{
+    if (m_menuBar || status() != XBP_STAT_CREATE) return m_menuBar;
+    m_menuBar = std::make_shared<XbpMenuBar>();
+    m_menuBar->attachTo(*this);
+    layoutClient();
+    if (m_drawingArea) {
+        Size da = m_drawingArea->currentSize();
+        m_drawingArea->setSize({da.w, std::max(da.h - kMenuBarHeight, 0)});
+    }
+    return m_menuBar;
+}
+
+}  // namespace rt

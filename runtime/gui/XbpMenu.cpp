@@ -1,0 +1,106 @@
+#include "gui/XbpMenu.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "gui/XbpDialog.h"
+
+namespace rt {
+
+std::string XbpMenu::mnemonicText(const std::string& caption)
+{
+    std::string out;
+    for (char c : caption) {
+        if (c == '~') out += '&';
+        else if (c == '&') out += "&&";
+        else out += c;
+    }
+    return out;
+}
+
+QWidget* XbpMenu::createWidget(QWidget*)
+{
+    auto* m = new QMenu;
+    m->setTitle(QString::fromStdString(mnemonicText(title)));
+    return m;
+}
+
+QWidget* XbpMenuBar::createWidget(QWidget* parentWidget) { return new QMenuBar(parentWidget); }
+
+PartRef XbpMenu::create(const PartRef& parent, const PartRef& owner, std::optional<Point>, std::optional<Size>,
+                        const PresParams& pp, std::optional<bool>)
+{
+    auto r = XbpWindow::create(parent, owner, Point{}, Size{}, pp, false);
+    for (int i = 0; i < int(m_items.size()); ++i) addNative(m_items[i], i + 1);
+    return r;
+}
+
+void XbpMenuBar::attachTo(XbpDialog& dialog)
+{
+    XbpWindow::create(dialog.self(), dialog.self(), Point{}, Size{}, {}, false);
+    if (QWidget* w = widget()) {
+        // The bar lives on the frame, above the dialog's client area.
+        w->setParent(dialog.widget());
+        w->show();
+    }
+}
+
+int XbpMenu::addItem(const Item& item)
+{
+    m_items.push_back(item);
+    if (status() == XBP_STAT_CREATE) addNative(item, int(m_items.size()));
+    return int(m_items.size());
+}
+
+void XbpMenu::addNative(const Item& item, int number)
+{
+    QWidget* w = widget();
+    if (!w) return;
+    QAction* action = nullptr;
+    auto* bar = qobject_cast<QMenuBar*>(w);
+    auto* menu = qobject_cast<QMenu*>(w);
+    if (item.style == StyleSeparator) {
+        action = bar ? bar->addSeparator() : menu->addSeparator();
+        return;
+    }
+    if (auto sub = item.caption.as<XbpMenu>()) {
+        if (sub->status() != XBP_STAT_CREATE) sub->create(self());
+        auto* subMenu = qobject_cast<QMenu*>(sub->widget());
+        if (!subMenu) return;
+        action = bar ? bar->addMenu(subMenu) : menu->addMenu(subMenu);
+    } else {
+        QString text = QString::fromStdString(mnemonicText(item.caption.text()));
+        action = bar ? bar->addAction(text) : menu->addAction(text);
+        std::weak_ptr<XbpWindow> weak = self();
+        QObject::connect(action, &QAction::triggered, [weak, number] {
+            if (auto m = weak.lock()) PostAppEvent(EVENT_MENUSELECT, number, {}, m);
+        });
+    }
+}
+
+bool XbpMenu::popup(const PartRef& owner, Point pos)
+{
+    auto* m = qobject_cast<QMenu*>(widget());
+    if (!m || !owner || !owner->widget()) return false;
+    QWidget* ow = owner->widget();
+    m->popup(ow->mapToGlobal(QPoint(pos.x, ow->height() - 1 - pos.y)));
+    return true;
+}
+
+void XbpMenu::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
+{
+    if (nEvent != EVENT_MENUSELECT) {
+        XbpWindow::handleEvent(nEvent, mp1, mp2);
+        return;
+    }
+    PartRef keep = self();
+    int n = mp1.toInt();
+    if (n < 1 || n > int(m_items.size())) return;
+    Value block = m_items[n - 1].block;
+    if (block.isBlock())
+        block.eval({n, Value(), Value(keep)});
+    else
+        runCallback(itemSelected, n, mp2);
+}
+
+}  // namespace rt

@@ -1,0 +1,209 @@
+#include "gui/XbpStatic.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "gra/Colors.h"
+#include "gra/FontMap.h"
+#include "gra/ImageSource.h"
+#include "gra/Resources.h"
+
+namespace rt {
+
+namespace {
+class StaticWidget : public QWidget {
+public:
+    StaticWidget(XbpStatic* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        m_part->paintStatic(p, rect());
+        if (m_part->paint) m_part->runCallback(m_part->paint, Value(), Value());
+    }
+
+private:
+    XbpStatic* m_part;
+};
+
+QColor qcolor(int n)
+{
+    Rgb c = ColorRgb(n);
+    return QColor(c.r, c.g, c.b);
+}
+
+// Lines of a caption: CR, LF and CR LF all break.
+QString captionText(const Value& caption)
+{
+    QString s = QString::fromStdString(caption.isText() ? caption.text() : "");
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+// Two-colour edge: top and left in `tl`, bottom and right in `br`.
+void edge(QPainter& p, QRect r, const QColor& tl, const QColor& br)
+{
+    p.setPen(tl);
+    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+    p.setPen(br);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+void outline(QPainter& p, QRect r, const QBrush& brush, int width)
+{
+    for (int i = 0; i < width && r.width() > 0 && r.height() > 0; ++i, r.adjust(1, 1, -1, -1)) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), brush);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), brush);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), brush);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), brush);
+    }
+}
+}  // namespace
+
+QWidget* XbpStatic::createWidget(QWidget* parentWidget) { return new StaticWidget(this, parentWidget); }
+
+int XbpStatic::defaultColorBG() const { return SYSCLR_FACE; }
+
+PartRef XbpStatic::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
+                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+{
+    auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
+    applyAutoSize();
+    return r;
+}
+
+bool XbpStatic::setCaption(const Value& newCaption)
+{
+    caption = newCaption;
+    applyAutoSize();
+    repaintNow();
+    return true;
+}
+
+void XbpStatic::applyAutoSize()
+{
+    if (!autoSize || status() != XBP_STAT_CREATE) return;
+    Size s = captionSize();
+    if (s.w > 0 && s.h > 0) setSize(s);
+}
+
+Size XbpStatic::captionSize() const
+{
+    switch (type) {
+    case XBPSTATIC_TYPE_ICON:
+    case XBPSTATIC_TYPE_SYSICON:
+        return {32, 32};
+    case XBPSTATIC_TYPE_BITMAP: {
+        QImage img = ImageOfBitmapValue(caption);
+        return {img.width(), img.height()};
+    }
+    default: {
+        QWidget* w = widget();
+        QFontMetrics fm(w ? w->font() : QFont());
+        QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
+        return {r.width(), r.height()};
+    }
+    }
+}
+
+void XbpStatic::paintStatic(QPainter& p, const QRect& r)
+{
+    const int bg = effectiveColorBG();
+    const int fg = effectiveColorFG();
+    const bool thick = options & XBPSTATIC_FRAMETHICK;
+    const QColor hilite = qcolor(SYSCLR_HILITE), shadow = qcolor(SYSCLR_SHADOW), dark = qcolor(SYSCLR_DARKSHADOW),
+                 face = qcolor(SYSCLR_FACE);
+    auto fillBackground = [&] {
+        if (bg != kTransparent) p.fillRect(r, qcolor(bg));
+    };
+    QBrush halftone(qcolor(fg), Qt::Dense4Pattern);
+
+    switch (type) {
+    case XBPSTATIC_TYPE_TEXT: {
+        fillBackground();
+        int flags = 0;
+        int h = options & 3;
+        flags |= h == XBPSTATIC_TEXT_CENTER ? Qt::AlignHCenter : h == XBPSTATIC_TEXT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+        flags |= options & XBPSTATIC_TEXT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop;
+        if (options & XBPSTATIC_TEXT_WORDBREAK) flags |= Qt::TextWordWrap;
+        p.setPen(qcolor(fg));
+        QString text = SymbolText(ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face,
+                                  captionText(caption));
+        p.drawText(r, flags, text);
+        break;
+    }
+    case XBPSTATIC_TYPE_GROUPBOX: {
+        fillBackground();
+        QFontMetrics fm(p.font());
+        int top = fm.height() / 2;
+        QRect box = r.adjusted(0, top, -1, -1);
+        p.setPen(shadow);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.setPen(hilite);
+        p.drawRect(box.adjusted(1, 1, 0, 0));
+        QString text = captionText(caption);
+        if (!text.isEmpty()) {
+            QRect tr(8, 0, fm.horizontalAdvance(text) + 4, fm.height());
+            if (bg != kTransparent) p.fillRect(tr, qcolor(bg));
+            else p.fillRect(tr, face);
+            p.setPen(qcolor(fg));
+            p.drawText(tr, Qt::AlignCenter, text);
+        }
+        break;
+    }
+    case XBPSTATIC_TYPE_ICON:
+    case XBPSTATIC_TYPE_SYSICON: {
+        fillBackground();
+        int side = std::min(r.width(), r.height());
+        QImage img;
+        if (type == XBPSTATIC_TYPE_ICON) {
+            img = IconImage(caption.toInt(), side > 0 ? side : 32);
+        } else if (const ResourceEntry* e = FindResource(caption.toInt(), ResourceKind::SysIcon)) {
+            img = QImage::fromData(e->data, int(e->size), "PNG");
+        }
+        if (!img.isNull()) p.drawImage(QRect(0, 0, side, side), img);
+        break;
+    }
+    case XBPSTATIC_TYPE_BITMAP: {
+        fillBackground();
+        QImage img = ImageOfBitmapValue(caption);
+        if (!img.isNull()) p.drawImage(QPoint(0, r.height() - img.height()), img);
+        break;
+    }
+    case XBPSTATIC_TYPE_FGNDRECT: p.fillRect(r, qcolor(fg)); break;
+    case XBPSTATIC_TYPE_BGNDRECT: fillBackground(); break;
+    case XBPSTATIC_TYPE_FGNDFRAME: outline(p, r, qcolor(fg), thick ? 2 : 1); break;
+    case XBPSTATIC_TYPE_BGNDFRAME:
+        if (bg != kTransparent) outline(p, r, qcolor(bg), thick ? 2 : 1);
+        break;
+    case XBPSTATIC_TYPE_HALFTONERECT: p.fillRect(r, halftone); break;
+    case XBPSTATIC_TYPE_HALFTONEFRAME: outline(p, r, halftone, thick ? 2 : 1); break;
+    case XBPSTATIC_TYPE_RAISEDBOX:
+    case XBPSTATIC_TYPE_RAISEDRECT:
+    case XBPSTATIC_TYPE_RECESSEDBOX:
+    case XBPSTATIC_TYPE_RECESSEDRECT: {
+        const bool box = type == XBPSTATIC_TYPE_RAISEDBOX || type == XBPSTATIC_TYPE_RECESSEDBOX;
+        const bool raised = type == XBPSTATIC_TYPE_RAISEDBOX || type == XBPSTATIC_TYPE_RAISEDRECT;
+        if (box) fillBackground();
+        QRect e = r;
+        if (thick) {
+            if (raised) edge(p, e, hilite, dark);
+            else edge(p, e, shadow, hilite);
+            e.adjust(1, 1, -1, -1);
+            if (raised) edge(p, e, face, shadow);
+            else edge(p, e, dark, face);
+        } else {
+            if (raised) edge(p, e, hilite, shadow);
+            else edge(p, e, shadow, hilite);
+        }
+        break;
+    }
+    default: fillBackground(); break;
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,42 @@
+// The runtime's static: text, group box, pictures and the rectangle, frame
+// and box types, all drawn here.
+//
+// Types 16, 17, 20 and above and 0 and below are plain statics: they fill
+// their background and draw nothing else.
+#pragma once
+
+#include "gui/XbpWindow.h"
+
+class QPainter;
+class QRect;
+
+namespace rt {
+
+class XbpStatic : public XbpWindow {
+    RT_CLASS(XbpStatic, XbpWindow)
+public:
+    int type = XBPSTATIC_TYPE_TEXT;
+    int options = 0;
+    // Text; for pictures a resource id (or system icon number) or a bitmap object.
+    Value caption = "";
+    bool autoSize = false;
+
+    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
+                   std::optional<Size> size = {}, const PresParams& pp = {},
+                   std::optional<bool> visible = {}) override;
+    // Shows a new caption at once.
+    bool setCaption(const Value& newCaption);
+
+    // The size the caption needs (text lines, or the picture's own size).
+    Size captionSize() const;
+
+    // Layer only.
+    void paintStatic(QPainter& p, const QRect& r);
+
+protected:
+    QWidget* createWidget(QWidget* parentWidget) override;
+    int defaultColorBG() const override;
+    void applyAutoSize();
+};
+
+}  // namespace rt

@@ -1,0 +1,141 @@
+#include "support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "gui/Native.h"
+
+namespace kvtest {
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        long left = timeoutMs - long(t.elapsed());
+        if (left <= 0) return done();
+        rt::Value mp1, mp2;
+        rt::PartRef target;
+        int n = rt::AppEvent(mp1, mp2, target, std::max(1, int((left + 9) / 10)));
+        if (n && target) target->handleEvent(n, mp1, mp2);
+    }
+    return true;
+}
+
+void DispatchFor(int ms)
+{
+    RunUntil([] { return false; }, ms);
+}
+
+void PumpNative(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (t.elapsed() < ms);
+}
+
+namespace {
+QWidget* keyTarget(const rt::PartRef& to)
+{
+    if (to && to->widget()) return to->widget();
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    if (QWidget* a = QApplication::activeWindow()) return a;
+    return nullptr;
+}
+
+QPoint local(const rt::PartRef& part, rt::Point p)
+{
+    QWidget* w = part->widget();
+    return QPoint(p.x, w->height() - 1 - p.y);
+}
+
+void mouse(QEvent::Type type, const rt::PartRef& part, rt::Point p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QWidget* w = part->widget();
+    ASSERT_NE(w, nullptr);
+    QPoint lp = local(part, p);
+    QMouseEvent e(type, QPointF(lp), QPointF(w->mapToGlobal(lp)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void SendKey(int code, const rt::PartRef& to)
+{
+    QWidget* w = keyTarget(to);
+    ASSERT_NE(w, nullptr) << "no widget takes keys";
+    auto press = rt::detail::KeyEventOf(code);
+    ASSERT_TRUE(press) << "no native key for code " << code;
+    QKeyEvent release(QEvent::KeyRelease, press->key(), press->modifiers(), press->text());
+    QCoreApplication::sendEvent(w, press.get());
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void SendText(const std::string& text, const rt::PartRef& to)
+{
+    for (unsigned char c : text) SendKey(c, to);
+}
+
+void Press(const rt::PartRef& part, rt::Point p, bool right)
+{
+    Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+    mouse(QEvent::MouseButtonPress, part, p, b, b);
+}
+
+void Release(const rt::PartRef& part, rt::Point p, bool right)
+{
+    mouse(QEvent::MouseButtonRelease, part, p, right ? Qt::RightButton : Qt::LeftButton, Qt::NoButton);
+}
+
+void Click(const rt::PartRef& part, rt::Point p)
+{
+    Press(part, p);
+    Release(part, p);
+}
+
+void Move(const rt::PartRef& part, rt::Point p) { mouse(QEvent::MouseMove, part, p, Qt::NoButton, Qt::NoButton); }
+
+void CloseBox(const rt::PartRef& part)
+{
+    QWidget* w = part->widget();
+    ASSERT_NE(w, nullptr);
+    QCloseEvent e;
+    QCoreApplication::sendEvent(w->window(), &e);
+}
+
+rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
+{
+    QWidget* w = part->widget();
+    if (!w) return {};
+    QImage img = w->grab().toImage();
+    QColor c = img.pixelColor(x, w->height() - 1 - y);
+    return {std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+}
+
+bool SavePng(const rt::PartRef& part, const std::string& path)
+{
+    QWidget* w = part->widget();
+    return w && w->grab().save(QString::fromStdString(path), "PNG");
+}
+
+std::string DrawnFamily(const rt::PartRef& part)
+{
+    QWidget* w = part->widget();
+    return w ? QFontInfo(w->font()).family().toStdString() : std::string();
+}
+
+bool HasFocus(const rt::PartRef& part)
+{
+    return part->widget() && QApplication::focusWidget() == part->widget();
+}
+
+}  // namespace kvtest

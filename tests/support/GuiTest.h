@@ -1,0 +1,39 @@
+// Headless test harness: a runtime on Qt's offscreen platform, input sent
+// through the real event path, and pixel probes. No Qt in this header.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gra/Colors.h"
+#include "gui/XbpWindow.h"
+
+namespace kvtest {
+
+// Takes and dispatches events until `done` holds or `timeoutMs` passes; answers `done()`.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 2000);
+// Takes and dispatches every event that arrives within `ms` milliseconds.
+void DispatchFor(int ms = 50);
+// Lets the native side process what is pending (paints, posted native events), without taking our events.
+void PumpNative(int ms = 0);
+
+// Native input, delivered as the desktop would: it goes through the runtime's input path.
+// Keys go to the focused widget (or the part's widget when given).
+void SendKey(int keyCode, const rt::PartRef& to = nullptr);
+void SendText(const std::string& text, const rt::PartRef& to = nullptr);
+// Positions are the part's bottom-left coordinates.
+void Press(const rt::PartRef& part, rt::Point p, bool right = false);
+void Release(const rt::PartRef& part, rt::Point p, bool right = false);
+void Click(const rt::PartRef& part, rt::Point p);
+void Move(const rt::PartRef& part, rt::Point p);
+// The close box of a top-level part.
+void CloseBox(const rt::PartRef& part);
+
+// What the part looks like now, at bottom-left coordinates.
+rt::Rgb Pixel(const rt::PartRef& part, int x, int y);
+bool SavePng(const rt::PartRef& part, const std::string& path);
+// The family the part's text is drawn with.
+std::string DrawnFamily(const rt::PartRef& part);
+bool HasFocus(const rt::PartRef& part);
+
+}  // namespace kvtest
