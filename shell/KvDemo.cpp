@@ -1,0 +1,66 @@
+#include "shell/KvDemo.h"
+
+#include "Kv.h"
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+
+namespace kvdemo {
+
+using namespace rt;
+
+namespace {
+constexpr const char* kTitle = "KORVANE Library Demo";
+constexpr Size kMainSize = {780, 600};
+}  // namespace
+
+[[noreturn]] void AppQuit() { QUIT(); }
+
+void AppSys()
+{
+    PublicSet("Kv_Debug", 0);
+
+    Size desk = AppDesktop()->currentSize();
+    Point pos = {(desk.w - kMainSize.w) / 2, (desk.h - kMainSize.h) / 2};
+
+    auto dlg = std::make_shared<XbpDialog>();
+    dlg->title = kTitle;
+    dlg->clipChildren = false;
+    dlg->minSize = kMainSize;
+    dlg->maxSize = Size{desk.w, kMainSize.h};
+    dlg->taskList = true;
+    dlg->maxButton = false;
+    dlg->icon = ICON_FACTORY;
+    dlg->close = [](const Value&, const Value&, XbpWindow*) { AppQuit(); };
+    dlg->create(nullptr, nullptr, pos, kMainSize, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}, false);
+    dlg->setEventMask(3, true);
+    dlg->menuBar();
+
+    SetAppWindow(dlg);
+    SetAppFocus(dlg);
+}
+
+bool MainLoopRules(int nEvent, int key)
+{
+    if (nEvent == EVENT_KEYBOARD) {
+        if (key == KEY_ESC) AppQuit();
+        if (key > 256) Sleep(2);
+    }
+    return nEvent != EVENT_CLOSE;
+}
+
+void Main()
+{
+    PartRef window = SetAppWindow();
+    SetAppFocus(window);
+    window->show();
+
+    Value mp1, mp2;
+    PartRef target;
+    int nEvent = 0;
+    do {
+        nEvent = AppEvent(mp1, mp2, target);
+        if (target) target->handleEvent(nEvent, mp1, mp2);
+    } while (MainLoopRules(nEvent, mp1.toInt()));
+}
+
+}  // namespace kvdemo

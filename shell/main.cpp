@@ -1,0 +1,10 @@
+#include "gui/App.h"
+#include "shell/KvDemo.h"
+
+int main(int argc, char** argv)
+{
+    rt::RuntimeInit(argc, argv);
+    kvdemo::AppSys();
+    kvdemo::Main();
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "gra/FontMap.h"
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpMenu.h"
+#include "gui/XbpPushButton.h"
+#include "gui/XbpStatic.h"
+#include "support/GuiTest.h"
+
+using namespace rt;
+
+namespace {
+
+std::shared_ptr<XbpDialog> MakeDialog(Size size, bool menu = false)
+{
+    auto dlg = std::make_shared<XbpDialog>();
+    dlg->create(AppDesktop(), {}, Point{0, 0}, size);
+    if (menu) dlg->menuBar();
+    kvtest::DispatchFor(5);
+    return dlg;
+}
+
+std::shared_ptr<XbpStatic> MakeStatic(const PartRef& parent, int type, Point pos, Size size, const PresParams& pp = {},
+                                      int options = 0, Value caption = "")
+{
+    auto s = std::make_shared<XbpStatic>();
+    s->type = type;
+    s->options = options;
+    s->caption = caption;
+    s->create(parent, {}, pos, size, pp);
+    return s;
+}
+
+Rgb Shade(int n) { return ColorRgb(n); }
+
+}  // namespace
+
+TEST(Parts, DrawingAreaSizeFollowsTheFixedFrameTable)
+{
+    struct Case {
+        int border;
+        bool menu;
+        Size outer;
+        Size inner;
+    } cases[] = {
+        {XbpDialog::BorderSizing, true, {780, 600}, {772, 540}},
+        {XbpDialog::BorderSizing, false, {780, 600}, {772, 562}},
+        {XbpDialog::BorderDialog, false, {400, 300}, {394, 264}},
+        {XbpDialog::BorderNone, false, {200, 100}, {200, 100}},
+        {12, true, {640, 480}, {634, 422}},
+    };
+    for (const auto& c : cases) {
+        auto dlg = std::make_shared<XbpDialog>();
+        dlg->border = c.border;
+        dlg->create(AppDesktop(), {}, Point{0, 0}, c.outer);
+        if (c.menu) dlg->menuBar();
+        EXPECT_EQ(dlg->drawingArea()->currentSize(), c.inner) << "border " << c.border;
+        EXPECT_EQ(dlg->currentSize(), c.outer);
+        EXPECT_EQ(XbpDialog::outerSizeFor(c.inner, *dlg), c.outer);
+        dlg->destroy();
+    }
+}
+
+TEST(Parts, PositionsAreBottomLeftAndChildrenKeepTheirDistanceToTheBottom)
+{
+    auto dlg = MakeDialog({300, 300});
+    auto da = dlg->drawingArea();
+    auto box = MakeStatic(da, XBPSTATIC_TYPE_FGNDRECT, {10, 20}, {30, 40}, {{XBP_PP_FGCLR, GRA_CLR_RED}});
+    kvtest::PumpNative();
+    // Row 20 from the bottom is the box's lowest row; row 19 is below it.
+    EXPECT_EQ(kvtest::Pixel(da, 10, 20), Shade(GRA_CLR_RED));
+    EXPECT_EQ(kvtest::Pixel(da, 39, 59), Shade(GRA_CLR_RED));
+    EXPECT_NE(kvtest::Pixel(da, 10, 19), Shade(GRA_CLR_RED));
+    EXPECT_NE(kvtest::Pixel(da, 10, 60), Shade(GRA_CLR_RED));
+
+    dlg->setSize({300, 400});
+    kvtest::PumpNative();
+    EXPECT_EQ(da->currentSize().h, 300 - 38 + 100);
+    EXPECT_EQ(box->currentPos(), (Point{10, 20}));
+    EXPECT_EQ(kvtest::Pixel(da, 10, 20), Shade(GRA_CLR_RED));
+    EXPECT_NE(kvtest::Pixel(da, 10, 19), Shade(GRA_CLR_RED));
+    dlg->destroy();
+}
+
+TEST(Parts, ResizeCallbackGetsOldAndNewSize)
+{
+    auto dlg = MakeDialog({300, 200});
+    Value seenOld, seenNew;
+    dlg->resize = [&](const Value& o, const Value& n, XbpWindow*) {
+        seenOld = o;
+        seenNew = n;
+    };
+    dlg->setSize({350, 200});
+    kvtest::DispatchFor(20);
+    Size o, n;
+    ASSERT_TRUE(SizeFrom(seenOld, o) && SizeFrom(seenNew, n));
+    EXPECT_EQ(o, (Size{300, 200}));
+    EXPECT_EQ(n, (Size{350, 200}));
+    dlg->destroy();
+}
+
+TEST(Parts, ChildListKeepsCreationOrderAndDestroyTakesChildren)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    auto a = MakeStatic(da, 1, {0, 0}, {10, 10});
+    auto b = MakeStatic(da, 1, {0, 0}, {10, 10});
+    auto inner = MakeStatic(b, 1, {0, 0}, {5, 5});
+    b->toBack();  // z-order is not creation order
+    EXPECT_EQ(da->childList(), (std::vector<PartRef>{a, b}));
+    EXPECT_EQ(inner->setParent(), b);
+    b->destroy();
+    EXPECT_EQ(da->childList(), (std::vector<PartRef>{a}));
+    EXPECT_EQ(inner->status(), XBP_STAT_INIT);
+    EXPECT_TRUE(a->isDerivedFrom("xbpstatic") && a->isDerivedFrom("XBPWINDOW") && !a->isDerivedFrom("XbpDialog"));
+    EXPECT_EQ(da->className(), "XbpIWindow");
+    dlg->destroy();
+}
+
+TEST(Parts, ColourQueriesAnswerOnlyWhatWasSet)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    da->setColorFG(GRA_CLR_BLUE);
+    auto s = MakeStatic(da, 1, {0, 0}, {50, 20}, {{XBP_PP_BGCLR, GRA_CLR_YELLOW}, {XBP_PP_BGCLR, GRA_CLR_RED}});
+    EXPECT_EQ(s->setColorBG().number(), GRA_CLR_YELLOW) << "the first pair of an id wins";
+    EXPECT_TRUE(s->setColorFG().isNil()) << "an inherited colour is no setting";
+    EXPECT_EQ(s->effectiveColorFG(), GRA_CLR_BLUE);
+    EXPECT_EQ(s->setColorFG(GRA_CLR_GREEN).isNil(), true);
+    EXPECT_EQ(s->setColorFG().number(), GRA_CLR_GREEN);
+    EXPECT_EQ(s->setFontCompoundName().text(), "");
+    s->setFontCompoundName("10.Arial Bold");
+    EXPECT_EQ(s->setFontCompoundName().text(), "10.Arial Bold");
+    dlg->destroy();
+}
+
+TEST(Parts, ColourNumbers)
+{
+    EXPECT_EQ(GraMakeRGBColor(Value::list({1, 2, 3})), 16777216 + 1 + 2 * 256 + 3 * 65536);
+    EXPECT_EQ(GraGetRGBIntensity(RgbColor(10, 20, 30)).at(2).number(), 30);
+    EXPECT_EQ(ColorRgb(GRA_CLR_DARKGRAY), (Rgb{128, 128, 128}));
+    EXPECT_TRUE(GraGetRGBIntensity(SYSCLR_TRANSPARENT).isNil());
+    EXPECT_EQ(GraMakeRGBColor(Value::list({1, 2})), -1);
+}
+
+TEST(Parts, StaticTypesDrawTheirShapes)
+{
+    auto dlg = MakeDialog({400, 300});
+    auto da = dlg->drawingArea();
+    da->setColorBG(GRA_CLR_WHITE);
+    const PresParams colours = {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_BGCLR, GRA_CLR_BLUE}};
+    const Rgb red = Shade(GRA_CLR_RED), blue = Shade(GRA_CLR_BLUE), white = Shade(GRA_CLR_WHITE),
+              hilite = Shade(SYSCLR_HILITE), shadow = Shade(SYSCLR_SHADOW), dark = Shade(SYSCLR_DARKSHADOW);
+    struct Probe {
+        int x, y;
+        Rgb rgb;
+    };
+    struct Case {
+        int type, options;
+        std::vector<Probe> probes;  // static of 20 by 20: (0,0) bottom-left, (19,19) top-right
+    } cases[] = {
+        {XBPSTATIC_TYPE_FGNDRECT, 0, {{0, 0, red}, {10, 10, red}, {19, 19, red}}},
+        {XBPSTATIC_TYPE_BGNDRECT, 0, {{0, 0, blue}, {10, 10, blue}}},
+        {XBPSTATIC_TYPE_FGNDFRAME, 0, {{0, 0, red}, {0, 10, red}, {1, 10, white}, {10, 10, white}}},
+        {XBPSTATIC_TYPE_FGNDFRAME, XBPSTATIC_FRAMETHICK, {{1, 10, red}, {2, 10, white}}},
+        {XBPSTATIC_TYPE_BGNDFRAME, 0, {{19, 10, blue}, {10, 10, white}}},
+        {XBPSTATIC_TYPE_HALFTONERECT, 0, {{0, 0, red}, {1, 0, white}, {1, 1, red}}},
+        {XBPSTATIC_TYPE_HALFTONEFRAME, 0, {{10, 10, white}}},
+        {XBPSTATIC_TYPE_RAISEDBOX, 0, {{0, 19, hilite}, {0, 10, hilite}, {19, 10, shadow}, {10, 0, shadow}, {10, 10, blue}}},
+        {XBPSTATIC_TYPE_RECESSEDBOX, 0, {{0, 10, shadow}, {19, 10, hilite}, {10, 10, blue}}},
+        {XBPSTATIC_TYPE_RAISEDRECT, XBPSTATIC_FRAMETHICK, {{0, 10, hilite}, {19, 10, dark}, {18, 10, shadow}, {10, 10, white}}},
+        {XBPSTATIC_TYPE_RECESSEDRECT, 0, {{0, 10, shadow}, {10, 0, hilite}, {10, 10, white}}},
+        {17, 0, {{10, 10, blue}}},
+        {-3, 0, {{10, 10, blue}}},
+    };
+    int x = 0;
+    std::vector<std::shared_ptr<XbpStatic>> made;
+    for (const auto& c : cases) {
+        made.push_back(MakeStatic(da, c.type, {x, 100}, {20, 20}, colours, c.options));
+        x += 25;
+    }
+    kvtest::PumpNative();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        for (const auto& p : cases[i].probes) {
+            Rgb got = kvtest::Pixel(da, int(i) * 25 + p.x, 100 + p.y);
+            EXPECT_EQ(got, p.rgb) << "type " << cases[i].type << " options " << cases[i].options << " at " << p.x
+                                  << "," << p.y << " got " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+        }
+    dlg->destroy();
+}
+
+TEST(Parts, TransparentStaticShowsParentAndLowerSiblings)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    da->setColorBG(GRA_CLR_WHITE);
+    MakeStatic(da, XBPSTATIC_TYPE_FGNDRECT, {0, 0}, {20, 40}, {{XBP_PP_FGCLR, GRA_CLR_GREEN}});
+    auto text = MakeStatic(da, XBPSTATIC_TYPE_TEXT, {0, 0}, {60, 40}, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}, 0, "");
+    auto opaque = MakeStatic(da, XBPSTATIC_TYPE_TEXT, {100, 0}, {60, 40}, {}, 0, "");
+    kvtest::PumpNative();
+    EXPECT_EQ(kvtest::Pixel(da, 5, 5), Shade(GRA_CLR_GREEN)) << "lower sibling hidden";
+    EXPECT_EQ(kvtest::Pixel(da, 40, 5), Shade(GRA_CLR_WHITE)) << "parent hidden";
+    EXPECT_EQ(kvtest::Pixel(da, 120, 5), Shade(SYSCLR_FACE));
+    dlg->destroy();
+}
+
+TEST(Parts, TextStaticAlignsAndBreaksLines)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    const PresParams pp = {{XBP_PP_FGCLR, GRA_CLR_BLACK}, {XBP_PP_BGCLR, GRA_CLR_WHITE}};
+    auto left = MakeStatic(da, 1, {0, 0}, {100, 60}, pp, XBPSTATIC_TEXT_LEFT, "WWW");
+    auto right = MakeStatic(da, 1, {0, 70}, {100, 60}, pp, XBPSTATIC_TEXT_RIGHT | XBPSTATIC_TEXT_VCENTER, "WWW");
+    auto lines = std::make_shared<XbpStatic>();
+    lines->caption = std::string("one\rtwo\r\nthree");
+    lines->autoSize = true;
+    lines->create(da, {}, Point{150, 0}, Size{1, 1}, pp);
+    kvtest::PumpNative();
+    auto inked = [](const PartRef& p, int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (kvtest::Pixel(p, x, y) == ColorRgb(GRA_CLR_BLACK)) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(left, 0, 20, 45, 59)) << "left text starts top-left";
+    EXPECT_FALSE(inked(left, 60, 99, 0, 59));
+    EXPECT_TRUE(inked(right, 80, 99, 20, 40)) << "right text, centred vertically";
+    EXPECT_FALSE(inked(right, 0, 40, 0, 59));
+    Size s = lines->currentSize();
+    EXPECT_GT(s.h, 3 * 10) << "three lines";
+    EXPECT_LT(s.w, 60);
+    dlg->destroy();
+}
+
+TEST(Parts, CompoundFontsMapToInstalledFamilies)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    struct Case {
+        const char* compound;
+        const char* family;
+    } cases[] = {
+        {"9.Arial Bold", "Liberation Sans"},
+        {"  13.Comic Sans MS Bold", "Comic Neue"},
+        {"10.Times New Roman", "Liberation Serif"},
+        {"11.Courier New", "Liberation Mono"},
+        {"10.Terminal", "DejaVu Sans Mono"},
+    };
+    for (const auto& c : cases) {
+        auto s = MakeStatic(da, 1, {0, 0}, {50, 20}, {{XBP_PP_COMPOUNDNAME, c.compound}});
+        EXPECT_EQ(kvtest::DrawnFamily(s), c.family) << c.compound;
+        s->destroy();
+    }
+    auto parsed = ParseCompoundName("  13.Comic Sans MS Bold Italic ");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->pointSize, 13);
+    EXPECT_EQ(parsed->face, "Comic Sans MS");
+    EXPECT_TRUE(parsed->bold && parsed->italic);
+    EXPECT_FALSE(ParseCompoundName("x.Arial"));
+    dlg->destroy();
+}
+
+TEST(Parts, MenuItemBlockRunsWhenTheLoopDispatchesTheChoice)
+{
+    auto dlg = MakeDialog({300, 200}, true);
+    auto bar = dlg->menuBar();
+    auto file = std::make_shared<XbpMenu>();
+    file->title = "~File";
+    file->create(bar);
+    int ran = 0;
+    file->addItem("~Open", Value(Block([&](const Array& args) {
+                      ran = args.at(0).toInt();
+                      return Value();
+                  })));
+    file->addItem(Value(), Value(), XbpMenu::StyleSeparator);
+    bar->addItem(Value(file));
+    EXPECT_EQ(XbpMenu::mnemonicText("~Save & Exit"), "&Save && Exit");
+    PostAppEvent(EVENT_MENUSELECT, 1, {}, file);
+    EXPECT_EQ(ran, 0);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(ran, 1);
+    dlg->destroy();
+}
