@@ -5,6 +5,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "gra/Colors.h"
 #include "gra/ImageSource.h"
@@ -36,6 +37,13 @@ protected:
     {
         QWidget::moveEvent(e);
         m_part->nativeMoved();
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QWidget::paintEvent(e);
+        // Start-up benchmarks measure up to the first painted window.
+        static const bool exitAfterPaint = qEnvironmentVariableIsSet("KV_EXIT_AFTER_FIRST_PAINT");
+        if (exitAfterPaint) QTimer::singleShot(0, [] { QUIT(); });
     }
 
 private:
