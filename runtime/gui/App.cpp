@@ -65,6 +65,7 @@ PartRef SetAppFocus() { return detail::FocusPart(); }
 
 PartRef SetAppFocus(const PartRef& part)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return SetAppFocus(part); });
     PartRef old = detail::FocusPart();
     if (!part || !part->widget()) return old;
     QWidget* w = part->widget();
@@ -122,6 +123,8 @@ void MsgBox(const std::string& text, const std::string& title)
     }
     if (focus) SetAppFocus(focus);
 }
+
+void detail::RunOnGuiThread(const std::function<void()>& f) { RunOnGui(f); }
 
 void RunOnGui(const std::function<void()>& f)
 {

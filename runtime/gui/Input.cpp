@@ -233,9 +233,8 @@ void InstallInputFilter()
 
 bool Replaying() { return g_replayDepth > 0; }
 
-bool ReplayInput(XbpWindow* part, int nEvent, const Value& mp1)
+bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
 {
-    Dispatching& d = CurrentDispatch();
     std::unique_ptr<QEvent> synth;
     QEvent* ev = nullptr;
     QObject* receiver = nullptr;

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "gui/EventQueue.h"
 #include "gui/XbpWindow.h"
@@ -28,7 +30,25 @@ void InstallInputFilter();
 
 // Default processing: hands the input back to the widget it was meant for.
 // Without a native copy a keyboard event is synthesised from its key code.
-bool ReplayInput(XbpWindow* part, int nEvent, const Value& mp1);
+// `d` is the dispatch of the thread that runs the loop (parts of worker
+// threads hand their input back through the GUI thread).
+bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1);
+
+// Runs f on the GUI thread (at once when already there) and answers its result.
+void RunOnGuiThread(const std::function<void()>& f);
+template <class F>
+auto OnGui(F&& f) -> decltype(f())
+{
+    using R = decltype(f());
+    if (OnGuiThread() || !GuiQueue()) return f();
+    if constexpr (std::is_void_v<R>) {
+        RunOnGuiThread([&] { f(); });
+    } else {
+        std::optional<R> r;
+        RunOnGuiThread([&] { r.emplace(f()); });
+        return std::move(*r);
+    }
+}
 bool Replaying();
 
 // Application-modal windows, innermost last.

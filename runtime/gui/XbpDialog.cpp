@@ -206,6 +206,7 @@ void XbpDialog::nativeMoved()
 
 bool XbpDialog::setSize(Size size, bool paint)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setSize(size, paint); });
     Size old = m_size;
     m_size = size;
     applyGeometry();
@@ -228,6 +229,7 @@ PartRef XbpDialog::create(const PartRef& parent, const PartRef& owner, std::opti
 
 void XbpDialog::destroy()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
     setModalState(XBP_DISP_MODELESS);
     XbpWindow::destroy();
     m_drawingArea.reset();
@@ -242,12 +244,14 @@ bool XbpDialog::show()
 
 void XbpDialog::setTitle(const std::string& t)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setTitle(t); });
     title = t;
     if (QWidget* w = widget()) w->setWindowTitle(QString::fromStdString(t));
 }
 
 void XbpDialog::setModalState(int state)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setModalState(state); });
     if (state == m_modalState) return;
     m_modalState = state;
     if (state == XBP_DISP_APPMODAL)
@@ -258,6 +262,7 @@ void XbpDialog::setModalState(int state)
 
 std::shared_ptr<XbpMenuBar> XbpDialog::menuBar()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return menuBar(); });
     if (m_menuBar || status() != XBP_STAT_CREATE) return m_menuBar;
     m_menuBar = std::make_shared<XbpMenuBar>();
     m_menuBar->attachTo(*this);

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "gui/XbpDialog.h"
+#include "gui/Native.h"
 
 namespace rt {
 
@@ -47,6 +48,7 @@ void XbpMenuBar::attachTo(XbpDialog& dialog)
 
 int XbpMenu::addItem(const Item& item)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return addItem(item); });
     m_items.push_back(item);
     if (status() == XBP_STAT_CREATE) addNative(item, int(m_items.size()));
     return int(m_items.size());
@@ -80,6 +82,7 @@ void XbpMenu::addNative(const Item& item, int number)
 
 bool XbpMenu::popup(const PartRef& owner, Point pos)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return popup(owner, pos); });
     auto* m = qobject_cast<QMenu*>(widget());
     if (!m || !owner || !owner->widget()) return false;
     QWidget* ow = owner->widget();

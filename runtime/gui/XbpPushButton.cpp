@@ -21,6 +21,7 @@ QWidget* XbpPushButton::createWidget(QWidget* parentWidget)
 PartRef XbpPushButton::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
                               std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
     auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
     setCaption(caption);
     return r;
@@ -28,6 +29,7 @@ PartRef XbpPushButton::create(const PartRef& parent, const PartRef& owner, std::
 
 bool XbpPushButton::setCaption(const Value& newCaption)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
     caption = newCaption;
     if (auto* b = static_cast<QPushButton*>(widget())) {
         std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "gui/Native.h"
+
 namespace rt {
 
 QWidget* XbpSLE::createWidget(QWidget* parentWidget)
@@ -17,6 +19,7 @@ QWidget* XbpSLE::createWidget(QWidget* parentWidget)
 
 bool XbpSLE::setData(const Value& text)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(text); });
     auto* e = static_cast<QLineEdit*>(widget());
     if (!e) return false;
     Value v = text.isNil() && dataLink.isBlock() ? dataLink.eval() : text;
@@ -34,18 +37,21 @@ Value XbpSLE::getData()
 
 std::string XbpSLE::editBuffer() const
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
     auto* e = static_cast<QLineEdit*>(widget());
     return e ? e->text().toStdString() : std::string();
 }
 
 bool XbpSLE::changed() const
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return changed(); });
     auto* e = static_cast<QLineEdit*>(widget());
     return e && e->isModified();
 }
 
 void XbpSLE::setMarked(int from, int to)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setMarked(from, to); });
     if (auto* e = static_cast<QLineEdit*>(widget())) e->setSelection(from - 1, to - from);
 }
 

@@ -7,6 +7,7 @@
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
 #include "gra/Resources.h"
+#include "gui/Native.h"
 
 namespace rt {
 
@@ -71,6 +72,7 @@ int XbpStatic::defaultColorBG() const { return SYSCLR_FACE; }
 PartRef XbpStatic::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
                           std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
     auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
     applyAutoSize();
     return r;
@@ -78,6 +80,7 @@ PartRef XbpStatic::create(const PartRef& parent, const PartRef& owner, std::opti
 
 bool XbpStatic::setCaption(const Value& newCaption)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
     caption = newCaption;
     applyAutoSize();
     repaintNow();

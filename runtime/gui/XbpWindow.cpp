@@ -116,6 +116,7 @@ int XbpWindow::defaultColorBG() const { return SYSCLR_FACE; }
 PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
                           std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
     if (m_status == XBP_STAT_CREATE) return self();
     PartRef par = parent ? parent : m_native->parentDefault ? m_native->parentDefault : m_parent.lock();
     if (!par) par = desktopPart();
@@ -172,6 +173,7 @@ PartRef XbpWindow::configure(const PartRef& parent, const PartRef& owner, std::o
 
 void XbpWindow::destroy()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
     if (m_status != XBP_STAT_CREATE) return;
     auto keep = self();
     for (auto& child : std::vector<PartRef>(m_children)) child->destroy();
@@ -236,6 +238,7 @@ void XbpWindow::childContainerResized()
 
 bool XbpWindow::setPos(Point pos, bool)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setPos(pos); });
     m_pos = pos;
     applyGeometry();
     return true;
@@ -243,6 +246,7 @@ bool XbpWindow::setPos(Point pos, bool)
 
 bool XbpWindow::setSize(Size size, bool)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setSize(size); });
     m_size = size;
     applyGeometry();
     return true;
@@ -256,6 +260,7 @@ bool XbpWindow::setPosAndSize(Point pos, Size size, bool paint)
 
 bool XbpWindow::show()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return show(); });
     m_visible = true;
     if (QWidget* w = widget()) {
         w->show();
@@ -269,15 +274,20 @@ bool XbpWindow::show()
 
 bool XbpWindow::hide()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return hide(); });
     m_visible = false;
     if (QWidget* w = widget()) w->hide();
     return true;
 }
 
-bool XbpWindow::isVisible() const { return widget() ? widget()->isVisible() : false; }
+bool XbpWindow::isVisible() const
+{
+    return detail::OnGui([this] { return widget() ? widget()->isVisible() : false; });
+}
 
 bool XbpWindow::enable()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return enable(); });
     m_enabled = true;
     if (QWidget* w = widget()) w->setEnabled(true);
     return true;
@@ -285,6 +295,7 @@ bool XbpWindow::enable()
 
 bool XbpWindow::disable()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return disable(); });
     m_enabled = false;
     if (QWidget* w = widget()) w->setEnabled(false);
     return true;
@@ -294,30 +305,35 @@ bool XbpWindow::isEnabled() const { return m_enabled; }
 
 bool XbpWindow::toFront()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return toFront(); });
     if (QWidget* w = widget()) w->raise();
     return true;
 }
 
 bool XbpWindow::toBack()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return toBack(); });
     if (QWidget* w = widget()) w->lower();
     return true;
 }
 
 bool XbpWindow::invalidateRect()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return invalidateRect(); });
     if (QWidget* w = widget()) w->update();
     return true;
 }
 
 bool XbpWindow::lockUpdate(bool lock)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return lockUpdate(lock); });
     if (QWidget* w = widget()) w->setUpdatesEnabled(!lock);
     return true;
 }
 
 bool XbpWindow::captureMouse(bool capture)
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return captureMouse(capture); });
     QWidget* w = widget();
     if (capture) {
         if (!w) return false;
@@ -332,6 +348,7 @@ bool XbpWindow::captureMouse(bool capture)
 
 void XbpWindow::repaintNow()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { repaintNow(); });
     if (QWidget* w = widget(); w && w->isVisible()) w->repaint();
 }
 
@@ -388,6 +405,7 @@ std::string XbpWindow::effectiveFontName() const
 
 void XbpWindow::applyLook()
 {
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { applyLook(); });
     QWidget* w = widget();
     if (!w) return;
     if (m_font.isText() && !m_font.text().empty())
@@ -468,10 +486,12 @@ bool moveFocus(XbpWindow* from, bool forward)
 void XbpWindow::defaultProcessing(int nEvent, const Value& mp1, const Value&)
 {
     if (nEvent == EVENT_KEYBOARD && (mp1.toInt() == KEY_TAB || mp1.toInt() == 65536 + KEY_TAB + KEY_SHIFT_FLAG)) {
-        moveFocus(this, mp1.toInt() == KEY_TAB);
+        detail::OnGui([&] { return moveFocus(this, mp1.toInt() == KEY_TAB); });
         return;
     }
-    detail::ReplayInput(this, nEvent, mp1);
+    detail::Dispatching d = detail::CurrentDispatch();
+    detail::OnGui([&] { detail::ReplayInput(d, this, nEvent, mp1); });
+    detail::CurrentDispatch().native.reset();  // handed back once only
 }
 
 XbpDesktop::XbpDesktop()

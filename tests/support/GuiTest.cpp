@@ -24,7 +24,8 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
         if (left <= 0) return done();
         rt::Value mp1, mp2;
         rt::PartRef target;
-        int n = rt::AppEvent(mp1, mp2, target, std::max(1, int((left + 9) / 10)));
+        // Short slices: `done` may change on another thread without an event here.
+        int n = rt::AppEvent(mp1, mp2, target, 1);
         if (n && target) target->handleEvent(n, mp1, mp2);
     }
     return true;

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "gui/App.h"
+#include "gui/Thread.h"
+#include "gui/XbpDialog.h"
+#include "support/GuiTest.h"
+
+using namespace rt;
+
+namespace {
+
+// A worker that owns a window: it makes it, waits for a key on its own queue, then destroys it.
+class WindowWorker : public Thread {
+public:
+    std::shared_ptr<XbpDialog> dlg;
+    std::atomic<bool> created{false};
+    std::atomic<int> key{0};
+    std::atomic<int> ownThread{0};
+    std::atomic<bool> destroyed{false};
+
+protected:
+    void execute(const Value&) override
+    {
+        ownThread = ThreadID();
+        auto d = std::make_shared<XbpDialog>();
+        d->title = "worker";
+        d->create(AppDesktop(), {}, Point{20, 20}, Size{200, 120});
+        dlg = d;
+        created = true;
+        Value mp1, mp2;
+        PartRef target;
+        for (int n; (n = AppEvent(mp1, mp2, target, 300)) != 0;) {
+            if (target) target->handleEvent(n, mp1, mp2);
+            if (n == EVENT_KEYBOARD) {
+                key = mp1.toInt();
+                break;
+            }
+        }
+        d->destroy();
+        destroyed = d->status() == XBP_STAT_INIT;
+    }
+};
+
+}  // namespace
+
+TEST(Threads, WorkerWindowInputGoesToTheWorkersQueue)
+{
+    auto worker = std::make_shared<WindowWorker>();
+    ASSERT_TRUE(worker->start());
+    EXPECT_FALSE(worker->start()) << "a running thread does not start twice";
+    // The GUI thread sits in a loop of its own meanwhile and serves the worker's requests.
+    std::vector<int> guiEvents;
+    ASSERT_TRUE(kvtest::RunUntil([&] { return worker->created.load(); }, 3000));
+    EXPECT_NE(worker->ownThread.load(), ThreadID());
+    EXPECT_EQ(worker->threadID(), worker->ownThread.load());
+    kvtest::SendKey('q', worker->dlg);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !worker->active(); }, 5000));
+    EXPECT_EQ(worker->key.load(), 'q');
+    EXPECT_TRUE(worker->destroyed.load());
+    Value mp1, mp2;
+    PartRef target;
+    for (int n; (n = AppEvent(mp1, mp2, target, 2)) != 0;) EXPECT_NE(n, EVENT_KEYBOARD) << "the key reached the GUI queue";
+    worker->synchronize();
+}
+
+TEST(Threads, AppEventOnAWorkerWaitsOnItsOwnQueueAndTimesOut)
+{
+    struct Poster : Thread {
+        std::atomic<int> first{-1}, second{-1};
+        void execute(const Value&) override
+        {
+            Value mp1, mp2;
+            PartRef target;
+            first = AppEvent(mp1, mp2, target, 5);  // nothing there yet
+            second = AppEvent(mp1, mp2, target, 300);
+        }
+    };
+    auto p = std::make_shared<Poster>();
+    p->start();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return p->first.load() != -1; }, 2000));
+    EXPECT_EQ(p->first.load(), 0);
+    p->synchronize();
+    EXPECT_EQ(p->second.load(), 0);
+}
