@@ -1,0 +1,207 @@
+#include "sys/Paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "core/Value.h"
+#include "sys/Drives.h"
+
+namespace rt {
+
+namespace {
+
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep)
+{
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    while (pos <= s.size()) {
+        auto next = s.find(sep, pos);
+        if (next == std::string_view::npos) next = s.size();
+        if (next > pos) parts.push_back(s.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    return parts;
+}
+
+std::string join(const std::string& dir, std::string_view name)
+{
+    std::string out = dir;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+// Finds `name` in the native folder `dir` (see the header's rules); false when
+// it is not there.
+bool resolveName(const std::string& dir, std::string_view name, std::string& found)
+{
+    struct stat st;
+    if (::lstat(join(dir, name).c_str(), &st) == 0) {
+        found = std::string(name);
+        return true;
+    }
+    if (DIR* d = ::opendir(dir.c_str())) {
+        bool any = false;
+        while (dirent* e = ::readdir(d)) {
+            std::string_view entry = e->d_name;
+            if (entry == "." || entry == "..") continue;
+            if (iequals(entry, name) && (!any || entry < std::string_view(found))) {
+                found = std::string(entry);
+                any = true;
+            }
+        }
+        ::closedir(d);
+        if (any) return true;
+    }
+    std::string_view stripped = name;
+    while (!stripped.empty() && (stripped.back() == ' ' || stripped.back() == '.')) stripped.remove_suffix(1);
+    if (!stripped.empty() && stripped.size() != name.size()) return resolveName(dir, stripped, found);
+    return false;
+}
+
+std::string workingFolder()
+{
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf)) return buf;
+    return "/";
+}
+
+struct Source {
+    std::string host, path;
+};
+
+Source parseSource(std::string_view source)
+{
+    Source s;
+    if (source.size() >= 2 && source[0] == '/' && source[1] == '/') {
+        source.remove_prefix(2);
+        auto slash = source.find('/');
+        s.host = std::string(source.substr(0, slash));
+        if (slash != std::string_view::npos) s.path = std::string(source.substr(slash + 1));
+        return s;
+    }
+    auto colon = source.find(':');
+    if (colon == std::string_view::npos) return s;
+    std::string_view host = source.substr(0, colon);
+    if (auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+    s.host = std::string(host);
+    s.path = std::string(source.substr(colon + 1));
+    return s;
+}
+
+}  // namespace
+
+std::string NormalizeNative(std::string_view nativePath)
+{
+    std::string p(nativePath);
+    if (p.empty() || p[0] != '/') p = join(workingFolder(), p);
+    std::vector<std::string_view> out;
+    for (std::string_view part : split(p, '/')) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        out.push_back(part);
+    }
+    std::string r;
+    for (std::string_view part : out) {
+        r += '/';
+        r += part;
+    }
+    return r.empty() ? "/" : r;
+}
+
+bool MatchesNetworkSource(std::string_view unc, std::string_view source)
+{
+    std::string u(unc);
+    std::replace(u.begin(), u.end(), '/', '\\');
+    std::string_view v = u;
+    while (!v.empty() && v.front() == '\\') v.remove_prefix(1);
+    auto parts = split(v, '\\');
+    if (parts.size() < 2) return false;
+    Source s = parseSource(source);
+    if (s.host.empty() || !iequals(s.host, parts[0])) return false;
+    std::string_view path = s.path;
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    if (iequals(path, parts[1])) return true;
+    auto slash = path.rfind('/');
+    return slash != std::string_view::npos && iequals(path.substr(slash + 1), parts[1]);
+}
+
+std::optional<std::string> ToNative(std::string_view virtualPath)
+{
+    std::string p(virtualPath);
+    std::replace(p.begin(), p.end(), '/', '\\');
+
+    std::string base;              // native folder the rest is below
+    std::string rest;              // backslash path below base
+    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+        std::string_view v = std::string_view(p).substr(2);
+        auto parts = split(v, '\\');
+        if (parts.size() < 2) return std::nullopt;
+        std::optional<Drive> share;
+        for (const Drive& d : DriveTable())
+            if (d.kind == DriveKind::Remote && MatchesNetworkSource(p, d.source)) {
+                share = d;
+                break;
+            }
+        if (!share) return std::nullopt;
+        base = share->mountPoint;
+        for (std::size_t i = 2; i < parts.size(); ++i) rest += "\\" + std::string(parts[i]);
+    } else if (p.size() >= 2 && isLetter(p[0]) && p[1] == ':') {
+        auto drive = FindDrive(p[0]);
+        if (!drive) return std::nullopt;
+        base = drive->mountPoint;
+        rest = p.substr(2);
+        if (rest.empty() || rest[0] != '\\') rest = CurDir(std::string(1, p[0])) + "\\" + rest;
+    } else {
+        auto drive = FindDrive(CurDrive()[0]);
+        base = drive ? drive->mountPoint : std::string("/");
+        rest = p.empty() || p[0] != '\\' ? CurDir() + "\\" + p : p;
+    }
+
+    std::vector<std::string_view> names;
+    for (std::string_view part : split(rest, '\\')) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!names.empty()) names.pop_back();
+            continue;
+        }
+        names.push_back(part);
+    }
+    std::string native = base;
+    bool searching = true;
+    for (std::string_view name : names) {
+        std::string found;
+        if (searching && resolveName(native, name, found)) {
+            native = join(native, found);
+        } else {
+            searching = false;
+            native = join(native, name);
+        }
+    }
+    return native;
+}
+
+std::string ToVirtual(std::string_view nativePath)
+{
+    auto loc = LocateNative(nativePath);
+    if (!loc) return {};
+    std::string rest = loc->rest;
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    return std::string(1, loc->letter) + ":\\" + rest;
+}
+
+}  // namespace rt

@@ -1,0 +1,44 @@
+// Virtual (Windows-style) paths and their native counterparts.
+//
+// A virtual path is "X:\a\b" (a drive of the drive table, Drives.h), "X:a\b"
+// (below drive X's current folder), "\a\b" (on the current drive), "a\b"
+// (below the current folder) or "\\server\share\a" (a network drive whose
+// mounted source is that share). Forward slashes count as backslashes,
+// doubled separators as one, "." and ".." are resolved by text (".." at a
+// drive's root stays there, so a path never leaves its drive by text).
+//
+// Names are found without regard to case (ASCII): each name that exists with
+// exactly the given spelling is taken; otherwise the folder is searched for a
+// name that differs only in case (the first in byte order when several do);
+// otherwise, as Windows does, the name without trailing blanks and dots is
+// tried. A name that is not found ends the search and the rest of the path is
+// kept as typed (a file to be created).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// The native absolute path of a virtual path; empty when the drive letter has
+// no drive or a network path matches no network drive. "" is the current
+// folder.
+std::optional<std::string> ToNative(std::string_view virtualPath);
+
+// The virtual form "X:\a\b" of a native path (relative ones taken from the
+// working folder), on the drive with the longest mount point that holds it;
+// "" when no drive holds it. A drive's root gives "X:\".
+std::string ToVirtual(std::string_view nativePath);
+
+// A native path made absolute (from the working folder) with ".", ".." and
+// doubled or trailing slashes resolved by text; "/" for the root.
+std::string NormalizeNative(std::string_view nativePath);
+
+// Does the network path "\\server\share\..." name the share that `source`
+// (a mount source: "//server/share", "server:/export/share",
+// "user@server:/share") mounts? Server and share compare without case; the
+// share matches the source's path or its last name.
+bool MatchesNetworkSource(std::string_view unc, std::string_view source);
+
+}  // namespace rt

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sys/Drives.h"
+#include "sys/Files.h"
+#include "SysTestSupport.h"
+
+using systest::DriveTableScope;
+using systest::TempDir;
+
+namespace {
+
+struct FilesFixture : ::testing::Test {
+    TempDir tmp;
+    TempDir outside;
+    std::unique_ptr<DriveTableScope> drives;
+
+    void SetUp() override
+    {
+        drives = std::make_unique<DriveTableScope>(std::vector<rt::Drive>{
+            {'C', "/", rt::DriveKind::Fixed, "", ""},
+            {'T', tmp.path(), rt::DriveKind::Fixed, "", ""},
+            {'U', outside.path(), rt::DriveKind::Fixed, "", ""},
+        });
+    }
+
+    std::vector<std::string> entries(const std::string& dir)
+    {
+        std::vector<std::string> out;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// Limits the size of files this process may write, for one scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);  // write() fails with EFBIG instead
+        struct rlimit r = m_old;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    struct rlimit m_old {};
+    sighandler_t m_oldHandler;
+};
+
+}  // namespace
+
+TEST_F(FilesFixture, MemoWritAndMemoReadRoundTrip)
+{
+    std::string text = "line 1\r\nline 2\r\n";
+    text += std::string("\0binary\xff", 8);
+    ASSERT_TRUE(rt::MemoWrit("T:\\Notes.txt", text));
+    EXPECT_EQ(systest::readFile(tmp / "Notes.txt"), text);  // no end-of-file byte added
+    EXPECT_EQ(rt::MemoRead("t:\\NOTES.TXT"), text);
+    EXPECT_EQ(rt::FError(), 0);
+
+    // A case variant of an existing name writes that file.
+    ASSERT_TRUE(rt::MemoWrit("T:\\notes.TXT", "new"));
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"Notes.txt"}));
+    EXPECT_EQ(systest::readFile(tmp / "Notes.txt"), "new");
+}
+
+TEST_F(FilesFixture, MemoReadDropsOneEndOfFileByte)
+{
+    systest::writeFile(tmp / "dos.txt", "text\x1a");
+    EXPECT_EQ(rt::MemoRead("T:\\dos.txt"), "text");
+    EXPECT_EQ(rt::MemoRead("T:\\missing.txt"), "");
+    EXPECT_EQ(rt::FError(), 2);
+}
+
+TEST_F(FilesFixture, MemoWritFailureKeepsTheOldContent)
+{
+    systest::writeFile(tmp / "keep.txt", "OLD CONTENT");
+    std::string big(1 << 20, 'x');
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(rt::MemoWrit("T:\\keep.txt", big));
+    }
+    EXPECT_EQ(rt::FError(), 112);
+    EXPECT_EQ(systest::readFile(tmp / "keep.txt"), "OLD CONTENT");
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"keep.txt"}));  // no temporary file left
+
+    // A new file that cannot be written leaves nothing behind.
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(rt::MemoWrit("T:\\new.txt", big));
+    }
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"keep.txt"}));
+
+    // A missing folder: nothing is created.
+    EXPECT_FALSE(rt::MemoWrit("T:\\no\\such\\folder\\x.txt", "x"));
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"keep.txt"}));
+}
+
+TEST_F(FilesFixture, MemoWritKeepsPermissionsAndWritesThroughLinks)
+{
+    systest::writeFile(tmp / "mode.txt", "a");
+    ::chmod((tmp / "mode.txt").c_str(), 0640);
+    ASSERT_TRUE(rt::MemoWrit("T:\\mode.txt", "b"));
+    struct stat st;
+    ASSERT_EQ(::stat((tmp / "mode.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    systest::writeFile(outside / "target.txt", "old");
+    ASSERT_EQ(::symlink((outside / "target.txt").c_str(), (tmp / "link.txt").c_str()), 0);
+    ASSERT_TRUE(rt::MemoWrit("T:\\link.txt", "through"));
+    ASSERT_EQ(::lstat((tmp / "link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(systest::readFile(outside / "target.txt"), "through");
+}
+
+TEST_F(FilesFixture, FEraseRemovesFilesAndLinksOnly)
+{
+    systest::writeFile(tmp / "a.txt", "a");
+    EXPECT_EQ(rt::FErase("T:\\A.TXT"), 0);
+    EXPECT_FALSE(rt::File("T:\\a.txt"));
+    EXPECT_EQ(rt::FErase("T:\\a.txt"), -1);
+    EXPECT_EQ(rt::FError(), 2);
+
+    ::mkdir((tmp / "folder").c_str(), 0755);
+    EXPECT_EQ(rt::FErase("T:\\folder"), -1);
+    EXPECT_EQ(rt::FError(), 5);
+    EXPECT_TRUE(rt::File("T:\\folder", "D"));
+
+    systest::writeFile(outside / "precious.txt", "p");
+    ASSERT_EQ(::symlink((outside / "precious.txt").c_str(), (tmp / "link").c_str()), 0);
+    EXPECT_EQ(rt::FErase("T:\\link"), 0);
+    EXPECT_EQ(systest::readFile(outside / "precious.txt"), "p");
+}
+
+TEST_F(FilesFixture, DeleteTreeNeverTakesARootOrFollowsALink)
+{
+    systest::writeFile(tmp / "top.txt", "t");
+    EXPECT_EQ(rt::DeleteTree("T:\\"), 5);
+    EXPECT_EQ(rt::DeleteTree("t:"), 5);
+    EXPECT_EQ(rt::DeleteTree("C:\\"), 5);
+    EXPECT_EQ(rt::DeleteTree("T:\\sub\\.."), 5);
+    EXPECT_EQ(rt::DeleteTree(""), 5);
+    EXPECT_EQ(rt::DeleteTree("   "), 5);
+    EXPECT_EQ(rt::DirRemove("T:\\"), 5);
+    EXPECT_EQ(rt::FError(), 5);
+    EXPECT_TRUE(rt::File("T:\\top.txt"));
+
+    // A tree with links out of it: the links go, their targets stay.
+    ::mkdir((tmp / "tree").c_str(), 0755);
+    ::mkdir((tmp / "tree/a").c_str(), 0755);
+    ::mkdir((tmp / "tree/a/b").c_str(), 0755);
+    systest::writeFile(tmp / "tree/a/b/file.txt", "f");
+    systest::writeFile(tmp / "tree/.hidden", "h");
+    systest::writeFile(outside / "keep.txt", "k");
+    ASSERT_EQ(::symlink(outside.path().c_str(), (tmp / "tree/a/to_outside").c_str()), 0);
+    ASSERT_EQ(::symlink((outside / "keep.txt").c_str(), (tmp / "tree/file_link").c_str()), 0);
+    EXPECT_EQ(rt::DeleteTree("T:\\TREE"), 0);
+    EXPECT_FALSE(rt::File("T:\\tree", "D"));
+    EXPECT_EQ(systest::readFile(outside / "keep.txt"), "k");
+    EXPECT_TRUE(rt::File("T:\\top.txt"));
+
+    // A link given itself is removed as a link.
+    ASSERT_EQ(::symlink(outside.path().c_str(), (tmp / "dirlink").c_str()), 0);
+    EXPECT_EQ(rt::DeleteTree("T:\\dirlink"), 0);
+    EXPECT_EQ(systest::readFile(outside / "keep.txt"), "k");
+
+    EXPECT_EQ(rt::DeleteTree("T:\\missing"), 2);
+}
+
+TEST_F(FilesFixture, DeleteTreeStopsAtAnotherDrivesMount)
+{
+    // U: is mounted inside T:'s tree only by its name here; a real mount would
+    // have another device. A drive root inside the tree is refused as a target.
+    EXPECT_EQ(rt::DeleteTree("U:\\"), 5);
+    EXPECT_EQ(rt::DirRemove("U:\\"), 5);
+}
+
+TEST_F(FilesFixture, FoldersAndRenames)
+{
+    EXPECT_EQ(rt::DirMake("T:\\New Folder"), 0);
+    EXPECT_EQ(rt::DirMake("T:\\new folder"), 183);  // exists, found without case
+    EXPECT_EQ(rt::FRename("T:\\new folder", "T:\\Reports"), 0);
+    EXPECT_TRUE(rt::File("T:\\Reports", "D"));
+    systest::writeFile(tmp / "a.txt", "a");
+    systest::writeFile(tmp / "b.txt", "b");
+    EXPECT_EQ(rt::FRename("T:\\a.txt", "T:\\b.txt"), -1);  // no replacing
+    EXPECT_EQ(rt::FError(), 80);
+    EXPECT_EQ(rt::DirRemove("T:\\reports"), 0);
+    EXPECT_EQ(rt::DirRemove("T:\\reports"), 2);
+}

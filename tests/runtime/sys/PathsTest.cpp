@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Error.h"
+#include "sys/Drives.h"
+#include "sys/Files.h"
+#include "sys/Paths.h"
+#include "SysTestSupport.h"
+
+using systest::DriveTableScope;
+using systest::TempDir;
+
+namespace {
+
+// C: = "/", T: = a prepared temporary folder, R: and E: drives without medium.
+struct PathsFixture : ::testing::Test {
+    TempDir tmp;
+    std::unique_ptr<DriveTableScope> drives;
+
+    void SetUp() override
+    {
+        ::mkdir((tmp / "Sub").c_str(), 0755);
+        ::mkdir((tmp / "Sub/Deeper Folder").c_str(), 0755);
+        ::mkdir((tmp / "net").c_str(), 0755);
+        systest::writeFile(tmp / "Alpha.TXT", "alpha");
+        systest::writeFile(tmp / "net/file.txt", "x");
+        drives = std::make_unique<DriveTableScope>(std::vector<rt::Drive>{
+            {'C', "/", rt::DriveKind::Fixed, "", ""},
+            {'T', tmp.path(), rt::DriveKind::Fixed, "TESTVOL", ""},
+            {'R', tmp / "no-medium", rt::DriveKind::Removable, "", ""},
+            {'E', tmp / "no-disc", rt::DriveKind::CdRom, "", ""},
+            {'N', tmp / "net", rt::DriveKind::Remote, "share", "//server/share"},
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(PathsFixture, VirtualToNativeTable)
+{
+    const std::string t = tmp.path();
+    struct Case {
+        std::string in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {"T:\\Sub", t + "/Sub"},
+        {"t:/sub", t + "/Sub"},                                // forward slashes, letter case
+        {"T:\\SUB\\deeper folder", t + "/Sub/Deeper Folder"},  // each name found without case
+        {"T:\\\\Sub\\\\", t + "/Sub"},                         // doubled and trailing separators
+        {"T:\\Sub\\..\\alpha.txt", t + "/Alpha.TXT"},
+        {"T:\\..\\..\\Alpha.txt", t + "/Alpha.TXT"},  // ".." never leaves the drive
+        {"T:\\.\\Sub\\.", t + "/Sub"},
+        {"T:\\Alpha.TXT   ", t + "/Alpha.TXT"},        // trailing blanks, as Windows drops them
+        {"T:\\Sub\\NewFile.txt", t + "/Sub/NewFile.txt"},  // a new name is kept as typed
+        {"T:\\NoDir\\SUB", t + "/NoDir/SUB"},              // below a missing name nothing is searched
+        {"T:\\", t},
+        {"T:", t},  // the drive's current folder (its root here)
+        {"C:\\", "/"},
+        {"Q:\\anything", std::nullopt},  // no such drive
+        {"\\\\SERVER\\Share\\File.txt", t + "/net/file.txt"},
+        {"\\\\other\\share\\file.txt", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::ToNative(c.in), c.out) << c.in;
+}
+
+TEST_F(PathsFixture, HomeFolderExample)
+{
+    // "C:\home\ann\docs" is /home/ann/docs whether or not it exists.
+    EXPECT_EQ(rt::ToNative("C:\\home\\ann\\docs"), "/home/ann/docs");
+    EXPECT_EQ(rt::ToVirtual("/home/ann/docs"), "C:\\home\\ann\\docs");
+}
+
+TEST_F(PathsFixture, NativeToVirtualTable)
+{
+    const std::string t = tmp.path();
+    EXPECT_EQ(rt::ToVirtual("/"), "C:\\");
+    EXPECT_EQ(rt::ToVirtual(t), "T:\\");  // the longest mount point wins over C:
+    EXPECT_EQ(rt::ToVirtual(t + "/"), "T:\\");
+    EXPECT_EQ(rt::ToVirtual(t + "/Sub/Deeper Folder"), "T:\\Sub\\Deeper Folder");
+    EXPECT_EQ(rt::ToVirtual(t + "/Sub/../Alpha.TXT"), "T:\\Alpha.TXT");
+    EXPECT_EQ(rt::ToVirtual(t + "/net/file.txt"), "N:\\file.txt");
+    EXPECT_EQ(rt::ToVirtual("/usr/lib"), "C:\\usr\\lib");
+}
+
+TEST_F(PathsFixture, RelativePathsFollowTheCurrentFolder)
+{
+    rt::CurDrive("T");
+    ASSERT_EQ(rt::DirChange("Sub"), 0);
+    EXPECT_EQ(rt::CurDir(), "Sub");
+    EXPECT_EQ(rt::ToNative("x.txt"), tmp / "Sub/x.txt");
+    EXPECT_EQ(rt::ToNative(".\\deeper folder"), tmp / "Sub/Deeper Folder");
+    EXPECT_EQ(rt::ToNative("..\\Alpha.txt"), tmp / "Alpha.TXT");
+    EXPECT_EQ(rt::ToNative("\\Alpha.txt"), tmp / "Alpha.TXT");  // the current drive's root
+    EXPECT_EQ(rt::ToNative("T:deeper folder"), tmp / "Sub/Deeper Folder");  // drive-relative
+    EXPECT_EQ(rt::ToNative(""), tmp / "Sub");
+    EXPECT_EQ(rt::ToVirtual("x.txt"), "T:\\Sub\\x.txt");
+}
+
+TEST_F(PathsFixture, CurDriveSwitchesTheWorkingFolder)
+{
+    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_EQ(rt::CurDrive(), "C");
+    EXPECT_EQ(rt::CurDir(), "");
+    EXPECT_EQ(rt::CurDrive("t"), "C");  // answers the previous drive
+    EXPECT_EQ(rt::CurDrive(), "T");
+    EXPECT_EQ(systest::workingFolder(), tmp.path());
+    EXPECT_EQ(rt::CurDir(), "");
+
+    // Each drive keeps its own current folder.
+    ASSERT_EQ(rt::DirChange("T:\\sub\\DEEPER FOLDER"), 0);
+    EXPECT_EQ(rt::CurDir(), "Sub\\Deeper Folder");  // as on disk, no outer backslashes
+    EXPECT_EQ(rt::CurDrive("C"), "T");
+    EXPECT_EQ(systest::workingFolder(), "/");
+    EXPECT_EQ(rt::CurDir("T"), "Sub\\Deeper Folder");
+    rt::CurDrive("T");
+    EXPECT_EQ(systest::workingFolder(), tmp / "Sub/Deeper Folder");
+
+    // cStartPath as Main builds it.
+    EXPECT_EQ(rt::CurDrive() + ":\\" + rt::CurDir() + "\\", "T:\\Sub\\Deeper Folder\\");
+}
+
+TEST_F(PathsFixture, CurDriveWithoutMediumRaisesError21)
+{
+    ASSERT_EQ(::chdir("/"), 0);
+    for (const char* letter : {"R", "E"}) {
+        try {
+            rt::CurDrive(letter);
+            FAIL() << "no error for drive " << letter;
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.genCode(), 21);
+            EXPECT_EQ(e.osCode(), 21);  // device not ready
+            EXPECT_EQ(e.operation(), "CurDrive");
+        }
+        EXPECT_EQ(rt::CurDrive(), "C");  // unchanged
+        EXPECT_EQ(systest::workingFolder(), "/");
+    }
+    try {
+        rt::CurDrive("Q");
+        FAIL() << "no error for a letter without drive";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.genCode(), 21);
+        EXPECT_EQ(e.osCode(), 15);  // invalid drive
+    }
+}
+
+TEST_F(PathsFixture, DriveScanAsTheSelectorDoesIt)
+{
+    // The folder selector's scan: every letter made current in turn; osCode 21 lists the
+    // drive without label, other errors leave it out.
+    drives.reset();
+    TempDir root;
+    DriveTableScope scope({{'A', root / "floppy", rt::DriveKind::Removable, "", ""},
+                           {'C', root.path(), rt::DriveKind::Fixed, "DATA", ""},
+                           {'E', root / "cdrom", rt::DriveKind::CdRom, "", ""}});
+    std::string before = rt::CurDrive();
+    std::vector<std::string> found;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        try {
+            rt::CurDrive(std::string(1, letter));
+            auto v = rt::ListDirectory("", "V");
+            ASSERT_EQ(v.size(), 1u);
+            found.push_back(std::string(1, rt::CurDrive()[0]) + ": " + v[0].name);
+        } catch (const rt::RuntimeError& e) {
+            if (e.osCode() == 21)
+                found.push_back(std::string(1, letter) +
+                                (rt::QueryDriveType(std::string(1, letter) + ":\\") == 5 ? ": CD-Rom Drive" : ":"));
+        }
+    }
+    rt::CurDrive(before);
+    EXPECT_EQ(found, (std::vector<std::string>{"A:", "C: DATA", "E: CD-Rom Drive"}));
+}
+
+TEST_F(PathsFixture, DriveTypesAsGetDriveTypeAnswers)
+{
+    EXPECT_EQ(rt::QueryDriveType("C:\\"), 3);
+    EXPECT_EQ(rt::QueryDriveType("t:"), 3);
+    EXPECT_EQ(rt::QueryDriveType("R:/"), 2);
+    EXPECT_EQ(rt::QueryDriveType("E:\\"), 5);  // no disc, still a CD drive
+    EXPECT_EQ(rt::QueryDriveType("N:\\"), 4);
+    EXPECT_EQ(rt::QueryDriveType("\\\\server\\share\\"), 4);
+    EXPECT_EQ(rt::QueryDriveType("Q:\\"), 1);
+    EXPECT_EQ(rt::QueryDriveType("T:\\Sub"), 1);  // not a root
+}
+
+TEST_F(PathsFixture, DriveRootsAreKnown)
+{
+    EXPECT_TRUE(rt::IsDriveRoot("/"));
+    EXPECT_TRUE(rt::IsDriveRoot(tmp.path()));
+    EXPECT_TRUE(rt::IsDriveRoot(tmp.path() + "/"));
+    EXPECT_TRUE(rt::IsDriveRoot(tmp / "Sub/.."));
+    EXPECT_FALSE(rt::IsDriveRoot(tmp / "Sub"));
+}
+
+TEST(Drives, TableFromMounts)
+{
+    const char* mounts =
+        "proc /proc proc rw 0 0\n"
+        "/dev/vda / ext4 rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "/dev/sr0 /media/ann/UBUNTU iso9660 ro 0 0\n"
+        "//server/share /mnt/share cifs rw 0 0\n"
+        "/dev/sdb1 /media/ann/USB\\040STICK vfat rw 0 0\n"
+        "/dev/sdc1 /mnt/backup ext4 rw 0 0\n"
+        "/dev/sdd1 /srv/data ext4 rw 0 0\n"
+        "host:/export/home /net/home nfs4 rw 0 0\n";
+    auto removable = [](const std::string& dev) { return dev == "/dev/sdb1"; };
+    auto label = [](const std::string& dev) { return dev == "/dev/vda" ? std::string("ROOTFS") : std::string(); };
+    auto drives = rt::DrivesFromMounts(mounts, removable, label);
+    ASSERT_EQ(drives.size(), 6u);
+    struct Want {
+        char letter;
+        const char* mount;
+        rt::DriveKind kind;
+        const char* label;
+    } want[] = {
+        {'C', "/", rt::DriveKind::Fixed, "ROOTFS"},
+        {'D', "/media/ann/UBUNTU", rt::DriveKind::CdRom, "UBUNTU"},
+        {'E', "/mnt/share", rt::DriveKind::Remote, "share"},
+        {'F', "/media/ann/USB STICK", rt::DriveKind::Removable, "USB STICK"},
+        {'G', "/mnt/backup", rt::DriveKind::Fixed, "backup"},
+        {'H', "/net/home", rt::DriveKind::Remote, "home"},
+    };
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        EXPECT_EQ(drives[i].letter, want[i].letter);
+        EXPECT_EQ(drives[i].mountPoint, want[i].mount);
+        EXPECT_EQ(drives[i].kind, want[i].kind) << want[i].mount;
+        EXPECT_EQ(drives[i].label, want[i].label);
+    }
+    EXPECT_EQ(drives[2].source, "//server/share");
+}
+
+TEST(Drives, TableFromSpec)
+{
+    auto drives = rt::DrivesFromSpec("A=/mnt/fd:2:,C=/:3:DATA,e=/media/cd:5:, bad, X=relative:3:");
+    ASSERT_EQ(drives.size(), 3u);
+    EXPECT_EQ(drives[0].letter, 'A');
+    EXPECT_EQ(drives[0].kind, rt::DriveKind::Removable);
+    EXPECT_EQ(drives[1].label, "DATA");
+    EXPECT_EQ(drives[2].letter, 'E');
+    EXPECT_EQ(drives[2].mountPoint, "/media/cd");
+    EXPECT_EQ(drives[2].kind, rt::DriveKind::CdRom);
+}
+
+TEST(Drives, SystemTableHasRootAsC)
+{
+    rt::ResetDriveTable();
+    auto c = rt::FindDrive('c');
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->mountPoint, "/");
+    EXPECT_EQ(c->kind, rt::DriveKind::Fixed);
+}
+
+TEST(Drives, NetworkSources)
+{
+    EXPECT_TRUE(rt::MatchesNetworkSource("\\\\SERVER\\share\\a", "//server/share"));
+    EXPECT_TRUE(rt::MatchesNetworkSource("\\\\host\\home", "host:/export/home"));
+    EXPECT_TRUE(rt::MatchesNetworkSource("//host/home/x", "ann@host:/home"));
+    EXPECT_FALSE(rt::MatchesNetworkSource("\\\\host\\other", "host:/export/home"));
+    EXPECT_FALSE(rt::MatchesNetworkSource("\\\\host", "//host/share"));
+}
