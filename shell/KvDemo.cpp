@@ -3,6 +3,8 @@
 #include "Kv.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "sys/Drives.h"
+#include "sys/Settings.h"
 
 namespace kvdemo {
 
@@ -20,6 +22,7 @@ void AppSys()
     PublicSet("Kv_Debug", 0);
 
     Size desk = AppDesktop()->currentSize();
+    Set(_SET_CENTURY, "ON");
     Point pos = {(desk.w - kMainSize.w) / 2, (desk.h - kMainSize.h) / 2};
 
     auto dlg = std::make_shared<XbpDialog>();
@@ -50,6 +53,8 @@ bool MainLoopRules(int nEvent, int key)
 
 void Main()
 {
+    PublicSet("cStartPath", CurDrive() + ":\\" + CurDir() + "\\");
+    Set(_SET_DATEFORMAT, "");
     PartRef window = SetAppWindow();
     SetAppFocus(window);
     window->show();

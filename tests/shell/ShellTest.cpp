@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "shell/KvDemo.h"
+#include "support/GuiTest.h"
+
+using namespace rt;
+
+namespace {
+class Shell : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+}  // namespace
+
+TEST_F(Shell, StartUpMakesTheHiddenCentredMainWindow)
+{
+    kvdemo::AppSys();
+    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
+    ASSERT_TRUE(main);
+    Size desk = AppDesktop()->currentSize();
+    EXPECT_EQ(main->title, "KORVANE Library Demo");
+    EXPECT_EQ(main->currentSize(), (Size{780, 600}));
+    EXPECT_EQ(main->currentPos(), (Point{(desk.w - 780) / 2, (desk.h - 600) / 2}));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->maxButton);
+    EXPECT_TRUE(main->taskList);
+    EXPECT_EQ(main->drawingArea()->currentSize(), (Size{772, 540}));
+    ASSERT_TRUE(main->minSize && main->maxSize);
+    EXPECT_EQ(*main->minSize, (Size{780, 600}));
+    EXPECT_EQ(*main->maxSize, (Size{desk.w, 600}));
+    EXPECT_EQ(PublicGet("Kv_Debug").number(), 0);
+    main->destroy();
+}
+
+TEST_F(Shell, EscInTheMainLoopEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            kvdemo::AppSys();
+            PostAppEvent(EVENT_KEYBOARD, KEY_ESC, {}, SetAppWindow());
+            kvdemo::Main();
+            std::exit(3);  // the loop ended some other way
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Shell, CloseBoxEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            kvdemo::AppSys();
+            kvtest::CloseBox(SetAppWindow());
+            kvdemo::Main();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Shell, MainLoopRulesForKeys)
+{
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](int key) {
+        auto t0 = Clock::now();
+        bool goesOn = kvdemo::MainLoopRules(EVENT_KEYBOARD, key);
+        return std::make_pair(goesOn, Clock::now() - t0);
+    };
+    auto [onArrow, arrowPause] = timed(KEY_UP);
+    EXPECT_TRUE(onArrow);
+    EXPECT_GE(arrowPause, std::chrono::milliseconds(20));
+    // Shift+Esc is another key: no end, but a pause like any non-character key.
+    EXPECT_TRUE(timed(65536 + KEY_ESC + KEY_SHIFT_FLAG).first);
+    EXPECT_TRUE(kvdemo::MainLoopRules(EVENT_USER, KEY_ESC)) << "only keyboard events count";
+    EXPECT_FALSE(kvdemo::MainLoopRules(EVENT_CLOSE, 0));
+}
