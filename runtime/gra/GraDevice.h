@@ -1,0 +1,42 @@
+// Something a presentation space can draw on besides a bitmap: a window, a
+// printer. Devices draw either into a raster surface they keep (a window's
+// retained drawings) or through a painter of their own (a printer's page).
+#pragma once
+
+#include "core/Value.h"
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+
+namespace rt {
+
+class GraDevice : public Object {
+    RT_CLASS(GraDevice, Object)
+
+public:
+    // Size of the drawing surface in device pixels.
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    // Device pixels per millimetre, for spaces measured in 0.1 mm.
+    virtual double dotsPerMmX() const;
+    virtual double dotsPerMmY() const;
+
+    // The raster surface drawings go to, sized to the device; null for devices
+    // that draw through beginPaint(). Layer only.
+    virtual QImage* surface() { return nullptr; }
+    // A painter in device pixels (top-left origin) for devices without a
+    // surface; null when the device takes no drawing now (a printer between
+    // documents). Every successful beginPaint() is followed by endPaint().
+    virtual QPainter* beginPaint() { return nullptr; }
+    virtual void endPaint() {}
+    // Called after each drawing operation.
+    virtual void changed() {}
+    // What the device shows, in device pixels, for copying from it; null
+    // when it cannot be read back.
+    virtual QImage snapshot();
+    // The paint device whose resolution text is measured for.
+    virtual QPaintDevice* metricsDevice();
+};
+
+}  // namespace rt

@@ -1,0 +1,250 @@
+#include "gra/ImageIO.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "gra/Resources.h"
+
+namespace rt {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+
+std::uint32_t le32(const QByteArray& b, qsizetype at)
+{
+    if (at < 0 || at + 4 > b.size()) return 0;
+    auto u = [&](qsizetype i) { return std::uint32_t(std::uint8_t(b[at + i])); };
+    return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+}
+std::uint16_t le16(const QByteArray& b, qsizetype at)
+{
+    if (at < 0 || at + 2 > b.size()) return 0;
+    return std::uint16_t(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8));
+}
+
+// Uncompressed pixel rows must all be there; Qt's reader fills a short file
+// up silently.
+bool bmpComplete(const QByteArray& b)
+{
+    if (b.size() < 26) return false;
+    std::uint32_t offBits = le32(b, 10);
+    std::uint32_t hdr = le32(b, 14);
+    std::int64_t w, h;
+    unsigned bpp, compression = 0;
+    if (hdr == 12) {
+        w = le16(b, 18);
+        h = std::int16_t(le16(b, 20));
+        bpp = le16(b, 24);
+    } else if (hdr >= 40) {
+        if (b.size() < 14 + 40) return false;
+        w = std::int32_t(le32(b, 18));
+        h = std::int32_t(le32(b, 22));
+        bpp = le16(b, 28);
+        compression = le32(b, 30);
+    } else {
+        return false;
+    }
+    if (w <= 0 || h == 0 || offBits >= std::uint32_t(b.size())) return false;
+    h = std::llabs(h);
+    if (w * h > kMaxPixels) return false;
+    if (compression == 0 || compression == 3 || compression == 6) {
+        std::int64_t stride = ((w * bpp + 31) / 32) * 4;
+        return std::int64_t(offBits) + stride * h <= b.size();
+    }
+    return true;  // run-length data: the reader checks it
+}
+
+// Entropy-coded data never holds FF D9, so a file cut short has no end marker
+// after its first scan.
+bool jpegComplete(const QByteArray& b)
+{
+    qsizetype sos = b.indexOf(QByteArray("\xFF\xDA", 2), 2);
+    if (sos < 0) return false;
+    return b.indexOf(QByteArray("\xFF\xD9", 2), sos + 2) >= 0;
+}
+
+bool pngComplete(const QByteArray& b) { return b.lastIndexOf("IEND") > 8; }
+
+bool gifComplete(const QByteArray& b)
+{
+    qsizetype i = b.size() - 1;
+    while (i > 0 && b[i] == 0) --i;
+    return i > 6 && b[i] == 0x3B;
+}
+
+// Every picture the directory names must lie within the file.
+bool icoComplete(const QByteArray& b)
+{
+    int count = le16(b, 4);
+    if (count <= 0 || b.size() < 6 + 16 * count) return false;
+    for (int i = 0; i < count; ++i) {
+        qsizetype e = 6 + 16 * i;
+        std::uint64_t size = le32(b, e + 8), offset = le32(b, e + 12);
+        if (size == 0 || offset < std::uint64_t(6 + 16 * count) || offset + size > std::uint64_t(b.size()))
+            return false;
+    }
+    return true;
+}
+
+bool complete(const QByteArray& b, ImageFormat f)
+{
+    switch (f) {
+    case ImageFormat::Bmp: return bmpComplete(b);
+    case ImageFormat::Jpeg: return jpegComplete(b);
+    case ImageFormat::Png: return pngComplete(b);
+    case ImageFormat::Gif: return gifComplete(b);
+    case ImageFormat::Ico: return icoComplete(b);
+    case ImageFormat::None: return false;
+    }
+    return false;
+}
+
+const char* qtFormat(ImageFormat f)
+{
+    switch (f) {
+    case ImageFormat::Bmp: return "bmp";
+    case ImageFormat::Ico: return "ico";
+    case ImageFormat::Jpeg: return "jpeg";
+    case ImageFormat::Png: return "png";
+    case ImageFormat::Gif: return "gif";
+    case ImageFormat::None: break;
+    }
+    return "";
+}
+
+QImage normalized(QImage img)
+{
+    if (img.isNull()) return img;
+    if (img.format() == QImage::Format_Indexed8 || img.format() == QImage::Format_ARGB32_Premultiplied) return img;
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+bool sizeAcceptable(QImageReader& r)
+{
+    QSize s = r.size();
+    return !s.isValid() || qint64(s.width()) * s.height() <= kMaxPixels;
+}
+
+}  // namespace
+
+ImageFormat SniffImageFormat(const QByteArray& b)
+{
+    if (b.startsWith("BM")) return ImageFormat::Bmp;
+    if (b.startsWith(QByteArray("\xFF\xD8\xFF", 3))) return ImageFormat::Jpeg;
+    if (b.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8))) return ImageFormat::Png;
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a")) return ImageFormat::Gif;
+    if (b.size() >= 6 && le16(b, 0) == 0 && le16(b, 2) == 1 && le16(b, 4) > 0) return ImageFormat::Ico;
+    return ImageFormat::None;
+}
+
+std::vector<QImage> DecodeIconSet(const QByteArray& bytes)
+{
+    std::vector<QImage> set;
+    if (SniffImageFormat(bytes) != ImageFormat::Ico || !icoComplete(bytes)) return set;
+    QByteArray copy = bytes;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader r(&buf, "ico");
+    r.setDecideFormatFromContent(false);
+    int n = r.imageCount();
+    for (int i = 0; i < n; ++i) {
+        if (!r.jumpToImage(i)) break;
+        if (!sizeAcceptable(r)) continue;
+        QImage img = r.read();
+        if (!img.isNull()) set.push_back(normalized(img));
+    }
+    return set;
+}
+
+QImage DecodeImage(const QByteArray& bytes, ImageFormat only)
+{
+    if (bytes.isEmpty()) return {};
+    ImageFormat f = SniffImageFormat(bytes);
+    if (f == ImageFormat::None || (only != ImageFormat::None && f != only)) return {};
+    if (!complete(bytes, f)) return {};
+    if (f == ImageFormat::Ico) {
+        QImage best;
+        for (const QImage& img : DecodeIconSet(bytes))
+            if (best.isNull() || qint64(img.width()) * img.height() > qint64(best.width()) * best.height())
+                best = img;
+        return best;
+    }
+    QByteArray copy = bytes;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader r(&buf, qtFormat(f));
+    r.setDecideFormatFromContent(false);
+    if (!sizeAcceptable(r)) return {};
+    return normalized(r.read());
+}
+
+QImage PickIcon(const std::vector<QImage>& set, int w, int h)
+{
+    if (set.empty()) return {};
+    bool natural = w <= 0 || h <= 0;
+    int tw = natural ? 32 : w, th = natural ? 32 : h;
+    const QImage* best = nullptr;
+    auto distance = [&](const QImage& i) { return std::abs(i.width() - tw) + std::abs(i.height() - th); };
+    for (const QImage& img : set) {
+        if (!best) {
+            best = &img;
+            continue;
+        }
+        int d = distance(img), bd = distance(*best);
+        // On a tie the larger picture shrinks better than the smaller grows;
+        // then the deeper colours win.
+        if (d < bd || (d == bd && (img.width() > best->width() || (img.width() == best->width() && img.depth() > best->depth()))))
+            best = &img;
+    }
+    if (natural || (best->width() == w && best->height() == h)) return *best;
+    return normalized(best->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+bool ReadFileBytes(std::string_view path, QByteArray& out)
+{
+    out.clear();
+    if (path.empty()) return false;
+    std::string p(path);
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size <= 0 || st.st_size > kMaxFileBytes) return false;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    out.resize(qsizetype(st.st_size));
+    in.read(out.data(), st.st_size);
+    out.resize(qsizetype(in.gcount()));
+    return !out.isEmpty();
+}
+
+QImage ResourceBitmapImage(int id)
+{
+    const ResourceEntry* e = FindResource(id, ResourceKind::Bitmap);
+    if (!e || !e->data || e->size == 0) return {};
+    return DecodeImage(QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size)));
+}
+
+QImage ResourceIconImage(int id, int w, int h)
+{
+    const ResourceEntry* e = FindResource(id, ResourceKind::Icon);
+    if (!e || !e->data || e->size == 0) return {};
+    return PickIcon(DecodeIconSet(QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size))),
+                    w, h);
+}
+
+QImage SysIconImage(int n)
+{
+    const ResourceEntry* e = FindResource(n, ResourceKind::SysIcon);
+    if (!e || !e->data || e->size == 0) return {};
+    QImage img = DecodeImage(QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size)));
+    if (!img.isNull() && img.format() != QImage::Format_ARGB32_Premultiplied)
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return img;
+}
+
+}  // namespace rt

@@ -1,0 +1,124 @@
+#include "gra/XbpBitmap.h"
+
+#include <cmath>
+
+#include "gra/Colors.h"
+#include "gra/ImageIO.h"
+#include "gra/PresSpaceImpl.h"
+#include "sys/Paths.h"
+
+namespace rt {
+
+namespace {
+constexpr double kMaxSide = 32767;
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+QImage normalized(const QImage& img)
+{
+    if (img.isNull() || img.format() == QImage::Format_Indexed8 ||
+        img.format() == QImage::Format_ARGB32_Premultiplied)
+        return img;
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+}  // namespace
+
+XbpBitmap::XbpBitmap() : m_data(std::make_shared<BitmapData>()) {}
+
+XbpBitmap::~XbpBitmap() = default;
+
+XbpBitmap& XbpBitmap::create(const std::shared_ptr<XbpPresSpace>& ps)
+{
+    if (ps) presSpace(ps);
+    return *this;
+}
+
+void XbpBitmap::destroy()
+{
+    if (m_ps && m_ps->impl().bitmap == m_data) m_ps->impl().bitmap.reset();
+    m_ps.reset();
+    // A fresh store, so a space that still holds the old one keeps nothing of ours.
+    m_data->image = QImage();
+    m_data = std::make_shared<BitmapData>();
+}
+
+std::shared_ptr<XbpPresSpace> XbpBitmap::presSpace(const std::shared_ptr<XbpPresSpace>& ps)
+{
+    auto old = m_ps;
+    if (old && old != ps && old->impl().bitmap == m_data) old->impl().bitmap.reset();
+    m_ps = ps;
+    if (ps && !ps->impl().dev()) ps->impl().bitmap = m_data;
+    return old;
+}
+
+std::shared_ptr<XbpPresSpace> XbpBitmap::presSpace() const { return m_ps; }
+
+bool XbpBitmap::load(int resourceId)
+{
+    QImage img = ResourceBitmapImage(resourceId);
+    if (img.isNull()) return false;
+    m_data->image = img;
+    return true;
+}
+
+bool XbpBitmap::loadFile(std::string_view path)
+{
+    // Names are the program's (drive letters, backslashes, any case).
+    std::string native = ToNative(path).value_or(std::string(path));
+    QByteArray bytes;
+    if (!ReadFileBytes(native, bytes)) return false;
+    QImage img = DecodeImage(bytes);
+    if (img.isNull()) return false;
+    m_data->image = img;
+    return true;
+}
+
+bool XbpBitmap::make(double width, double height)
+{
+    if (!std::isfinite(width) || !std::isfinite(height)) return false;
+    double w = std::trunc(width), h = std::trunc(height);
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return false;
+    QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return false;
+    img.fill(0xffffffff);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    m_data->image = img;
+    return true;
+}
+
+int XbpBitmap::xSize() const { return m_data->image.width(); }
+int XbpBitmap::ySize() const { return m_data->image.height(); }
+bool XbpBitmap::isEmpty() const { return m_data->image.isNull(); }
+
+std::optional<int> XbpBitmap::getDefaultBGColor() const
+{
+    const QImage& img = m_data->image;
+    if (img.isNull()) return std::nullopt;
+    QColor c = img.pixelColor(0, img.height() - 1);
+    return RgbColor(c.red(), c.green(), c.blue());
+}
+
+bool XbpBitmap::draw(const std::shared_ptr<XbpPresSpace>& ps, std::optional<GraRect> target) const
+{
+    if (!ps || m_data->image.isNull()) return false;
+    const QImage src = m_data->image;
+    GraRect r = target ? *target : GraRect{0, 0, double(src.width() - 1), double(src.height() - 1)};
+    std::optional<QRgb> key;
+    Rgb rgb;
+    if (transparentClr && ColorToRgb(*transparentClr, rgb)) key = qRgb(rgb.r, rgb.g, rgb.b);
+    return ps->impl().blitImage(r, src, QRectF(0, 0, src.width(), src.height()), detail::BlitOp::Over, key);
+}
+
+QImage XbpBitmap::image() const { return m_data->image; }
+
+QImage XbpBitmap::displayImage() const
+{
+    Rgb rgb;
+    if (m_data->image.isNull() || !transparentClr || !ColorToRgb(*transparentClr, rgb))
+        return m_data->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return ClearColor(m_data->image, qRgb(rgb.r, rgb.g, rgb.b));
+}
+
+void XbpBitmap::setImage(const QImage& image) { m_data->image = normalized(image); }
+
+}  // namespace rt

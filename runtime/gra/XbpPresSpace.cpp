@@ -1,0 +1,206 @@
+#include "gra/XbpPresSpace.h"
+
+#include "gra/FontMap.h"
+#include "gra/PresSpaceImpl.h"
+
+namespace rt {
+
+XbpPresSpace::XbpPresSpace() : m_d(std::make_unique<Impl>())
+{
+    m_d->qfont = QFontFromCompound(kDefaultCompoundName, QFont());
+}
+
+XbpPresSpace::~XbpPresSpace() = default;
+
+XbpPresSpace& XbpPresSpace::create()
+{
+    m_d->created = true;
+    m_d->device.reset();
+    m_d->deviceLink.reset();
+    m_d->page = {};
+    m_d->unit = GRA_PU_PIXEL;
+    return *this;
+}
+
+XbpPresSpace& XbpPresSpace::create(const std::shared_ptr<GraDevice>& device, GraSize pageSize, int unit)
+{
+    create();
+    m_d->device = device;
+    m_d->page = {std::max(0.0, pageSize.w), std::max(0.0, pageSize.h)};
+    m_d->unit = unit;
+    return *this;
+}
+
+void XbpPresSpace::destroy()
+{
+    m_d->created = false;
+    m_d->device.reset();
+    m_d->deviceLink.reset();
+    m_d->bitmap.reset();
+}
+
+bool XbpPresSpace::isCreated() const { return m_d->created; }
+
+std::shared_ptr<GraDevice> XbpPresSpace::device() const { return m_d->dev(); }
+
+GraSize XbpPresSpace::pageSize() const
+{
+    Surface s = m_d->surface(false);
+    return m_d->effectivePage(s);
+}
+
+int XbpPresSpace::pageUnit() const { return m_d->unit; }
+
+GraRect XbpPresSpace::setViewPort(const GraRect& viewport)
+{
+    GraRect old = viewPort();
+    m_d->viewport = viewport;
+    return old;
+}
+
+GraRect XbpPresSpace::viewPort() const
+{
+    Surface s = m_d->surface(false);
+    PageMapping m = m_d->mapping(s);
+    GraSize page = m_d->effectivePage(s);
+    double x1 = m.ox, y1 = s.height - m.oy;
+    return {x1, y1, x1 + page.w * m.sx, y1 + page.h * m.sy};
+}
+
+Rgb XbpPresSpace::setColorIndex(int index, Rgb rgb)
+{
+    Rgb old = colorIndex(index);
+    if (index >= 0 && index <= 255) m_d->colorSlots[index] = rgb;
+    return old;
+}
+
+Rgb XbpPresSpace::colorIndex(int index) const
+{
+    auto it = m_d->colorSlots.find(index);
+    if (it != m_d->colorSlots.end()) return it->second;
+    return ColorRgb(index);
+}
+
+// --- Impl
+
+Surface XbpPresSpace::Impl::surface(bool forWriting)
+{
+    Surface s;
+    if (!created) return s;
+    if (auto d = dev()) {
+        s.device = d.get();
+        s.image = d->surface();
+        s.width = d->pixelWidth();
+        s.height = d->pixelHeight();
+        s.dotsPerMmX = d->dotsPerMmX();
+        s.dotsPerMmY = d->dotsPerMmY();
+    } else if (bitmap && !bitmap->image.isNull()) {
+        if (forWriting) bitmap->makeWritable();
+        s.image = &bitmap->image;
+        s.width = bitmap->image.width();
+        s.height = bitmap->image.height();
+    }
+    return s;
+}
+
+QPaintDevice* XbpPresSpace::Impl::metricsDevice() const
+{
+    if (auto d = dev()) return d->metricsDevice();
+    return Screen96Device();
+}
+
+GraSize XbpPresSpace::Impl::effectivePage(const Surface& s) const
+{
+    if (page.w > 0 && page.h > 0) return page;
+    if (unit == GRA_PU_LOMETRIC) return {s.width / s.dotsPerMmX * 10, s.height / s.dotsPerMmY * 10};
+    return {double(s.width), double(s.height)};
+}
+
+PageMapping XbpPresSpace::Impl::mapping(const Surface& s) const
+{
+    GraSize pg = effectivePage(s);
+    GraRect vp;
+    if (viewport) {
+        vp = *viewport;
+    } else if (unit == GRA_PU_LOMETRIC) {
+        vp = {0, 0, pg.w * s.dotsPerMmX / 10, pg.h * s.dotsPerMmY / 10};
+    } else {
+        vp = {0, 0, pg.w, pg.h};
+    }
+    PageMapping m;
+    m.sx = pg.w > 0 ? (vp.x2 - vp.x1) / pg.w : 1;
+    m.sy = pg.h > 0 ? (vp.y2 - vp.y1) / pg.h : 1;
+    m.ox = vp.x1;
+    m.oy = s.height - vp.y1;
+    return m;
+}
+
+bool XbpPresSpace::Impl::color(int n, QColor& out) const
+{
+    auto it = colorSlots.find(n);
+    Rgb rgb;
+    if (it != colorSlots.end())
+        rgb = it->second;
+    else if (!ColorToRgb(n, rgb))
+        return false;
+    out = QColor(rgb.r, rgb.g, rgb.b);
+    return true;
+}
+
+bool XbpPresSpace::Impl::blitImage(const GraRect& target, const QImage& src, QRectF srcRect, detail::BlitOp op,
+                                   std::optional<QRgb> key, bool smooth)
+{
+    if (!created || src.isNull()) return false;
+    Surface s = surface(true);
+    if (!s.valid()) return false;
+    PageMapping m = mapping(s);
+    QRectF dst = m.mapInclusive(target);
+    if (!detail::ClipToSource(dst, srcRect, src.size())) return true;
+    if (s.image && !smooth) {
+        detail::StretchBlit(*s.image, dst, src, srcRect, op, key);
+    } else {
+        QImage img = key ? ClearColor(src, *key) : src;
+        auto draw = [&](QPainter& p) {
+            using CM = QPainter::CompositionMode;
+            CM mode = CM::CompositionMode_SourceOver;
+            switch (op) {
+            case detail::BlitOp::Copy: mode = CM::CompositionMode_Source; break;
+            case detail::BlitOp::Or: mode = CM::RasterOp_SourceOrDestination; break;
+            case detail::BlitOp::And: mode = CM::RasterOp_SourceAndDestination; break;
+            case detail::BlitOp::Xor: mode = CM::RasterOp_SourceXorDestination; break;
+            case detail::BlitOp::NotCopy: mode = CM::RasterOp_NotSource; break;
+            case detail::BlitOp::Over: break;
+            }
+            p.setCompositionMode(mode);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            p.drawImage(dst, img, srcRect);
+        };
+        if (s.image) {
+            QPainter p(s.image);
+            draw(p);
+        } else {
+            QPainter* p = s.device->beginPaint();
+            if (!p) return false;
+            p->save();
+            draw(*p);
+            p->restore();
+            s.device->endPaint();
+        }
+    }
+    if (s.device) s.device->changed();
+    return true;
+}
+
+QImage ClearColor(const QImage& img, QRgb key)
+{
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb k = key & 0xffffff;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (qAlpha(line[x]) == 255 && (line[x] & 0xffffff) == k) line[x] = 0;
+    }
+    return out;
+}
+
+}  // namespace rt
