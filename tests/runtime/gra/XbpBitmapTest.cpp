@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "GraTestUtil.h"
+#include "gra/Colors.h"
+#include "gra/Gra.h"
+#include "gra/ImageIO.h"
+#include "gra/XbpBitmap.h"
+
+using namespace rt;
+using namespace gratest;
+
+namespace {
+
+class BitmapFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+    std::string write(const char* name, const QByteArray& bytes) const
+    {
+        EXPECT_TRUE(WriteFile(m_dir.filePath(name), bytes));
+        return path(name);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct FormatCase {
+    const char* file;
+    const char* format;
+    bool indexed;
+    int tolerance;  // JPEG is lossy
+};
+
+class BitmapFormats : public BitmapFiles, public ::testing::WithParamInterface<FormatCase> {};
+
+QImage Blocks()
+{
+    // Four flat blocks that survive JPEG's losses.
+    QImage img(32, 16, QImage::Format_RGB32);
+    img.fill(qRgb(200, 30, 30));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x) img.setPixel(x, y, y < 8 ? qRgb(30, 30, 200) : qRgb(30, 200, 30));
+    return img;
+}
+
+bool Near(QRgb a, QRgb b, int tol)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+           std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+TEST_P(BitmapFormats, LoadsWithItsSizeAndColours)
+{
+    const FormatCase& c = GetParam();
+    QImage src = c.indexed ? Blocks().convertToFormat(QImage::Format_Indexed8) : Blocks();
+    std::string file = write(c.file, Encode(src, c.format));
+    XbpBitmap bmp;
+    bmp.create();
+    ASSERT_TRUE(bmp.loadFile(file)) << c.file;
+    EXPECT_EQ(bmp.xSize(), 32);
+    EXPECT_EQ(bmp.ySize(), 16);
+    // Bottom-left is red, top-right blue, bottom-right green.
+    EXPECT_TRUE(Near(At(bmp.image(), 4, 4), qRgb(200, 30, 30), c.tolerance));
+    EXPECT_TRUE(Near(At(bmp.image(), 28, 12), qRgb(30, 30, 200), c.tolerance));
+    EXPECT_TRUE(Near(At(bmp.image(), 28, 3), qRgb(30, 200, 30), c.tolerance));
+    if (c.indexed) {
+        EXPECT_EQ(bmp.image().format(), QImage::Format_Indexed8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BitmapFormats,
+                         ::testing::Values(FormatCase{"a.bmp", "BMP", false, 0}, FormatCase{"b.bmp", "BMP", true, 0},
+                                           FormatCase{"c.png", "PNG", false, 0},
+                                           FormatCase{"d.jpg", "JPEG", false, 12},
+                                           FormatCase{"e.ico", "ICO", false, 0}),
+                         [](const auto& info) { return std::string(info.param.format) + (info.param.indexed ? "8" : ""); });
+
+TEST_F(BitmapFiles, FormatIsToldByContentNotByName)
+{
+    std::string file = write("really_a_png.bmp", Encode(Blocks(), "PNG"));
+    XbpBitmap bmp;
+    EXPECT_TRUE(bmp.loadFile(file));
+    EXPECT_EQ(bmp.xSize(), 32);
+}
+
+TEST_F(BitmapFiles, AnIconFileGivesItsLargestPicture)
+{
+    QImage small(16, 16, QImage::Format_ARGB32), large(48, 48, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    large.fill(Qt::blue);
+    std::string file = write("set.ico", IconFile({small, large}));
+    XbpBitmap bmp;
+    ASSERT_TRUE(bmp.loadFile(file));
+    EXPECT_EQ(bmp.xSize(), 48);
+    EXPECT_EQ(At(bmp.image(), 10, 10), qRgb(0, 0, 255));
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<QByteArray()> bytes;  // null: no file at all
+};
+
+class BrokenFiles : public BitmapFiles, public ::testing::WithParamInterface<BrokenCase> {};
+
+QByteArray Cut(const char* format, double keep)
+{
+    QByteArray b = Encode(Blocks(), format);
+    return b.left(qsizetype(b.size() * keep));
+}
+
+TEST_P(BrokenFiles, LoadNothingAndKeepThePictureBefore)
+{
+    const BrokenCase& c = GetParam();
+    std::string good = write("good.png", Encode(Pattern(5, 7), "PNG"));
+    XbpBitmap bmp;
+    ASSERT_TRUE(bmp.loadFile(good));
+    std::string file = c.bytes ? write("broken.img", c.bytes()) : path("missing.bmp");
+    EXPECT_FALSE(bmp.loadFile(file)) << c.name;
+    EXPECT_EQ(bmp.xSize(), 5);
+    EXPECT_EQ(bmp.ySize(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broken, BrokenFiles,
+    ::testing::Values(BrokenCase{"missing", nullptr}, BrokenCase{"empty", [] { return QByteArray(); }},
+                      BrokenCase{"text", [] { return QByteArray("just some words, no picture\r\n"); }},
+                      BrokenCase{"bmp_half", [] { return Cut("BMP", 0.5); }},
+                      BrokenCase{"bmp_header_only", [] { return Cut("BMP", 0.02); }},
+                      BrokenCase{"bmp8_almost", [] {
+                                     QByteArray b = Encode(Blocks().convertToFormat(QImage::Format_Indexed8), "BMP");
+                                     return b.left(b.size() - 3);
+                                 }},
+                      BrokenCase{"png_almost", [] { return Cut("PNG", 0.9); }},
+                      BrokenCase{"png_half", [] { return Cut("PNG", 0.5); }},
+                      BrokenCase{"jpeg_almost", [] { return Cut("JPEG", 0.9); }},
+                      BrokenCase{"jpeg_half", [] { return Cut("JPEG", 0.5); }},
+                      BrokenCase{"ico_almost", [] { return Cut("ICO", 0.9); }},
+                      BrokenCase{"ico_directory_only", [] { return Cut("ICO", 0.005); }},
+                      BrokenCase{"bmp_huge_claim", [] {
+                                     // A header claiming 100000 by 100000 pixels.
+                                     QByteArray b = Encode(Blocks(), "BMP");
+                                     const char big[4] = {char(0xA0), char(0x86), 0x01, 0x00};
+                                     b.replace(18, 4, QByteArray(big, 4));
+                                     b.replace(22, 4, QByteArray(big, 4));
+                                     return b;
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BitmapFiles, AFolderIsNoPicture)
+{
+    XbpBitmap bmp;
+    EXPECT_FALSE(bmp.loadFile(m_dir.path().toStdString()));
+    EXPECT_FALSE(bmp.loadFile(""));
+    EXPECT_TRUE(bmp.isEmpty());
+}
+
+TEST(XbpBitmap, MakeCutsFractionsAndRefusesNonsense)
+{
+    XbpBitmap bmp;
+    ASSERT_TRUE(bmp.make(10.9, 5.2));
+    EXPECT_EQ(bmp.xSize(), 10);
+    EXPECT_EQ(bmp.ySize(), 5);
+    EXPECT_EQ(At(bmp.image(), 0, 0), qRgb(255, 255, 255));
+    EXPECT_FALSE(bmp.make(0, 5));
+    EXPECT_FALSE(bmp.make(5, -1));
+    EXPECT_FALSE(bmp.make(0.9, 5));
+    EXPECT_FALSE(bmp.make(100000, 100000));
+    EXPECT_FALSE(bmp.make(std::nan(""), 4));
+    EXPECT_EQ(bmp.xSize(), 10);  // a refused make leaves the picture
+}
+
+TEST(XbpBitmap, DefaultBackgroundIsTheBottomLeftPixel)
+{
+    QImage img = Pattern(6, 4);
+    img.setPixel(0, 3, qRgb(1, 2, 3));  // bottom-left
+    XbpBitmap bmp;
+    EXPECT_FALSE(bmp.getDefaultBGColor());
+    bmp.setImage(img);
+    ASSERT_TRUE(bmp.getDefaultBGColor());
+    EXPECT_EQ(*bmp.getDefaultBGColor(), RgbColor(1, 2, 3));
+    EXPECT_FALSE(bmp.transparentClr);
+}
+
+TEST(XbpBitmap, LoadsBitmapResourcesById)
+{
+    TestResources res;
+    res.add(11001, ResourceKind::Bitmap, Encode(Pattern(32, 32), "BMP"));
+    res.add(11002, ResourceKind::Bitmap, Encode(Pattern(64, 48).convertToFormat(QImage::Format_Indexed8), "BMP"));
+    res.add(10000, ResourceKind::Icon, Encode(Pattern(32, 32), "ICO"));
+    res.add(11003, ResourceKind::Bitmap, QByteArray("BM broken"));
+    res.install();
+
+    XbpBitmap bmp;
+    ASSERT_TRUE(bmp.load(nullptr, 11001));
+    EXPECT_EQ(bmp.xSize(), 32);
+    ASSERT_TRUE(bmp.load(11002));
+    EXPECT_EQ(bmp.xSize(), 64);
+    EXPECT_EQ(bmp.ySize(), 48);
+    EXPECT_FALSE(bmp.load(10000));  // an icon, not a bitmap
+    EXPECT_FALSE(bmp.load(10004));  // no such resource
+    EXPECT_FALSE(bmp.load(11003));
+    EXPECT_EQ(bmp.xSize(), 64);
+}
+
+TEST(XbpBitmap, TransparentColourLeavesTheBackgroundShowing)
+{
+    const QRgb magenta = qRgb(255, 0, 255), blue = qRgb(0, 0, 255), green = qRgb(0, 128, 0);
+    QImage pic(4, 4, QImage::Format_RGB32);
+    pic.fill(magenta);
+    pic.setPixel(1, 1, blue);
+    pic.setPixel(2, 2, blue);
+
+    auto drawn = [&](std::optional<int> clr) {
+        Canvas target = MakeCanvas(4, 4, green);
+        XbpBitmap bmp;
+        bmp.setImage(pic);
+        bmp.transparentClr = clr;
+        EXPECT_TRUE(bmp.draw(target.ps));
+        return target.bmp->image();
+    };
+    QImage keyed = drawn(RgbColor(255, 0, 255));
+    EXPECT_EQ(At(keyed, 0, 0), green);
+    EXPECT_EQ(At(keyed, 3, 3), green);
+    EXPECT_EQ(At(keyed, 1, 2), blue);  // image row 1 is y = 2 from the bottom
+    QImage plain = drawn(std::nullopt);
+    EXPECT_EQ(At(plain, 0, 0), magenta);
+
+    XbpBitmap bmp;
+    bmp.setImage(pic);
+    bmp.transparentClr = bmp.getDefaultBGColor();
+    QImage shown = bmp.displayImage();
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 255);
+}
+
+TEST(XbpBitmap, DrawStretchesOntoARectangleAndThroughAViewport)
+{
+    QImage quads(2, 2, QImage::Format_RGB32);
+    quads.setPixel(0, 0, qRgb(255, 0, 0));  // top-left
+    quads.setPixel(1, 0, qRgb(0, 255, 0));
+    quads.setPixel(0, 1, qRgb(0, 0, 255));  // bottom-left
+    quads.setPixel(1, 1, qRgb(0, 0, 0));
+    XbpBitmap bmp;
+    bmp.setImage(quads);
+
+    Canvas target = MakeCanvas(8, 8);
+    ASSERT_TRUE(bmp.draw(target.ps, GraRect{0, 0, 7, 7}));
+    EXPECT_EQ(At(target.bmp, 0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(At(target.bmp, 3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(At(target.bmp, 4, 4), qRgb(0, 255, 0));
+    EXPECT_EQ(At(target.bmp, 7, 7), qRgb(0, 255, 0));
+    EXPECT_EQ(At(target.bmp, 0, 7), qRgb(255, 0, 0));
+
+    // The bitmap's page of 8 by 8 mapped onto 24 by 8 device pixels: drawn
+    // at its natural size, the bitmap stretches with the viewport, each axis
+    // by its own factor.
+    Canvas vp = MakeCanvas(8, 8);
+    vp.ps->setViewPort({0, 0, 24, 8});
+    EXPECT_EQ(vp.ps->pageSize(), (GraSize{8, 8}));
+    EXPECT_EQ(vp.ps->viewPort(), (GraRect{0, 0, 24, 8}));
+    ASSERT_TRUE(bmp.draw(vp.ps));
+    EXPECT_EQ(At(vp.bmp, 0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(At(vp.bmp, 2, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(At(vp.bmp, 3, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(At(vp.bmp, 5, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(At(vp.bmp, 0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(At(vp.bmp, 6, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(At(vp.bmp, 0, 2), qRgb(255, 255, 255));
+}
+
+TEST(XbpBitmap, DestroyedBitmapDrawsNothingAndUnbinds)
+{
+    Canvas c = MakeCanvas(4, 4);
+    Canvas target = MakeCanvas(4, 4);
+    EXPECT_EQ(c.bmp->presSpace(), c.ps);
+    c.bmp->destroy();
+    EXPECT_EQ(c.bmp->xSize(), 0);
+    EXPECT_FALSE(c.bmp->presSpace());
+    EXPECT_FALSE(c.bmp->draw(target.ps));
+    EXPECT_FALSE(GraBox(c.ps, {0, 0}, {3, 3}));  // the space has nothing to draw on
+}
+
+TEST(XbpBitmap, MemorySpaceDrawsIntoTheBoundBitmap)
+{
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create();
+    auto bmp = std::make_shared<XbpBitmap>();
+    bmp->create(ps);
+    EXPECT_EQ(bmp->presSpace(), ps);
+    EXPECT_FALSE(ps->device());
+    ASSERT_TRUE(bmp->make(6, 6));
+    EXPECT_EQ(ps->pageSize(), (GraSize{6, 6}));
+    GraSetAttrArea(ps, {.color = 2});
+    ASSERT_TRUE(GraBox(ps, {0, 0}, {2, 2}, GRA_FILL));
+    EXPECT_EQ(At(bmp, 1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(At(bmp, 4, 4), qRgb(255, 255, 255));
+
+    // An 8-bit picture becomes drawable when drawn on.
+    bmp->setImage(Pattern(6, 6).convertToFormat(QImage::Format_Indexed8));
+    ASSERT_TRUE(GraBox(ps, {0, 0}, {2, 2}, GRA_FILL));
+    EXPECT_EQ(At(bmp, 1, 1), qRgb(0, 0, 255));
+}
+
+TEST(SysIconImage, ReadsTheGeneratedSystemIcons)
+{
+    TestResources res;
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(qRgba(10, 20, 30, 255));
+    res.add(11, ResourceKind::SysIcon, Encode(icon, "PNG"));
+    res.add(12, ResourceKind::SysIcon, QByteArray("\x89PNG\r\n\x1A\n broken", 17));
+    res.install();
+    QImage img = SysIconImage(11);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(32, 32));
+    EXPECT_EQ(img.pixelColor(5, 5).rgb() | 0xff000000, qRgb(10, 20, 30));
+    EXPECT_TRUE(SysIconImage(12).isNull());
+    EXPECT_TRUE(SysIconImage(40).isNull());
+}
+
+}  // namespace
