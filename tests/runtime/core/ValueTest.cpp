@@ -79,7 +79,9 @@ TEST(Date, RoundTripsAndRejectsInvalidDays)
     for (const auto& c : cases) {
         rt::Date d = rt::StoD(c.text);
         EXPECT_EQ(!d.isEmpty(), c.valid) << c.text;
-        if (c.valid) EXPECT_EQ(rt::DtoS(d), c.text);
+        if (c.valid) {
+            EXPECT_EQ(rt::DtoS(d), c.text);
+        }
     }
     EXPECT_EQ(rt::DtoS({}), "        ");
     EXPECT_EQ(rt::StoD("20261215").julian - rt::StoD("20261214").julian, 1);

@@ -74,7 +74,7 @@ TEST(Threads, AppEventOnAWorkerWaitsOnItsOwnQueueAndTimesOut)
             Value mp1, mp2;
             PartRef target;
             first = AppEvent(mp1, mp2, target, 5);  // nothing there yet
-            second = AppEvent(mp1, mp2, target, 300);
+            second = AppEvent(mp1, mp2, target, 20);
         }
     };
     auto p = std::make_shared<Poster>();
