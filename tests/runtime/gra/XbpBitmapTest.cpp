@@ -309,7 +309,7 @@ TEST(SysIconImage, ReadsTheGeneratedSystemIcons)
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(qRgba(10, 20, 30, 255));
     res.add(11, ResourceKind::SysIcon, Encode(icon, "PNG"));
-    res.add(12, ResourceKind::SysIcon, QByteArray("\x89PNG\r\n\x1A\n broken", 17));
+    res.add(12, ResourceKind::SysIcon, QByteArray("\x89PNG\r\n\x1A\n broken", 15));
     res.install();
     QImage img = SysIconImage(11);
     ASSERT_FALSE(img.isNull());
