@@ -5,7 +5,9 @@
 #include <QThread>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "gra/FontMap.h"
 #include "gui/Native.h"
@@ -132,7 +134,25 @@ void RunOnGui(const std::function<void()>& f)
         f();
         return;
     }
-    QMetaObject::invokeMethod(g_guiContext, [&f] { f(); }, Qt::BlockingQueuedConnection);
+    // Our own hand-over rather than a blocking queued call: its mutex orders
+    // what f wrote before what the caller reads next, visibly to race checkers.
+    struct Handover {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto h = std::make_shared<Handover>();
+    QMetaObject::invokeMethod(
+        g_guiContext,
+        [h, &f] {
+            f();
+            std::lock_guard lock(h->m);
+            h->done = true;
+            h->cv.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(h->m);
+    h->cv.wait(lock, [&] { return h->done; });
 }
 
 }  // namespace rt

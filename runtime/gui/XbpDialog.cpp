@@ -67,7 +67,7 @@ protected:
             QImage img = ImageOfBitmapValue(m_part->bitmap);
             if (!img.isNull()) p.drawImage(QPoint(0, 0), img);
         }
-        if (m_part->paint) m_part->runCallback(m_part->paint, Value(), Value());
+        m_part->paintLayer(p);
     }
 
 private:

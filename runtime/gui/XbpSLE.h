@@ -1,4 +1,8 @@
 // The runtime's single-line entry field.
+//
+// Keys reach the field through the event queue: the keyboard callback sees
+// every key first (typed, posted or typed through KEYBOARD), then the key is
+// handed to the field, unless the callback called ignoreKey().
 #pragma once
 
 #include <string>
@@ -10,23 +14,48 @@ namespace rt {
 class XbpSLE : public XbpWindow {
     RT_CLASS(XbpSLE, XbpWindow)
 public:
+    // Read by create(); setEditable() changes it afterwards.
     bool editable = true;
     bool border = true;
-    int bufferLength = 32;
-    int align = 0;  // 0 left, 1 right, 2 centre
+    int bufferLength = 32;  // characters the field takes
+    int align = XBPSLE_LEFT;
+    bool autoTab = false;
     Value dataLink;  // a block: read by setData() without argument, written by getData()
 
-    // With a text: shows it. Without: shows what dataLink gives.
-    bool setData(const Value& text = {});
-    // The text shown; writes it through dataLink when there is one.
+    // With a value: shows it (numbers, dates and logicals as text). Without:
+    // shows what dataLink gives. The field counts as unchanged afterwards.
+    bool setData(const Value& value = {});
+    // The text shown; written through dataLink when there is one.
     Value getData();
     std::string editBuffer() const;
+    // Whether the user changed the text since the last setData().
     bool changed() const;
+    void setChanged(bool changed);
+    void setEditable(bool on);
+    // Marks characters from..to-1 (1-based) and puts the caret at `to`;
+    // from == to only moves the caret.
     void setMarked(int from, int to);
+    bool setMarked(const Value& fromTo);  // {from, to}
+    Value queryMarked() const;            // {from, to}
+
+    // Called from the keyboard callback: the key being dispatched does not reach the field.
+    void ignoreKey() { m_ignoreKey = true; }
+
+    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
+    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+
+private:
+    bool m_ignoreKey = false;
 };
+
+// The keyboard buffer: each character of `text` becomes a keyboard event for
+// the part that has the focus now, queued behind what is already waiting.
+void KEYBOARD(std::string_view text);
+// One key code (KEY_END and the like) for the focused part.
+void PostKey(int keyCode);
 
 }  // namespace rt

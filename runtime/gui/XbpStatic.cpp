@@ -6,7 +6,8 @@
 #include "gra/Colors.h"
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
-#include "gra/Resources.h"
+#include "gra/ImageIO.h"
+#include "win/WinImages.h"
 #include "gui/Native.h"
 
 namespace rt {
@@ -21,7 +22,7 @@ protected:
     {
         QPainter p(this);
         m_part->paintStatic(p, rect());
-        if (m_part->paint) m_part->runCallback(m_part->paint, Value(), Value());
+        m_part->paintLayer(p);
     }
 
 private:
@@ -163,17 +164,21 @@ void XbpStatic::paintStatic(QPainter& p, const QRect& r)
         fillBackground();
         int side = std::min(r.width(), r.height());
         QImage img;
-        if (type == XBPSTATIC_TYPE_ICON) {
-            img = IconImage(caption.toInt(), side > 0 ? side : 32);
-        } else if (const ResourceEntry* e = FindResource(caption.toInt(), ResourceKind::SysIcon)) {
-            img = QImage::fromData(e->data, int(e->size), "PNG");
-        }
+        int n = caption.toInt();
+        if (type == XBPSTATIC_TYPE_SYSICON)
+            img = SysIconImage(n);
+        else if (IsIconHandle(WinHandle(n)))
+            img = HandleImage(WinHandle(n));  // an icon loaded at run time
+        else
+            img = IconImage(n, side > 0 ? side : 32);
         if (!img.isNull()) p.drawImage(QRect(0, 0, side, side), img);
         break;
     }
     case XBPSTATIC_TYPE_BITMAP: {
         fillBackground();
-        QImage img = ImageOfBitmapValue(caption);
+        QImage img = caption.isNumber() && IsBitmapHandle(WinHandle(caption.toInt()))
+                         ? HandleImage(WinHandle(caption.toInt()))
+                         : ImageOfBitmapValue(caption);
         if (!img.isNull()) p.drawImage(QPoint(0, r.height() - img.height()), img);
         break;
     }

@@ -8,6 +8,7 @@
 
 #include "gra/Colors.h"
 #include "gra/FontMap.h"
+#include "gra/WindowDevice.h"
 #include "gui/Native.h"
 
 namespace rt {
@@ -22,12 +23,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         int bg = m_part->effectiveColorBG();
+        QPainter p(this);
         if (bg != kTransparent) {
-            QPainter p(this);
             Rgb c = ColorRgb(bg);
             p.fillRect(rect(), QColor(c.r, c.g, c.b));
         }
-        if (m_part->paint) m_part->runCallback(m_part->paint, Value(), Value());
+        m_part->paintLayer(p);
     }
 
 private:
@@ -37,6 +38,7 @@ private:
 
 struct XbpWindow::Native {
     QPointer<QWidget> widget;
+    std::shared_ptr<WindowDevice> device;
     PartRef parentDefault, ownerDefault;
     std::optional<Point> posDefault;
     std::optional<Size> sizeDefault;
@@ -68,6 +70,7 @@ XbpWindow::XbpWindow() : m_native(std::make_unique<Native>()), m_queue(detail::C
 
 XbpWindow::~XbpWindow()
 {
+    if (m_native->device) m_native->device->detach();
     if (m_native->widget) {
         detail::UnregisterWidget(m_native->widget);
         delete m_native->widget.data();
@@ -94,7 +97,34 @@ QWidget* XbpWindow::childContainer() const { return m_native->widget; }
 void XbpWindow::setWidget(QWidget* w)
 {
     m_native->widget = w;
+    m_native->device = std::make_shared<WindowDevice>(w);
     if (routesInput()) detail::RegisterWidget(w, this);
+}
+
+std::shared_ptr<WindowDevice> XbpWindow::winDevice() const { return m_native->device; }
+
+std::shared_ptr<XbpPresSpace> XbpWindow::lockPS()
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return lockPS(); });
+    return m_native->device ? m_native->device->lockPS() : nullptr;
+}
+
+void XbpWindow::unlockPS()
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { unlockPS(); });
+    if (m_native->device) m_native->device->unlockPS();
+}
+
+void XbpWindow::paintLayer(QPainter& painter)
+{
+    if (!m_native->device) return;
+    std::function<void()> cb;
+    if (paint) {
+        QWidget* w = widget();
+        Value rect = Value::list({0, 0, w ? w->width() : 0, w ? w->height() : 0});
+        cb = [this, rect] { runCallback(paint, rect, Value()); };
+    }
+    m_native->device->paint(painter, cb);
 }
 
 PartRef XbpWindow::desktopPart()
@@ -180,6 +210,10 @@ void XbpWindow::destroy()
     m_children.clear();
     if (detail::Capture() == this) captureMouse(false);
     detail::RemoveModal(this);
+    if (m_native->device) {
+        m_native->device->detach();
+        m_native->device.reset();
+    }
     if (QWidget* w = m_native->widget) {
         detail::UnregisterWidget(w);
         m_native->widget = nullptr;

@@ -12,6 +12,7 @@
 #include "gui/Events.h"
 #include "gui/Geometry.h"
 
+class QPainter;
 class QWidget;
 
 namespace rt {
@@ -19,6 +20,8 @@ namespace rt {
 namespace detail {
 class EventQueue;
 }
+class WindowDevice;
+class XbpPresSpace;
 
 class XbpWindow;
 // A callback slot gets the event's two parameters and the part.
@@ -84,6 +87,11 @@ public:
     int effectiveColorFG() const;
     std::string effectiveFontName() const;
 
+    // Drawing on the window: what is drawn stays until the part is painted anew.
+    std::shared_ptr<WindowDevice> winDevice() const;
+    std::shared_ptr<XbpPresSpace> lockPS();
+    void unlockPS();
+
     // Runs the callback for the event, then the part's default processing.
     virtual void handleEvent(int nEvent, const Value& mp1, const Value& mp2);
 
@@ -114,6 +122,9 @@ public:
     // Whether native input on the widget becomes queued events (menus handle their own).
     virtual bool routesInput() const { return true; }
     void runCallback(const Callback& cb, const Value& mp1, const Value& mp2);
+    // From the widget's paintEvent, after the part's own drawing: the paint
+    // callback, then what was drawn through lockPS().
+    void paintLayer(QPainter& painter);
 
 protected:
     // Makes the native widget inside parentWidget (null: a top-level window).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gra/FontMap.h"
+#include "gra/Gra.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMenu.h"
@@ -280,5 +281,31 @@ TEST(Parts, MenuItemBlockRunsWhenTheLoopDispatchesTheChoice)
     EXPECT_EQ(ran, 0);
     kvtest::DispatchFor(20);
     EXPECT_EQ(ran, 1);
+    dlg->destroy();
+}
+
+TEST(Parts, DrawingsThroughLockPSSurviveARepaintUntilThePaintCallbackRedraws)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    da->setColorBG(GRA_CLR_WHITE);
+    auto target = MakeStatic(da, XBPSTATIC_TYPE_TEXT, {10, 10}, {100, 60}, {{XBP_PP_BGCLR, GRA_CLR_WHITE}});
+    kvtest::PumpNative();
+    auto ps = target->lockPS();
+    ASSERT_TRUE(ps);
+    GraSetAttrArea(ps, {GRA_CLR_RED});
+    GraBox(ps, {0, 0}, {19, 9}, GRA_FILL);
+    target->unlockPS();
+    target->invalidateRect();
+    kvtest::PumpNative();
+    EXPECT_EQ(kvtest::Pixel(target, 5, 5), Shade(GRA_CLR_RED));
+    EXPECT_EQ(kvtest::Pixel(target, 50, 30), Shade(GRA_CLR_WHITE));
+    // A paint callback draws the window anew: the old drawings go.
+    int painted = 0;
+    target->paint = [&](const Value&, const Value&, XbpWindow*) { ++painted; };
+    target->invalidateRect();
+    kvtest::PumpNative();
+    EXPECT_GE(painted, 1);
+    EXPECT_EQ(kvtest::Pixel(target, 5, 5), Shade(GRA_CLR_WHITE));
     dlg->destroy();
 }

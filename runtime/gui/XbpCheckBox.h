@@ -1,0 +1,16 @@
+// The runtime's check box: a click or Space toggles it and runs `selected`
+// with the new state.
+#pragma once
+
+#include "gui/XbpToggleButton.h"
+
+namespace rt {
+
+class XbpCheckBox : public XbpToggleButton {
+    RT_CLASS(XbpCheckBox, XbpToggleButton)
+
+protected:
+    QWidget* createWidget(QWidget* parentWidget) override;
+};
+
+}  // namespace rt

@@ -1,0 +1,198 @@
+#include "gui/XbpComboBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QResizeEvent>
+#include <QStandardItemModel>
+
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+namespace rt {
+
+namespace {
+// The simple type: a field over a list that is always shown.
+class SimpleCombo : public QWidget {
+public:
+    SimpleCombo(QWidget* parent, int fieldHeight) : QWidget(parent), m_fieldHeight(fieldHeight)
+    {
+        edit = new QLineEdit(this);
+        list = new QListView(this);
+        model = new QStandardItemModel(this);
+        list->setModel(model);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setUniformItemSizes(true);
+        list->setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(edit);
+    }
+    QLineEdit* edit;
+    QListView* list;
+    QStandardItemModel* model;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        int w = e->size().width(), h = e->size().height();
+        int fh = std::min(m_fieldHeight, h);
+        edit->setGeometry(0, 0, w, fh);
+        list->setGeometry(0, fh, w, std::max(0, h - fh));
+    }
+
+private:
+    int m_fieldHeight;
+};
+}  // namespace
+
+XbpComboBox::XbpComboBox() : m_list(std::make_shared<XbpListBox>())
+{
+    m_list->attachToCombo(this);
+}
+
+int XbpComboBox::fieldHeight() const
+{
+    return detail::OnGui([this] {
+        QWidget* w = widget();
+        QFontMetrics fm(w ? w->font() : QFont());
+        int h = std::max(fm.height() + 8, 20);
+        return m_size.h > 0 ? std::min(h, m_size.h) : h;
+    });
+}
+
+QWidget* XbpComboBox::createWidget(QWidget* parentWidget)
+{
+    m_list->markMode = markMode;
+    if (type == XBPCOMBO_SIMPLE) {
+        auto* c = new SimpleCombo(parentWidget, fieldHeight());
+        c->edit->setMaxLength(bufferLength > 0 ? bufferLength : 32767);
+        c->edit->setReadOnly(!editable);
+        c->edit->setContextMenuPolicy(Qt::NoContextMenu);
+        c->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
+        m_list->connectView(c->list, self());
+        // The field shows the marked item, as the user marks it.
+        QObject::connect(c->list->selectionModel(), &QItemSelectionModel::currentChanged,
+                         [c](const QModelIndex& current) {
+                             if (current.isValid()) c->edit->setText(current.data().toString());
+                         });
+        return c;
+    }
+    auto* b = new QComboBox(parentWidget);
+    b->setEditable(type == XBPCOMBO_DROPDOWN);
+    if (QLineEdit* e = b->lineEdit()) {
+        e->setMaxLength(bufferLength > 0 ? bufferLength : 32767);
+        e->setReadOnly(!editable);
+        e->setContextMenuPolicy(Qt::NoContextMenu);
+        b->setInsertPolicy(QComboBox::NoInsert);
+        b->setCompleter(nullptr);
+    }
+    b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
+    b->setContextMenuPolicy(Qt::NoContextMenu);
+    m_list->connectBox(b, self());
+    return b;
+}
+
+QStandardItemModel* XbpComboBox::itemModel() const
+{
+    if (auto* c = dynamic_cast<SimpleCombo*>(widget())) return c->model;
+    if (auto* b = comboBox()) return qobject_cast<QStandardItemModel*>(b->model());
+    return nullptr;
+}
+
+QAbstractItemView* XbpComboBox::itemView() const
+{
+    auto* c = dynamic_cast<SimpleCombo*>(widget());
+    return c ? c->list : nullptr;
+}
+
+QComboBox* XbpComboBox::comboBox() const { return qobject_cast<QComboBox*>(widget()); }
+
+QLineEdit* XbpComboBox::entry() const
+{
+    if (auto* c = dynamic_cast<SimpleCombo*>(widget())) return c->edit;
+    if (auto* b = comboBox()) return b->lineEdit();
+    return nullptr;
+}
+
+void XbpComboBox::applyGeometry()
+{
+    QWidget* w = widget();
+    if (!w) return;
+    if (type == XBPCOMBO_SIMPLE) {
+        XbpWindow::applyGeometry();
+        return;
+    }
+    // The field at the top of the rectangle; the list drops into the rest.
+    int field = fieldHeight();
+    int top = containerHeight() - m_pos.y - m_size.h;
+    w->setGeometry(m_pos.x, top, std::max(m_size.w, 0), field);
+    if (auto* b = comboBox()) {
+        int row = std::max(QFontMetrics(b->font()).height() + 2, 1);
+        b->setMaxVisibleItems(std::max(1, (m_size.h - field) / row));
+    }
+}
+
+bool XbpComboBox::setData(const Value& value)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
+    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+    if (v.isNumber()) return m_list->setData(v);
+    if (!v.isText()) return false;
+    int found = 0;
+    for (int i = 1, n = numItems(); i <= n && !found; ++i)
+        if (getItem(i) == v.text()) found = i;
+    m_list->setData(found);
+    if (QLineEdit* e = entry()) e->setText(detail::QText(v.text()));
+    return true;
+}
+
+Value XbpComboBox::getData()
+{
+    Value v;
+    if (type == XBPCOMBO_DROPDOWNLIST) {
+        Value marked = m_list->getData();
+        v = marked.size() ? marked.at(0) : Value(0);
+    } else {
+        v = editBuffer();
+    }
+    if (dataLink.isBlock()) dataLink.eval({v});
+    return v;
+}
+
+std::string XbpComboBox::editBuffer() const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
+    if (QLineEdit* e = entry()) return detail::StdText(e->text());
+    if (auto* b = comboBox()) return detail::StdText(b->currentText());
+    return {};
+}
+
+void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
+{
+    if (nEvent == EVENT_ITEMMARKED || nEvent == EVENT_ITEMSELECTED) {
+        PartRef keep = self();
+        m_list->runCallback(nEvent == EVENT_ITEMMARKED ? m_list->itemMarked : m_list->itemSelected, mp1, mp2);
+        return;
+    }
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+{
+    int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
+    if (type == XBPCOMBO_SIMPLE && (key == KEY_UP || key == KEY_DOWN)) {
+        // The arrows in the field move the mark in the list below it.
+        detail::OnGui([&] {
+            QAbstractItemView* v = itemView();
+            QStandardItemModel* m = itemModel();
+            if (!v || !m || m->rowCount() == 0) return;
+            int row = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+            row = std::clamp(row + (key == KEY_DOWN ? 1 : -1), 0, m->rowCount() - 1);
+            v->selectionModel()->setCurrentIndex(m->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        });
+        detail::CurrentDispatch().native.reset();
+        return;
+    }
+    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+}
+
+}  // namespace rt

@@ -1,0 +1,251 @@
+#include "gui/XbpListBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+
+#include "gui/Native.h"
+#include "gui/QtText.h"
+#include "gui/XbpComboBox.h"
+
+namespace rt {
+
+// Changes made by calls post no notifications.
+struct XbpListBox::Quiet {
+    explicit Quiet(XbpListBox& l) : list(l) { ++list.m_quiet; }
+    ~Quiet() { --list.m_quiet; }
+    XbpListBox& list;
+};
+
+namespace {
+QAbstractItemView::SelectionMode selectionModeOf(int markMode)
+{
+    switch (markMode) {
+    case XBPLISTBOX_MM_MULTIPLE: return QAbstractItemView::MultiSelection;
+    case XBPLISTBOX_MM_EXTENDED: return QAbstractItemView::ExtendedSelection;
+    default: return QAbstractItemView::SingleSelection;
+    }
+}
+}  // namespace
+
+QWidget* XbpListBox::createWidget(QWidget* parentWidget)
+{
+    auto* v = new QListView(parentWidget);
+    v->setModel(new QStandardItemModel(v));
+    v->setSelectionMode(selectionModeOf(markMode));
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setUniformItemSizes(true);
+    v->setHorizontalScrollBarPolicy(horizScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(vertScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    v->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
+    v->setContextMenuPolicy(Qt::NoContextMenu);
+    connectView(v, self());
+    return v;
+}
+
+void XbpListBox::connectView(QAbstractItemView* v, const PartRef& target)
+{
+    std::weak_ptr<XbpWindow> weak = target;
+    // These run while default processing hands input back: they only post.
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, [this, v, weak] {
+        auto t = weak.lock();
+        if (!t || quiet()) return;
+        PostAppEvent(EVENT_ITEMMARKED, v->currentIndex().row() + 1, {}, t);
+    });
+    QObject::connect(v, &QAbstractItemView::activated, [this, weak](const QModelIndex& index) {
+        auto t = weak.lock();
+        if (!t || quiet()) return;
+        PostAppEvent(EVENT_ITEMSELECTED, index.row() + 1, {}, t);
+    });
+}
+
+void XbpListBox::connectBox(QComboBox* b, const PartRef& target)
+{
+    std::weak_ptr<XbpWindow> weak = target;
+    QObject::connect(b, &QComboBox::currentIndexChanged, [this, weak](int index) {
+        auto t = weak.lock();
+        if (!t || quiet() || index < 0) return;
+        PostAppEvent(EVENT_ITEMMARKED, index + 1, {}, t);
+    });
+    QObject::connect(b, &QComboBox::activated, [this, weak](int index) {
+        auto t = weak.lock();
+        if (!t || quiet() || index < 0) return;
+        PostAppEvent(EVENT_ITEMSELECTED, index + 1, {}, t);
+    });
+}
+
+QStandardItemModel* XbpListBox::model() const
+{
+    if (m_combo) return m_combo->itemModel();
+    auto* v = static_cast<QAbstractItemView*>(widget());
+    return v ? static_cast<QStandardItemModel*>(v->model()) : nullptr;
+}
+
+QAbstractItemView* XbpListBox::view() const
+{
+    if (m_combo) return m_combo->itemView();
+    return static_cast<QAbstractItemView*>(widget());
+}
+
+QComboBox* XbpListBox::box() const { return m_combo ? m_combo->comboBox() : nullptr; }
+
+int XbpListBox::addItem(const std::string& text)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return addItem(text); });
+    auto* m = model();
+    if (!m) return 0;
+    Quiet q(*this);
+    int before = box() ? box()->currentIndex() : 0;
+    m->appendRow(new QStandardItem(detail::QText(text)));
+    keepUnmarked(before);
+    return m->rowCount();
+}
+
+int XbpListBox::insItem(int n, const std::string& text)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return insItem(n, text); });
+    auto* m = model();
+    if (!m) return 0;
+    Quiet q(*this);
+    int before = box() ? box()->currentIndex() : 0;
+    m->insertRow(std::clamp(n - 1, 0, m->rowCount()), new QStandardItem(detail::QText(text)));
+    keepUnmarked(before);
+    return m->rowCount();
+}
+
+int XbpListBox::delItem(int n)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return delItem(n); });
+    auto* m = model();
+    if (!m) return 0;
+    Quiet q(*this);
+    if (n >= 1 && n <= m->rowCount()) m->removeRow(n - 1);
+    return m->rowCount();
+}
+
+std::string XbpListBox::getItem(int n) const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getItem(n); });
+    auto* m = model();
+    if (!m || n < 1 || n > m->rowCount()) return {};
+    return detail::StdText(m->item(n - 1)->text());
+}
+
+bool XbpListBox::setItem(int n, const std::string& text)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setItem(n, text); });
+    auto* m = model();
+    if (!m || n < 1 || n > m->rowCount()) return false;
+    Quiet q(*this);
+    m->item(n - 1)->setText(detail::QText(text));
+    return true;
+}
+
+bool XbpListBox::clear()
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return clear(); });
+    auto* m = model();
+    if (!m) return false;
+    Quiet q(*this);
+    m->removeRows(0, m->rowCount());
+    return true;
+}
+
+int XbpListBox::numItems() const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return numItems(); });
+    auto* m = model();
+    return m ? m->rowCount() : 0;
+}
+
+void XbpListBox::keepUnmarked(int before)
+{
+    // A drop-down list marks its first item by itself; the runtime's stays unmarked.
+    if (QComboBox* b = box(); b && before < 0 && b->currentIndex() >= 0) b->setCurrentIndex(-1);
+}
+
+Value XbpListBox::getData()
+{
+    Value marked = detail::OnGui([this] {
+        std::vector<int> rows;
+        if (QComboBox* b = box()) {
+            if (b->currentIndex() >= 0) rows.push_back(b->currentIndex() + 1);
+        } else if (QAbstractItemView* v = view()) {
+            for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.push_back(i.row() + 1);
+            std::sort(rows.begin(), rows.end());
+        }
+        Array out(rows.size());
+        std::copy(rows.begin(), rows.end(), out.begin());
+        return Value(std::move(out));
+    });
+    if (dataLink.isBlock()) dataLink.eval({marked});
+    return marked;
+}
+
+bool XbpListBox::setData(const Value& marked)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(marked); });
+    Value v = marked.isNil() && dataLink.isBlock() ? dataLink.eval() : marked;
+    std::vector<int> rows;
+    if (v.isNumber())
+        rows.push_back(v.toInt());
+    else
+        for (std::size_t i = 0; i < v.size(); ++i) rows.push_back(v.at(i).toInt());
+    Quiet q(*this);
+    if (QComboBox* b = box()) {
+        int n = rows.empty() ? 0 : rows.front();
+        b->setCurrentIndex(n >= 1 && n <= b->count() ? n - 1 : -1);
+        return n >= 1 && n <= b->count();
+    }
+    QAbstractItemView* view = this->view();
+    auto* m = model();
+    if (!view || !m) return false;
+    view->selectionModel()->clearSelection();
+    bool first = true;
+    for (int r : rows) {
+        if (r < 1 || r > m->rowCount()) continue;
+        QModelIndex index = m->index(r - 1, 0);
+        if (first) view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        view->selectionModel()->select(index, QItemSelectionModel::Select);
+        if (first) view->scrollTo(index);
+        first = false;
+        if (markMode == XBPLISTBOX_MM_SINGLE) break;
+    }
+    return !first;
+}
+
+int XbpListBox::getTopItem() const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getTopItem(); });
+    QAbstractItemView* v = view();
+    if (!v) return 0;
+    QModelIndex top = v->indexAt(QPoint(2, 2));
+    return top.isValid() ? top.row() + 1 : 0;
+}
+
+bool XbpListBox::setTopItem(int n)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setTopItem(n); });
+    QAbstractItemView* v = view();
+    auto* m = model();
+    if (!v || !m || n < 1 || n > m->rowCount()) return false;
+    v->scrollTo(m->index(n - 1, 0), QAbstractItemView::PositionAtTop);
+    return true;
+}
+
+void XbpListBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
+{
+    PartRef keep = self();
+    if (nEvent == EVENT_ITEMMARKED) {
+        runCallback(itemMarked, mp1, mp2);
+        return;
+    }
+    if (nEvent == EVENT_ITEMSELECTED) {
+        runCallback(itemSelected, mp1, mp2);
+        return;
+    }
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+}  // namespace rt

@@ -1,0 +1,168 @@
+#include "gui/XbpMLE.h"
+
+#include <QPlainTextEdit>
+#include <QKeyEvent>
+
+#include "gra/Colors.h"
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+namespace rt {
+
+namespace {
+// The runtime's line ends are CR LF; the widget keeps LF.
+QString toWidget(const std::string& s)
+{
+    QString q = detail::QText(s);
+    q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return q;
+}
+
+std::string fromWidget(const QString& q)
+{
+    QString s = q;
+    s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return detail::StdText(s);
+}
+
+// Position in the widget's text for a 1-based position in the CR LF text.
+int widgetPos(const QString& text, int runtimePos)
+{
+    int pos = 0, counted = 0;
+    while (pos < text.size() && counted < runtimePos) {
+        counted += text[pos] == QLatin1Char('\n') ? 2 : 1;
+        ++pos;
+    }
+    return pos;
+}
+
+class MleWidget : public QPlainTextEdit {
+public:
+    MleWidget(QWidget* parent, int limit) : QPlainTextEdit(parent), m_limit(limit) {}
+
+protected:
+    // The buffer takes at most m_limit characters, line ends counting two.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (m_limit > 0 && !e->text().isEmpty() && !textCursor().hasSelection()) {
+            QChar ch = e->text().at(0);
+            bool lineEnd = ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
+            if (lineEnd || ch.isPrint()) {
+                QString t = toPlainText();
+                if (int(t.size() + t.count(QLatin1Char('\n'))) + (lineEnd ? 2 : 1) > m_limit) {
+                    e->accept();
+                    return;
+                }
+            }
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+private:
+    int m_limit;
+};
+}  // namespace
+
+QWidget* XbpMLE::createWidget(QWidget* parentWidget)
+{
+    auto* e = new MleWidget(parentWidget, bufferLength);
+    e->setReadOnly(!editable);
+    if (!border) e->setFrameShape(QFrame::NoFrame);
+    e->setLineWrapMode(!horizScroll && wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    e->setHorizontalScrollBarPolicy(horizScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setVerticalScrollBarPolicy(vertScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    e->setTabChangesFocus(true);
+    e->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    e->setUndoRedoEnabled(true);
+    return e;
+}
+
+void XbpMLE::applyLook()
+{
+    XbpWindow::applyLook();
+    // The text area is the viewport: it takes the field's background.
+    if (auto* e = static_cast<QPlainTextEdit*>(widget())) {
+        QPalette pal = e->palette();
+        Rgb c = ColorRgb(effectiveColorBG());
+        if (effectiveColorBG() != kTransparent) pal.setColor(QPalette::Base, QColor(c.r, c.g, c.b));
+        e->setPalette(pal);
+    }
+}
+
+bool XbpMLE::setData(const Value& value)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
+    auto* e = static_cast<QPlainTextEdit*>(widget());
+    if (!e) return false;
+    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+    e->setPlainText(toWidget(detail::DisplayText(v)));
+    e->document()->setModified(false);
+    return true;
+}
+
+Value XbpMLE::getData()
+{
+    Value v = editBuffer();
+    if (dataLink.isBlock()) dataLink.eval({v});
+    return v;
+}
+
+std::string XbpMLE::editBuffer() const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
+    auto* e = static_cast<QPlainTextEdit*>(widget());
+    return e ? fromWidget(e->toPlainText()) : std::string();
+}
+
+bool XbpMLE::changed() const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return changed(); });
+    auto* e = static_cast<QPlainTextEdit*>(widget());
+    return e && e->document()->isModified();
+}
+
+void XbpMLE::setChanged(bool on)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setChanged(on); });
+    if (auto* e = static_cast<QPlainTextEdit*>(widget())) e->document()->setModified(on);
+}
+
+void XbpMLE::setEditable(bool on)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setEditable(on); });
+    editable = on;
+    if (auto* e = static_cast<QPlainTextEdit*>(widget())) e->setReadOnly(!on);
+}
+
+void XbpMLE::setMarked(int from, int to)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setMarked(from, to); });
+    auto* e = static_cast<QPlainTextEdit*>(widget());
+    if (!e) return;
+    QString text = e->toPlainText();
+    QTextCursor c = e->textCursor();
+    c.setPosition(widgetPos(text, from - 1));
+    c.setPosition(widgetPos(text, to - 1), QTextCursor::KeepAnchor);
+    e->setTextCursor(c);
+}
+
+void XbpMLE::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
+{
+    m_ignoreKey = false;
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
+    m_ignoreKey = false;
+}
+
+void XbpMLE::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+{
+    if (nEvent == EVENT_KEYBOARD && m_ignoreKey) {
+        detail::CurrentDispatch().native.reset();
+        return;
+    }
+    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+}
+
+}  // namespace rt

@@ -1,0 +1,149 @@
+#include "gui/XbpSpinButton.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "gui/Native.h"
+#include "gui/XbpSLE.h"
+
+namespace rt {
+
+namespace {
+class SpinWidget : public QSpinBox {
+public:
+    SpinWidget(QWidget* parent, bool pad) : QSpinBox(parent), m_pad(pad) {}
+
+protected:
+    QString textFromValue(int value) const override
+    {
+        if (!m_pad) return QSpinBox::textFromValue(value);
+        int width = int(QString::number(std::max(std::abs(minimum()), std::abs(maximum()))).size());
+        QString digits = QString::number(std::abs(value)).rightJustified(width, QLatin1Char('0'));
+        return value < 0 ? QLatin1Char('-') + digits : digits;
+    }
+
+private:
+    bool m_pad;
+};
+}  // namespace
+
+QWidget* XbpSpinButton::createWidget(QWidget* parentWidget)
+{
+    auto* s = new SpinWidget(parentWidget, padWithZeros);
+    s->setRange(m_min, m_max);
+    s->setValue(m_value);
+    m_value = s->value();
+    s->setAccelerated(fastSpin);
+    s->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
+    s->setContextMenuPolicy(Qt::NoContextMenu);
+    std::weak_ptr<XbpWindow> weak = self();
+    QObject::connect(s, &QSpinBox::valueChanged, [this, weak](int v) {
+        if (weak.expired()) return;
+        m_value = v;
+        m_spunByUser = true;
+        showInMaster();
+    });
+    return s;
+}
+
+void XbpSpinButton::setNumLimits(int min, int max)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { setNumLimits(min, max); });
+    if (min > max) std::swap(min, max);
+    m_min = min;
+    m_max = max;
+    m_value = std::clamp(m_value, m_min, m_max);
+    if (auto* s = static_cast<QSpinBox*>(widget())) {
+        QSignalBlocker quiet(s);
+        s->setRange(min, max);
+        m_value = s->value();
+    }
+}
+
+bool XbpSpinButton::setData(const Value& value)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
+    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+    if (!v.isNumber()) return false;
+    m_value = std::clamp(v.toInt(), m_min, m_max);
+    if (auto* s = static_cast<QSpinBox*>(widget())) {
+        QSignalBlocker quiet(s);
+        s->setValue(m_value);
+    }
+    showInMaster();
+    return true;
+}
+
+int XbpSpinButton::getData()
+{
+    int v = detail::OnGui([this] {
+        if (auto* s = static_cast<QSpinBox*>(widget())) {
+            QSignalBlocker quiet(s);
+            s->interpretText();
+            m_value = s->value();
+        }
+        return m_value;
+    });
+    if (dataLink.isBlock()) dataLink.eval({v});
+    return v;
+}
+
+int XbpSpinButton::editBuffer() const
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
+    auto* s = static_cast<QSpinBox*>(widget());
+    if (!s) return m_value;
+    bool ok = false;
+    int v = s->cleanText().toInt(&ok);
+    return ok ? v : m_value;
+}
+
+void XbpSpinButton::showInMaster()
+{
+    if (auto sle = std::dynamic_pointer_cast<XbpSLE>(master); sle && sle->status() == XBP_STAT_CREATE)
+        sle->setData(m_value);
+}
+
+void XbpSpinButton::destroy()
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
+    if (auto* s = static_cast<QSpinBox*>(widget())) m_value = s->value();
+    XbpWindow::destroy();
+}
+
+void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
+{
+    if (nEvent == EVENT_ENDSPIN) {
+        PartRef keep = self();
+        runCallback(endSpin, mp1, mp2);
+        return;
+    }
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+{
+    int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
+    int step = key == KEY_UP ? 1 : key == KEY_DOWN ? -1 : key == KEY_PGUP ? 10 : key == KEY_PGDN ? -10 : 0;
+    bool spun = false;
+    if (step) {
+        // Stepped here: the widget would wait for a key release that the queue does not carry.
+        spun = detail::OnGui([&] {
+            auto* s = static_cast<QSpinBox*>(widget());
+            if (!s || !s->isEnabled()) return false;
+            int before = s->value();
+            s->stepBy(step);
+            return s->value() != before;
+        });
+        detail::CurrentDispatch().native.reset();
+    } else {
+        if (nEvent == EVENT_LBDOWN) m_spunByUser = false;
+        bool typing = nEvent == EVENT_KEYBOARD;
+        XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+        if (nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) spun = m_spunByUser;
+        if (typing || nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) m_spunByUser = false;
+    }
+    if (spun) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+}
+
+}  // namespace rt
