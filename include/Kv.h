@@ -27,6 +27,10 @@ constexpr int EVENT_ITEMEXPANDED = 1048614;
 constexpr int EVENT_ITEMCOLLAPSED = 1048615;
 constexpr int EVENT_RESIZE = 1048619;
 constexpr int EVENT_PAINT = 1048626;  // notifications a tooltip passes over
+// Control notifications of the runtime's own
+constexpr int EVENT_SELECTED = 1048611;  // check box, radio button: mp1 the new state
+constexpr int EVENT_ENDSPIN = 1048616;   // spin button: mp1 the value
+constexpr int EVENT_BRWSCROLL = 1048617; // browse: scroll bar action (mp1) and value (mp2)
 
 // Keys: a character is its code; other keys are 65536 + the virtual-key code.
 constexpr int KEY_TAB = 9;
@@ -137,6 +141,37 @@ constexpr int XBP_DISP_APPMODAL = 2;
 // Menu item styles
 constexpr int XBPMENUBAR_MIS_SEPARATOR = 4;
 
+// Combo box types
+constexpr int XBPCOMBO_SIMPLE = 1;
+constexpr int XBPCOMBO_DROPDOWN = 2;
+constexpr int XBPCOMBO_DROPDOWNLIST = 3;
+
+// List box mark modes
+constexpr int XBPLISTBOX_MM_SINGLE = 1;
+constexpr int XBPLISTBOX_MM_MULTIPLE = 2;
+constexpr int XBPLISTBOX_MM_EXTENDED = 3;
+
+// Entry field alignment
+constexpr int XBPSLE_LEFT = 0;
+constexpr int XBPSLE_RIGHT = 1;
+constexpr int XBPSLE_CENTER = 2;
+
+// Clipboard formats
+constexpr int XBPCLPBRD_TEXT = 1;
+constexpr int XBPCLPBRD_BITMAP = 8;
+
+// Browse column presentation keys (the values of XbpColumn's parameters)
+constexpr int XBP_PP_COL_DA_FGCLR = 101;      // data colour
+constexpr int XBP_PP_COL_DA_BGCLR = 102;      // data background
+constexpr int XBP_PP_COL_DA_COLWIDTH = 106;   // column width in pixels
+constexpr int XBP_PP_COL_DA_ROWHEIGHT = 107;  // row height in pixels
+constexpr int XBP_PP_COL_DA_ALIGN = 110;      // data alignment: 0 left, 1 centre, 2 right
+constexpr int XBP_PP_COL_DA_ROWSEPARATOR = 114;  // 0 no line between rows, 1 a line
+constexpr int XBP_PP_COL_HA_ALIGN = 121;      // heading alignment: 0 left, 1 centre, 2 right
+constexpr int XBP_PP_COL_HA_CAPTION = 123;    // heading text
+
 // Runtime settings
 constexpr int _SET_DATEFORMAT = 4;
 constexpr int _SET_CENTURY = 40;
+
+#include "KvResourceIds.h"

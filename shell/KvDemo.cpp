@@ -1,6 +1,7 @@
 #include "shell/KvDemo.h"
 
 #include "Kv.h"
+#include "dialogs/KvLang.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "sys/Drives.h"
@@ -54,6 +55,7 @@ bool MainLoopRules(int nEvent, int key)
 void Main()
 {
     PublicSet("cStartPath", CurDrive() + ":\\" + CurDir() + "\\");
+    kv::KvLang("English");
     Set(_SET_DATEFORMAT, "");
     PartRef window = SetAppWindow();
     SetAppFocus(window);

@@ -16,6 +16,8 @@ void SetResourceTable(const ResourceEntry* entries, std::size_t count)
     g_count = count;
 }
 
+std::pair<const ResourceEntry*, std::size_t> CurrentResourceTable() { return {g_entries.load(), g_count.load()}; }
+
 const ResourceEntry* FindResource(int id, ResourceKind kind)
 {
     const ResourceEntry* e = g_entries;

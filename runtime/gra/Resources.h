@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace rt {
 
@@ -16,6 +17,8 @@ struct ResourceEntry {
 };
 
 void SetResourceTable(const ResourceEntry* entries, std::size_t count);
+// The table set now, so that a caller can put it back.
+std::pair<const ResourceEntry*, std::size_t> CurrentResourceTable();
 // Null when the table holds no resource of that id and kind.
 const ResourceEntry* FindResource(int id, ResourceKind kind);
 

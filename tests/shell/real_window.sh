@@ -36,9 +36,13 @@ sleep 0.5
 size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}'; }
 [ "$(size)" = "772x562" ] || fail "client area $(size), expected 772x562"
 
+# Wider yes, taller no; never wider than the desktop (1280 less the 8-pixel frame).
 xdotool windowsize "$wid" 900 700
 sleep 0.5
-[ "$(size)" = "892x562" ] || fail "after asking for 900x700 the client area is $(size), expected 892x562"
+[ "$(size)" = "900x562" ] || fail "after asking for 900x700 the client area is $(size), expected 900x562"
+xdotool windowsize "$wid" 2000 300
+sleep 0.5
+[ "$(size)" = "1272x562" ] || fail "after asking for 2000x300 the client area is $(size), expected 1272x562"
 
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 sleep 0.3

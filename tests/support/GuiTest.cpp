@@ -65,8 +65,13 @@ void mouse(QEvent::Type type, const rt::PartRef& part, rt::Point p, Qt::MouseBut
     QWidget* w = part->widget();
     ASSERT_NE(w, nullptr);
     QPoint lp = local(part, p);
-    QMouseEvent e(type, QPointF(lp), QPointF(w->mapToGlobal(lp)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
+    QPoint global = w->mapToGlobal(lp);
+    // As the desktop does: the innermost widget under the pointer gets it (a list's viewport, say).
+    QWidget* target = w->childAt(lp);
+    if (!target || target->isWindow()) target = w;
+    QPoint tp = target->mapFromGlobal(global);
+    QMouseEvent e(type, QPointF(tp), QPointF(global), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &e);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KvResources.h"
 #include "gui/App.h"
 
 namespace {
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rt::RuntimeInit(argc, argv);
+    KvRegisterResources();
     return RUN_ALL_TESTS();
 }

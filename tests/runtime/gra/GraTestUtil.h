@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "gra/Resources.h"
@@ -118,12 +119,20 @@ public:
         m_entries.push_back({id, kind, reinterpret_cast<const unsigned char*>(m_data.back()->constData()),
                              std::size_t(m_data.back()->size())});
     }
-    void install() { rt::SetResourceTable(m_entries.data(), m_entries.size()); }
-    ~TestResources() { rt::SetResourceTable(nullptr, 0); }
+    void install()
+    {
+        m_previous = rt::CurrentResourceTable();
+        rt::SetResourceTable(m_entries.data(), m_entries.size());
+    }
+    ~TestResources()
+    {
+        if (m_previous) rt::SetResourceTable(m_previous->first, m_previous->second);
+    }
 
 private:
     std::vector<std::unique_ptr<QByteArray>> m_data;
     std::vector<rt::ResourceEntry> m_entries;
+    std::optional<std::pair<const rt::ResourceEntry*, std::size_t>> m_previous;
 };
 
 }  // namespace gratest
