@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QStandardItemModel>
 
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -193,6 +194,12 @@ void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& m
         return;
     }
     XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+}
+
+void XbpComboBox::applyLook()
+{
+    XbpWindow::applyLook();
+    detail::ApplyFieldColors(*this, widget());
 }
 
 }  // namespace rt

@@ -61,6 +61,7 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
+    void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
 
 private:

@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QStandardItemModel>
 
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 #include "gui/XbpComboBox.h"
@@ -246,6 +247,12 @@ void XbpListBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
         return;
     }
     XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+void XbpListBox::applyLook()
+{
+    XbpWindow::applyLook();
+    detail::ApplyFieldColors(*this, widget());
 }
 
 }  // namespace rt

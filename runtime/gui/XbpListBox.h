@@ -59,6 +59,7 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
+    void applyLook() override;
 
 private:
     struct Quiet;

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 
-#include "gra/Colors.h"
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -83,13 +83,7 @@ QWidget* XbpMLE::createWidget(QWidget* parentWidget)
 void XbpMLE::applyLook()
 {
     XbpWindow::applyLook();
-    // The text area is the viewport: it takes the field's background.
-    if (auto* e = static_cast<QPlainTextEdit*>(widget())) {
-        QPalette pal = e->palette();
-        Rgb c = ColorRgb(effectiveColorBG());
-        if (effectiveColorBG() != kTransparent) pal.setColor(QPalette::Base, QColor(c.r, c.g, c.b));
-        e->setPalette(pal);
-    }
+    detail::ApplyFieldColors(*this, widget());
 }
 
 bool XbpMLE::setData(const Value& value)

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "gui/App.h"
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -130,6 +131,12 @@ void KEYBOARD(std::string_view text)
     PartRef focus = focusPart();
     if (!focus) return;
     for (int code : detail::CharCodes(text)) PostAppEvent(EVENT_KEYBOARD, code, {}, focus);
+}
+
+void XbpSLE::applyLook()
+{
+    XbpWindow::applyLook();
+    detail::ApplyFieldColors(*this, widget());
 }
 
 }  // namespace rt

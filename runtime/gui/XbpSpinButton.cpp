@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/XbpSLE.h"
 
@@ -144,6 +145,12 @@ void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value&
         if (typing || nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) m_spunByUser = false;
     }
     if (spun) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+}
+
+void XbpSpinButton::applyLook()
+{
+    XbpWindow::applyLook();
+    detail::ApplyFieldColors(*this, widget());
 }
 
 }  // namespace rt

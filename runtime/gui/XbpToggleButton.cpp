@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include "gra/Colors.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -89,6 +90,18 @@ void XbpToggleButton::defaultProcessing(int nEvent, const Value& mp1, const Valu
         return;
     }
     XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+}
+
+void XbpToggleButton::applyLook()
+{
+    XbpWindow::applyLook();
+    // The box keeps the edit background whatever the parent's colour.
+    if (QWidget* w = widget()) {
+        QPalette pal = w->palette();
+        Rgb c = ColorRgb(SYSCLR_EDITBG);
+        pal.setColor(QPalette::Base, QColor(c.r, c.g, c.b));
+        w->setPalette(pal);
+    }
 }
 
 }  // namespace rt

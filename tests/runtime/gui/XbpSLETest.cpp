@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "ControlWindow.h"
+#include "gui/XbpSLE.h"
+
+using namespace rt;
+using kvtest::ControlWindow;
+using kvtest::MakePart;
+
+namespace {
+
+std::shared_ptr<XbpSLE> FocusedField(const ControlWindow& w, int bufferLength = 32)
+{
+    auto field = MakePart<XbpSLE>(w.da, {10, 100}, {200, 22}, [&](XbpSLE& f) {
+        f.tabstop = true;
+        f.bufferLength = bufferLength;
+    });
+    SetAppFocus(field);
+    kvtest::DispatchFor(10);
+    return field;
+}
+
+}  // namespace
+
+TEST(XbpSLE, TypedTextArrivesThroughTheQueueAndCountsAsAChange)
+{
+    ControlWindow w;
+    auto field = FocusedField(w);
+    field->setData("start");
+    EXPECT_FALSE(field->changed());
+    field->setMarked(Value::list({1, 6}));  // the whole text: typing replaces it
+    kvtest::SendText("Hello, World");
+    EXPECT_EQ(field->editBuffer(), "start") << "nothing reaches the field before the loop dispatches";
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(field->editBuffer(), "Hello, World");
+    EXPECT_TRUE(field->changed());
+    field->setData("");
+    EXPECT_FALSE(field->changed());
+}
+
+TEST(XbpSLE, KeyboardCallbackSeesEveryKeyAndCanSwallowOne)
+{
+    ControlWindow w;
+    auto field = FocusedField(w);
+    std::vector<int> seen;
+    std::vector<std::string> buffers;
+    field->keyboard = [&](const Value& key, const Value&, XbpWindow* self) {
+        seen.push_back(key.toInt());
+        auto* sle = static_cast<XbpSLE*>(self);
+        buffers.push_back(sle->editBuffer());
+        if (key.toInt() >= '0' && key.toInt() <= '9') sle->ignoreKey();
+    };
+    kvtest::SendText("a1b2");
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(seen, (std::vector<int>{'a', '1', 'b', '2'}));
+    EXPECT_EQ(field->editBuffer(), "ab");
+    // The callback runs before the field takes the key.
+    EXPECT_EQ(buffers, (std::vector<std::string>{"", "a", "a", "ab"}));
+}
+
+TEST(XbpSLE, PostedEndKeyMovesTheCaretAndRunsTheCallback)
+{
+    ControlWindow w;
+    auto field = FocusedField(w);
+    std::vector<int> seen;
+    field->keyboard = [&](const Value& key, const Value&, XbpWindow*) { seen.push_back(key.toInt()); };
+    field->setData("abcdef");
+    field->setMarked(1, 1);
+    EXPECT_EQ(field->queryMarked().at(0).toInt(), 1);
+    PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, field);
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(seen, std::vector<int>{KEY_END});
+    EXPECT_EQ(field->queryMarked().at(0).toInt(), 7);
+    EXPECT_EQ(field->queryMarked().at(1).toInt(), 7);
+}
+
+TEST(XbpSLE, KeyboardBufferTypesIntoTheFocusedFieldAfterWhatIsQueued)
+{
+    ControlWindow w;
+    auto field = FocusedField(w, 80);
+    auto other = MakePart<XbpSLE>(w.da, {10, 50}, {200, 22});
+    std::string tail;
+    field->keyboard = [&](const Value& key, const Value&, XbpWindow*) {
+        if (key.toInt() < 256) tail += char(key.toInt());
+    };
+    field->setData("C:\\Program Files");
+    field->setMarked(1, 1);
+    // The caret goes to the end first, then the rest of a typed path follows.
+    PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, field);
+    KEYBOARD("\\NEWDIR");
+    kvtest::DispatchFor(60);
+    EXPECT_EQ(field->editBuffer(), "C:\\Program Files\\NEWDIR");
+    EXPECT_EQ(tail, "\\NEWDIR");
+    EXPECT_EQ(other->editBuffer(), "");
+    // Non-ASCII characters travel as their codes.
+    KEYBOARD("\xC3\xA9!");  // "é!" in UTF-8
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(field->editBuffer(), "C:\\Program Files\\NEWDIR\xC3\xA9!");
+}
+
+TEST(XbpSLE, BufferLengthAndEditableLimitTyping)
+{
+    ControlWindow w;
+    auto field = FocusedField(w, 5);
+    kvtest::SendText("1234567");
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(field->editBuffer(), "12345");
+
+    int keys = 0;
+    auto fixed = MakePart<XbpSLE>(w.da, {10, 50}, {200, 22}, [](XbpSLE& f) { f.editable = false; });
+    fixed->keyboard = [&](const Value&, const Value&, XbpWindow*) { ++keys; };
+    fixed->setData("fixed");
+    SetAppFocus(fixed);
+    kvtest::SendText("xy");
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(fixed->editBuffer(), "fixed");
+    EXPECT_EQ(keys, 2) << "a read-only field still reports its keys";
+    fixed->setEditable(true);
+    fixed->setMarked(6, 6);
+    kvtest::SendText("!");
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(fixed->editBuffer(), "fixed!");
+}
+
+TEST(XbpSLE, DataLinkIsReadBySetDataAndWrittenByGetData)
+{
+    ControlWindow w;
+    auto field = FocusedField(w);
+    Value linked = "from the link";
+    field->dataLink = Value(Block([&](const Array& args) {
+        if (!args.empty() && !args[0].isNil()) linked = args[0];
+        return linked;
+    }));
+    field->setData();
+    EXPECT_EQ(field->editBuffer(), "from the link");
+    field->setMarked(Value::list({1, 14}));
+    kvtest::SendText("typed");
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(linked.text(), "from the link") << "typing alone writes nothing back";
+    EXPECT_EQ(field->getData().text(), "typed");
+    EXPECT_EQ(linked.text(), "typed");
+    // Values of other types show as the runtime writes them.
+    field->setData(42);
+    EXPECT_EQ(field->editBuffer(), "42");
+    field->setData(true);
+    EXPECT_EQ(field->editBuffer(), "T");
+}
+
+TEST(XbpSLE, RightAlignedTextIsDrawnAtTheRightEdge)
+{
+    ControlWindow w;
+    const PresParams pp = {{XBP_PP_FGCLR, GRA_CLR_BLACK}, {XBP_PP_BGCLR, GRA_CLR_WHITE}};
+    auto make = [&](int align, int y) {
+        auto f = std::make_shared<XbpSLE>();
+        f->align = align;
+        f->border = false;
+        f->create(w.da, {}, Point{10, y}, Size{150, 20}, pp);
+        f->setData("WW");
+        return f;
+    };
+    auto left = make(XBPSLE_LEFT, 150);
+    auto right = make(XBPSLE_RIGHT, 100);
+    kvtest::PumpNative();
+    auto inked = [](const PartRef& p, int x0, int x1) {
+        for (int y = 2; y < 18; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (kvtest::Pixel(p, x, y) == ColorRgb(GRA_CLR_BLACK)) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(left, 0, 30));
+    EXPECT_FALSE(inked(left, 100, 149));
+    EXPECT_TRUE(inked(right, 120, 149));
+    EXPECT_FALSE(inked(right, 0, 60));
+}
