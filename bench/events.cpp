@@ -57,20 +57,23 @@ BENCHMARK(PostFromWorkerTakeOnGui)->Unit(benchmark::kMillisecond);
 void RunOnGuiHop(benchmark::State& state)
 {
     EnsureRuntime();
-    // A worker asks the GUI thread to run a step and waits; the GUI thread pumps meanwhile.
+    // A worker asks the GUI thread to run a step and waits for it; the GUI
+    // thread sits in its loop meanwhile, as a program does.
+    constexpr int kHops = 1000;
     for (auto _ : state) {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            RunOnGui([] {});
-            done = true;
+        std::thread worker([] {
+            for (int i = 0; i < kHops; ++i) RunOnGui([] {});
+            PostAppEvent(EVENT_USER, {}, {}, g_target);
         });
         Value mp1, mp2;
         PartRef target;
-        while (!done) AppEvent(mp1, mp2, target, 1);
+        while (AppEvent(mp1, mp2, target) != EVENT_USER) {
+        }
         worker.join();
     }
+    state.SetItemsProcessed(state.iterations() * kHops);
 }
-BENCHMARK(RunOnGuiHop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunOnGuiHop)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

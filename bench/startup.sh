@@ -4,8 +4,8 @@
 # Usage: bench/startup.sh BUILD_DIR
 set -euo pipefail
 build=${1:-build}
-demo=$build/run/kvdemo
-base=$build/bench/bench_baseline_qt
+demo=$(realpath "$build/run/kvdemo")
+base=$(realpath "$build/bench/bench_baseline_qt")
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 hz=$(getconf CLK_TCK)

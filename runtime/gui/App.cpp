@@ -5,6 +5,7 @@
 #include <QThread>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -20,7 +21,10 @@ namespace rt {
 namespace {
 std::weak_ptr<XbpWindow> g_appWindow;
 QObject* g_guiContext = nullptr;
+std::atomic<bool> g_exiting{false};
 }  // namespace
+
+bool detail::Exiting() { return g_exiting; }
 
 void RuntimeInit(int& argc, char** argv)
 {
@@ -42,6 +46,8 @@ void RuntimeInit(int& argc, char** argv)
     detail::InitGuiThread();
     detail::InstallInputFilter();
     g_guiContext = new QObject;
+    // Parts held in statics die after this handler: they leave their widgets alone.
+    std::atexit([] { g_exiting = true; });
     XbpWindow::desktopPart();
 }
 

@@ -61,6 +61,10 @@ XbpWindow* Capture();
 void NoteFocus(XbpWindow* part);
 PartRef FocusPart();
 
+// Set once the process is exiting: widgets are no longer deleted then, as
+// the toolkit may already be gone.
+bool Exiting();
+
 // Key codes both ways.
 int KeyCodeOf(const QKeyEvent* e);
 std::unique_ptr<QKeyEvent> KeyEventOf(int keyCode);

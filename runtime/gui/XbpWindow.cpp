@@ -70,6 +70,7 @@ XbpWindow::XbpWindow() : m_native(std::make_unique<Native>()), m_queue(detail::C
 
 XbpWindow::~XbpWindow()
 {
+    if (detail::Exiting()) return;
     if (m_native->device) m_native->device->detach();
     if (m_native->widget) {
         detail::UnregisterWidget(m_native->widget);
