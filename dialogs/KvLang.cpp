@@ -1,0 +1,156 @@
+#include "dialogs/KvLang.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/Value.h"
+#include "db/Db.h"
+#include "sys/Files.h"
+#include "sys/Strings.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kHeader = "KvLang.ch";
+constexpr const char* kTable = "KvLang.dbf";
+constexpr const char* kAlias = "KvLang";
+constexpr std::size_t kLineWidth = 80;
+constexpr std::size_t kLangWidth = 12;
+constexpr std::size_t kCaptionWidth = 16;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// At most `width` bytes, never ending inside a UTF-8 sequence.
+std::string cut(std::string_view s, std::size_t width)
+{
+    if (s.size() <= width) return std::string(s);
+    std::size_t n = width;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return std::string(s.substr(0, n));
+}
+
+bool beginsWith(std::string_view line, std::string_view keyword)
+{
+    if (line.size() < keyword.size()) return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+        if (rt::Upper(std::string_view(&line[i], 1)) != rt::Upper(std::string_view(&keyword[i], 1))) return false;
+    return true;
+}
+
+// The header's lines: cut at CR LF, CR or LF; a line longer than 80 broken
+// into pieces at the last blank that fits (the blank dropped), or at 80 when
+// none does; every piece trimmed of blanks and tabs.
+std::vector<std::string> headerLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    auto add = [&](std::string_view line) {
+        while (line.size() > kLineWidth) {
+            std::size_t blank = line.substr(0, kLineWidth + 1).find_last_of(' ');
+            if (blank == std::string_view::npos || blank == 0) {
+                lines.emplace_back(trimmed(line.substr(0, kLineWidth)));
+                line.remove_prefix(kLineWidth);
+            } else {
+                lines.emplace_back(trimmed(line.substr(0, blank)));
+                line.remove_prefix(blank + 1);
+            }
+        }
+        lines.emplace_back(trimmed(line));
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            add(text.substr(start));
+            break;
+        }
+        add(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+// "#define CAP_NAME...    "text"": the field's name stands in columns 13 to
+// 28, the text between the last quote before the final character and it.
+void defineCaption(const std::string& line)
+{
+    std::string name = rt::AllTrim(rt::SubStr(line, 13, 16));
+    if (name.empty() || rt::Upper(name) == "LANG") return;  // only captions are set here
+    int pos = rt::FieldPos(name);
+    if (pos < 2) return;  // not a caption of this table: skipped
+    std::string_view body = std::string_view(line).substr(0, line.size() - 1);
+    std::size_t quote = body.rfind('"');
+    if (quote == std::string_view::npos) return;
+    rt::FieldPut(pos, cut(body.substr(quote + 1), kCaptionWidth));
+}
+
+void fillTable(const std::vector<std::string>& lines)
+{
+    std::size_t n = 0;
+    while (n < lines.size()) {
+        while (n + 1 < lines.size() && (lines[n].empty() || lines[n][0] != '#')) ++n;
+        if (beginsWith(lines[n], "#ifdef")) {
+            rt::DbAppend();
+            rt::FieldPut("LANG", cut(rt::SubStr(lines[n], 8), kLangWidth));
+            // A block without "#endif" ends with the header.
+            for (++n; n < lines.size() && !beginsWith(lines[n], "#endif"); ++n)
+                if (beginsWith(lines[n], "#define")) defineCaption(lines[n]);
+        }
+        ++n;
+    }
+}
+
+rt::Value tableStructure()
+{
+    rt::Array fields;
+    fields.push_back(rt::Value::list({"LANG", "C", int(kLangWidth), 0}));
+    for (std::string_view f : kCaptionFields) fields.push_back(rt::Value::list({f, "C", int(kCaptionWidth), 0}));
+    return rt::Value(std::move(fields));
+}
+
+}  // namespace
+
+void KvLang(std::string_view cLanguage)
+{
+    for (std::string_view f : kCaptionFields) {
+        std::string var = "CAP_" + std::string(f);
+        if (!rt::PublicExists(var)) rt::PublicSet(var, false);
+    }
+    if (!rt::File(kHeader)) return;
+    const std::vector<std::string> lines = headerLines(rt::MemoRead(kHeader));
+
+    bool opened = false;
+    try {
+        if (!rt::File(kTable)) rt::DbCreate(kTable, tableStructure());
+        if (rt::Used()) rt::DbCloseArea();
+        rt::DbUseArea(true, {}, kAlias, kAlias, false, false);
+        opened = true;
+        if (rt::RecCount() > 0) rt::DbZap();
+        fillTable(lines);
+
+        rt::DbGoTop();
+        const std::string wanted = rt::Upper(rt::AllTrim(cLanguage));
+        if (!wanted.empty())
+            rt::DbLocate(rt::Value(rt::Block([&wanted](const rt::Array&) {
+                return rt::Value(rt::Upper(rt::AllTrim(rt::FieldGet("LANG").text())) == wanted);
+            })));
+        for (int i = 2; i <= rt::FCount(); ++i)
+            rt::PublicSet("CAP_" + rt::FieldName(i), rt::AllTrim(rt::FieldGet(i).text()));
+        rt::DbCloseArea();
+    } catch (const rt::RuntimeError& e) {
+        if (opened && rt::Select(kAlias) == rt::Select()) rt::DbCloseArea();
+        std::fprintf(stderr, "KvLang: the caption table %s cannot be used (%s); the captions are unchanged\n", kTable,
+                     e.what());
+    }
+}
+
+}  // namespace kv

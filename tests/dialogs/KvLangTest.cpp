@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/Value.h"
+#include "db/Db.h"
+#include "dialogs/KvLang.h"
+#include "runtime/win/RegistryTestSupport.h"
+
+using namespace rt;
+using kv::KvLang;
+using regtest::ReadFile;
+using regtest::WriteFile;
+
+namespace {
+
+using Captions = std::vector<std::pair<std::string, std::string>>;
+
+std::string Define(const std::string& field, const std::string& text)
+{
+    std::string name = field;
+    name.resize(std::max<std::size_t>(16, name.size()), ' ');
+    return "#define CAP_" + name + "\"" + text + "\"";
+}
+
+std::string LangBlock(const std::string& lang, const Captions& captions, const char* eol = "\r\n")
+{
+    std::string s = "#ifdef " + lang + eol;
+    for (const auto& [f, t] : captions) s += Define(f, t) + eol;
+    return s + "#endif" + eol;
+}
+
+std::string Cap(const char* field) { return PublicGet(std::string("CAP_") + field).text(); }
+
+// Every caption as it stands, in field order.
+std::vector<Value> AllCaptions()
+{
+    std::vector<Value> v;
+    for (std::string_view f : kv::kCaptionFields) v.push_back(PublicGet("CAP_" + std::string(f)));
+    return v;
+}
+
+const Captions kEnglish = {{"OK", "OK"}, {"CANCEL", "Cancel"}, {"YES", "Yes"}, {"NO", "No"}, {"PRICE", "Price"}};
+const Captions kGerman = {{"OK", "Gut"}, {"CANCEL", "Abbrechen"}, {"YES", "Ja"}, {"NO", "Nein"}, {"PRICE", "Preis"}};
+
+class KvLangTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char buf[PATH_MAX];
+        m_cwd = ::getcwd(buf, sizeof buf) ? buf : "/";
+        std::string templ = (std::filesystem::temp_directory_path() / "kvlang-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(templ.data()));
+        m_dir = templ;
+        ASSERT_EQ(::chdir(m_dir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        DbCloseAll();
+        EXPECT_EQ(::chdir(m_cwd.c_str()), 0);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    void Header(const std::string& text) { WriteFile(m_dir + "/KvLang.ch", text); }
+
+    std::string m_cwd, m_dir;
+};
+
+// The caption table as shapelib reads it: LANG of each record.
+std::vector<std::string> TableLanguages(const std::string& path)
+{
+    std::vector<std::string> langs;
+    DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+    if (!dbf) return {"(cannot open)"};
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) langs.emplace_back(DBFReadStringAttribute(dbf, r, 0));
+    DBFClose(dbf);
+    return langs;
+}
+
+}  // namespace
+
+TEST_F(KvLangTest, LanguageIsMatchedWithoutRegardToCaseAndBlanks)
+{
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman));
+    for (const char* ask : {"German", "german", "GERMAN", "  German  "}) {
+        KvLang("English");
+        KvLang(ask);
+        EXPECT_EQ(Cap("OK"), "Gut") << ask;
+        EXPECT_EQ(Cap("CANCEL"), "Abbrechen") << ask;
+        EXPECT_EQ(Cap("PRICE"), "Preis") << ask;
+    }
+    KvLang("Ger");
+    EXPECT_EQ(Cap("OK"), "") << "equality, not a prefix";
+    EXPECT_EQ(Cap("PRICE"), "");
+    KvLang("Klingon");
+    for (const Value& v : AllCaptions()) EXPECT_EQ(v, Value("")) << "no block: every caption empty";
+}
+
+TEST_F(KvLangTest, LanguageNamesAreCutAt12)
+{
+    Header(LangBlock("Portuguese-Brazil", {{"OK", "Ok-BR"}}) + LangBlock("English", kEnglish));
+    KvLang("Portuguese-Brazil");
+    EXPECT_EQ(Cap("OK"), "") << "the long name never matches";
+    KvLang("portuguese-b");
+    EXPECT_EQ(Cap("OK"), "Ok-BR");
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"Portuguese-B", "English"}));
+}
+
+TEST_F(KvLangTest, TheFirstOfTwoBlocksWithOneNameWins)
+{
+    Header(LangBlock("English", {{"OK", "First"}}) + LangBlock("English", {{"OK", "Second"}}));
+    KvLang("English");
+    EXPECT_EQ(Cap("OK"), "First");
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf").size(), 2u) << "both blocks are in the table";
+}
+
+TEST_F(KvLangTest, NoLanguageTakesTheFirstBlock)
+{
+    Header(LangBlock("German", kGerman) + LangBlock("English", kEnglish));
+    for (const char* ask : {"", "   "}) {
+        KvLang("English");
+        KvLang(ask);
+        EXPECT_EQ(Cap("OK"), "Gut") << "'" << ask << "'";
+    }
+    KvLang("English");
+    KvLang();
+    EXPECT_EQ(Cap("YES"), "Ja");
+}
+
+TEST_F(KvLangTest, CaptionsAreCutAt16AndTrimmed)
+{
+    Header(LangBlock("English", {{"OK", "  Okay with blanks  "},
+                             {"CANCEL", "Cancel this operation now"},
+                             {"DESCR", "abcdefghijklmno\xC3\xBC"},  // the 16th byte starts a two-byte letter
+                             {"NO", "No"},
+                             {"NO", "Nope"},
+                             {"YES", ""}}));
+    KvLang("English");
+    EXPECT_EQ(Cap("OK"), "Okay with blan") << "cut to 16, then trimmed";
+    EXPECT_EQ(Cap("CANCEL"), "Cancel this oper");
+    EXPECT_EQ(Cap("DESCR"), "abcdefghijklmno") << "a letter is never cut in two";
+    EXPECT_EQ(Cap("NO"), "Nope") << "a second define overwrites the first";
+    EXPECT_EQ(Cap("YES"), "");
+    EXPECT_EQ(Cap("ABORT"), "") << "not defined in the block";
+    for (const Value& v : AllCaptions()) EXPECT_TRUE(v.isText());
+}
+
+TEST_F(KvLangTest, WithoutAHeaderCaptionsAndTableStayAsTheyAre)
+{
+    KvLang("English");  // declared
+    PublicSet("CAP_OK", "kept");
+    PublicSet("CAP_PRICE", false);
+    KvLang("English");
+    EXPECT_EQ(PublicGet("CAP_OK"), Value("kept"));
+    EXPECT_EQ(PublicGet("CAP_PRICE"), Value(false));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/KvLang.dbf")) << "no table is made";
+
+    WriteFile(m_dir + "/KvLang.dbf", "not touched");
+    KvLang("English");
+    EXPECT_EQ(ReadFile(m_dir + "/KvLang.dbf"), "not touched");
+}
+
+// The first declaration makes every caption false. Publics live as long as the
+// process, so when another test has declared them already this runs in a
+// fresh copy of the test program.
+TEST(KvLangFresh, CaptionsAreFalseUntilAHeaderIsRead)
+{
+    if (PublicExists("CAP_OK")) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/proc/self/exe", "test_dialogs", "--gtest_filter=KvLangFresh.*", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the fresh run failed";
+        return;
+    }
+    char buf[PATH_MAX];
+    std::string cwd = ::getcwd(buf, sizeof buf) ? buf : "/";
+    std::string dir = (std::filesystem::temp_directory_path() / "kvlang-fresh-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(dir.data()));
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    KvLang("English");
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(AllCaptions(), std::vector<Value>(31, Value(false)));
+}
+
+TEST_F(KvLangTest, TheTableHasTheCaptionStructureAndOneRecordPerBlock)
+{
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman) + LangBlock("French", {{"OK", "D'accord"}}));
+    KvLang("French");
+    DBFHandle dbf = DBFOpen((m_dir + "/KvLang.dbf").c_str(), "rb");
+    ASSERT_NE(dbf, nullptr) << "a dBASE file shapelib reads";
+    ASSERT_EQ(DBFGetFieldCount(dbf), 32);
+    char name[12];
+    int width = 0, decimals = 0;
+    EXPECT_EQ(DBFGetFieldInfo(dbf, 0, name, &width, &decimals), FTString);
+    EXPECT_STREQ(name, "LANG");
+    EXPECT_EQ(width, 12);
+    for (int i = 1; i < 32; ++i) {
+        EXPECT_EQ(DBFGetFieldInfo(dbf, i, name, &width, &decimals), FTString);
+        EXPECT_EQ(std::string(name), std::string(kv::kCaptionFields[std::size_t(i - 1)]));
+        EXPECT_EQ(width, 16);
+        EXPECT_EQ(decimals, 0);
+    }
+    ASSERT_EQ(DBFGetRecordCount(dbf), 3);
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, 0), "German");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, DBFGetFieldIndex(dbf, "CANCEL")), "Abbrechen");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 2, 1), "D'accord");
+    DBFClose(dbf);
+    EXPECT_FALSE(Used()) << "the table is closed after the call";
+}
+
+TEST_F(KvLangTest, KeywordsInAnyCaseAndLinesThatChangeNothing)
+{
+    Header(Define("OK", "outside") + "\n"                    // before any block
+           "  #IFDEF English  \n"                              // blanks around, capitals
+           "  " + Define("OK", "Inside") + "\n"
+           "#DeFiNe CAP_YES\n"                                 // no text
+           "#define CAP_BOGUS           \"no such field\"\n"  // not a caption
+           "#define CAP_LANG            \"Hijacked\"\n"       // not a caption either
+           "some words " + Define("NO", "ignored") + "\n"     // not a define line
+           "#EndIf\n" +
+           Define("CANCEL", "after the block") + "\n"
+           "#endif\n");
+    KvLang("English");
+    EXPECT_EQ(Cap("OK"), "Inside");
+    EXPECT_EQ(Cap("YES"), "");
+    EXPECT_EQ(Cap("NO"), "");
+    EXPECT_EQ(Cap("CANCEL"), "");
+    EXPECT_FALSE(PublicExists("CAP_BOGUS"));
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), std::vector<std::string>{"English"});
+}
+
+TEST_F(KvLangTest, LongLinesAreWrappedAt80AndLineEndsOfEveryKind)
+{
+    // The blank after 74 letters is the last one within 81 columns:
+    // "#ifdef Wrapped" becomes a line of its own and opens a block.
+    std::string longLine = std::string(74, 'x') + " #ifdef Wrapped";
+    Header(longLine + "\r" + Define("OK", "Mac") + "\n" + Define("NO", "Unix") + "\r\n#endif");
+    KvLang("Wrapped");
+    EXPECT_EQ(Cap("OK"), "Mac");
+    EXPECT_EQ(Cap("NO"), "Unix");
+}
+
+TEST_F(KvLangTest, ABlockWithoutEndifEndsWithTheHeader)
+{
+    Header(LangBlock("English", kEnglish) + "#ifdef Open\n" + Define("OK", "Still open") + "\n#ifdef Inner\n");
+    KvLang("Open");
+    EXPECT_EQ(Cap("OK"), "Still open");
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"English", "Open"}));
+
+    Header(LangBlock("English", kEnglish) + "#ifdef Last");
+    KvLang("last");
+    EXPECT_EQ(Cap("OK"), "") << "an #ifdef on the last line is an empty block";
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"English", "Last"}));
+}
+
+TEST_F(KvLangTest, TwoCallsLeaveTheSecondLanguageAndTheSameRecords)
+{
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman));
+    KvLang("English");
+    auto first = TableLanguages(m_dir + "/KvLang.dbf");
+    KvLang("German");
+    EXPECT_EQ(Cap("NO"), "Nein");
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), first);
+    EXPECT_EQ(first, (std::vector<std::string>{"English", "German"}));
+}
+
+TEST_F(KvLangTest, AnExistingTableIsUsedAsItIs)
+{
+    DbCreate("KvLang.dbf", Value::list({Value::list({"LANG", "C", 12, 0}), Value::list({"OK", "C", 3, 0}),
+                                        Value::list({"EXTRA", "C", 16, 0})}));
+    Header(LangBlock("English", {{"OK", "Okay"}, {"EXTRA", "More"}, {"CANCEL", "Cancel"}}));
+    PublicSet("CAP_CANCEL", "before");
+    KvLang("English");
+    EXPECT_EQ(Cap("OK"), "Oka") << "the table's own width";
+    EXPECT_EQ(Cap("EXTRA"), "More") << "every field after LANG is a caption";
+    EXPECT_EQ(Cap("CANCEL"), "before") << "a field the table lacks is not set";
+    PublicSet("CAP_CANCEL", "");
+}
+
+TEST_F(KvLangTest, TheCallersTableIsClosed)
+{
+    DbCreate("Mine.dbf", Value::list({Value::list({"X", "C", 4, 0})}));
+    DbUseArea(true, {}, "Mine", "MINE");
+    Header(LangBlock("English", kEnglish));
+    KvLang("English");
+    EXPECT_EQ(Select("MINE"), 0) << "the table in the current work area was closed";
+    EXPECT_EQ(Cap("CANCEL"), "Cancel");
+}
+
+TEST_F(KvLangTest, ATableInUseElsewhereLeavesTheCaptions)
+{
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman));
+    KvLang("German");
+    std::atomic<bool> held{false}, done{false};
+    std::thread holder([&] {  // work areas are per thread: another user of the table
+        DbUseArea(true, {}, "KvLang", "HOLD", false, false);
+        held = true;
+        while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        DbCloseAll();
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing::internal::CaptureStderr();
+    KvLang("English");
+    std::string err = testing::internal::GetCapturedStderr();
+    done = true;
+    holder.join();
+    EXPECT_EQ(Cap("OK"), "Gut") << "unchanged";
+    EXPECT_NE(err.find("KvLang.dbf"), std::string::npos) << err;
+    EXPECT_FALSE(Used());
+    KvLang("English");
+    EXPECT_EQ(Cap("OK"), "OK") << "works again once the table is free";
+}
+
+TEST_F(KvLangTest, TheShippedHeaderHasEnglishAndMoreLanguages)
+{
+    auto shipped = std::filesystem::path(KV_TEST_DATA_DIR).parent_path().parent_path() / "include" / "KvLang.ch";
+    std::filesystem::copy_file(shipped, m_dir + "/KvLang.ch");
+    KvLang("English");
+    EXPECT_EQ(Cap("OK"), "OK");
+    EXPECT_EQ(Cap("CANCEL"), "Cancel");
+    EXPECT_EQ(Cap("RETRY"), "Retry");
+    for (const Value& v : AllCaptions()) EXPECT_FALSE(v.text().empty()) << "every caption defined";
+    auto langs = TableLanguages(m_dir + "/KvLang.dbf");
+    EXPECT_GE(langs.size(), 3u);
+    for (const auto& lang : langs) {
+        KvLang(lang);
+        for (const Value& v : AllCaptions()) EXPECT_FALSE(v.text().empty()) << lang;
+    }
+    KvLang("German");
+    EXPECT_EQ(Cap("YES"), "Ja");
+}
