@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,9 @@ namespace {
 constexpr const char* kStoreName = "registry.txt";
 constexpr const char* kLockName = "registry.lock";
 constexpr DWORD kMaxDataSize = 16u << 20;  // keeps the store file a sane size
+// How long a reader trusts the change counter alone: edits made to the store
+// file from outside (by hand, by an older program) are seen after this.
+constexpr auto kRecheck = std::chrono::milliseconds(100);
 constexpr DWORD kGenericRead = 0x80000000u, kGenericWrite = 0x40000000u, kGenericAll = 0x10000000u;
 
 struct FileId {
@@ -157,6 +163,12 @@ public:
     std::uint64_t generation = 1;
     std::vector<std::optional<Handle>> handles;
     std::set<std::pair<dev_t, ino_t>> reported;
+    // A change counter that every process shares through the first eight
+    // bytes of the lock file: a writer steps it after each rename, so a
+    // reader whose count is current needs no stat of the store file.
+    std::uint64_t* counter = nullptr;
+    std::uint64_t seenCount = 0;
+    std::chrono::steady_clock::time_point lastCheck{};
 
     std::string storeFile() const { return folder + "/" + kStoreName; }
     std::string lockFile() const { return folder + "/" + kLockName; }
@@ -168,8 +180,34 @@ public:
         folderChosen = true;
     }
 
+    void mapCounter()
+    {
+        if (counter || folder.empty() || !makeFolders(folder)) return;
+        int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        struct stat st;
+        bool sized = ::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0);
+        void* p = sized ? ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        ::close(fd);
+        if (p != MAP_FAILED) counter = static_cast<std::uint64_t*>(p);
+    }
+
+    std::uint64_t count() const
+    {
+        return counter ? std::atomic_ref<std::uint64_t>(*counter).load(std::memory_order_acquire) : 0;
+    }
+
+    void bump()
+    {
+        if (counter) std::atomic_ref<std::uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+    }
+
     void reset()
     {
+        if (counter) ::munmap(counter, 8);
+        counter = nullptr;
+        seenCount = 0;
+        lastCheck = {};
         handles.clear();
         tree = reg::Tree();
         loaded = false;
@@ -193,6 +231,20 @@ public:
     {
         chooseFolder();
         if (memoryOnly) return ERROR_SUCCESS;
+        mapCounter();
+        const auto now = std::chrono::steady_clock::now();
+        const std::uint64_t c = count();
+        if (loaded && counter && c == seenCount && now - lastCheck < kRecheck) return ERROR_SUCCESS;
+        LSTATUS r = refreshByStat();
+        if (r == ERROR_SUCCESS && !memoryOnly) {
+            seenCount = c;
+            lastCheck = now;
+        }
+        return r;
+    }
+
+    LSTATUS refreshByStat()
+    {
         struct stat st;
         if (::stat(storeFile().c_str(), &st) == 0) {
             if (loaded && FileId::of(st) == id) return ERROR_SUCCESS;
@@ -382,6 +434,7 @@ public:
             ::fsync(dfd);
             ::close(dfd);
         }
+        bump();
         struct stat st;
         if (::stat(storeFile().c_str(), &st) != 0) return errno;
         fid = FileId::of(st);

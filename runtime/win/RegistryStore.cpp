@@ -40,7 +40,7 @@ int hexDigit(char c)
 }
 
 // The reverse of appendEscaped; false for a bad escape or a byte that should
-// have been escaped (so one text has one spelling only).
+// have been escaped.
 bool unescape(std::string_view s, std::string& out)
 {
     out.clear();

@@ -9,7 +9,9 @@
 // <path> is the hive name and the key names joined by backslashes. Names and
 // classes escape bytes 0x00-0x20, 0x7F and '%' as %XX. <last-write> is a
 // FILETIME as a decimal number (100 ns since 1601), <type> a decimal 32-bit
-// number. Keys come parent first. Anything else, a truncated file included,
+// number. Keys come parent first (names of the levels above matched without
+// regard to case); siblings may come in any order and hex digits in either
+// case, as after an edit by hand. Anything else, a truncated file included,
 // makes the whole file unreadable: a store is never half read.
 #pragma once
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -321,6 +323,24 @@ TEST_F(Registry, AWriteOfAnotherProcessIsSeenAtOnce)
     pid_t child = Spawn([&] { return SetText(h, "v", "child") == ERROR_SUCCESS; });
     ASSERT_EQ(Wait(child), 0);
     EXPECT_EQ(Query(h, "v"), std::string("child\0", 6));
+    RegCloseKey(h);
+}
+
+TEST_F(Registry, AStoreFileEditedFromOutsideIsSeenSoon)
+{
+    HKEY h = Create(HKEY_CURRENT_USER, "Software\\Outside");
+    ASSERT_EQ(SetText(h, "v", "before"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(h, "v"), std::string("before\0", 7));
+    reg::Tree tree;
+    std::string why;
+    ASSERT_TRUE(reg::Parse(ReadFile(m_store.storeFile()), tree, why)) << why;
+    std::vector<std::string> path = {"Software", "Outside"};
+    tree.find(1, path)->setValue("v", REG_SZ, std::string("by hand\0", 8));
+    std::string tmp = m_store.storeFile() + ".edit";
+    WriteFile(tmp, reg::Serialize(tree));
+    ASSERT_EQ(std::rename(tmp.c_str(), m_store.storeFile().c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(Query(h, "v"), std::string("by hand\0", 8));
     RegCloseKey(h);
 }
 
