@@ -364,3 +364,29 @@ TEST(EventLoop, TabMovesAmongTabstopParts)
     EXPECT_TRUE(kvtest::HasFocus(third));
     w.dlg->destroy();
 }
+
+TEST(EventLoop, MsgBoxRunsItsOwnModalLoopUntilOkAndGivesTheFocusBack)
+{
+    Window w = MakeWindow();
+    auto mainButton = Make<XbpPushButton>(w.da, {10, 10}, {80, 24});
+    int mainClicks = 0;
+    mainButton->activate = [&](const Value&, const Value&, XbpWindow*) { ++mainClicks; };
+    SetAppFocus(mainButton);
+    // Runs inside the box's loop: the box's OK button has the focus then.
+    PartRef boxButton;
+    auto driver = Make<XbpStatic>(w.da, {200, 10}, {10, 10});
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        kvtest::Click(mainButton, {5, 5});  // blocked: the box is application-modal
+        boxButton = SetAppFocus();
+        if (boxButton) kvtest::SendKey(KEY_ENTER, boxButton);
+    };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    MsgBox("Hello from the runtime", "Box");
+    ASSERT_TRUE(boxButton);
+    EXPECT_TRUE(boxButton->isDerivedFrom("XbpPushButton"));
+    EXPECT_EQ(boxButton->status(), XBP_STAT_INIT) << "the box went away";
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(mainClicks, 0);
+    EXPECT_EQ(SetAppFocus(), mainButton);
+    w.dlg->destroy();
+}
