@@ -160,6 +160,11 @@ constexpr int XBPSLE_CENTER = 2;
 constexpr int XBPCLPBRD_TEXT = 1;
 constexpr int XBPCLPBRD_BITMAP = 8;
 
+// Browse cursor modes
+constexpr int XBPBRW_CURSOR_NONE = 0;
+constexpr int XBPBRW_CURSOR_ROW = 1;   // the cursor's whole row is marked
+constexpr int XBPBRW_CURSOR_CELL = 2;  // only the cursor's cell is marked
+
 // Browse column presentation keys (the values of XbpColumn's parameters)
 constexpr int XBP_PP_COL_DA_FGCLR = 101;      // data colour
 constexpr int XBP_PP_COL_DA_BGCLR = 102;      // data background

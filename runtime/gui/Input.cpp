@@ -102,6 +102,9 @@ public:
         }
         if (!isInput(t)) return false;
         if (e == g_replay) return propagated(o, e);
+        // Qt hands a mouse event that a widget ignored on to its parent as a new
+        // event object: it is still the input being handed back, not new input.
+        if (g_replay && g_replay->type() == t && g_replay->isPointerEvent()) return propagated(o, e);
         if (blockedByModal(o)) {
             if (t == QEvent::Close) e->ignore();
             return true;

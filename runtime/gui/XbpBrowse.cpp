@@ -1,0 +1,485 @@
+#include "gui/XbpBrowse.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "gra/Colors.h"
+#include "gra/FontMap.h"
+#include "gui/ControlLook.h"
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+namespace rt {
+
+namespace {
+QColor qcolor(int n)
+{
+    Rgb c = ColorRgb(n);
+    return QColor(c.r, c.g, c.b);
+}
+
+Qt::Alignment alignmentOf(int align)
+{
+    return Qt::AlignVCenter | (align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+class BrowseWidget : public QWidget {
+public:
+    BrowseWidget(XbpBrowse* part, QWidget* parent, bool vScroll) : QWidget(parent), m_part(part)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        if (vScroll) {
+            bar = new QScrollBar(Qt::Vertical, this);
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->setRange(0, 0);
+        }
+    }
+
+    QScrollBar* bar = nullptr;
+    // What is drawn: a copy of the rows read, handed over on the GUI thread.
+    std::vector<std::vector<QString>> rows;
+    int cursor = 0, cursorCol = 0;
+
+    QFont fontFor(const Value& compound) const
+    {
+        std::string name = compound.isText() && !compound.text().empty() ? compound.text()
+                                                                         : m_part->effectiveFontName();
+        return QFontFromCompound(name, QApplication::font());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (bar) bar->setGeometry(width() - 1 - XbpBrowse::kScrollBarWidth, 1, XbpBrowse::kScrollBarWidth, height() - 2);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int bg = m_part->effectiveColorBG(), fg = m_part->effectiveColorFG();
+        p.fillRect(rect(), qcolor(bg == kTransparent ? SYSCLR_EDITBG : bg));
+        int right = width() - 1 - (bar ? XbpBrowse::kScrollBarWidth : 0);
+        const int headH = m_part->headingHeight(), rowH = m_part->rowHeight();
+        int x = 1;
+        const auto& cols = m_part->columns();
+        for (std::size_t c = 0; c < cols.size() && x < right; ++c) {
+            const XbpColumn& col = *cols[c];
+            int w = std::min(col.width, right - x);
+            // Heading: a raised face.
+            QRect head(x, 1, w, headH);
+            Value hbg = col.bgOf(*col.headingArea), hfg = col.fgOf(*col.headingArea);
+            p.fillRect(head, qcolor(hbg.isNumber() ? hbg.toInt() : SYSCLR_FACE));
+            p.setPen(qcolor(SYSCLR_HILITE));
+            p.drawLine(head.left(), head.top(), head.right(), head.top());
+            p.drawLine(head.left(), head.top(), head.left(), head.bottom());
+            p.setPen(qcolor(SYSCLR_SHADOW));
+            p.drawLine(head.left(), head.bottom(), head.right(), head.bottom());
+            p.drawLine(head.right(), head.top(), head.right(), head.bottom());
+            p.setFont(fontFor(col.fontOf(*col.headingArea)));
+            p.setPen(qcolor(hfg.isNumber() ? hfg.toInt() : SYSCLR_TEXT));
+            p.drawText(head.adjusted(3, 0, -3, 0), alignmentOf(col.headingAlign), detail::QText(col.heading));
+            // Cells.
+            Value dbg = col.bgOf(*col.dataArea), dfg = col.fgOf(*col.dataArea);
+            p.setFont(fontFor(col.fontOf(*col.dataArea)));
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                QRect cell(x, 1 + headH + int(r) * rowH, w, rowH);
+                bool marked = int(r) == cursor && (m_part->cursorMode == XBPBRW_CURSOR_ROW ||
+                                                   (m_part->cursorMode == XBPBRW_CURSOR_CELL && int(c) == cursorCol));
+                p.fillRect(cell, qcolor(marked ? SYSCLR_SELECTION : dbg.isNumber() ? dbg.toInt() : bg));
+                p.setPen(marked ? QColor(Qt::white) : qcolor(dfg.isNumber() ? dfg.toInt() : fg));
+                if (c < rows[r].size()) p.drawText(cell.adjusted(3, 0, -3, 0), alignmentOf(col.align), rows[r][c]);
+                if (col.rowSeparator) {
+                    p.setPen(qcolor(GRA_CLR_PALEGRAY));
+                    p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+                }
+            }
+            p.setPen(qcolor(GRA_CLR_PALEGRAY));
+            p.drawLine(x + w - 1, 1 + headH, x + w - 1, height() - 2);
+            x += w;
+        }
+        p.setPen(qcolor(SYSCLR_SHADOW));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        m_part->paintLayer(p);
+    }
+
+private:
+    XbpBrowse* m_part;
+};
+
+BrowseWidget* browseWidget(const XbpWindow* part) { return static_cast<BrowseWidget*>(part->widget()); }
+}  // namespace
+
+QWidget* XbpBrowse::createWidget(QWidget* parentWidget)
+{
+    auto* w = new BrowseWidget(this, parentWidget, vScroll);
+    w->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (w->bar) {
+        std::weak_ptr<XbpWindow> weak = self();
+        QScrollBar* bar = w->bar;
+        // Runs while default processing hands the click back, or on the bar's repeat timer: only posts.
+        QObject::connect(bar, &QScrollBar::actionTriggered, [weak, bar](int action) {
+            if (auto p = weak.lock()) PostAppEvent(EVENT_BRWSCROLL, action, bar->sliderPosition(), p);
+        });
+    }
+    return w;
+}
+
+void XbpBrowse::afterCreate() { measure(); }
+
+void XbpBrowse::applyLook()
+{
+    XbpWindow::applyLook();
+    detail::ApplyFieldColors(*this, widget());
+    if (widget()) measure();
+}
+
+void XbpBrowse::measure()
+{
+    detail::OnGui([this] {
+        auto* w = browseWidget(this);
+        if (!w) return;
+        int rowH = 0, headH = 0;
+        for (const auto& col : m_columns) {
+            QFontMetrics data(w->fontFor(col->fontOf(*col->dataArea)));
+            QFontMetrics head(w->fontFor(col->fontOf(*col->headingArea)));
+            rowH = std::max(rowH, col->rowHeight > 0 ? col->rowHeight : data.height() + 3);
+            headH = std::max(headH, head.height() + 5);
+        }
+        if (m_columns.empty()) {
+            QFontMetrics fm(w->fontFor(Value()));
+            rowH = fm.height() + 3;
+            headH = fm.height() + 5;
+        }
+        m_rowHeight = std::max(rowH, 1);
+        m_headingHeight = headH;
+    });
+}
+
+void XbpBrowse::lookChanged()
+{
+    measure();
+    if (m_filled && int(m_rows.size()) != rowCount()) fill();
+    invalidateRect();
+}
+
+bool XbpBrowse::addColumn(const ColumnRef& column)
+{
+    if (!column) return false;
+    column->attach(this);
+    m_columns.push_back(column);
+    m_filled = false;
+    measure();
+    if (status() == XBP_STAT_CREATE && isVisible()) refreshAll();
+    return true;
+}
+
+ColumnRef XbpBrowse::getColumn(int n) const
+{
+    return n >= 1 && n <= int(m_columns.size()) ? m_columns[std::size_t(n - 1)] : nullptr;
+}
+
+int XbpBrowse::rowCount() const
+{
+    int data = m_size.h - 2 - m_headingHeight;
+    return data > 0 ? std::max(1, data / m_rowHeight) : 0;
+}
+
+bool XbpBrowse::setColPos(int n)
+{
+    if (n < 1 || n > int(m_columns.size())) return false;
+    m_colPos = n - 1;
+    stable();
+    return true;
+}
+
+long XbpBrowse::skip(long n)
+{
+    if (n == 0 || !skipBlock.isBlock()) return 0;
+    return long(skipBlock.eval({Value(double(n)), Value(self())}).number());
+}
+
+std::vector<std::string> XbpBrowse::readRow()
+{
+    std::vector<std::string> row;
+    row.reserve(m_columns.size());
+    for (const auto& col : m_columns) row.push_back(detail::DisplayText(col->dataLink.eval()));
+    return row;
+}
+
+// The data source stands on the cursor's record: read the rows around it so
+// that the cursor keeps its row where the source allows.
+void XbpBrowse::fill()
+{
+    m_filled = true;
+    m_rows.clear();
+    const int rows = rowCount();
+    if (rows > 0 && !m_columns.empty()) {
+        m_rowPos = std::clamp(m_rowPos, 0, rows - 1);
+        m_rowPos = int(-skip(-m_rowPos));
+        m_rows.push_back(readRow());
+        while (int(m_rows.size()) < rows && skip(1) == 1) m_rows.push_back(readRow());
+        skip(long(m_rowPos) - long(m_rows.size() - 1));
+    } else {
+        m_rowPos = 0;
+    }
+    stable();
+}
+
+void XbpBrowse::stable()
+{
+    if (stableBlock.isBlock()) stableBlock.eval({Value(self())});
+    bool bar = posBlock.isBlock();
+    int pos = bar ? posBlock.eval({Value(self())}).toInt() : 0;
+    int first = firstPosBlock.isBlock() ? firstPosBlock.eval({Value(self())}).toInt() : 0;
+    int last = lastPosBlock.isBlock() ? lastPosBlock.eval({Value(self())}).toInt() : 100;
+    std::vector<std::vector<QString>> shown;
+    shown.reserve(m_rows.size());
+    for (const auto& r : m_rows) {
+        std::vector<QString> row;
+        row.reserve(r.size());
+        for (const auto& cell : r) row.push_back(detail::QText(cell));
+        shown.push_back(std::move(row));
+    }
+    detail::OnGui([&] {
+        auto* w = browseWidget(this);
+        if (!w) return;
+        w->rows = std::move(shown);
+        w->cursor = m_rowPos;
+        w->cursorCol = m_colPos;
+        if (w->bar) {
+            QSignalBlocker quiet(w->bar);
+            w->bar->setRange(bar ? first : 0, bar ? std::max(first, last) : 0);
+            w->bar->setPageStep(std::max(1, (last - first) / 10));
+            w->bar->setValue(pos);
+        }
+        w->update();
+    });
+}
+
+void XbpBrowse::refreshAll() { fill(); }
+
+bool XbpBrowse::show()
+{
+    bool ok = XbpWindow::show();
+    if (!m_filled && !m_columns.empty() && status() == XBP_STAT_CREATE) fill();
+    return ok;
+}
+
+bool XbpBrowse::setSize(Size size, bool paint)
+{
+    bool ok = XbpWindow::setSize(size, paint);
+    if (m_filled && int(m_rows.size()) != rowCount()) fill();
+    return ok;
+}
+
+void XbpBrowse::refreshCurrent()
+{
+    if (!m_filled) return fill();
+    if (m_rowPos < int(m_rows.size())) m_rows[std::size_t(m_rowPos)] = readRow();
+    stable();
+}
+
+bool XbpBrowse::down()
+{
+    if (!m_filled) fill();
+    if (skip(1) != 1) return false;
+    if (m_rowPos + 1 < int(m_rows.size())) {
+        ++m_rowPos;
+    } else {
+        // The rows scroll up by one; only the new row is read.
+        if (!m_rows.empty() && int(m_rows.size()) >= rowCount()) m_rows.erase(m_rows.begin());
+        m_rows.push_back(readRow());
+        m_rowPos = int(m_rows.size()) - 1;
+    }
+    stable();
+    return true;
+}
+
+bool XbpBrowse::up()
+{
+    if (!m_filled) fill();
+    if (skip(-1) != -1) return false;
+    if (m_rowPos > 0) {
+        --m_rowPos;
+    } else {
+        m_rows.insert(m_rows.begin(), readRow());
+        if (int(m_rows.size()) > rowCount()) m_rows.pop_back();
+    }
+    stable();
+    return true;
+}
+
+bool XbpBrowse::pageDown()
+{
+    if (!m_filled) fill();
+    const int rows = rowCount();
+    long moved = skip(rows);
+    if (moved <= 0) return false;
+    if (moved < rows) m_rowPos = rows - 1;  // the last page, the cursor on the last row
+    fill();
+    return true;
+}
+
+bool XbpBrowse::pageUp()
+{
+    if (!m_filled) fill();
+    const int rows = rowCount();
+    long moved = -skip(-rows);
+    if (moved <= 0) return false;
+    if (moved < rows) m_rowPos = 0;
+    fill();
+    return true;
+}
+
+bool XbpBrowse::goTop()
+{
+    goTopBlock.eval({Value(self())});
+    m_rowPos = 0;
+    fill();
+    return true;
+}
+
+bool XbpBrowse::goBottom()
+{
+    goBottomBlock.eval({Value(self())});
+    m_rowPos = std::max(rowCount() - 1, 0);
+    fill();
+    return true;
+}
+
+std::string XbpBrowse::cellText(int row, int col) const
+{
+    if (row < 1 || row > int(m_rows.size())) return {};
+    const auto& r = m_rows[std::size_t(row - 1)];
+    return col >= 1 && col <= int(r.size()) ? r[std::size_t(col - 1)] : std::string();
+}
+
+int XbpBrowse::rowAt(int y) const
+{
+    int top = 1 + m_headingHeight;
+    if (y < top) return -1;
+    int row = (y - top) / m_rowHeight;
+    return row < int(m_rows.size()) ? row : -1;
+}
+
+void XbpBrowse::moveTo(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()) || row == m_rowPos) return;
+    long want = long(row) - long(m_rowPos);
+    long moved = skip(want);
+    m_rowPos += int(moved);
+    stable();
+    marked();
+}
+
+void XbpBrowse::marked() { PostAppEvent(EVENT_ITEMMARKED, Value::list({rowPos(), colPos()}), {}, self()); }
+
+bool XbpBrowse::scrollAction(int action, int value)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return down();
+    case QAbstractSlider::SliderSingleStepSub: return up();
+    case QAbstractSlider::SliderPageStepAdd: return pageDown();
+    case QAbstractSlider::SliderPageStepSub: return pageUp();
+    case QAbstractSlider::SliderToMinimum: return goTop();
+    case QAbstractSlider::SliderToMaximum: return goBottom();
+    case QAbstractSlider::SliderMove:
+        if (!goPosBlock.isBlock()) return false;
+        goPosBlock.eval({Value(value), Value(self())});
+        fill();
+        return true;
+    default: return false;
+    }
+}
+
+void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
+{
+    PartRef keep = self();
+    switch (nEvent) {
+    case EVENT_ITEMMARKED: runCallback(itemMarked, mp1, mp2); return;
+    case EVENT_ITEMSELECTED: runCallback(itemSelected, mp1, mp2); return;
+    case EVENT_BRWSCROLL:
+        if (scrollAction(mp1.toInt(), mp2.toInt())) marked();
+        return;
+    default: XbpWindow::handleEvent(nEvent, mp1, mp2);
+    }
+}
+
+void XbpBrowse::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+{
+    auto& native = detail::CurrentDispatch().native;
+    // Input on the scroll bar is the bar's own.
+    bool onBar = detail::OnGui([&] {
+        auto* w = browseWidget(this);
+        return w && w->bar && native && native->receiver == w->bar;
+    });
+    if (onBar) return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+
+    auto swallow = [&] { native.reset(); };
+    if (nEvent == EVENT_KEYBOARD) {
+        const int key = mp1.toInt();
+        bool moved = false;
+        switch (key) {
+        case KEY_DOWN: moved = down(); break;
+        case KEY_UP: moved = up(); break;
+        case KEY_PGDN: moved = pageDown(); break;
+        case KEY_PGUP: moved = pageUp(); break;
+        case KEY_PGUP + KEY_CTRL_FLAG:
+        case KEY_HOME + KEY_CTRL_FLAG: moved = goTop(); break;
+        case KEY_PGDN + KEY_CTRL_FLAG:
+        case KEY_END + KEY_CTRL_FLAG: moved = goBottom(); break;
+        case KEY_LEFT: moved = m_colPos > 0 && setColPos(m_colPos); break;
+        case KEY_RIGHT: moved = m_colPos + 1 < colCount() && setColPos(m_colPos + 2); break;
+        case KEY_ENTER:
+            PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
+            return swallow();
+        default: return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+        }
+        if (moved) marked();
+        return swallow();
+    }
+    Point at;
+    bool point = PointFrom(mp1, at);
+    auto rowOf = [&] { return point ? rowAt(m_size.h - 1 - at.y) : -1; };
+    switch (nEvent) {
+    case EVENT_LBDOWN: {
+        detail::OnGui([&] {
+            if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
+        });
+        int x = 1;
+        for (int c = 0; c < colCount() && point; ++c) {
+            if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) {
+                m_colPos = c;
+                break;
+            }
+            x += m_columns[std::size_t(c)]->width;
+        }
+        int row = rowOf();
+        if (row >= 0 && row != m_rowPos) moveTo(row);
+        else stable();
+        return swallow();
+    }
+    case EVENT_LBDBLCLICK:
+        if (rowOf() >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
+        return swallow();
+    case EVENT_WHEEL: {
+        int steps = std::max(1, std::abs(mp2.toInt()) / 40);
+        bool moved = false;
+        for (int i = 0; i < steps; ++i) moved = (mp2.toInt() > 0 ? up() : down()) || moved;
+        if (moved) marked();
+        return swallow();
+    }
+    case EVENT_LBUP:
+    case EVENT_LBCLICK:
+    case EVENT_MOTION:
+    case EVENT_RBDOWN:
+    case EVENT_RBUP:
+    case EVENT_RBCLICK:
+        return swallow();
+    default: return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,93 @@
+#include "gui/XbpClipBoard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <atomic>
+
+#include "gra/XbpBitmap.h"
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+namespace rt {
+
+namespace {
+std::atomic<const XbpClipBoard*> g_openedBy{nullptr};
+}  // namespace
+
+XbpClipBoard::~XbpClipBoard() { close(); }
+
+bool XbpClipBoard::open()
+{
+    const XbpClipBoard* none = nullptr;
+    return g_openedBy.compare_exchange_strong(none, this) || none == this;
+}
+
+bool XbpClipBoard::close()
+{
+    const XbpClipBoard* me = this;
+    return g_openedBy.compare_exchange_strong(me, nullptr);
+}
+
+bool XbpClipBoard::isOpen() const { return g_openedBy.load() == this; }
+
+Value XbpClipBoard::queryFormats() const
+{
+    if (!isOpen()) return Value(Array{});
+    auto [text, image] = detail::OnGui([] {
+        const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+        return std::pair<bool, bool>{m && m->hasText(), m && m->hasImage()};
+    });
+    Array out;
+    if (text) out.emplace_back(XBPCLPBRD_TEXT);
+    if (image) out.emplace_back(XBPCLPBRD_BITMAP);
+    return Value(std::move(out));
+}
+
+Value XbpClipBoard::getBuffer(int format) const
+{
+    if (!isOpen()) return {};
+    if (format == XBPCLPBRD_TEXT) {
+        auto text = detail::OnGui([] {
+            const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+            return m && m->hasText() ? std::optional<std::string>(detail::StdText(m->text())) : std::nullopt;
+        });
+        return text ? Value(*text) : Value();
+    }
+    if (format == XBPCLPBRD_BITMAP) {
+        QImage image = detail::OnGui([] { return QGuiApplication::clipboard()->image(); });
+        if (image.isNull()) return {};
+        auto bitmap = std::make_shared<XbpBitmap>();
+        bitmap->create();
+        bitmap->setImage(image);
+        return Value(bitmap);
+    }
+    return {};
+}
+
+bool XbpClipBoard::setBuffer(const Value& data, int format)
+{
+    if (!isOpen()) return false;
+    if (data.isText() && (format == 0 || format == XBPCLPBRD_TEXT)) {
+        std::string text = data.text();
+        detail::OnGui([&] { QGuiApplication::clipboard()->setText(detail::QText(text)); });
+        return true;
+    }
+    if (auto bitmap = data.as<XbpBitmap>(); bitmap && (format == 0 || format == XBPCLPBRD_BITMAP)) {
+        QImage image = bitmap->image();
+        if (image.isNull()) return false;
+        detail::OnGui([&] { QGuiApplication::clipboard()->setImage(image); });
+        return true;
+    }
+    return false;
+}
+
+bool XbpClipBoard::clear()
+{
+    if (!isOpen()) return false;
+    detail::OnGui([] { QGuiApplication::clipboard()->clear(); });
+    return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ControlWindow.h"
+#include "db/Db.h"
+#include "gui/XbpBrowse.h"
+
+using namespace rt;
+using kvtest::ControlWindow;
+
+namespace {
+
+// A browse over a real table of `records` rows: NUM 1..n and NAME "name<n>".
+class BrowseOverTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/kvbrowseXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+    }
+    void TearDown() override
+    {
+        browse.reset();
+        window.reset();
+        DbCloseAll();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    void makeTable(int records)
+    {
+        std::string file = m_dir + "/people.dbf";
+        DbCreate(file, Value::list({Value::list({"NUM", "N", 6, 0}), Value::list({"NAME", "C", 10, 0})}));
+        DbUseArea(true, "", file, "PEOPLE", false, false);
+        for (int i = 1; i <= records; ++i) {
+            DbAppend();
+            FieldPut("NUM", i);
+            FieldPut("NAME", "name" + std::to_string(i));
+        }
+        DbGoTop();
+    }
+
+    // 20 rows of 17 pixels under a heading fit in this height.
+    void makeBrowse(int height = 2 + 19 + 20 * 17)
+    {
+        window = std::make_unique<ControlWindow>(Size{400, 450});
+        browse = std::make_shared<XbpBrowse>();
+        browse->cursorMode = XBPBRW_CURSOR_ROW;
+        browse->tabstop = true;
+        browse->skipBlock = Value(Block([](const Array& a) { return Value(double(DbSkipper(a.at(0).toInt()))); }));
+        browse->goTopBlock = Value(Block([](const Array&) { DbGoTop(); return Value(); }));
+        browse->goBottomBlock = Value(Block([](const Array&) { DbGoBottom(); return Value(); }));
+        browse->phyPosBlock = Value(Block([](const Array&) { return Value(double(RecNo())); }));
+        browse->firstPosBlock = Value(Block([](const Array&) { return Value(0); }));
+        browse->lastPosBlock = Value(Block([](const Array&) { return Value(100); }));
+        browse->posBlock = Value(Block([](const Array&) { return Value(DbPosition()); }));
+        browse->goPosBlock = Value(Block([](const Array& a) { DbGoPosition(a.at(0).number()); return Value(); }));
+        browse->itemMarked = [this](const Value& rc, const Value&, XbpWindow*) {
+            marked.emplace_back(rc.at(0).toInt(), rc.at(1).toInt());
+        };
+        browse->itemSelected = [this](const Value&, const Value&, XbpWindow*) { selected.push_back(RecNo()); };
+        browse->create(window->da, {}, Point{10, 10}, Size{115, height}, {}, false);
+        for (const char* field : {"NUM", "NAME"}) {
+            auto col = std::make_shared<XbpColumn>(PresParams{{XBP_PP_COL_HA_CAPTION, field},
+                                                              {XBP_PP_COL_DA_COLWIDTH, 50},
+                                                              {XBP_PP_COL_DA_ROWHEIGHT, 17}});
+            col->dataLink = FieldBlock(field);
+            browse->addColumn(col->create());
+        }
+    }
+
+    std::string num(int row) const { return browse->cellText(row, 1); }
+
+    std::unique_ptr<ControlWindow> window;
+    std::shared_ptr<XbpBrowse> browse;
+    std::vector<std::pair<int, int>> marked;
+    std::vector<long> selected;
+
+private:
+    std::string m_dir;
+};
+
+}  // namespace
+
+TEST_F(BrowseOverTable, OpensOnTheCurrentRecordAndReadsOnlyVisibleRows)
+{
+    makeTable(255);
+    makeBrowse();
+    ASSERT_EQ(browse->rowCount(), 20);
+    DbGoto(32);
+    browse->show();
+    EXPECT_EQ(browse->rowsRead(), 20);
+    EXPECT_EQ(num(1), "32");
+    EXPECT_EQ(num(20), "51");
+    EXPECT_EQ(browse->cellText(1, 2), "name32    ") << "a text field as it is, blanks included";
+    EXPECT_EQ(browse->rowPos(), 1);
+    EXPECT_EQ(RecNo(), 32) << "the source stays on the cursor's record";
+    EXPECT_EQ(browse->getColumn(1)->heading, "NUM");
+    EXPECT_EQ(browse->getColumn(2)->width, 50);
+    EXPECT_EQ(browse->getColumn(3), nullptr);
+}
+
+TEST_F(BrowseOverTable, CursorMovesWithinThePageThenTheRowsScroll)
+{
+    makeTable(100);
+    makeBrowse();
+    browse->show();
+    for (int i = 0; i < 19; ++i) ASSERT_TRUE(browse->down());
+    EXPECT_EQ(browse->rowPos(), 20);
+    EXPECT_EQ(num(1), "1");
+    EXPECT_EQ(RecNo(), 20);
+    ASSERT_TRUE(browse->down());
+    EXPECT_EQ(browse->rowPos(), 20);
+    EXPECT_EQ(num(1), "2");
+    EXPECT_EQ(num(20), "21");
+    EXPECT_EQ(RecNo(), 21);
+    for (int i = 0; i < 19; ++i) browse->up();
+    EXPECT_EQ(browse->rowPos(), 1);
+    EXPECT_EQ(RecNo(), 2);
+    ASSERT_TRUE(browse->up());
+    EXPECT_EQ(num(1), "1");
+    EXPECT_FALSE(browse->up()) << "at the top";
+    EXPECT_EQ(RecNo(), 1);
+}
+
+TEST_F(BrowseOverTable, PagesTopAndBottom)
+{
+    makeTable(100);
+    makeBrowse();
+    browse->show();
+    browse->down();
+    browse->down();  // cursor on row 3
+    ASSERT_TRUE(browse->pageDown());
+    EXPECT_EQ(browse->rowPos(), 3);
+    EXPECT_EQ(num(1), "21");
+    EXPECT_EQ(RecNo(), 23);
+    ASSERT_TRUE(browse->goBottom());
+    EXPECT_EQ(browse->rowPos(), 20);
+    EXPECT_EQ(num(1), "81");
+    EXPECT_EQ(num(20), "100");
+    EXPECT_EQ(RecNo(), 100);
+    EXPECT_FALSE(browse->pageDown());
+    ASSERT_TRUE(browse->pageUp());
+    EXPECT_EQ(RecNo(), 80);
+    EXPECT_EQ(browse->rowPos(), 20);
+    // Near the top a page up stops on the first record.
+    browse->goTop();
+    browse->down();
+    ASSERT_TRUE(browse->pageUp());
+    EXPECT_EQ(RecNo(), 1);
+    EXPECT_EQ(browse->rowPos(), 1);
+    // Near the end a page down shows the last page with the cursor on the last record.
+    DbGoto(90);
+    browse->refreshAll();
+    EXPECT_EQ(num(1), "90");
+    ASSERT_TRUE(browse->pageDown());
+    EXPECT_EQ(RecNo(), 100);
+    EXPECT_EQ(browse->rowPos(), 20);
+    EXPECT_EQ(num(1), "81");
+}
+
+TEST_F(BrowseOverTable, RefreshAllKeepsTheCursorRowOverTheCurrentRecord)
+{
+    makeTable(30);
+    makeBrowse();
+    browse->show();
+    DbGoto(11);
+    browse->refreshAll();
+    EXPECT_EQ(num(1), "11");
+    EXPECT_EQ(num(20), "30");
+    // A table shorter than the browse: every record, the rest empty.
+    DbGoto(25);
+    browse->down();  // cursor on row 2 over record 26
+    EXPECT_EQ(RecNo(), 26);
+    FieldPut("NAME", "changed");
+    browse->refreshCurrent();
+    EXPECT_EQ(browse->cellText(2, 2), "changed   ");
+    DbZap();
+    browse->refreshAll();
+    // An empty table shows one row of empty fields.
+    EXPECT_EQ(browse->rowsRead(), 1);
+    EXPECT_EQ(browse->cellText(1, 2), std::string(10, ' '));
+}
+
+TEST_F(BrowseOverTable, KeysThroughTheQueueMoveTheCursorAndReportIt)
+{
+    makeTable(100);
+    makeBrowse();
+    browse->show();
+    SetAppFocus(browse);
+    kvtest::SendKey(KEY_DOWN);
+    kvtest::SendKey(KEY_DOWN);
+    kvtest::SendKey(KEY_PGDN);
+    kvtest::DispatchFor(60);
+    EXPECT_EQ(RecNo(), 23);
+    EXPECT_EQ(marked, (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {3, 1}}));
+    kvtest::SendKey(KEY_PGDN + KEY_CTRL_FLAG);
+    kvtest::SendKey(KEY_ENTER);
+    kvtest::DispatchFor(60);
+    EXPECT_EQ(RecNo(), 100);
+    EXPECT_EQ(selected, std::vector<long>{100});
+    kvtest::SendKey(KEY_PGUP + KEY_CTRL_FLAG);
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(RecNo(), 1);
+    EXPECT_EQ(browse->rowPos(), 1);
+}
+
+TEST_F(BrowseOverTable, MouseMarksARowAndTheScrollBarScrolls)
+{
+    makeTable(100);
+    makeBrowse();
+    browse->show();
+    window->dlg->show();
+    kvtest::PumpNative();
+    Size size = browse->currentSize();
+    // Row 5 of the data area, in the first column.
+    int row5 = size.h - 1 - (1 + browse->headingHeight() + 4 * browse->rowHeight() + 8);
+    kvtest::Click(browse, {20, row5});
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(browse->rowPos(), 5);
+    EXPECT_EQ(RecNo(), 5);
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.back(), std::make_pair(5, 1));
+    // The bar's lower arrow moves one row; its trough below the slider one page.
+    int barX = size.w - 1 - XbpBrowse::kScrollBarWidth / 2 - 1;
+    kvtest::Click(browse, {barX, 4});
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(RecNo(), 6);
+    kvtest::Click(browse, {barX, 40});
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(RecNo(), 26);
+    EXPECT_EQ(browse->rowPos(), 6) << "a page keeps the cursor's row";
+}
+
+TEST_F(BrowseOverTable, CursorRowIsDrawnInTheSelectionColour)
+{
+    makeTable(50);
+    makeBrowse();
+    browse->show();
+    window->dlg->show();
+    browse->down();
+    kvtest::PumpNative();
+    Size size = browse->currentSize();
+    auto yOfRow = [&](int row) { return size.h - 1 - (1 + browse->headingHeight() + (row - 1) * browse->rowHeight() + 2); };
+    EXPECT_EQ(kvtest::Pixel(browse, 45, yOfRow(2)), ColorRgb(SYSCLR_SELECTION));
+    EXPECT_NE(kvtest::Pixel(browse, 45, yOfRow(1)), ColorRgb(SYSCLR_SELECTION));
+    EXPECT_NE(kvtest::Pixel(browse, 45, yOfRow(3)), ColorRgb(SYSCLR_SELECTION));
+}
