@@ -39,11 +39,14 @@ std::string cut(std::string_view s, std::size_t width)
     return std::string(s.substr(0, n));
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Does the line begin with the keyword (given in small letters), in any case?
 bool beginsWith(std::string_view line, std::string_view keyword)
 {
     if (line.size() < keyword.size()) return false;
     for (std::size_t i = 0; i < keyword.size(); ++i)
-        if (rt::Upper(std::string_view(&line[i], 1)) != rt::Upper(std::string_view(&keyword[i], 1))) return false;
+        if (lower(line[i]) != keyword[i]) return false;
     return true;
 }
 
