@@ -35,10 +35,11 @@ cmake --build build-tsan
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build-tsan -j "$jobs" --timeout 600 -LE xvfb || status=1
 
-if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
-  section "fuzz"
-  FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash fuzz/run.sh || status=1
-fi
+section "fuzz"
+for script in fuzz/*run.sh; do
+  [ -f "$script" ] || continue
+  bash "$script" "${FUZZ_SECONDS:-30}" || status=1
+done
 
 section "result"
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs failed"
