@@ -1,0 +1,202 @@
+#include "db/DbFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+#include "core/Value.h"
+#include "db/DbError.h"
+
+namespace rt {
+
+namespace {
+
+std::mutex g_resolverMutex;
+std::function<std::string(std::string_view)> g_resolver;
+
+[[noreturn]] void ioError(int code, const std::string& what, const std::string& path, int err)
+{
+    dbError(code, what + " (" + std::strerror(err) + ")", path, err);
+}
+
+// An existing entry of dir whose name equals name without regard to case.
+std::string findCaseless(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path.string();
+    std::filesystem::path dir = path.parent_path();
+    std::string want = path.filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (iequals(name, want)) return (dir / name).string();
+    }
+    return path.string();
+}
+
+}  // namespace
+
+DbFile::DbFile(std::string path, Mode mode) : m_path(std::move(path))
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::Create: flags |= O_RDWR | O_CREAT; break;
+    }
+    do {
+        m_fd = ::open(m_path.c_str(), flags, 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0) ioError(mode == Mode::Create ? dbcode::Create : dbcode::Open, "cannot open file", m_path, errno);
+    m_writable = mode != Mode::Read;
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        dbError(dbcode::Open, "not a regular file", m_path);
+    }
+}
+
+DbFile::~DbFile()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+DbFile::DbFile(DbFile&& o) noexcept
+    : m_fd(std::exchange(o.m_fd, -1)), m_writable(o.m_writable), m_path(std::move(o.m_path))
+{
+}
+
+DbFile& DbFile::operator=(DbFile&& o) noexcept
+{
+    if (this != &o) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = std::exchange(o.m_fd, -1);
+        m_writable = o.m_writable;
+        m_path = std::move(o.m_path);
+    }
+    return *this;
+}
+
+std::uint64_t DbFile::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) ioError(dbcode::Read, "cannot query file", m_path, errno);
+    return std::uint64_t(st.st_size);
+}
+
+std::size_t DbFile::readSome(std::uint64_t offset, void* buf, std::size_t n) const
+{
+    auto* p = static_cast<char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(m_fd, p + done, n - done, off_t(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ioError(dbcode::Read, "read failed", m_path, errno);
+        }
+        if (r == 0) break;
+        done += std::size_t(r);
+    }
+    return done;
+}
+
+void DbFile::readAt(std::uint64_t offset, void* buf, std::size_t n) const
+{
+    if (readSome(offset, buf, n) != n) dbError(dbcode::Corruption, "file is truncated", m_path);
+}
+
+void DbFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n)
+{
+    const auto* p = static_cast<const char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pwrite(m_fd, p + done, n - done, off_t(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ioError(dbcode::Write, "write failed", m_path, errno);
+        }
+        done += std::size_t(r);
+    }
+}
+
+void DbFile::truncate(std::uint64_t size)
+{
+    int r;
+    do {
+        r = ::ftruncate(m_fd, off_t(size));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) ioError(dbcode::Write, "cannot change the file's size", m_path, errno);
+}
+
+void DbFile::sync()
+{
+    if (m_fd >= 0 && m_writable && ::fdatasync(m_fd) < 0 && errno != EINVAL)
+        ioError(dbcode::Write, "cannot flush file", m_path, errno);
+}
+
+void DbFile::close()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+bool DbFile::lock(std::uint64_t offset, std::uint64_t len, bool exclusive, bool wait)
+{
+    struct flock fl {};
+    fl.l_type = short(exclusive ? F_WRLCK : F_RDLCK);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(offset);
+    fl.l_len = off_t(len);
+    for (;;) {
+        if (::fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno == EINTR) continue;
+        if (!wait && (errno == EAGAIN || errno == EACCES)) return false;
+        ioError(dbcode::AppendLock, "lock failed", m_path, errno);
+    }
+}
+
+void DbFile::unlock(std::uint64_t offset, std::uint64_t len)
+{
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(offset);
+    fl.l_len = off_t(len);
+    while (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+}
+
+std::string DbFileName(std::string_view name, std::string_view defaultExt)
+{
+    std::string given(name);
+    while (!given.empty() && given.back() == ' ') given.pop_back();
+    {
+        std::lock_guard lock(g_resolverMutex);
+        if (g_resolver) given = g_resolver(given);
+    }
+    if (given.empty()) dbError(dbcode::Open, "no file name given");
+    std::filesystem::path path(given);
+    if (!path.has_extension()) path += std::string(defaultExt);
+    return findCaseless(path);
+}
+
+std::string DbSiblingName(const std::string& path, std::string_view ext)
+{
+    std::filesystem::path p(path);
+    p.replace_extension(std::string(ext));
+    return findCaseless(p);
+}
+
+void DbSetPathResolver(std::function<std::string(std::string_view)> resolver)
+{
+    std::lock_guard lock(g_resolverMutex);
+    g_resolver = std::move(resolver);
+}
+
+}  // namespace rt

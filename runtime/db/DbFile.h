@@ -1,0 +1,65 @@
+// A file of the table engine: exact reads and writes at offsets, and byte-range
+// locks of the open file description (fcntl F_OFD_SETLK), which conflict between
+// two opens in one process as well as between processes. Every failure is an
+// rt::RuntimeError naming the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class DbFile {
+public:
+    enum class Mode { Read, ReadWrite, Create };  // Create: read-write, made when missing (not emptied)
+
+    DbFile() = default;
+    DbFile(std::string path, Mode mode);
+    ~DbFile();
+    DbFile(DbFile&& o) noexcept;
+    DbFile& operator=(DbFile&& o) noexcept;
+    DbFile(const DbFile&) = delete;
+    DbFile& operator=(const DbFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool writable() const { return m_writable; }
+    const std::string& path() const { return m_path; }
+
+    std::uint64_t size() const;
+    // Reads exactly n bytes; a file that ends before is reported as truncated.
+    void readAt(std::uint64_t offset, void* buf, std::size_t n) const;
+    // Reads up to n bytes; returns how many were there.
+    std::size_t readSome(std::uint64_t offset, void* buf, std::size_t n) const;
+    void writeAt(std::uint64_t offset, const void* buf, std::size_t n);
+    void truncate(std::uint64_t size);
+    void sync();
+    void close();
+
+    // Byte-range locks; exclusive needs a file open for writing. With wait the
+    // call blocks until the lock is free; without, it answers false at once.
+    bool lock(std::uint64_t offset, std::uint64_t len, bool exclusive, bool wait);
+    void unlock(std::uint64_t offset, std::uint64_t len);
+
+private:
+    int m_fd = -1;
+    bool m_writable = false;
+    std::string m_path;
+};
+
+// The file name the engine uses for a name given by a caller: the default
+// extension added when the name has none, the path passed through the resolver
+// (DbSetPathResolver), and an existing file of the same name in another case
+// taken when the exact name does not exist.
+std::string DbFileName(std::string_view name, std::string_view defaultExt);
+
+// The same base name with another extension (memo beside table), matched as above.
+std::string DbSiblingName(const std::string& path, std::string_view ext);
+
+// Maps the names callers give (for example virtual Windows paths) to real paths.
+// The default leaves them unchanged. Process-wide; set it before tables are used.
+void DbSetPathResolver(std::function<std::string(std::string_view)> resolver);
+
+}  // namespace rt

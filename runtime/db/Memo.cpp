@@ -1,0 +1,99 @@
+#include "db/Memo.h"
+
+#include <cstring>
+#include <vector>
+
+#include "db/DbError.h"
+
+namespace rt {
+
+namespace {
+
+constexpr char kEndMark = 0x1A;
+
+std::uint32_t getU32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+
+void putU32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+[[noreturn]] void corrupt(const std::string& path, const std::string& what)
+{
+    dbError(dbcode::Corruption, "memo file is damaged: " + what, path);
+}
+
+}  // namespace
+
+void MemoFile::create(const std::string& path)
+{
+    DbFile file(path, DbFile::Mode::Create);
+    file.truncate(0);
+    unsigned char header[kBlockSize] = {};
+    putU32(header, 1);
+    header[16] = 3;
+    file.writeAt(0, header, sizeof header);
+}
+
+MemoFile::MemoFile(const std::string& path, bool writable)
+    : m_file(path, writable ? DbFile::Mode::ReadWrite : DbFile::Mode::Read)
+{
+    std::uint64_t size = m_file.size();
+    if (size < kBlockSize) corrupt(path, "the header is incomplete");
+    std::uint32_t next = nextFree();
+    if (next == 0 || std::uint64_t(next - 1) * kBlockSize > size) corrupt(path, "the file is truncated");
+}
+
+std::uint32_t MemoFile::nextFree() const
+{
+    unsigned char buf[4];
+    m_file.readAt(0, buf, 4);
+    return getU32(buf);
+}
+
+std::string MemoFile::read(std::uint32_t block) const
+{
+    if (block == 0 || block >= nextFree()) corrupt(path(), "block " + std::to_string(block) + " is not in use");
+    std::uint64_t offset = std::uint64_t(block) * kBlockSize;
+    std::string text;
+    std::vector<char> chunk(8 * kBlockSize);
+    for (;;) {
+        std::size_t got = m_file.readSome(offset, chunk.data(), chunk.size());
+        const void* end = std::memchr(chunk.data(), kEndMark, got);
+        if (end) {
+            text.append(chunk.data(), static_cast<const char*>(end) - chunk.data());
+            return text;
+        }
+        text.append(chunk.data(), got);
+        if (got < chunk.size()) corrupt(path(), "the text at block " + std::to_string(block) + " has no end");
+        offset += got;
+    }
+}
+
+std::uint32_t MemoFile::write(std::string_view text)
+{
+    if (text.find(kEndMark) != std::string_view::npos)
+        dbError(dbcode::DataType, "a memo text cannot hold the character 26", path());
+    std::uint64_t blocks = (text.size() + 2 + kBlockSize - 1) / kBlockSize;
+    std::uint32_t first = nextFree();
+    if (first + blocks >= 0xFFFFFFFFull) dbError(dbcode::Limit, "memo file is full", path());
+    std::string data(blocks * kBlockSize, '\0');
+    std::memcpy(data.data(), text.data(), text.size());
+    data[text.size()] = kEndMark;
+    data[text.size() + 1] = kEndMark;
+    m_file.writeAt(std::uint64_t(first) * kBlockSize, data.data(), data.size());
+    unsigned char next[4];
+    putU32(next, std::uint32_t(first + blocks));
+    m_file.writeAt(0, next, 4);
+    return first;
+}
+
+void MemoFile::zap()
+{
+    unsigned char next[4];
+    putU32(next, 1);
+    m_file.writeAt(0, next, 4);
+    m_file.truncate(kBlockSize);
+}
+
+}  // namespace rt

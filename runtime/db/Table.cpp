@@ -1,0 +1,826 @@
+#include "db/Table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "core/Date.h"
+#include "db/DbError.h"
+#include "db/KeyExpr.h"
+
+namespace rt {
+
+namespace {
+
+constexpr std::uint32_t kFieldDesc = 32;
+constexpr char kEndMark = 0x1A;
+constexpr int kMaxFields = 2046;
+
+std::uint32_t get16(const unsigned char* p) { return std::uint32_t(p[0] | p[1] << 8); }
+std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+void put16(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void put32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::string upper(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Today as the header's three date bytes.
+void stampDate(unsigned char* p)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    p[0] = static_cast<unsigned char>(tm.tm_year);
+    p[1] = static_cast<unsigned char>(tm.tm_mon + 1);
+    p[2] = static_cast<unsigned char>(tm.tm_mday);
+}
+
+[[noreturn]] void badStructure(const std::string& what) { dbError(dbcode::Create, "invalid table structure: " + what); }
+
+}  // namespace
+
+// Holds the append lock of a shared table for a scope (a reader's is a read lock).
+class Table::AppendGuard {
+public:
+    explicit AppendGuard(Table& t) : m_t(t)
+    {
+        if (t.m_shared) t.m_file.lock(kAppendLock, 1, t.m_file.writable(), true);
+    }
+    ~AppendGuard()
+    {
+        if (m_t.m_shared) m_t.m_file.unlock(kAppendLock, 1);
+    }
+    AppendGuard(const AppendGuard&) = delete;
+    AppendGuard& operator=(const AppendGuard&) = delete;
+
+private:
+    Table& m_t;
+};
+
+// ---- structure and creation ---------------------------------------------------
+
+std::vector<DbField> Table::structure(const Value& aStruct)
+{
+    if (!aStruct.isArray() || aStruct.size() == 0) badStructure("no fields");
+    if (aStruct.size() > std::size_t(kMaxFields)) badStructure("too many fields");
+    std::vector<DbField> fields;
+    std::size_t offset = 1;
+    for (const Value& f : *aStruct.array()) {
+        if (!f.isArray() || f.size() < 3 || !f.at(0).isText() || !f.at(1).isText() || !f.at(2).isNumber())
+            badStructure("a field must be {name, type, len, dec}");
+        DbField d;
+        d.name = upper(trim(f.at(0).text())).substr(0, 10);
+        if (d.name.empty() || !std::isalpha(static_cast<unsigned char>(d.name[0])) ||
+            d.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+            badStructure("bad field name \"" + f.at(0).text() + "\"");
+        for (const DbField& o : fields)
+            if (o.name == d.name) badStructure("field " + d.name + " appears twice");
+        std::string type = upper(trim(f.at(1).text()));
+        d.type = type.empty() ? '?' : type[0] == 'F' ? 'N' : type[0];
+        d.len = f.at(2).toInt();
+        d.dec = f.at(3).toInt();
+        switch (d.type) {
+        case 'C':
+            d.dec = 0;
+            if (d.len < 1 || d.len > 255) badStructure("field " + d.name + ": text length must be 1 to 255");
+            break;
+        case 'N':
+            if (d.len < 1 || d.len > 32 || d.dec < 0 || (d.dec > 0 && d.dec > d.len - 2))
+                badStructure("field " + d.name + ": bad numeric length or decimals");
+            break;
+        case 'D': d.len = 8, d.dec = 0; break;
+        case 'L': d.len = 1, d.dec = 0; break;
+        case 'M': d.len = 10, d.dec = 0; break;
+        default: badStructure("field " + d.name + ": unknown type \"" + f.at(1).text() + "\"");
+        }
+        d.offset = offset;
+        offset += std::size_t(d.len);
+        fields.push_back(d);
+    }
+    if (offset > 65535) badStructure("records longer than 65535 bytes");
+    return fields;
+}
+
+void Table::create(const std::string& path, const std::vector<DbField>& fields)
+{
+    bool memo = std::any_of(fields.begin(), fields.end(), [](const DbField& f) { return f.type == 'M'; });
+    std::uint32_t headerLen = 32 + kFieldDesc * std::uint32_t(fields.size()) + 1;
+    std::uint32_t recLen = 1;
+    for (const DbField& f : fields) recLen += std::uint32_t(f.len);
+    std::vector<unsigned char> h(headerLen + 1, 0);
+    h[0] = memo ? 0x83 : 0x03;
+    stampDate(&h[1]);
+    put16(&h[8], headerLen);
+    put16(&h[10], recLen);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        unsigned char* d = &h[32 + kFieldDesc * i];
+        std::memcpy(d, fields[i].name.data(), std::min<std::size_t>(fields[i].name.size(), 10));
+        d[11] = static_cast<unsigned char>(fields[i].type);
+        d[16] = static_cast<unsigned char>(fields[i].len);
+        d[17] = static_cast<unsigned char>(fields[i].dec);
+    }
+    h[headerLen - 1] = 0x0D;
+    h[headerLen] = kEndMark;
+
+    DbFile file(path, DbFile::Mode::Create);
+    if (!file.lock(kOpenLock, 1, true, false)) dbError(dbcode::Create, "table is in use", path);
+    file.truncate(0);
+    file.writeAt(0, h.data(), h.size());
+    if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));
+    file.sync();
+}
+
+std::string Table::formatNumber(double v, int len, int dec)
+{
+    if (!std::isfinite(v)) return std::string(std::size_t(len), '*');
+    char buf[400];
+    int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, v);
+    if (n < 0 || n > len) return std::string(std::size_t(len), '*');
+    if (std::strchr(buf, '-') && !std::strpbrk(buf, "123456789"))  // no "-0.00"
+        std::snprintf(buf, sizeof buf, "%*.*f", len, dec, 0.0);
+    return buf;
+}
+
+// ---- opening and closing ------------------------------------------------------
+
+Table::Table(const std::string& path, bool shared, bool readOnly) : m_shared(shared), m_readOnly(readOnly)
+{
+    if (readOnly) {
+        // Write access only for the locks; nothing is written.
+        try {
+            m_file = DbFile(path, DbFile::Mode::ReadWrite);
+        } catch (const RuntimeError&) {
+            m_file = DbFile(path, DbFile::Mode::Read);
+        }
+    } else {
+        m_file = DbFile(path, DbFile::Mode::ReadWrite);
+    }
+    if (!m_file.lock(kOpenLock, 1, !shared && m_file.writable(), false))
+        dbError(dbcode::Open, shared ? "table is in exclusive use" : "table is in use", path, 32);
+    readHeader();
+    if (std::any_of(m_fields.begin(), m_fields.end(), [](const DbField& f) { return f.type == 'M'; })) {
+        std::string memoPath = DbSiblingName(path, ".dbt");
+        try {
+            m_memo = std::make_unique<MemoFile>(memoPath, !readOnly);
+        } catch (const RuntimeError& e) {
+            if (e.genCode() == dbcode::Open) dbError(dbcode::Open, "memo file cannot be opened", memoPath, e.osCode());
+            throw;
+        }
+    }
+    goTop();
+}
+
+Table::~Table()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Table::close()
+{
+    if (!m_file.isOpen()) return;
+    std::vector<Order> orders = std::move(m_orders);
+    m_orders.clear();
+    for (Order& o : orders) o.index->flush();
+    orders.clear();
+    if (m_changed) {
+        m_file.sync();
+        if (m_memo) m_memo->sync();
+    }
+    m_memo.reset();
+    m_file.close();  // releases every lock
+    m_locks.clear();
+}
+
+void Table::readHeader()
+{
+    const std::string& p = path();
+    std::uint64_t size = m_file.size();
+    unsigned char h[32];
+    if (size < 32 || m_file.readSome(0, h, 32) != 32) dbError(dbcode::Corruption, "not a table: too short", p);
+    if ((h[0] & 0x07) != 3) dbError(dbcode::Corruption, "not a dBASE III table", p);
+    m_count = get32(&h[4]);
+    m_headerLen = get16(&h[8]);
+    m_recLen = get16(&h[10]);
+    if (m_headerLen < 32 + kFieldDesc + 1 || m_recLen < 2) dbError(dbcode::Corruption, "table header is damaged", p);
+    std::vector<unsigned char> hdr(m_headerLen);
+    m_file.readAt(0, hdr.data(), hdr.size());
+
+    m_fields.clear();
+    std::size_t offset = 1;
+    std::uint32_t at = 32;
+    for (;; at += kFieldDesc) {
+        if (at >= m_headerLen) dbError(dbcode::Corruption, "field list has no end mark", p);
+        if (hdr[at] == 0x0D) break;
+        if (at + kFieldDesc > m_headerLen) dbError(dbcode::Corruption, "field list has no end mark", p);
+        const unsigned char* d = &hdr[at];
+        DbField f;
+        std::size_t n = 0;
+        while (n < 11 && d[n] != 0) ++n;
+        f.name = upper(trim(std::string_view(reinterpret_cast<const char*>(d), n)));
+        bool nameOk = !f.name.empty() && std::all_of(f.name.begin(), f.name.end(), [](char c) {
+            return std::isgraph(static_cast<unsigned char>(c));
+        });
+        f.type = static_cast<char>(std::toupper(d[11]));
+        if (f.type == 'F') f.type = 'N';
+        f.len = d[16];
+        f.dec = d[17];
+        bool lenOk = false;
+        switch (f.type) {
+        case 'C': lenOk = f.len >= 1, f.dec = 0; break;
+        case 'N': lenOk = f.len >= 1 && f.len <= 32 && f.dec < f.len; break;
+        case 'D': lenOk = f.len == 8; break;
+        case 'L': lenOk = f.len == 1; break;
+        case 'M': lenOk = f.len == 10; break;
+        default: dbError(dbcode::Corruption, "unsupported field type '" + std::string(1, f.type) + "'", p);
+        }
+        if (!nameOk || !lenOk)
+            dbError(dbcode::Corruption, "field " + std::to_string(m_fields.size() + 1) + " is damaged", p);
+        f.offset = offset;
+        offset += std::size_t(f.len);
+        m_fields.push_back(f);
+    }
+    if (m_fields.empty()) dbError(dbcode::Corruption, "table has no fields", p);
+    if (offset != m_recLen) dbError(dbcode::Corruption, "record length does not match the fields", p);
+    if (m_headerLen + std::uint64_t(m_count) * m_recLen > size) dbError(dbcode::Corruption, "table is truncated", p);
+}
+
+// ---- records ------------------------------------------------------------------
+
+std::uint64_t Table::recordOffset(std::uint32_t recNo) const
+{
+    return m_headerLen + std::uint64_t(recNo - 1) * m_recLen;
+}
+
+void Table::refreshCount()
+{
+    if (!m_shared) return;
+    unsigned char b[4];
+    m_file.readAt(4, b, 4);
+    m_count = get32(b);
+}
+
+std::uint32_t Table::recCount()
+{
+    refreshCount();
+    return m_count;
+}
+
+void Table::readRecord(std::uint32_t recNo)
+{
+    m_rec.resize(m_recLen);
+    if (m_file.readSome(recordOffset(recNo), m_rec.data(), m_recLen) != m_recLen)
+        dbError(dbcode::Corruption, "table is truncated at record " + std::to_string(recNo), path());
+    if (m_rec[0] != ' ' && m_rec[0] != '*')
+        dbError(dbcode::Corruption, "record " + std::to_string(recNo) + " is damaged", path());
+    m_recNo = recNo;
+    m_eof = false;
+}
+
+void Table::setEof()
+{
+    m_rec.assign(m_recLen, ' ');
+    m_recNo = m_count + 1;
+    m_eof = true;
+}
+
+void Table::writeCount(std::uint32_t count)
+{
+    unsigned char b[7];
+    stampDate(b);
+    put32(&b[3], count);
+    m_file.writeAt(1, b, sizeof b);
+}
+
+void Table::requireWritable(const char* op) const
+{
+    if (m_readOnly) dbError(dbcode::ReadOnly, "table is read-only", std::string(op) + " " + path());
+}
+
+// ---- movement -----------------------------------------------------------------
+
+void Table::goTo(std::uint32_t recNo)
+{
+    refreshCount();
+    m_found = false;
+    m_entryValid = false;
+    m_bof = false;
+    if (recNo >= 1 && recNo <= m_count) {
+        readRecord(recNo);
+    } else {
+        setEof();
+        m_bof = m_count == 0;
+    }
+}
+
+void Table::goToEntry(bool ok, const Index::Entry& e)
+{
+    if (!ok) {
+        refreshCount();
+        setEof();
+        m_found = false;
+        return;
+    }
+    refreshCount();
+    if (e.recNo < 1 || e.recNo > m_count)
+        dbError(dbcode::Corruption, "index points past the end of the table", m_orders.front().index->path());
+    goTo(e.recNo);
+    m_entry = e;
+    m_entryValid = true;
+}
+
+void Table::goTop()
+{
+    if (m_orders.empty()) {
+        goTo(1);
+    } else {
+        Index::Entry e;
+        goToEntry(m_orders.front().index->first(e), e);
+    }
+    m_bof = m_eof;
+}
+
+void Table::goBottom()
+{
+    if (m_orders.empty()) {
+        refreshCount();
+        goTo(m_count);
+    } else {
+        Index::Entry e;
+        goToEntry(m_orders.front().index->last(e), e);
+    }
+    m_bof = m_eof;
+}
+
+// One step in index order; at the ends sets eof (forward) or bof (backward).
+void Table::stepIndex(bool forward)
+{
+    Index& ix = *m_orders.front().index;
+    Index::Entry e;
+    if (m_eof) {
+        if (forward) return;
+        if (ix.last(e)) goToEntry(true, e);
+        else m_bof = true;
+        return;
+    }
+    Index::Entry from = orderEntry();
+    bool ok = forward ? ix.next(from, e) : ix.prev(from, e);
+    if (ok) {
+        goToEntry(true, e);
+    } else if (forward) {
+        refreshCount();
+        setEof();
+    } else {
+        goTo(m_recNo);  // stays on the first record
+        m_entry = from;
+        m_entryValid = true;
+        m_bof = true;
+    }
+}
+
+void Table::skip(long n)
+{
+    m_found = false;
+    if (n == 0) {
+        if (m_eof) return;
+        Index::Entry keep = m_entry;
+        bool valid = m_entryValid;
+        goTo(m_recNo);
+        m_entry = keep, m_entryValid = valid;
+        return;
+    }
+    if (!m_orders.empty()) {
+        m_bof = false;
+        for (long i = 0; i < std::labs(n); ++i) {
+            stepIndex(n > 0);
+            if ((n > 0 && m_eof) || (n < 0 && m_bof)) break;
+        }
+        return;
+    }
+    refreshCount();
+    long long target = (long long)(m_eof ? m_count + 1 : m_recNo) + n;
+    if (n > 0) {
+        if (m_eof) return;
+        if (target > (long long)m_count) {
+            setEof();
+            m_bof = false;
+        } else {
+            goTo(std::uint32_t(target));
+        }
+    } else if (target < 1) {
+        goTo(1);
+        m_bof = true;
+    } else {
+        goTo(std::uint32_t(target));
+    }
+}
+
+long Table::skipper(long n)
+{
+    long did = 0;
+    if (recCount() == 0) return 0;
+    if (n == 0) {
+        skip(0);
+    } else if (n > 0 && !m_eof) {
+        while (did < n) {
+            skip(1);
+            if (m_eof) {
+                skip(-1);
+                break;
+            }
+            ++did;
+        }
+    } else if (n < 0) {
+        while (did > n) {
+            skip(-1);
+            if (m_bof) break;
+            --did;
+        }
+    }
+    return did;
+}
+
+double Table::position()
+{
+    refreshCount();
+    if (m_count == 0) return 0;
+    if (m_eof) return 100;
+    if (m_orders.empty()) return m_count == 1 ? 0 : double(m_recNo - 1) * 100.0 / double(m_count - 1);
+    Index& ix = *m_orders.front().index;
+    Index::Entry cur = orderEntry(), e;
+    if (ix.first(e) && e.recNo == cur.recNo && e.key == cur.key) return 0;
+    if (ix.last(e) && e.recNo == cur.recNo && e.key == cur.key) return 100;
+    return ix.position(cur) * 100.0;
+}
+
+void Table::goPosition(double percent)
+{
+    if (percent <= 0) return goTop();
+    if (percent >= 100) return goBottom();
+    refreshCount();
+    if (m_count == 0) return goTop();
+    if (m_orders.empty()) return goTo(std::uint32_t(1 + std::llround(percent / 100.0 * double(m_count - 1))));
+    Index::Entry e;
+    goToEntry(m_orders.front().index->atPosition(percent / 100.0, e), e);
+}
+
+bool Table::locate(const std::function<bool()>& cond)
+{
+    for (goTop(); !m_eof; skip(1)) {
+        if (cond()) {
+            m_found = true;
+            return true;
+        }
+    }
+    m_found = false;
+    return false;
+}
+
+// ---- fields -------------------------------------------------------------------
+
+int Table::fieldPos(std::string_view name) const
+{
+    std::string want = upper(trim(name));
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == want) return int(i);
+    return -1;
+}
+
+Value Table::get(int field) const
+{
+    if (field < 0 || std::size_t(field) >= m_fields.size()) dbError(dbcode::DataWidth, "no such field", path());
+    const DbField& f = m_fields[std::size_t(field)];
+    std::string_view raw(m_rec.data() + f.offset, std::size_t(f.len));
+    switch (f.type) {
+    case 'C': return std::string(raw);
+    case 'D': return StoD(raw);
+    case 'L': return raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y';
+    case 'N': {
+        std::string_view t = trim(raw);
+        if (t.empty() || t.find_first_not_of('*') == std::string_view::npos) return 0.0;
+        if (t.front() == '+') t.remove_prefix(1);
+        double v = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size())
+            dbError(dbcode::Corruption,
+                    "field " + f.name + " of record " + std::to_string(m_recNo) + " holds no number", path());
+        return v;
+    }
+    case 'M': {
+        std::string_view t = trim(raw);
+        std::uint32_t block = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), block);
+        if (!t.empty() && (ec != std::errc() || end != t.data() + t.size()))
+            dbError(dbcode::Corruption,
+                    "memo field " + f.name + " of record " + std::to_string(m_recNo) + " is damaged", path());
+        if (block == 0) return std::string();
+        return m_memo->read(block);
+    }
+    }
+    return {};
+}
+
+void Table::put(int field, const Value& v)
+{
+    requireWritable("FieldPut");
+    if (field < 0 || std::size_t(field) >= m_fields.size()) dbError(dbcode::DataWidth, "no such field", path());
+    if (m_eof) return;  // the empty record past the end takes no values
+    if (m_shared && !isLocked(m_recNo))
+        dbError(dbcode::Unlocked, "record " + std::to_string(m_recNo) + " is not locked", path());
+    const DbField& f = m_fields[std::size_t(field)];
+    std::string text;
+    bool ok = true;
+    switch (f.type) {
+    case 'C':
+        ok = v.isText();
+        if (ok) text = v.text().substr(0, std::size_t(f.len)), text.resize(std::size_t(f.len), ' ');
+        break;
+    case 'N':
+        ok = v.isNumber();
+        if (ok) text = formatNumber(v.number(), f.len, f.dec);
+        break;
+    case 'D':
+        ok = v.isDate();
+        if (ok) text = DtoS(v.date());
+        break;
+    case 'L':
+        ok = v.isLogical();
+        if (ok) text = v.logical() ? "T" : "F";
+        break;
+    case 'M':
+        ok = v.isText();
+        if (!ok) break;
+        text.assign(10, ' ');
+        if (!v.text().empty()) {
+            std::uint32_t block;
+            {
+                AppendGuard guard(*this);
+                block = m_memo->write(v.text());
+            }
+            std::string digits = std::to_string(block);
+            text.replace(10 - digits.size(), digits.size(), digits);
+        }
+        break;
+    }
+    if (!ok)
+        dbError(dbcode::DataType, "field " + f.name + " takes another type of value (" + std::string(1, v.valType()) + ")",
+                path());
+
+    std::vector<Index::Entry> before;
+    for (const Order& o : m_orders) before.push_back(currentEntry(o));
+    std::string old = m_rec;
+    m_rec.replace(f.offset, std::size_t(f.len), text);
+    std::vector<Index::Entry> after;
+    try {
+        for (const Order& o : m_orders) after.push_back(currentEntry(o));
+    } catch (...) {
+        m_rec = old;
+        throw;
+    }
+    m_file.writeAt(recordOffset(m_recNo), m_rec.data(), m_recLen);
+    m_changed = true;
+    for (std::size_t i = 0; i < m_orders.size(); ++i)
+        if (before[i].key != after[i].key) m_orders[i].index->replace(before[i], after[i]);
+    if (!m_orders.empty()) {
+        m_entry = after.front();
+        m_entryValid = true;
+    }
+}
+
+void Table::append()
+{
+    requireWritable("DbAppend");
+    AppendGuard guard(*this);
+    refreshCount();
+    if (m_count == 0xFFFFFFFEu) dbError(dbcode::Limit, "table is full", path());
+    std::uint32_t recNo = m_count + 1;
+    std::string rec(m_recLen + 1, ' ');
+    rec[m_recLen] = kEndMark;
+    m_file.writeAt(recordOffset(recNo), rec.data(), rec.size());  // the record first,
+    writeCount(recNo);                                              // then the count
+    m_count = recNo;
+    m_changed = true;
+    m_rec.assign(m_recLen, ' ');
+    m_recNo = recNo;
+    m_eof = m_bof = m_found = false;
+    for (const Order& o : m_orders) o.index->insert(currentEntry(o));
+    m_entryValid = !m_orders.empty();
+    if (m_entryValid) m_entry = currentEntry(m_orders.front());
+    if (m_shared) {
+        unlock();
+        if (m_file.lock(kRecordLock + recNo, 1, true, false)) m_locks.insert(recNo);
+    }
+}
+
+void Table::zap()
+{
+    requireWritable("DbZap");
+    if (m_shared) dbError(dbcode::Shared, "zap needs exclusive use", path());
+    writeCount(0);
+    m_count = 0;
+    m_file.truncate(m_headerLen);
+    const char end = kEndMark;
+    m_file.writeAt(m_headerLen, &end, 1);
+    m_changed = true;
+    if (m_memo) m_memo->zap();
+    for (Order& o : m_orders) o.index->zap();
+    goTop();
+}
+
+void Table::commit()
+{
+    for (Order& o : m_orders) o.index->flush();
+    if (m_changed && !m_readOnly) {
+        m_file.sync();
+        if (m_memo) m_memo->sync();
+    }
+}
+
+// ---- locks --------------------------------------------------------------------
+
+bool Table::lock()
+{
+    if (m_eof) return false;
+    if (!m_shared) return true;
+    std::uint32_t recNo = m_recNo;
+    bool had = isLocked(recNo);
+    for (std::uint32_t r : m_locks)
+        if (r != recNo) m_file.unlock(kRecordLock + r, 1);
+    m_locks.clear();
+    if (!had && !m_file.lock(kRecordLock + recNo, 1, m_file.writable(), false)) return false;
+    m_locks.insert(recNo);
+    readRecord(recNo);  // what others wrote before the lock
+    return true;
+}
+
+void Table::unlock()
+{
+    for (std::uint32_t r : m_locks) m_file.unlock(kRecordLock + r, 1);
+    m_locks.clear();
+}
+
+// ---- indexes ------------------------------------------------------------------
+
+Index::Entry Table::currentEntry(const Order& o) const { return {o.index->encode(o.key()), m_recNo}; }
+
+Index::Entry Table::orderEntry() const
+{
+    return m_entryValid && m_entry.recNo == m_recNo ? m_entry : currentEntry(m_orders.front());
+}
+
+// Every record's entry, read with the record buffer; the position is kept.
+std::vector<Index::Entry> Table::collectEntries(const std::function<std::string()>& keyOf)
+{
+    struct Keep {
+        Table& t;
+        std::string rec;
+        std::uint32_t recNo;
+        bool eof, bof;
+        ~Keep()
+        {
+            t.m_rec = std::move(rec);
+            t.m_recNo = recNo;
+            t.m_eof = eof;
+            t.m_bof = bof;
+        }
+    } keep{*this, m_rec, m_recNo, m_eof, m_bof};
+    refreshCount();
+    std::vector<Index::Entry> entries;
+    entries.reserve(m_count);
+    for (std::uint32_t r = 1; r <= m_count; ++r) {
+        readRecord(r);
+        entries.push_back({keyOf(), r});
+    }
+    return entries;
+}
+
+void Table::createIndex(const std::string& path, std::string_view expression, KeyFn key)
+{
+    requireWritable("DbCreateIndex");
+    if (!key) {
+        auto expr = KeyExpr::parse(expression, *this);
+        if (!expr) dbError(dbcode::Unsupported, "key expression \"" + std::string(expression) + "\" needs a key block", path);
+        key = [this, e = *expr] { return e.eval(*this); };
+    }
+    clearIndexes();
+    char type;
+    int len;
+    {
+        std::string rec = m_rec;
+        std::uint32_t recNo = m_recNo;
+        bool eof = m_eof;
+        m_rec.assign(m_recLen, ' ');
+        m_eof = true;
+        Value sample;
+        try {
+            sample = key();
+        } catch (...) {
+            m_rec = rec, m_recNo = recNo, m_eof = eof;
+            throw;
+        }
+        m_rec = rec, m_recNo = recNo, m_eof = eof;
+        Index::keyFormat(sample, type, len);
+    }
+    auto keyOf = [&] {
+        std::string k = Index::keyBytes(key(), type);
+        k.resize(std::size_t(len), ' ');
+        return k;
+    };
+    {
+        AppendGuard guard(*this);
+        Index::create(path, type, len, expression, collectEntries(keyOf));
+    }
+    setIndex(path, std::move(key));
+}
+
+void Table::setIndex(const std::string& path, KeyFn key)
+{
+    std::error_code ec;
+    for (const Order& o : m_orders)
+        if (std::filesystem::equivalent(o.index->path(), path, ec)) return;  // attached already
+    auto index = std::make_unique<Index>(path, m_shared, !m_readOnly);
+    if (!key) {
+        auto expr = KeyExpr::parse(index->expression(), *this);
+        if (!expr)
+            dbError(dbcode::Unsupported, "key expression \"" + index->expression() + "\" cannot be evaluated", path);
+        key = [this, e = *expr] { return e.eval(*this); };
+    }
+    // The key of the empty record must have the index's type and length.
+    {
+        std::string rec = m_rec;
+        bool eof = m_eof;
+        m_rec.assign(m_recLen, ' ');
+        m_eof = true;
+        char type = 0;
+        int len = 0;
+        try {
+            Index::keyFormat(key(), type, len);
+        } catch (...) {
+            m_rec = rec, m_eof = eof;
+            throw;
+        }
+        m_rec = rec, m_eof = eof;
+        if (type != index->keyType() || len != index->keyLen())
+            dbError(dbcode::Corruption, "index does not belong to this table (its key differs)", path);
+    }
+    Index& ix = *index;
+    auto keyOf = [&] { return ix.encode(key()); };
+    {
+        AppendGuard guard(*this);
+        refreshCount();
+        ix.validate(m_count, [&] { return collectEntries(keyOf); });
+    }
+    m_orders.push_back({std::move(index), std::move(key)});
+    if (m_orders.size() == 1) goTop();
+}
+
+void Table::clearIndexes()
+{
+    for (Order& o : m_orders) o.index->flush();
+    m_orders.clear();
+    m_entryValid = false;
+}
+
+bool Table::seek(const Value& key, bool soft)
+{
+    if (m_orders.empty()) dbError(dbcode::NoOrder, "no index is attached", path());
+    Index& ix = *m_orders.front().index;
+    std::string prefix = ix.encodeSeek(key);
+    Index::Entry e;
+    bool exact = false;
+    bool any = ix.seek(prefix, e, exact);
+    if (exact || (soft && any)) {
+        goToEntry(true, e);
+    } else {
+        refreshCount();
+        setEof();
+        m_bof = false;
+    }
+    m_found = exact;
+    return exact;
+}
+
+}  // namespace rt

@@ -1,0 +1,165 @@
+// One open dBASE III table (.dbf) with its memo file (.dbt) and its indexes:
+// records, navigation in natural or index order, fields, appends, record locks.
+//
+// File format (dBASE III): a 32-byte header (version 0x03, or 0x83 with memo
+// fields; date of the last change YY-1900, MM, DD; record count u32; header
+// length u16; record length u16), one 32-byte descriptor per field (name of up
+// to 10 characters, zero-padded; type letter; length; decimals), the byte 0x0D,
+// then the records (a deletion flag ' ' or '*' and the fields as text), then
+// 0x1A. Field types: C text (1..255), N number (1..20), D date (8, YYYYMMDD),
+// L logical (1), M memo (10, block number in the .dbt).
+//
+// Crash safety: a record is written (with the end mark after it) before the
+// header's count includes it; fields are written through at once; memo texts
+// go to fresh blocks before the record points at them. A killed writer leaves
+// at most an uncounted record behind, and the table opens with every record
+// that was complete. Indexes repair themselves (see Index.h).
+//
+// Locks (fcntl F_OFD_SETLK on the .dbf, so that two opens in one process
+// conflict as two processes do):
+//   kOpenLock        read lock while open shared, write lock while exclusive
+//   kAppendLock      write lock around an append, a memo write and a header read
+//   kRecordLock + n  write lock on record n (RLock)
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Value.h"
+#include "db/DbFile.h"
+#include "db/Index.h"
+#include "db/Memo.h"
+
+namespace rt {
+
+struct DbField {
+    std::string name;  // upper case, at most 10 characters, no blanks
+    char type = 'C';   // C, N, D, L or M
+    int len = 0;
+    int dec = 0;
+    std::size_t offset = 0;  // in the record, after the deletion flag
+};
+
+class Table {
+public:
+    static constexpr std::uint64_t kOpenLock = 0x4000000000ull;
+    static constexpr std::uint64_t kAppendLock = kOpenLock + 1;
+    static constexpr std::uint64_t kRecordLock = 0x4100000000ull;
+
+    // A key of an index for the current record.
+    using KeyFn = std::function<Value()>;
+
+    // The structure from an array of {name, type, len, dec}; checks names,
+    // types (any case), lengths; D, L and M get their fixed lengths.
+    static std::vector<DbField> structure(const Value& aStruct);
+    // Writes an empty table (and memo file when there are memo fields).
+    static void create(const std::string& path, const std::vector<DbField>& fields);
+    // A number as a field of that length and decimals holds it; '*' when it does not fit.
+    static std::string formatNumber(double v, int len, int dec);
+
+    // Opens the table; exclusive use fails while anyone else has it open, shared
+    // use while someone has it exclusively. The position is the first record.
+    Table(const std::string& path, bool shared, bool readOnly);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    // Flushes indexes and files and closes them. The destructor does it too.
+    void close();
+
+    const std::string& path() const { return m_file.path(); }
+    bool shared() const { return m_shared; }
+    bool readOnly() const { return m_readOnly; }
+    const std::vector<DbField>& fields() const { return m_fields; }
+    int fieldPos(std::string_view name) const;  // 0-based; -1 when missing
+
+    std::uint32_t recCount();
+    std::uint32_t recNo() const { return m_recNo; }
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool found() const { return m_found; }
+
+    // Movement follows the controlling index when one is attached.
+    void goTop();
+    void goBottom();
+    void goTo(std::uint32_t recNo);  // by record number; out of range: end of file
+    void skip(long n);
+    long skipper(long n);            // moves up to n records without leaving them; returns the count
+    double position();               // 0..100
+    void goPosition(double percent);
+    // From the top, the first record for which cond holds; found() tells.
+    bool locate(const std::function<bool()>& cond);
+
+    // Field values; at the end of file every field reads empty of its type.
+    Value get(int field) const;
+    void put(int field, const Value& v);
+    void append();
+    void zap();
+    void commit();
+
+    // Record locks of this open table: lock releases the others first.
+    bool lock();
+    void unlock();
+    bool isLocked(std::uint32_t recNo) const { return m_locks.count(recNo) != 0; }
+
+    // Indexes: all attached ones are kept up to date; the first attached is
+    // the controlling order. Without a key function the engine evaluates the
+    // key expression itself (KeyExpr.h).
+    // Makes the index file from every record and attaches it as the only index.
+    void createIndex(const std::string& path, std::string_view expression, KeyFn key);
+    // Attaches an index file (rebuilt when it missed changes, see Index.h).
+    void setIndex(const std::string& path, KeyFn key = {});
+    void clearIndexes();
+    // A text key matches the first key that begins with it; soft seek stops on
+    // the next key when none does. Returns found().
+    bool seek(const Value& key, bool soft);
+
+private:
+    struct Order {
+        std::unique_ptr<Index> index;
+        KeyFn key;
+    };
+
+    void readHeader();
+    void refreshCount();
+    void readRecord(std::uint32_t recNo);
+    void setEof();
+    void writeCount(std::uint32_t count);
+    void requireWritable(const char* op) const;
+    std::uint64_t recordOffset(std::uint32_t recNo) const;
+    Index::Entry currentEntry(const Order& o) const;
+    Index::Entry orderEntry() const;  // where the current record stands in the controlling index
+    std::vector<Index::Entry> collectEntries(const std::function<std::string()>& keyOf);
+    void goToEntry(bool ok, const Index::Entry& e);
+    void stepIndex(bool forward);
+    class AppendGuard;
+
+    DbFile m_file;
+    std::unique_ptr<MemoFile> m_memo;
+    bool m_shared;
+    bool m_readOnly;
+    bool m_changed = false;
+    std::vector<DbField> m_fields;
+    std::uint32_t m_headerLen = 0;
+    std::uint32_t m_recLen = 0;
+    std::uint32_t m_count = 0;
+
+    std::string m_rec;  // the current record (blank at end of file)
+    std::uint32_t m_recNo = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_found = false;
+    // The controlling index's entry through which the current record was
+    // reached; steps go on from it, so a record whose key was changed behind
+    // the index's back cannot send a walk in circles.
+    Index::Entry m_entry;
+    bool m_entryValid = false;
+    std::set<std::uint32_t> m_locks;
+    std::vector<Order> m_orders;
+};
+
+}  // namespace rt

@@ -1,0 +1,196 @@
+// Damaged and truncated tables, memo files and indexes give rt::RuntimeError,
+// never a crash, a hang or a silently wrong answer.
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "DbTestSupport.h"
+#include "db/DbError.h"
+
+using namespace rt;
+using dbtest::field;
+using dbtest::readFile;
+using dbtest::writeFile;
+
+namespace {
+
+constexpr int kRecords = 40;
+
+std::string keyOf(int r) { return "KEY" + std::to_string(r * 37 % 101); }
+std::string memoOf(int r) { return std::string(std::size_t(r * 61 % 900), char('A' + r % 26)); }
+
+class DbCorrupt : public dbtest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DbCreate("good", Value::list({field("KEY", "C", 8), field("N", "N", 6, 1), field("M", "M", 10)}));
+        DbUseArea(true, {}, "good");
+        DbCreateIndex("good", "KEY");
+        for (int r = 1; r <= kRecords; ++r) {
+            DbAppend();
+            FieldPut("KEY", keyOf(r));
+            FieldPut("N", r / 2.0);
+            FieldPut("M", memoOf(r));
+        }
+        DbCloseArea();
+        m_dbf = readFile("good.dbf");
+        m_dbt = readFile("good.dbt");
+        m_ntx = readFile("good.ntx");
+    }
+
+    // Writes the three files (possibly changed) as bad.* and reads everything
+    // through the engine: every record and field, then every key by seek.
+    // Returns true when all came back exactly as written, false on RuntimeError;
+    // any other outcome fails the test.
+    bool readsBack(const std::string& dbf, const std::string& dbt, const std::string& ntx, bool useIndex = true)
+    {
+        writeFile("bad.dbf", dbf);
+        writeFile("bad.dbt", dbt);
+        writeFile("bad.ntx", ntx);
+        bool same = true;
+        try {
+            DbUseArea(true, {}, "bad", "BAD", false, true);
+            if (useIndex) DbSetIndex("bad");
+            same = RecCount() == kRecords;
+            for (long r = 1; r <= RecCount(); ++r) {
+                DbGoto(r);
+                same = same && FieldGet("KEY").text() == keyOf(int(r)) + std::string(8 - keyOf(int(r)).size(), ' ');
+                same = same && FieldGet("N").number() == double(r) / 2.0;
+                same = same && FieldGet("M").text() == memoOf(int(r));
+            }
+            if (useIndex) {
+                for (int r = 1; r <= kRecords; ++r) same = same && DbSeek(keyOf(r)) && RecNo() == r;
+                long n = 0;
+                for (DbGoTop(); !Eof() && n <= kRecords; DbSkip()) ++n;
+                same = same && n == kRecords;
+            }
+        } catch (const RuntimeError&) {
+            DbCloseAll();
+            return false;
+        }
+        DbCloseAll();
+        return same ? true : (ADD_FAILURE() << "silently wrong answer", false);
+    }
+
+    bool expectError(const std::string& dbf, const std::string& dbt, const std::string& ntx)
+    {
+        return !readsBack(dbf, dbt, ntx);
+    }
+
+    std::string m_dbf, m_dbt, m_ntx;
+};
+
+std::string patched(std::string s, std::size_t at, std::string_view bytes)
+{
+    s.replace(at, bytes.size(), bytes);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(DbCorrupt, TheUndamagedFilesReadBack) { EXPECT_TRUE(readsBack(m_dbf, m_dbt, m_ntx)); }
+
+TEST_F(DbCorrupt, DamagedTableHeadersAreErrors)
+{
+    const std::uint32_t headerLen = std::uint8_t(m_dbf[8]) | std::uint8_t(m_dbf[9]) << 8;
+    const struct {
+        const char* what;
+        std::string dbf;
+    } cases[] = {
+        {"empty file", ""},
+        {"ten bytes", m_dbf.substr(0, 10)},
+        {"header only half there", m_dbf.substr(0, 60)},
+        {"not dBASE", patched(m_dbf, 0, std::string(1, '\0'))},
+        {"header length too small", patched(m_dbf, 8, std::string("\x10\x00", 2))},
+        {"header length past the end", patched(m_dbf, 8, "\xFF\xFF")},
+        {"record length wrong", patched(m_dbf, 10, std::string(1, char(m_dbf[10] + 1)))},
+        {"unknown field type", patched(m_dbf, 32 + 11, "X")},
+        {"field length zero", patched(m_dbf, 32 + 16, std::string(1, '\0'))},
+        {"memo field length wrong", patched(m_dbf, 32 + 64 + 16, "\x04")},
+        {"no end of the field list", patched(m_dbf, headerLen - 1, "A")},
+        {"empty field name", patched(m_dbf, 32, std::string(11, '\0'))},
+        {"more records counted than stored", patched(m_dbf, 4, "\xFF")},
+        {"records cut off", m_dbf.substr(0, headerLen + 10 * 25 + 7)},
+        {"damaged deletion flag", patched(m_dbf, headerLen + 25 * 3, "?")},
+        {"no number in a numeric field", patched(m_dbf, headerLen + 25 * 5 + 1 + 8, "12x4.0")},
+        {"damaged memo pointer", patched(m_dbf, headerLen + 25 * 6 + 1 + 8 + 6, "   12x   7")},
+        {"memo pointer past the memo", patched(m_dbf, headerLen + 25 * 6 + 1 + 8 + 6, "    999999")},
+    };
+    ASSERT_EQ(m_dbf.size(), headerLen + std::size_t(kRecords) * 25 + 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(expectError(c.dbf, m_dbt, m_ntx));
+    }
+}
+
+TEST_F(DbCorrupt, TheErrorsAreTheEnginesAndNameTheFile)
+{
+    writeFile("bad.dbf", patched(m_dbf, 4, "\xFF"));
+    try {
+        DbUseArea(true, {}, "bad");
+        FAIL() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.subsystem(), "DBFNTX");
+        EXPECT_EQ(e.genCode(), dbcode::Corruption);
+        EXPECT_NE(std::string(e.what()).find("bad.dbf"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(DbCorrupt, DamagedMemoFilesAreErrors)
+{
+    EXPECT_TRUE(expectError(m_dbf, m_dbt.substr(0, 100), m_ntx));
+    EXPECT_TRUE(expectError(m_dbf, "", m_ntx));
+    EXPECT_TRUE(expectError(m_dbf, patched(m_dbt, 0, std::string(4, '\0')), m_ntx));
+    EXPECT_TRUE(expectError(m_dbf, m_dbt.substr(0, 512 * 3), m_ntx));
+    std::filesystem::remove("bad.dbt");
+    writeFile("bad.dbf", m_dbf);
+    EXPECT_THROW(DbUseArea(true, {}, "bad"), RuntimeError);
+}
+
+TEST_F(DbCorrupt, DamagedIndexesAreErrors)
+{
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, ""));
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, m_ntx.substr(0, 1000)));
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, m_ntx.substr(0, m_ntx.size() - 4096)));
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, patched(m_ntx, 0, "NTX")));
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, patched(m_ntx, 44, "X")));  // the expression, under the checksum
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, patched(m_ntx, 4096 + 40, "#")));  // a key in a page
+    EXPECT_TRUE(expectError(m_dbf, m_dbt, patched(m_ntx, 4096 + 6, "\xFF")));  // a count
+}
+
+// Every shorter version of each file: an error, or (when only the end mark or
+// padding went) everything exactly as it was.
+TEST_F(DbCorrupt, EveryTruncationIsAnErrorOrHarmless)
+{
+    int errors = 0;
+    for (std::size_t len = 0; len < m_dbf.size(); len += len < 200 ? 1 : 13) errors += !readsBack(m_dbf.substr(0, len), m_dbt, m_ntx);
+    for (std::size_t len = 0; len < m_dbt.size(); len += 97) errors += !readsBack(m_dbf, m_dbt.substr(0, len), m_ntx);
+    for (std::size_t len = 0; len < m_ntx.size(); len += 331) errors += !readsBack(m_dbf, m_dbt, m_ntx.substr(0, len));
+    EXPECT_GT(errors, 100);
+    EXPECT_TRUE(readsBack(m_dbf.substr(0, m_dbf.size() - 1), m_dbt, m_ntx));  // without the end mark
+}
+
+// Random byte changes anywhere: the engine answers or reports, and never crashes.
+TEST_F(DbCorrupt, RandomDamageNeverCrashes)
+{
+    std::mt19937 rng(99);
+    for (int i = 0; i < 300; ++i) {
+        std::string dbf = m_dbf, dbt = m_dbt, ntx = m_ntx;
+        std::string& victim = i % 3 == 0 ? dbf : i % 3 == 1 ? dbt : ntx;
+        for (int k = 0; k < 1 + int(rng() % 4); ++k) victim[rng() % victim.size()] = char(rng());
+        writeFile("bad.dbf", dbf);
+        writeFile("bad.dbt", dbt);
+        writeFile("bad.ntx", ntx);
+        try {
+            DbUseArea(true, {}, "bad", "BAD", false, true);
+            DbSetIndex("bad");
+            for (DbGoTop(); !Eof(); DbSkip())
+                for (int f = 1; f <= FCount(); ++f) (void)FieldGet(f);
+            for (int r = 1; r <= kRecords; ++r) (void)DbSeek(keyOf(r));
+        } catch (const RuntimeError&) {
+        }
+        DbCloseAll();
+    }
+}

@@ -1,0 +1,230 @@
+// Record locks between two opens in one process and between two processes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DbTestSupport.h"
+
+using namespace rt;
+using dbtest::field;
+
+namespace {
+
+class DbLock : public dbtest::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        DbCreate("locks", Value::list({field("V", "N", 5)}));
+        DbUseArea(true, {}, "locks", "SETUP", false, false);
+        for (int i = 1; i <= 3; ++i) {
+            DbAppend();
+            FieldPut("V", i);
+        }
+        DbCloseArea();
+    }
+};
+
+// A child process's view: runs f in a fresh work area and reports its bits.
+class Child {
+public:
+    template <class F>
+    explicit Child(F f)
+    {
+        int toChild[2], toParent[2];
+        if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) std::abort();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(toParent[0]);
+            int code = 0;
+            try {
+                DbSelectArea(0);
+                code = f(toParent[1], toChild[0]);
+            } catch (...) {
+                code = 99;
+            }
+            ::_exit(code);
+        }
+        ::close(toChild[0]);
+        ::close(toParent[1]);
+        m_out = toChild[1];
+        m_in = toParent[0];
+    }
+    ~Child()
+    {
+        if (m_out >= 0) ::close(m_out);
+        ::close(m_in);
+        if (m_pid > 0) wait();
+    }
+    char receive()
+    {
+        char c = 0;
+        return ::read(m_in, &c, 1) == 1 ? c : 0;
+    }
+    void send(char c) { ASSERT_EQ(::write(m_out, &c, 1), 1); }
+    int wait()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1, m_in = -1;
+};
+
+void say(int fd, char c)
+{
+    if (::write(fd, &c, 1) != 1) ::_exit(98);
+}
+
+char hear(int fd)
+{
+    char c = 0;
+    return ::read(fd, &c, 1) == 1 ? c : 0;
+}
+
+}  // namespace
+
+TEST_F(DbLock, TwoOpensInOneProcessConflict)
+{
+    DbUseArea(true, {}, "locks", "A", true, false);
+    DbUseArea(true, {}, "locks", "B", true, false);
+    DbSelectArea("A");
+    DbGoto(1);
+    EXPECT_TRUE(RLock());
+    EXPECT_TRUE(RLock());  // again: still ours
+    DbSelectArea("B");
+    DbGoto(1);
+    EXPECT_FALSE(RLock());
+    EXPECT_THROW(FieldPut("V", 10), RuntimeError);  // not locked
+    DbGoto(2);
+    EXPECT_TRUE(RLock());
+    FieldPut("V", 20);
+    DbSelectArea("A");
+    DbGoto(2);
+    EXPECT_FALSE(RLock());  // A's lock on 1 is released by the attempt, and 2 is B's
+    EXPECT_EQ(FieldGet("V").number(), 20);
+    DbSelectArea("B");
+    DbUnlock();
+    DbSelectArea("A");
+    EXPECT_TRUE(RLock());
+    DbSelectArea("B");
+    DbGoto(1);
+    EXPECT_TRUE(RLock());
+}
+
+TEST_F(DbLock, AnAppendedRecordIsLockedForItsWriter)
+{
+    DbUseArea(true, {}, "locks", "A", true, false);
+    DbUseArea(true, {}, "locks", "B", true, false);
+    DbSelectArea("A");
+    DbGoto(1);
+    ASSERT_TRUE(RLock());
+    DbAppend();
+    EXPECT_EQ(RecNo(), 4);
+    FieldPut("V", 4);  // allowed: the append locked it
+    DbSelectArea("B");
+    EXPECT_EQ(RecCount(), 4);
+    DbGoto(1);
+    EXPECT_TRUE(RLock());  // the append released A's earlier lock
+    DbGoto(4);
+    EXPECT_EQ(FieldGet("V").number(), 4);
+    EXPECT_FALSE(RLock());
+    DbSelectArea("A");
+    DbUnlock();
+    DbSelectArea("B");
+    EXPECT_TRUE(RLock());
+}
+
+TEST_F(DbLock, LocksConflictBetweenProcesses)
+{
+    DbUseArea(true, {}, "locks", "PARENT", true, false);
+    DbGoto(1);
+    ASSERT_TRUE(RLock());
+    Child child([](int out, int in) {
+        DbUseArea(true, {}, "locks", "CHILD", true, false);
+        DbGoto(1);
+        int bits = RLock() ? 1 : 0;  // held by the parent
+        DbGoto(2);
+        bits |= RLock() ? 2 : 0;
+        FieldPut("V", 222);
+        say(out, 'L');
+        if (hear(in) != 'Q') return 90;
+        return bits;
+    });
+    ASSERT_EQ(child.receive(), 'L');
+    DbGoto(2);
+    EXPECT_FALSE(RLock());
+    EXPECT_EQ(FieldGet("V").number(), 222);
+    child.send('Q');
+    EXPECT_EQ(child.wait(), 2);  // 1 refused, 2 locked
+    EXPECT_TRUE(RLock());        // released when the child ended
+}
+
+TEST_F(DbLock, ExclusiveUseConflictsBetweenProcesses)
+{
+    DbUseArea(true, {}, "locks", "PARENT", true, false);
+    Child child([](int out, int in) {
+        int bits = 0;
+        try {
+            DbUseArea(true, {}, "locks", "CHILD", false, false);
+        } catch (const RuntimeError&) {
+            bits |= 1;
+        }
+        DbUseArea(true, {}, "locks", "CHILD2", true, false);
+        bits |= 2;
+        return bits;
+    });
+    EXPECT_EQ(child.wait(), 3);
+    DbCloseArea();
+    DbUseArea(true, {}, "locks", "EXCL", false, false);
+    Child second([](int, int) {
+        try {
+            DbUseArea(true, {}, "locks", "CHILD", true, false);
+        } catch (const RuntimeError&) {
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(second.wait(), 1);
+}
+
+TEST_F(DbLock, SharedAppendsOfTwoProcessesAllArrive)
+{
+    DbCreate("both", Value::list({field("WHO", "C", 1), field("N", "N", 6)}));
+    DbUseArea(true, {}, "both", "BOTH", true, false);
+    DbCreateIndex("both", "WHO+STR(N,6)");
+    DbCloseArea();
+    auto writer = [](char who) {
+        return [who](int, int) {
+            DbUseArea(true, {}, "both", "W", true, false);
+            DbSetIndex("both");
+            for (int i = 0; i < 300; ++i) {
+                DbAppend();
+                FieldPut("WHO", std::string(1, who));
+                FieldPut("N", i);
+                DbUnlock();
+            }
+            return 0;
+        };
+    };
+    {
+        Child a(writer('a'));
+        Child b(writer('b'));
+        EXPECT_EQ(a.wait(), 0);
+        EXPECT_EQ(b.wait(), 0);
+    }
+    DbUseArea(true, {}, "both", "BOTH", false, true);
+    DbSetIndex("both");
+    EXPECT_EQ(RecCount(), 600);
+    int n = 0;
+    for (DbGoTop(); !Eof(); DbSkip()) {
+        EXPECT_EQ(FieldGet("WHO").text(), n < 300 ? "a" : "b");
+        EXPECT_EQ(FieldGet("N").number(), n % 300);
+        ++n;
+    }
+    EXPECT_EQ(n, 600);
+}
