@@ -200,6 +200,7 @@ void XbpComboBox::applyLook()
 {
     XbpWindow::applyLook();
     detail::ApplyFieldColors(*this, widget());
+    applyGeometry();  // the field's height follows the font
 }
 
 }  // namespace rt

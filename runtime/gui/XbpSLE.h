@@ -19,7 +19,6 @@ public:
     bool border = true;
     int bufferLength = 32;  // characters the field takes
     int align = XBPSLE_LEFT;
-    bool autoTab = false;
     Value dataLink;  // a block: read by setData() without argument, written by getData()
 
     // With a value: shows it (numbers, dates and logicals as text). Without:

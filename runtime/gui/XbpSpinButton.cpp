@@ -101,8 +101,14 @@ int XbpSpinButton::editBuffer() const
 
 void XbpSpinButton::showInMaster()
 {
-    if (auto sle = std::dynamic_pointer_cast<XbpSLE>(master); sle && sle->status() == XBP_STAT_CREATE)
-        sle->setData(m_value);
+    auto sle = std::dynamic_pointer_cast<XbpSLE>(master);
+    if (!sle || sle->status() != XBP_STAT_CREATE) return;
+    std::string text = std::to_string(std::abs(m_value));
+    if (padWithZeros) {
+        std::size_t width = std::to_string(std::max(std::abs(m_min), std::abs(m_max))).size();
+        if (text.size() < width) text.insert(0, width - text.size(), '0');
+    }
+    sle->setData(m_value < 0 ? "-" + text : text);
 }
 
 void XbpSpinButton::destroy()

@@ -128,3 +128,18 @@ TEST(XbpComboBox, EditableAndSimpleTypesKeepATextField)
     }
     EXPECT_EQ(simple->editBuffer(), "three");
 }
+
+TEST(XbpComboBox, FieldKeepsToTheTopWhenTheFontChanges)
+{
+    ControlWindow w;
+    w.da->setColorBG(GRA_CLR_YELLOW);
+    auto box = MonthBox(w, {20, 20}, {120, 200});
+    int small = box->fieldHeight();
+    box->setFontCompoundName("16.Arial Bold");
+    int large = box->fieldHeight();
+    kvtest::PumpNative();
+    EXPECT_GT(large, small);
+    EXPECT_NE(kvtest::Pixel(w.da, 60, 20 + 200 - large + 2), ColorRgb(GRA_CLR_YELLOW));
+    EXPECT_EQ(kvtest::Pixel(w.da, 60, 20 + 200 - large - 2), ColorRgb(GRA_CLR_YELLOW));
+    EXPECT_EQ(box->currentSize(), (Size{120, 200}));
+}

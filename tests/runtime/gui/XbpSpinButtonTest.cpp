@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlWindow.h"
+#include "gui/XbpSLE.h"
 #include "gui/XbpSpinButton.h"
 
 using namespace rt;
@@ -106,4 +107,22 @@ TEST(XbpSpinButton, DataLinkAndValueAfterDestroy)
     s->part->destroy();
     EXPECT_EQ(s->part->getData(), 4) << "the last value outlives the window";
     EXPECT_EQ(level.toInt(), 4);
+}
+
+TEST(XbpSpinButton, MasterFieldShowsTheValuePaddedWithZeros)
+{
+    ControlWindow w;
+    auto field = MakePart<XbpSLE>(w.da, {10, 37}, {40, 22});
+    auto spin = MakePart<XbpSpinButton>(w.da, {60, 37}, {60, 22}, [&](XbpSpinButton& b) {
+        b.padWithZeros = true;
+        b.master = field;
+    });
+    spin->setNumLimits(0, 99);
+    spin->setData(5);
+    EXPECT_EQ(field->editBuffer(), "05");
+    SetAppFocus(spin);
+    kvtest::SendKey(KEY_UP);
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(field->editBuffer(), "06");
+    EXPECT_EQ(spin->editBuffer(), 6);
 }
