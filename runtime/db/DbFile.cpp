@@ -13,6 +13,8 @@
 #include "core/Value.h"
 #include "db/DbError.h"
 
+#include "sys/Paths.h"
+
 namespace rt {
 
 namespace {
@@ -178,7 +180,12 @@ std::string DbFileName(std::string_view name, std::string_view defaultExt)
     while (!given.empty() && given.back() == ' ') given.pop_back();
     {
         std::lock_guard lock(g_resolverMutex);
-        if (g_resolver) given = g_resolver(given);
+        if (g_resolver) {
+            given = g_resolver(given);
+        } else if ((given.size() >= 2 && given[1] == ':') || given.find('\\') != std::string::npos) {
+            // A drive-letter or backslash name is a virtual path of the program's.
+            given = ToNative(given).value_or(std::string());
+        }
     }
     if (given.empty()) dbError(dbcode::Open, "no file name given");
     std::filesystem::path path(given);
