@@ -5,7 +5,7 @@
 // extension (see DbFileName in DbFile.h). Failures are rt::RuntimeError with the
 // subsystem "DBFNTX" (DbError.h).
 //
-// Spec names and their arguments here (NIL in the spec is an empty argument):
+// The runtime's names and arguments (an argument the runtime leaves NIL is empty here):
 //   DbUseArea(lNewArea, cDriver, cFile, cAlias, lShared, lReadOnly)
 //   DbCreateFrom(cFile, NIL, cFromFile, NIL, lNewArea, cAlias) -> DbCreateFrom(cFile, cFromFile, lNewArea, cAlias)
 #pragma once

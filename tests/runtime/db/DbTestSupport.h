@@ -62,7 +62,7 @@ inline rt::Value field(const char* name, const char* type, int len, int dec = 0)
     return rt::Value::list({name, type, len, dec});
 }
 
-// The tip table of the tooltip thread (spec Part 2.109).
+// The tip table of the tooltip thread.
 inline rt::Value tipStructure()
 {
     return rt::Value::list({field("PROG_NAME", "C", 15), field("T_STRING", "C", 50), field("T_MEMO ", "M", 10)});
