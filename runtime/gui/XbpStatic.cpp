@@ -74,6 +74,10 @@ PartRef XbpStatic::create(const PartRef& parent, const PartRef& owner, std::opti
                           std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
+    if (status() != XBP_STAT_CREATE) {
+        m_shownType = type;
+        m_shownOptions = options;
+    }
     auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
     applyAutoSize();
     return r;
@@ -116,6 +120,7 @@ Size XbpStatic::captionSize() const
 
 void XbpStatic::paintStatic(QPainter& p, const QRect& r)
 {
+    const int type = m_shownType, options = m_shownOptions;
     const int bg = effectiveColorBG();
     const int fg = effectiveColorFG();
     const bool thick = options & XBPSTATIC_FRAMETHICK;

@@ -2,7 +2,9 @@
 // and box types, all drawn here.
 //
 // Types 16, 17, 20 and above and 0 and below are plain statics: they fill
-// their background and draw nothing else.
+// their background and draw nothing else. The look is fixed by the type and
+// options the static had at create; changing them afterwards shows at the
+// next create or configure.
 #pragma once
 
 #include "gui/XbpWindow.h"
@@ -37,6 +39,10 @@ protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override;
     void applyAutoSize();
+
+private:
+    int m_shownType = XBPSTATIC_TYPE_TEXT;
+    int m_shownOptions = 0;
 };
 
 }  // namespace rt
