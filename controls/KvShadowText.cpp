@@ -1,0 +1,59 @@
+#include "controls/KvShadowText.h"
+
+#include "controls/StaticInternals.h"
+
+namespace kv {
+
+using rt::Point;
+using rt::Size;
+using rt::Value;
+
+KvStaticRef ShadowText(const rt::PartRef& oDa, const Value& aPos, const Value& aSize, const Value& captionArg,
+                       const Value& CompoundName, const Value& nOffSet, const Value& nColorArg)
+{
+    const Value caption = captionArg.isNil() || (captionArg.isText() && captionArg.text().empty()) ? Value("")
+                                                                                                    : captionArg;
+    const int off = rt::Empty(nOffSet) ? 2 : nOffSet.toInt();
+    Value nColor = nColorArg.isNil() ? detail::AskColor(oDa, false) : nColorArg;
+
+    auto outer = KvStatic::New();
+    Point pos;
+    Size size;
+    const bool hasPos = rt::PointFrom(aPos, pos), hasSize = rt::SizeFrom(aSize, size);
+    outer->create(oDa, nullptr, hasPos ? std::optional(pos) : std::nullopt,
+                  hasSize ? std::optional(size) : std::nullopt,
+                  {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}, {XBP_PP_FGCLR, nColor}, {XBP_PP_COMPOUNDNAME, CompoundName}},
+                  true);
+    // A parent without a foreground leaves the colour the outer static settled.
+    if (!nColor.isNumber()) nColor = outer->nColorFG;
+
+    const Size inner = outer->currentSize();
+    auto text = KvStatic::New();
+    text->caption = caption;
+    text->create(outer, nullptr, Point{0, 0}, inner);
+    auto shadow = KvStatic::New();
+    shadow->caption = caption;
+    shadow->create(outer, nullptr, Point{off, -off}, inner);
+    if (nColor.isNumber()) {
+        const int c = nColor.toInt();
+        shadow->setColorFG(c == GRA_CLR_WHITE ? GRA_CLR_BLACK : ShadowColor(c));
+    }
+    shadow->XbpStatic::toBack();  // under the text
+    return outer;
+}
+
+void KvToFront(const rt::PartRef& oXbp)
+{
+    if (!oXbp) return;
+    if (oXbp->clipSiblings) oXbp->toFront();
+    else oXbp->toBack();
+}
+
+void KvToBack(const rt::PartRef& oXbp)
+{
+    if (!oXbp) return;
+    if (oXbp->clipSiblings) oXbp->toBack();
+    else oXbp->toFront();
+}
+
+}  // namespace kv

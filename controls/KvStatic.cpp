@@ -1,0 +1,202 @@
+#include "controls/KvStatic.h"
+
+#include <string>
+
+#include "controls/StaticInternals.h"
+#include "gra/Colors.h"
+
+namespace kv {
+
+using rt::PartRef;
+using rt::Point;
+using rt::Size;
+using rt::Value;
+
+namespace {
+
+bool NoColor(const Value& c) { return c.isNil() || (c.isNumber() && c.number() == 0); }
+
+// Each character followed by a carriage return, none after the last. A
+// character is a whole UTF-8 sequence.
+std::string Stacked(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t len = 1;
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0xF0) len = 4;
+        else if (c >= 0xE0) len = 3;
+        else if (c >= 0xC0) len = 2;
+        if (i + len > s.size()) len = s.size() - i;
+        if (!out.empty()) out += '\r';
+        out.append(s, i, len);
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
+int ShadowColor(int c) { return c < 8 ? c + 7 : c - 7; }
+
+std::shared_ptr<KvStatic> KvStatic::New(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
+                                        std::optional<Size> size, const rt::PresParams& pp,
+                                        std::optional<bool> visible)
+{
+    auto s = std::make_shared<KvStatic>();
+    s->init(parent, owner, pos, size, pp, visible);
+    return s;
+}
+
+KvStatic& KvStatic::init(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
+                         std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
+{
+    XbpStatic::init(parent, owner, pos, size, pp, visible);
+    type = XBPSTATIC_TYPE_TEXT;
+    tabstop = false;
+    auto inner = std::make_shared<rt::XbpStatic>();
+    inner->init(self());
+    drawingArea = inner;
+    clipSiblings = false;
+    caption = "";
+    nColorBG = nColorFG = nColorFrame = Value();
+    nBorderWidth = 1;
+    options = 0;
+    transParent = true;
+    offset = 2;
+    vertical = false;
+    angle = 0;
+    aPos = {0, 0};
+    bitmap = 0;
+    return *this;
+}
+
+std::shared_ptr<rt::XbpStatic> KvStatic::innerStatic()
+{
+    auto inner = std::dynamic_pointer_cast<rt::XbpStatic>(drawingArea);
+    if (!inner || inner.get() == this) {
+        // Text statics point the drawing area at themselves; other types get a fresh inner static.
+        inner = std::make_shared<rt::XbpStatic>();
+        inner->init(self());
+        drawingArea = inner;
+    }
+    return inner;
+}
+
+PartRef KvStatic::createBase(const Args& a)
+{
+    return XbpStatic::create(a.parent, a.owner, a.pos, a.size, a.pp, a.visible);
+}
+
+Size KvStatic::sizeOf(const Args& a) const { return a.size ? *a.size : currentSize(); }
+
+void KvStatic::settleColors(const Args& a)
+{
+    for (const auto& [id, value] : a.pp) {
+        if (id == XBP_PP_BGCLR) {
+            if (nColorBG.isNil()) nColorBG = value;
+        } else if (id == XBP_PP_FGCLR) {
+            if (nColorFG.isNil()) nColorFG = value;
+        }
+    }
+    if (vertical && caption.isText()) caption = Stacked(caption.text());
+    // A parent that answers no colour number (none set, or a KvStatic
+    // answering itself) leaves the system defaults.
+    if (nColorBG.isNil()) {
+        Value v = detail::AskColor(a.parent, true);
+        nColorBG = v.isNil() ? Value(SYSCLR_FACE) : v;
+    }
+    if (nColorFG.isNil()) {
+        Value v = detail::AskColor(a.parent, false);
+        nColorFG = v.isNil() ? Value(SYSCLR_TEXT) : v;
+    }
+    if (nColorFrame.isNil()) nColorFrame = nColorBG;
+}
+
+PartRef KvStatic::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
+                         std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
+{
+    if (status() == XBP_STAT_CREATE) return self();
+    if (!drawingArea) {
+        auto inner = std::make_shared<rt::XbpStatic>();
+        inner->init(self());
+        drawingArea = inner;
+    }
+    const Args a{parent, owner, pos, size, pp, visible};
+    m_thick = options == XBPSTATIC_FRAMETHICK;  // exactly 2: other option bits make it thin
+    aPos = pos ? *pos : currentPos();
+    settleColors(a);
+
+    const int t = type;
+    if (t == KVSTATIC_RAISEDFRAME) createRaisedFrame(a);
+    else if (t == XBPSTATIC_TYPE_TEXT) createText(a);
+    else if (t == KVSTATIC_SHADOWTEXT) createShadowText(a);
+    else if (t < XBPSTATIC_TYPE_ICON || (t >= XBPSTATIC_TYPE_FGNDRECT && t <= XBPSTATIC_TYPE_RECESSEDRECT)) createFrame(a);
+    else if (t >= 16) createPlain(a);
+    else createImage(a);
+
+    // Read after the branch: a scaled picture static has become a text static by now.
+    if (type <= XBPSTATIC_TYPE_BITMAP && transParent) XbpStatic::setColorBG(SYSCLR_TRANSPARENT);
+    return self();
+}
+
+void KvStatic::createPlain(const Args& a)
+{
+    createBase(a);
+    auto inner = innerStatic();
+    inner->create(nullptr, nullptr, Point{0, 0}, Size{0, 0});
+}
+
+PartRef KvStatic::configure(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
+                            std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
+{
+    const bool wasCreated = status() == XBP_STAT_CREATE;
+    PartRef par = parent ? parent : setParent();
+    PartRef own = owner ? owner : setOwner();
+    // An angled text covers its parent; its own position is where the text starts.
+    Point p = pos ? *pos : (type == XBPSTATIC_TYPE_TEXT && angle != 0 ? aPos : currentPos());
+    Size s = size ? *size : currentSize();
+    rt::PresParams params = pp.empty() ? m_presParams : pp;
+    std::optional<bool> vis = visible;
+    if (!vis && wasCreated) vis = isVisible();
+    auto keep = self();
+    if (wasCreated) XbpStatic::destroy();
+    return create(par, own, p, s, params, vis);
+}
+
+Value KvStatic::setColorBG(const Value& color)
+{
+    if (!NoColor(color)) {
+        XbpStatic::setColorBG(color);
+        if (drawingArea && drawingArea.get() != this) drawingArea->setColorBG(color);
+        nColorBG = color;
+    }
+    return Value(std::static_pointer_cast<KvStatic>(shared_from_this()));
+}
+
+Value KvStatic::setColorFG(const Value& color)
+{
+    if (!NoColor(color)) {
+        XbpStatic::setColorFG(color);
+        if (drawingArea && drawingArea.get() != this) drawingArea->setColorFG(color);
+        nColorFG = color;
+    }
+    return Value(std::static_pointer_cast<KvStatic>(shared_from_this()));
+}
+
+bool KvStatic::toFront()
+{
+    if (clipSiblings) XbpStatic::toFront();
+    else XbpStatic::toBack();
+    return true;
+}
+
+bool KvStatic::toBack()
+{
+    if (clipSiblings) XbpStatic::toBack();
+    else XbpStatic::toFront();
+    return true;
+}
+
+}  // namespace kv

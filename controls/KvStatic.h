@@ -1,0 +1,110 @@
+// KvStatic: the library's static control. A runtime static with an inner
+// drawing area for children, colours settled at create (own setting, then
+// presentation parameters, then the parent, then the system defaults),
+// transparent text and picture types, vertical, angled and shadowed text,
+// frames and boxes with an inset drawing area, a raised picture frame and
+// bitmaps scaled into frames and picture statics.
+//
+// Made in two steps like every part: New() (or make_shared and init()), set
+// the members, then create(). Everything is read at create.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Kv.h"
+#include "core/Value.h"
+#include "gui/XbpStatic.h"
+
+namespace kv {
+
+class KvStatic : public rt::XbpStatic {
+    RT_CLASS(KvStatic, rt::XbpStatic)
+
+public:
+    KvStatic() = default;
+
+    // make_shared + init in one call.
+    static std::shared_ptr<KvStatic> New(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
+                                         std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
+                                         const rt::PresParams& pp = {}, std::optional<bool> visible = {});
+
+    // The base part's init, then the defaults and a drawing area (made, not created).
+    KvStatic& init(const rt::PartRef& parent = {}, const rt::PartRef& owner = {}, std::optional<rt::Point> pos = {},
+                   std::optional<rt::Size> size = {}, const rt::PresParams& pp = {},
+                   std::optional<bool> visible = {});
+
+    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
+                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
+                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
+    // Destroys and creates again with the members as the first create left
+    // them. Arguments not given fall back to the current parent, owner,
+    // position, size and presentation parameters.
+    rt::PartRef configure(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
+                          std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
+                          const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
+
+    // 0 and NIL are no colour and change nothing. Otherwise the static, its
+    // drawing area and nColorBG / nColorFG take the colour. Always answers
+    // the static itself, never a colour: read nColorBG / nColorFG instead.
+    rt::Value setColorBG(const rt::Value& color = {}) override;
+    rt::Value setColorFG(const rt::Value& color = {}) override;
+
+    // A static that does not clip its siblings moves the opposite way.
+    bool toFront() override;
+    bool toBack() override;
+
+    // Draws the caption at aPos along `angle` (angled text statics do it at every paint).
+    KvStatic& paintText();
+
+    // Where children go: the static itself for text types, an inner static
+    // for the others (inset in frames and boxes, the picture in a raised
+    // frame or a scaled picture static).
+    rt::PartRef drawingArea;
+
+    // The static's text, or for picture types the runtime's picture caption.
+    // The runtime's own caption is XbpStatic::caption; create decides what it shows.
+    rt::Value caption = "";
+    // Colours; NIL until create settles them.
+    rt::Value nColorBG;
+    rt::Value nColorFG;
+    rt::Value nColorFrame;  // the raised frame's bands; the background colour when NIL
+    int nBorderWidth = 1;   // inset of the drawing area
+    int offset = 2;         // shadow distance of shadow text
+    bool transParent = true;
+    bool vertical = false;  // one character per line
+    double angle = 0;       // degrees; not 0 makes a text static draw its caption itself
+    rt::Point aPos;         // the position create got; where an angled text starts
+    // A bitmap resource id or bitmap file name to show scaled; 0 or "" for none.
+    rt::Value bitmap = 0;
+
+private:
+    struct Args {
+        rt::PartRef parent, owner;
+        std::optional<rt::Point> pos;
+        std::optional<rt::Size> size;
+        rt::PresParams pp;
+        std::optional<bool> visible;
+    };
+
+    rt::PartRef createBase(const Args& a);
+    rt::Size sizeOf(const Args& a) const;
+    std::shared_ptr<rt::XbpStatic> innerStatic();
+    void settleColors(const Args& a);
+
+    void createText(const Args& a);
+    void createShadowText(const Args& a);
+    void createFrame(const Args& a);
+    void createRaisedFrame(const Args& a);
+    void createImage(const Args& a);
+    void createPlain(const Args& a);
+
+    bool m_thick = false;
+};
+
+using KvStaticRef = std::shared_ptr<KvStatic>;
+
+// Colour of a shadow under text of colour c: c + 7 for c below 8, else c - 7.
+int ShadowColor(int c);
+
+}  // namespace kv

@@ -1,0 +1,108 @@
+// Text statics: plain, centred and angled text, and shadow text.
+#include <cmath>
+
+#include "controls/KvAngle.h"
+#include "controls/KvStatic.h"
+#include "controls/StaticInternals.h"
+#include "gra/Gra.h"
+#include "gra/XbpFont.h"
+
+namespace kv {
+
+using rt::PartRef;
+using rt::Point;
+using rt::Size;
+using rt::Value;
+
+namespace {
+constexpr const char* kAngledFont = "9.Arial";
+}
+
+void KvStatic::createText(const Args& a)
+{
+    if (!rt::Empty(caption) && options == 0) options = XBPSTATIC_TEXT_WORDBREAK;
+    nBorderWidth = 0;
+    const Size s = a.size.value_or(Size{});
+    const bool centred = options > 16 && options - 16 >= 4 && !autoSize && a.size && s.w != 0 && s.h != 0;
+
+    if (centred) {
+        // An auto-sized inner static holds the text and sits in the middle.
+        XbpStatic::caption = "";
+        createBase(a);
+        drawingArea = self();
+        auto inner = KvStatic::New();
+        inner->caption = caption;
+        inner->autoSize = true;
+        inner->options = options;
+        inner->create(drawingArea, nullptr, Point{0, 0}, Size{0, 0}, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
+        const Size is = inner->currentSize();
+        inner->setPos({int((s.w - is.w) / 2.0), int((s.h - is.h) / 2.0)});
+        return;
+    }
+
+    if (angle != 0) {
+        // The static covers the whole parent, behind its siblings, and draws
+        // the caption itself at aPos in the parent's coordinates.
+        XbpStatic::caption = "";
+        PartRef par = a.parent ? a.parent : setParent();
+        Args cover = a;
+        cover.pos = Point{0, 0};
+        cover.size = par ? par->currentSize() : Size{0, 0};
+        createBase(cover);
+        XbpStatic::setColorBG(SYSCLR_TRANSPARENT);
+        drawingArea = self();
+        paint = [](const Value&, const Value&, rt::XbpWindow* part) {
+            if (auto* ks = dynamic_cast<KvStatic*>(part)) ks->paintText();
+        };
+        XbpStatic::toBack();
+        return;
+    }
+
+    XbpStatic::caption = caption;
+    createBase(a);
+    drawingArea = self();
+}
+
+KvStatic& KvStatic::paintText()
+{
+    const double r = DtoR(angle);
+    const rt::GraPoint direction{100 * cos(r), 100 * sin(r)};
+    rt::PresSpaceRef ps = lockPS();
+    auto font = std::make_shared<rt::XbpFont>(ps);
+    Value name = XbpStatic::setFontCompoundName();
+    font->create(name.isText() && !name.text().empty() ? name.text() : kAngledFont);
+    rt::GraSetFont(ps, font);
+    rt::GraStringAttr attr;
+    if (nColorFG.isNumber()) attr.color = nColorFG.toInt();
+    attr.angle = direction;
+    rt::GraSetAttrString(ps, attr);
+    rt::GraStringAt(ps, aPos, caption.isText() ? caption.text() : std::string());
+    unlockPS();
+    return *this;
+}
+
+void KvStatic::createShadowText(const Args& a)
+{
+    if (!rt::Empty(caption) && options == 0) options = XBPSTATIC_TEXT_WORDBREAK;
+    nBorderWidth = 0;
+    XbpStatic::caption = "";
+    createBase(a);
+    XbpStatic::setColorBG(SYSCLR_TRANSPARENT);
+    drawingArea = self();
+    const Size s = sizeOf(a);
+
+    auto text = KvStatic::New();
+    text->caption = caption;
+    text->create(drawingArea, nullptr, Point{0, 0}, s);
+    auto shadow = KvStatic::New();
+    shadow->caption = caption;
+    shadow->create(drawingArea, nullptr, Point{offset, -offset}, s);
+    // Without a foreground of its own the static shadows its settled colour.
+    Value c = XbpStatic::setColorFG();
+    if (!c.isNumber()) c = nColorFG;
+    if (c.isNumber()) shadow->setColorFG(ShadowColor(c.toInt()));
+    // The shadow lies under the text.
+    shadow->XbpStatic::toBack();
+}
+
+}  // namespace kv

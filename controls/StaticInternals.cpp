@@ -1,0 +1,77 @@
+#include "controls/StaticInternals.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "controls/KvStatic.h"
+#include "gra/Gra.h"
+#include "sys/Files.h"
+#include "sys/System.h"
+
+namespace kv::detail {
+
+bool TransparentColorsOffered()
+{
+    static const bool offered = [] {
+        std::string v = rt::Version(1) + "." + rt::Version(2);
+        return std::strtod(v.c_str(), nullptr) >= 1.7;
+    }();
+    return offered;
+}
+
+rt::Value AskColor(const rt::PartRef& part, bool background)
+{
+    if (!part) return {};
+    rt::Value v;
+    auto* ks = dynamic_cast<KvStatic*>(part.get());
+    if (ks && ks->drawingArea.get() == ks)
+        v = background ? ks->XbpStatic::setColorBG() : ks->XbpStatic::setColorFG();
+    else
+        v = background ? part->setColorBG() : part->setColorFG();
+    return v.isNumber() ? v : rt::Value();
+}
+
+void SpaceBitmap::destroy()
+{
+    if (ps) ps->destroy();
+    if (bmp) bmp->destroy();
+    ps.reset();
+    bmp.reset();
+}
+
+SpaceBitmap NewSpaceBitmap()
+{
+    SpaceBitmap s{std::make_shared<rt::XbpBitmap>(), std::make_shared<rt::XbpPresSpace>()};
+    s.bmp->create();
+    s.ps->create();
+    s.bmp->presSpace(s.ps);
+    return s;
+}
+
+bool FileExists(const rt::Value& name) { return name.isText() && rt::File(name.text()); }
+
+SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap)
+{
+    SpaceBitmap s = NewSpaceBitmap();
+    bool loaded = FileExists(bitmap) ? s.bmp->loadFile(bitmap.text())
+                                     : bitmap.isNumber() && s.bmp->load(nullptr, bitmap.toInt());
+    if (!loaded || s.bmp->xSize() <= 0 || s.bmp->ySize() <= 0) {
+        s.destroy();
+        return {};
+    }
+    if (TransparentColorsOffered()) s.bmp->transparentClr = s.bmp->getDefaultBGColor();
+    return s;
+}
+
+rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
+                         const rt::GraRect& source, bool transparent)
+{
+    SpaceBitmap out = NewSpaceBitmap();
+    out.bmp->make(w, h);
+    rt::GraBitBlt(out.ps, src.ps, target, source, rt::GRA_ROP_SRCCOPY, rt::GRA_STRETCH_NOSMOOTH);
+    if (transparent && TransparentColorsOffered()) out.bmp->transparentClr = src.bmp->transparentClr;
+    out.ps->destroy();
+    return out.bmp;
+}
+
+}  // namespace kv::detail

@@ -1,0 +1,43 @@
+// Internals shared by the static and image helpers; not part of the library's interface.
+#pragma once
+
+#include <optional>
+
+#include "core/Value.h"
+#include "gra/GraTypes.h"
+#include "gra/XbpBitmap.h"
+#include "gra/XbpPresSpace.h"
+#include "gui/XbpWindow.h"
+
+namespace kv::detail {
+
+// Transparent bitmap colours exist from runtime version 1.7 on.
+bool TransparentColorsOffered();
+
+// A colour the part reports for itself, as a number; NIL when it reports
+// none or something that is no colour (a KvStatic answers itself). A KvStatic
+// whose drawing area is the static itself answers through its base part.
+rt::Value AskColor(const rt::PartRef& part, bool background);
+
+// A bitmap bound to its own memory space.
+struct SpaceBitmap {
+    rt::BitmapRef bmp;
+    rt::PresSpaceRef ps;
+    void destroy();
+};
+SpaceBitmap NewSpaceBitmap();
+
+// Loads a bitmap named by a resource id or a file name: an existing file by
+// its name, anything else as a resource. Empty (bmp null) when nothing loads.
+SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap);
+
+// The scaled copy of `src`: a new bitmap of w by h with src's rectangle
+// copied onto the target rectangle. With `transparent`, the copy takes the
+// source's transparent colour. The copy's space is released.
+rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
+                         const rt::GraRect& source, bool transparent);
+
+// Does a file of this name exist (the name as given)?
+bool FileExists(const rt::Value& name);
+
+}  // namespace kv::detail
