@@ -1,6 +1,7 @@
 #include "shell/KvDemo.h"
 
 #include "Kv.h"
+#include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -37,6 +38,9 @@ void AppSys()
     dlg->close = [](const Value&, const Value&, XbpWindow*) { AppQuit(); };
     dlg->create(nullptr, nullptr, pos, kMainSize, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}, false);
     dlg->setEventMask(3, true);
+    // The sky covers the drawing area as it is now, before the menu bar takes its room.
+    auto da = dlg->drawingArea();
+    da->bitmap = kv::KvStretchImage(BITMAP_SKY, ToValue(da->currentSize()));
     dlg->menuBar();
 
     SetAppWindow(dlg);
