@@ -25,6 +25,9 @@ std::shared_ptr<rt::XbpStatic> Line(const PartRef& parent, Point pos, Size size)
     return line;
 }
 
+// A copy's width or height cut to what a static of `shown` pixels shows.
+double Visible(double made, int shown) { return std::max(1.0, std::min(made, double(shown))); }
+
 std::shared_ptr<rt::XbpStatic> Filled(const PartRef& parent, Point pos, Size size, int color)
 {
     auto s = std::make_shared<rt::XbpStatic>();
@@ -79,7 +82,9 @@ void KvStatic::createFrame(const Args& a)
             double r = dw / bw;
             if (dh / bh > r) r = dh / bh;
             if (r < 0.75) r = 0.75;
-            picture = detail::ScaledCopy(src, std::trunc(bw * r), std::trunc(bh * r),
+            // Of the copy only the part under the area ever shows (bitmaps
+            // show from their bottom-left corner): the rest is not made.
+            picture = detail::ScaledCopy(src, Visible(std::trunc(bw * r), dw), Visible(std::trunc(bh * r), dh),
                                          GraRect{0, 0, double(dw), dw * bh / bw}, GraRect{0, 0, bw, bh}, transParent);
             area->caption = Value(picture);
             src.destroy();
@@ -150,8 +155,10 @@ void KvStatic::createRaisedFrame(const Args& a)
             double tx = double(iw) * ys / xs < ih ? ih * xs / ys : iw;
             if (r > 1) tx *= r;
             const double ty = tx * ys / xs;
-            picture->caption = Value(detail::ScaledCopy(src, xs, ys, GraRect{0, 0, tx - 1, ty - 1},
-                                                        GraRect{0, 0, xs - 1, ys - 1}, transParent));
+            // As in the frames: only what the picture static shows is made.
+            picture->caption = Value(detail::ScaledCopy(src, Visible(xs, iw - 4), Visible(ys, ih - 4),
+                                                        GraRect{0, 0, tx - 1, ty - 1}, GraRect{0, 0, xs - 1, ys - 1},
+                                                        transParent));
             src.destroy();
         }
     }
