@@ -1,0 +1,127 @@
+// Statics on one window: creating 200 of them (text, shadow text, raised
+// frames with a picture) and painting the window once; then repainting a
+// main window with its stretched sky, with and without those statics.
+// Painting is the window rendered whole through a window space, as a
+// copy of it reads it back.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "KvResources.h"
+#include "controls/KvImages.h"
+#include "controls/KvShadowText.h"
+#include "controls/KvStatic.h"
+#include "gra/Gra.h"
+#include "gra/XbpBitmap.h"
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+
+using namespace rt;
+
+namespace {
+
+void EnsureRuntime()
+{
+    if (RuntimeStarted()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 0);
+    static int argc = 1;
+    static char name[] = "bench_statics";
+    static char* argv[] = {name, nullptr};
+    RuntimeInit(argc, argv);
+    KvRegisterResources();
+}
+
+// The main window's frame: 780 by 600 with a menu bar, drawing area 772 by 540.
+std::shared_ptr<XbpDialog> MainWindow(bool sky)
+{
+    auto dlg = std::make_shared<XbpDialog>();
+    dlg->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600}, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}, false);
+    auto da = dlg->drawingArea();
+    if (sky) da->bitmap = kv::KvStretchImage(BITMAP_SKY, ToValue(da->currentSize()));
+    dlg->menuBar();
+    return dlg;
+}
+
+// 200 statics in a grid of 10 by 20: text, shadow text and framed pictures in turn.
+void AddStatics(const PartRef& da, int count = 200)
+{
+    for (int i = 0; i < count; ++i) {
+        const int x = (i % 10) * 76 + 2, y = (i / 10) * 26 + 4;
+        const std::string label = "Label " + std::to_string(i);
+        switch (i % 3) {
+        case 0: {
+            auto s = kv::KvStatic::New();
+            s->caption = label;
+            s->create(da, nullptr, Point{x, y}, Size{72, 22});
+            break;
+        }
+        case 1:
+            kv::ShadowText(da, Value::list({x, y}), Value::list({72, 22}), label, "9.Arial Bold", 1, GRA_CLR_RED);
+            break;
+        default: kv::addPicture(da, Value::list({x, y}), Value::list({32, 0}), BITMAP_SKY, 4, GRA_CLR_DARKCYAN); break;
+        }
+    }
+}
+
+int CountParts(const PartRef& part)
+{
+    int n = 0;
+    for (const auto& child : part->childList()) n += 1 + CountParts(child);
+    return n;
+}
+
+// Renders the whole window, children included, as it shows.
+void PaintOnce(const PartRef& part)
+{
+    static auto canvas = [] {
+        auto b = std::make_shared<XbpBitmap>();
+        auto ps = std::make_shared<XbpPresSpace>();
+        b->create();
+        ps->create();
+        b->presSpace(ps);
+        b->make(1, 1);
+        return std::make_pair(b, ps);
+    }();
+    PresSpaceRef window = part->lockPS();
+    GraBitBlt(canvas.second, window, GraRect{0, 0, 0, 0}, GraRect{0, 0, 0, 0});
+    part->unlockPS();
+}
+
+void Create200StaticsAndPaint(benchmark::State& state)
+{
+    EnsureRuntime();
+    int parts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dlg = MainWindow(false);
+        auto da = dlg->drawingArea();
+        state.ResumeTiming();
+        AddStatics(da);
+        PaintOnce(da);
+        state.PauseTiming();
+        parts = CountParts(da);
+        dlg->destroy();
+        state.ResumeTiming();
+    }
+    state.counters["widgets"] = parts;
+}
+BENCHMARK(Create200StaticsAndPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void RepaintMainWindow(benchmark::State& state)
+{
+    EnsureRuntime();
+    auto dlg = MainWindow(true);
+    auto da = dlg->drawingArea();
+    if (state.range(0) > 0) AddStatics(da, int(state.range(0)));
+    PaintOnce(da);  // first paint settles fonts and caches
+    for (auto _ : state) PaintOnce(da);
+    state.counters["widgets"] = CountParts(da);
+    dlg->destroy();
+}
+BENCHMARK(RepaintMainWindow)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
