@@ -55,9 +55,9 @@ KvStatic& KvStatic::init(const PartRef& parent, const PartRef& owner, std::optio
     XbpStatic::init(parent, owner, pos, size, pp, visible);
     type = XBPSTATIC_TYPE_TEXT;
     tabstop = false;
-    auto inner = std::make_shared<rt::XbpStatic>();
-    inner->init(self());
-    drawingArea = inner;
+    // Made without a parent of its own: holding this static from a member of
+    // it would keep both alive. It is created on this static.
+    drawingArea = std::make_shared<rt::XbpStatic>();
     clipSiblings = false;
     caption = "";
     nColorBG = nColorFG = nColorFrame = Value();
@@ -78,7 +78,6 @@ std::shared_ptr<rt::XbpStatic> KvStatic::innerStatic()
     if (!inner || inner.get() == this) {
         // Text statics point the drawing area at themselves; other types get a fresh inner static.
         inner = std::make_shared<rt::XbpStatic>();
-        inner->init(self());
         drawingArea = inner;
     }
     return inner;
@@ -118,11 +117,7 @@ PartRef KvStatic::create(const PartRef& parent, const PartRef& owner, std::optio
                          std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
 {
     if (status() == XBP_STAT_CREATE) return self();
-    if (!drawingArea) {
-        auto inner = std::make_shared<rt::XbpStatic>();
-        inner->init(self());
-        drawingArea = inner;
-    }
+    if (!drawingArea) drawingArea = std::make_shared<rt::XbpStatic>();
     const Args a{parent, owner, pos, size, pp, visible};
     m_thick = options == XBPSTATIC_FRAMETHICK;  // exactly 2: other option bits make it thin
     aPos = pos ? *pos : currentPos();
@@ -145,7 +140,7 @@ void KvStatic::createPlain(const Args& a)
 {
     createBase(a);
     auto inner = innerStatic();
-    inner->create(nullptr, nullptr, Point{0, 0}, Size{0, 0});
+    inner->create(self(), nullptr, Point{0, 0}, Size{0, 0});
 }
 
 PartRef KvStatic::configure(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
@@ -163,6 +158,13 @@ PartRef KvStatic::configure(const PartRef& parent, const PartRef& owner, std::op
     auto keep = self();
     if (wasCreated) XbpStatic::destroy();
     return create(par, own, p, s, params, vis);
+}
+
+void KvStatic::destroy()
+{
+    XbpStatic::destroy();
+    // Holding itself would keep the object alive for ever; create points it here again.
+    if (drawingArea.get() == this) drawingArea.reset();
 }
 
 Value KvStatic::setColorBG(const Value& color)

@@ -44,6 +44,9 @@ public:
                           std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
                           const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
 
+    // The base part's destroy; a static that is its own drawing area lets go of itself.
+    void destroy() override;
+
     // 0 and NIL are no colour and change nothing. Otherwise the static, its
     // drawing area and nColorBG / nColorFG take the colour. Always answers
     // the static itself, never a colour: read nColorBG / nColorFG instead.

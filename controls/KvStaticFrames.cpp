@@ -90,7 +90,7 @@ void KvStatic::createFrame(const Args& a)
             src.destroy();
         }
     }
-    area->create(nullptr, nullptr, Point{x, y}, Size{std::max(dw, 0), std::max(dh, 0)}, a.pp);
+    area->create(self(), nullptr, Point{x, y}, Size{std::max(dw, 0), std::max(dh, 0)}, a.pp);
     // The area draws the picture from its caption at every paint, so the
     // copy stays with it.
     if (!picture) {

@@ -441,3 +441,37 @@ TEST_F(KvStaticTest, ConfigureRecreatesWithTheSettledColours)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KvStaticTest, StaticsAreFreedWithTheirWindow)
+{
+    std::vector<std::weak_ptr<KvStatic>> made;
+    {
+        auto da = Area({400, 300});
+        auto keep = [&](int type, const std::function<void(KvStatic&)>& set) {
+            made.push_back(Make(da, type, {10, 10}, {120, 80}, {}, set));
+        };
+        keep(XBPSTATIC_TYPE_TEXT, [](KvStatic& k) { k.caption = "plain"; });
+        keep(XBPSTATIC_TYPE_TEXT, [](KvStatic& k) {
+            k.caption = "centred";
+            k.options = 21;
+        });
+        keep(XBPSTATIC_TYPE_TEXT, [](KvStatic& k) {
+            k.caption = "angled";
+            k.angle = 30;
+        });
+        keep(KVSTATIC_SHADOWTEXT, [](KvStatic& k) { k.caption = "shadow"; });
+        keep(XBPSTATIC_TYPE_RECESSEDBOX, [](KvStatic& k) { k.bitmap = 11001; });
+        keep(KVSTATIC_RAISEDFRAME, [](KvStatic& k) { k.bitmap = 11002; });
+        keep(XBPSTATIC_TYPE_BITMAP, [](KvStatic& k) { k.bitmap = 11001; });
+        keep(20, {});
+        kvtest::PumpNative();
+        m_dlg->destroy();
+        m_dlg.reset();
+    }
+    kvtest::DispatchFor(10);
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(made[i].expired()) << "static " << i;
+}
+
+}  // namespace
