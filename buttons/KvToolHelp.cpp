@@ -1,0 +1,557 @@
+#include "buttons/KvToolHelp.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "Kv.h"
+#include "buttons/TipEdit.h"
+#include "core/Error.h"
+#include "db/Db.h"
+#include "gra/Gra.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "gui/XbpComboBox.h"
+#include "gui/XbpSLE.h"
+#include "gui/XbpStatic.h"
+#include "gui/XbpToggleButton.h"
+#include "sys/Files.h"
+#include "sys/Strings.h"
+
+namespace kv {
+
+using rt::PartRef;
+using rt::Point;
+using rt::Size;
+using rt::Value;
+using WeakPart = std::weak_ptr<rt::XbpWindow>;
+
+namespace toolhelp {
+
+double MonotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+constexpr std::size_t kWrapWidth = 40;
+// In order of preference.
+constexpr std::string_view kBreakChars = "\r ,.?;:+->)}|\\/*";
+
+bool startsWithCrLf(const std::string& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
+
+std::string withoutCrLf(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> Wrap(std::string_view textIn)
+{
+    std::vector<std::string> lines;
+    std::string text(textIn);
+    while (text.size() > kWrapWidth) {
+        std::string_view head(text.data(), kWrapWidth);
+        std::size_t brk = kWrapWidth;  // 1-based: the line is the first brk characters
+        for (char c : kBreakChars) {
+            if (auto at = head.rfind(c); at != std::string_view::npos) {
+                brk = at + 1;
+                break;
+            }
+        }
+        // A break on a CR LF pair ends the line before the first pair of the line instead.
+        if (text[brk - 1] == '\r' && text[brk] == '\n') {
+            std::size_t pair = text.find("\r\n");
+            if (pair < kWrapWidth) brk = pair;
+        }
+        std::string part = text.substr(0, brk);
+        if (!rt::Empty(Value(rt::AllTrim(part)))) lines.push_back(withoutCrLf(part));
+        text.erase(0, brk);
+        if (startsWithCrLf(text)) {
+            text.erase(0, 2);
+            while (startsWithCrLf(text)) {
+                lines.emplace_back(" ");
+                text.erase(0, 2);
+            }
+        }
+    }
+    if (!rt::Empty(Value(text))) lines.push_back(withoutCrLf(text));
+    return lines;
+}
+
+}  // namespace toolhelp
+
+namespace {
+
+constexpr int kPollHundredths = 20;
+constexpr double kSiblingHopSeconds = 0.5;  // fixed, whatever the sensitivity
+constexpr int kEventLikeClick = EVENT_USER + 12;
+constexpr const char* kDefaultTable = "KTOOL";
+constexpr const char* kAlias = "TIP";
+constexpr const char* kTipFont = "9.Arial";
+constexpr int kTipPaletteSlot = 16;
+constexpr rt::Rgb kTipColor{255, 255, 210};
+
+// The same control, and one that still exists.
+bool Same(const WeakPart& a, const WeakPart& b) { return !a.expired() && !a.owner_before(b) && !b.owner_before(a); }
+
+bool Alive(const PartRef& p) { return p && p->status() == XBP_STAT_CREATE; }
+
+// GUI thread: a part's position on the desktop, from its own bottom-left corner.
+Point calcAbsolutePosition(const PartRef& part)
+{
+    Point abs = part->currentPos();
+    if (part->isDerivedFrom("XbpComboBox")) {
+        auto combo = std::dynamic_pointer_cast<rt::XbpComboBox>(part);
+        if (combo && combo->type != XBPCOMBO_SIMPLE) abs.y += part->currentSize().h - 20;
+    }
+    PartRef desktop = rt::AppDesktop();
+    for (PartRef p = part; p && p != desktop;) {
+        p = p->setParent();
+        if (!p) break;
+        Point pp = p->currentPos();
+        abs.x += pp.x;
+        abs.y += pp.y;
+    }
+    return abs;
+}
+
+void reportTableError(const rt::RuntimeError& e)
+{
+    std::fprintf(stderr, "KvToolHelp: tip table: %s\n", e.what());
+}
+
+}  // namespace
+
+// What one poll learnt about the GUI thread's last event, read on the GUI thread.
+struct KvToolHelp::Seen {
+    bool gone = false;       // the event's part no longer exists
+    WeakPart target;         // a drawing area stands for its dialog
+    WeakPart climbed;        // statics climbed past
+    WeakPart climbedParent;
+    bool climbedHasFocus = false;
+    bool lastTipAlive = false;
+    WeakPart lastTipParent;
+};
+
+// What a tip for a control depends on, read on the GUI thread.
+struct KvToolHelp::PartFacts {
+    bool alive = false;
+    bool tagged = false;  // helpLink holds a ToolHelpLabel
+    bool hasKey = false;  // cargo holds a text
+    std::string key;
+    bool isSLE = false, sleEditable = true;
+    bool isRadio = false, isCheck = false, state = false;
+    bool isCombo = false, isDialog = false, isPushButton = false, inKvPushButton = false;
+    Point absPos;
+};
+
+void KvToolHelp::readFacts(const PartRef& part, PartFacts& f)
+{
+    if (!Alive(part)) return;
+    f.alive = true;
+    auto label = part->helpLink.as<rt::Object>();
+    f.tagged = label && label->isDerivedFrom("ToolHelpLabel");
+    if (part->cargo.isText()) {
+        f.hasKey = true;
+        f.key = part->cargo.text();
+    }
+    if (auto sle = std::dynamic_pointer_cast<rt::XbpSLE>(part)) {
+        f.isSLE = true;
+        f.sleEditable = sle->editable;
+    }
+    f.isRadio = part->isDerivedFrom("XbpRadioButton");
+    f.isCheck = part->isDerivedFrom("XbpCheckBox");
+    if (f.isRadio || f.isCheck) {
+        if (auto toggle = std::dynamic_pointer_cast<rt::XbpToggleButton>(part)) f.state = toggle->editBuffer();
+    }
+    f.isCombo = part->isDerivedFrom("XbpComboBox");
+    f.isDialog = part->isDerivedFrom("XbpDialog");
+    f.isPushButton = part->isDerivedFrom("XbpPushButton");
+    PartRef p = part;
+    for (int up = 0; up < 3 && p; ++up, p = p->setParent())
+        if (p->isDerivedFrom("KvPushButton")) f.inKvPushButton = true;
+    f.absPos = calcAbsolutePosition(part);
+}
+
+std::shared_ptr<KvToolHelp> KvToolHelp::New(std::string_view toolFileName)
+{
+    return std::make_shared<KvToolHelp>(toolFileName);
+}
+
+KvToolHelp::KvToolHelp(std::string_view toolFileName)
+    : producerID(rt::ThreadID()), ToolFileName(toolFileName.empty() ? kDefaultTable : std::string(toolFileName))
+{
+}
+
+KvToolHelp::~KvToolHelp() = default;
+
+void KvToolHelp::stop()
+{
+    m_stop = true;
+    if (int id = threadID()) CancelTipDialogs(id);
+}
+
+KvToolHelp::TipView KvToolHelp::tipView() const
+{
+    std::lock_guard lock(m_viewMutex);
+    return m_view;
+}
+
+void KvToolHelp::publish(TipView view)
+{
+    std::lock_guard lock(m_viewMutex);
+    view.count = m_view.count + (view.shown ? 1 : 0);
+    m_view = std::move(view);
+}
+
+void KvToolHelp::atStart(const Value&)
+{
+    pthread_setname_np(pthread_self(), "KvToolHelp");
+    lTipIsShown = false;
+    oLastMotionXBP.reset();
+    aLastMotionPos.reset();
+    nLastTipTime = toolhelp::MonotonicSeconds();
+    try {
+        if (!rt::File(ToolFileName + ".DBF")) {
+            MakeHelp(ToolFileName);
+            rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
+            Value key = Value(rt::Block([](const rt::Array&) { return rt::FieldGet("PROG_NAME"); }));
+            rt::DbCreateIndex(ToolFileName, "PROG_NAME", key);
+            rt::DbCloseArea();
+        }
+        rt::DbUseArea(false, {}, ToolFileName, kAlias, true, false);
+        rt::DbSetIndex(ToolFileName);
+        m_tableOpen = true;
+    } catch (const rt::RuntimeError& e) {
+        // Tips from the table and the editor are off; fixed texts still show.
+        reportTableError(e);
+        m_tableOpen = false;
+    }
+}
+
+void KvToolHelp::execute(const Value& lDefault)
+{
+    lShowDefault = lDefault.isLogical() && lDefault.logical();
+    double nLastMotionTime = 0;
+    while (!m_stop) {
+        pause(kPollHundredths);
+        if (m_stop) break;
+        poll(nLastMotionTime);
+    }
+    hideTip();
+}
+
+void KvToolHelp::atEnd(const Value&)
+{
+    rt::DbCloseAll();
+    m_tableOpen = false;
+}
+
+// Waits out the interval. Input meant for the tip window lands on this
+// thread's queue; it is taken and dropped so that it does not pile up.
+void KvToolHelp::pause(int hundredths)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(hundredths * 10);
+    Value mp1, mp2;
+    PartRef target;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || m_stop) break;
+        if (left < 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            break;
+        }
+        rt::AppEvent(mp1, mp2, target, int(left / 10));
+        target.reset();
+    }
+}
+
+void KvToolHelp::poll(double& nLastMotionTime)
+{
+    Value mp1, mp2;
+    PartRef raw;
+    const long long taken = rt::EventsTaken(producerID);
+    const int nEvent = rt::LastAppEvent(mp1, mp2, raw, producerID);
+
+    Seen s;
+    const WeakPart lastTip = oLastTipXBP;
+    rt::RunOnGui([&] {
+        PartRef target = std::move(raw);  // the last strong reference dies on the GUI thread
+        if (PartRef tip = lastTip.lock(); Alive(tip)) {
+            s.lastTipAlive = true;
+            s.lastTipParent = tip->setParent();
+        }
+        if (!Alive(target)) {
+            s.gone = true;
+            return;
+        }
+        if (target->isDerivedFrom("XbpIWindow"))
+            if (PartRef dialog = target->setParent()) target = dialog;
+        s.target = target;
+        PartRef c = target;
+        while (c && c->isDerivedFrom("XbpStatic")) c = c->setParent();
+        s.climbed = c;
+        if (c) {
+            s.climbedParent = c->setParent();
+            s.climbedHasFocus = c == rt::SetAppFocus();
+        }
+    });
+
+    // A tip whose control went away goes too.
+    if (lTipIsShown && !s.lastTipAlive) hideTip();
+    if (s.gone) {
+        if (nEvent != 0) {
+            oLastMotionXBP.reset();
+            hideTip();
+        }
+        return;
+    }
+
+    if (nEvent == EVENT_LBCLICK || nEvent == kEventLikeClick) {
+        oBlockedXBP = s.target;
+        hideTip();
+        return;
+    }
+    if (nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_CTRL_ALT_E) {
+        // One keystroke opens the editor once, even when the GUI thread takes
+        // nothing newer after the editor closes.
+        if (taken != m_editKeyTaken) {
+            m_editKeyTaken = taken;
+            editTip();
+        }
+        return;
+    }
+    if (Same(oBlockedXBP, s.target)) return;
+
+    const WeakPart& target = s.climbed;
+    const double now = toolhelp::MonotonicSeconds();
+    if (nEvent == EVENT_MOTION) {
+        Point pos;
+        rt::PointFrom(mp1, pos);
+        oBlockedXBP.reset();
+        if (Same(oLastMotionXBP, target)) {
+            if (aLastMotionPos && *aLastMotionPos == pos) {
+                if (now - nLastMotionTime > nTipSensitivity) showTip();
+            } else {
+                aLastMotionPos = pos;
+                nLastMotionTime = now;
+            }
+        } else if (s.lastTipAlive && Same(s.climbedParent, s.lastTipParent) && !Same(target, oLastTipXBP)) {
+            // Straight on to a sibling of the last tipped control: its tip
+            // shows at once while the last one went away just now.
+            hideTip();
+            oLastMotionXBP = target;
+            aLastMotionPos = pos;
+            nLastMotionTime = now;
+            if (nLastTipTime > 0 && now - nLastTipTime <= kSiblingHopSeconds && !s.climbedHasFocus) showTip();
+        } else {
+            oLastMotionXBP = target;
+            aLastMotionPos = pos;
+            nLastMotionTime = now;
+            hideTip();
+        }
+    } else if (nEvent == EVENT_PAINT || nEvent == EVENT_SETINPUTFOCUS || nEvent == EVENT_KILLINPUTFOCUS) {
+        // Notifications, passed over. Focus changes count among them: where
+        // the desktop activates the tip window as it appears, the focus
+        // leaving the control must not take the tip away again.
+    } else {
+        if (Same(target, oLastTipXBP)) oBlockedXBP = target;
+        oLastMotionXBP.reset();
+        hideTip();
+    }
+}
+
+void KvToolHelp::showTip()
+{
+    if (lTipIsShown) return;
+    DisplayToolTip(oLastMotionXBP);
+    oLastTipXBP = oLastMotionXBP;
+    oBlockedXBP.reset();
+}
+
+void KvToolHelp::hideTip()
+{
+    if (!lTipIsShown) return;
+    rt::RunOnGui([&] {
+        if (oTip) {
+            oTip->hide();
+            oTip->destroy();
+        }
+        oTip.reset();
+    });
+    lTipIsShown = false;
+    nLastTipTime = toolhelp::MonotonicSeconds();
+    publish({});
+}
+
+void KvToolHelp::editTip() { EditTheTip(oLastMotionXBP); }
+
+
+std::string KvToolHelp::tableText(const std::string& key)
+{
+    if (!m_tableOpen) return " ";
+    try {
+        rt::DbSelectArea(kAlias);
+        rt::DbGoTop();
+        rt::DbSeek(key, false);
+        if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == rt::AllTrim(key)) return StoredTipText();
+    } catch (const rt::RuntimeError& e) {
+        reportTableError(e);
+    }
+    return " ";
+}
+
+std::string KvToolHelp::tipText(const PartFacts& f)
+{
+    auto toggleText = [&]() -> std::string {
+        if (f.isRadio) return f.state ? toolhelp::kRadioMarked : toolhelp::kRadioUnmarked;
+        return f.state ? toolhelp::kCheckChecked : toolhelp::kCheckUnchecked;
+    };
+    if (f.tagged) {
+        if (f.isSLE && !f.sleEditable) return toolhelp::kNotEditable;
+        if (f.isRadio || f.isCheck) return toggleText();
+        if (f.hasKey) return tableText(f.key);
+        return " ";
+    }
+    if (lShowDefault) {
+        if (f.isDialog) return "";
+        if (f.isCombo) return toolhelp::kComboDefault;
+        if (f.isSLE && !f.sleEditable) return toolhelp::kAutomaticDefault;
+        if (f.isPushButton || f.inKvPushButton) return toolhelp::kButtonDefault;
+        if (f.isRadio || f.isCheck) return toggleText();
+    }
+    return " ";
+}
+
+void KvToolHelp::DisplayToolTip(const WeakPart& part)
+{
+    PartFacts f;
+    rt::RunOnGui([&] { readFacts(part.lock(), f); });
+    if (!f.alive) {
+        lTipIsShown = false;
+        return;
+    }
+    const std::string text = tipText(f);
+    if (rt::Empty(Value(text))) {
+        lTipIsShown = false;
+        return;
+    }
+    const Point at{f.absPos.x + 20, f.absPos.y - 15};
+
+    // Made here so that the tip's input comes to this thread, not to the GUI's queue.
+    auto tip = std::make_shared<rt::XbpStatic>();
+    tip->options = 8;
+    oTip = tip;
+    TipView view;
+    rt::RunOnGui([&] {
+        PartRef desktop = rt::AppDesktop();
+        tip->create(desktop, desktop, at, Size{0, 0}, {}, false);
+        PaintTheTip(text);
+        tip->show();
+        view.window = tip;
+        view.pos = tip->currentPos();
+        view.size = tip->currentSize();
+    });
+    view.shown = true;
+    view.text = text;
+    view.lines = toolhelp::Wrap(text);
+    view.paintedAt = std::chrono::steady_clock::now();
+    lTipIsShown = true;
+    publish(std::move(view));
+}
+
+void KvToolHelp::PaintTheTip(const std::string& text)
+{
+    const Size desk = rt::AppDesktop()->currentSize();
+    const Point oldPos = oTip->currentPos();
+
+    rt::PresSpaceRef ps = oTip->lockPS();
+    const std::vector<std::string> lines = toolhelp::Wrap(text);
+    auto font = std::make_shared<rt::XbpFont>(ps);
+    font->create(kTipFont);
+    rt::GraSetFont(ps, font);
+    Size size{0, 0};
+    int nHeight = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto box = rt::GraQueryTextBox(ps, rt::AllTrim(lines[i]));
+        const int width = int(box[2].x - box[0].x);
+        const int height = int(box[0].y - box[1].y);
+        size.w = std::max(size.w, width + 8);
+        if (i == 0) {
+            size.h = height + 4;
+            nHeight = size.h - 4;
+        } else {
+            size.h += height;
+        }
+    }
+    oTip->unlockPS();
+    oTip->setSize(size, false);
+
+    const int x = oldPos.x + size.w > desk.w - 5 ? desk.w - size.w - 5 : oldPos.x;
+    int y = oldPos.y - nHeight * int(lines.size() > 0 ? lines.size() - 1 : 0);
+    if (y < 6) y = 6;
+    oTip->setPos({x, y}, false);
+
+    ps = oTip->lockPS();
+    rt::GraSetFont(ps, font);
+    ps->setColorIndex(kTipPaletteSlot, kTipColor);
+    rt::GraSetAttrArea(ps, rt::GraAreaAttr{kTipPaletteSlot});
+    rt::GraBox(ps, {0, 0}, {size.w - 1, size.h - 1}, rt::GRA_OUTLINEFILL, 6, 6);
+    int baseline = size.h - nHeight;
+    for (const std::string& line : lines) {
+        rt::GraStringAt(ps, {4, baseline}, line);
+        baseline -= nHeight;
+    }
+    oTip->unlockPS();
+}
+
+void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
+{
+    if (part.expired()) return;
+    PartFacts f;
+    rt::RunOnGui([&] { readFacts(part.lock(), f); });
+    if (!f.alive || !f.tagged) return;
+    if ((f.isSLE && !f.sleEditable) || f.isRadio || f.isCheck) return;
+    if (!f.hasKey || !m_tableOpen) return;
+    const std::string& cSeek = f.key;
+
+    std::string text;
+    try {
+        rt::DbSelectArea(kAlias);
+        rt::DbGoTop();
+        rt::DbSeek(cSeek, false);
+        if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == cSeek) {
+            if (!rt::RLock()) {
+                TipNotice(kTipLockedText);
+                return;
+            }
+            text = StoredTipText();
+        } else {
+            // A free record, else a new one; a free record someone else holds is passed by.
+            rt::DbGoTop();
+            rt::DbLocate(Value(rt::Block([](const rt::Array&) { return Value(rt::Empty(rt::FieldGet("PROG_NAME"))); })));
+            if (!rt::Found() || !rt::RLock()) rt::DbAppend();
+            rt::FieldPut("PROG_NAME", cSeek);
+        }
+    } catch (const rt::RuntimeError&) {
+        rt::DbUnlock();
+        TipNotice(kTipLockedText);
+        return;
+    }
+    ++m_editorsOpened;
+    TipEdit(text, 0);
+}
+
+}  // namespace kv

@@ -1,0 +1,257 @@
+#include "buttons/TipEdit.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "Kv.h"
+#include "core/Error.h"
+#include "db/Db.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpMLE.h"
+#include "gui/XbpPushButton.h"
+#include "gui/XbpStatic.h"
+#include "sys/Strings.h"
+
+namespace kv {
+
+using rt::PartRef;
+using rt::Point;
+using rt::Size;
+using rt::Value;
+
+namespace {
+
+constexpr const char* kTerminalFont = "10.Terminal";
+constexpr int kStringWidth = 50;  // T_STRING
+
+// The tip dialog each thread shows now, so that stop() can cancel it; a thread
+// asked to stop before its dialog opens does not open it.
+struct OpenDialogs {
+    std::mutex mutex;
+    std::map<int, std::weak_ptr<rt::XbpWindow>> escTarget;
+    std::map<int, bool> cancelled;
+};
+
+OpenDialogs& openDialogs()
+{
+    static OpenDialogs d;
+    return d;
+}
+
+// Registers the part that takes Esc for the calling thread's open dialog;
+// answers false when the thread was asked to stop.
+bool registerDialog(const PartRef& escTarget)
+{
+    auto& d = openDialogs();
+    std::lock_guard lock(d.mutex);
+    int id = rt::ThreadID();
+    if (d.cancelled[id]) return false;
+    d.escTarget[id] = escTarget;
+    return true;
+}
+
+void unregisterDialog()
+{
+    auto& d = openDialogs();
+    std::lock_guard lock(d.mutex);
+    d.escTarget.erase(rt::ThreadID());
+}
+
+void postClose(const std::weak_ptr<rt::XbpWindow>& dialog)
+{
+    if (PartRef d = dialog.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
+}
+
+PartRef focusNow()
+{
+    PartRef focus;
+    rt::RunOnGui([&] { focus = rt::SetAppFocus(); });
+    return focus;
+}
+
+// Ends the modal state, destroys the dialog and gives the focus back, on the GUI thread.
+void closeDialog(const std::shared_ptr<rt::XbpDialog>& dlg, const PartRef& previousFocus)
+{
+    rt::RunOnGui([&] {
+        dlg->setModalState(XBP_DISP_MODELESS);
+        dlg->destroy();
+        if (previousFocus && previousFocus->status() == XBP_STAT_CREATE) rt::SetAppFocus(previousFocus);
+    });
+}
+
+}  // namespace
+
+void CancelTipDialogs(int threadId)
+{
+    auto& d = openDialogs();
+    std::lock_guard lock(d.mutex);
+    d.cancelled[threadId] = true;
+    if (auto it = d.escTarget.find(threadId); it != d.escTarget.end())
+        if (PartRef target = it->second.lock()) rt::PostAppEvent(EVENT_KEYBOARD, KEY_ESC, {}, target);
+}
+
+bool MakeHelp(std::string_view cToolFileName)
+{
+    Value structure = Value::list({
+        Value::list({"PROG_NAME", "C", 15, 0}),
+        Value::list({"T_STRING", "C", 50, 0}),
+        Value::list({"T_MEMO ", "M", 10, 0}),
+    });
+    // The table's documented name carries the upper-case extension.
+    rt::DbCreate(std::string(cToolFileName) + ".DBF", structure);
+    return true;
+}
+
+std::string StoredTipText()
+{
+    return rt::RTrim(rt::FieldGet("T_STRING").text() + rt::FieldGet("T_MEMO").text());
+}
+
+void TipNotice(const std::string& text)
+{
+    auto dlg = std::make_shared<rt::XbpDialog>();
+    dlg->title = kTipNoticeTitle;
+    dlg->border = rt::XbpDialog::BorderDialog;
+    dlg->maxButton = dlg->minButton = false;
+    dlg->taskList = false;
+    auto label = std::make_shared<rt::XbpStatic>();
+    label->caption = text;
+    label->options = XBPSTATIC_TEXT_WORDBREAK;
+    auto ok = std::make_shared<rt::XbpPushButton>();
+    ok->caption = "OK";
+    ok->tabstop = true;
+    std::weak_ptr<rt::XbpWindow> weakDlg = dlg;
+    ok->activate = [weakDlg](const Value&, const Value&, rt::XbpWindow*) { postClose(weakDlg); };
+    if (!registerDialog(ok)) return;
+
+    const Size inner{360, 100};
+    rt::RunOnGui([&] {
+        Size desk = rt::AppDesktop()->currentSize();
+        Size outer = rt::XbpDialog::outerSizeFor(inner, *dlg);
+        dlg->create(rt::AppDesktop(), rt::SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2},
+                    outer, {}, false);
+        auto da = dlg->drawingArea();
+        label->create(da, {}, Point{15, 44}, Size{inner.w - 30, inner.h - 54});
+        ok->create(da, {}, Point{(inner.w - 80) / 2, 10}, Size{80, 24});
+        dlg->setModalState(XBP_DISP_APPMODAL);
+        dlg->show();
+    });
+    PartRef previous = rt::SetAppFocus(ok);
+
+    Value mp1, mp2;
+    PartRef target;
+    for (;;) {
+        int n = rt::AppEvent(mp1, mp2, target);
+        if (n == EVENT_CLOSE) break;
+        if (n == EVENT_KEYBOARD && (mp1.toInt() == KEY_ESC || mp1.toInt() == KEY_ENTER)) break;
+        if (target) target->handleEvent(n, mp1, mp2);
+    }
+    unregisterDialog();
+    closeDialog(dlg, previous);
+}
+
+std::string TipEdit(const std::string& cText, int /*nChild*/)
+{
+    auto buffer = std::make_shared<std::string>(cText);  // what the text field's data link reads and writes
+    auto edit = std::make_shared<bool>(true);
+
+    // The parts are made on this thread so that their input comes to its queue.
+    auto dlg = std::make_shared<rt::XbpDialog>();
+    dlg->sysMenu = false;
+    dlg->taskList = false;
+    dlg->titleBar = false;
+    std::weak_ptr<rt::XbpWindow> weakDlg = dlg;
+
+    auto label = std::make_shared<rt::XbpStatic>();
+    label->caption = "Enter the Tip for Item: " + rt::PadR(rt::FieldGet("PROG_NAME").text(), 15);
+    label->options = XBPSTATIC_TEXT_VCENTER;
+
+    auto mle = std::make_shared<rt::XbpMLE>();
+    mle->editable = true;
+    mle->dataLink = Value(rt::Block([buffer](const rt::Array& args) -> Value {
+        if (!args.empty() && args[0].isText()) *buffer = args[0].text();
+        return *buffer;
+    }));
+    mle->clipSiblings = true;
+    mle->tabstop = true;
+    mle->horizScroll = false;
+
+    auto save = std::make_shared<rt::XbpPushButton>();
+    save->caption = "SAVE";
+    save->clipSiblings = true;
+    save->tabstop = true;
+    save->activate = [weakDlg](const Value&, const Value&, rt::XbpWindow*) { postClose(weakDlg); };
+
+    auto cancel = std::make_shared<rt::XbpPushButton>();
+    cancel->caption = "Cancel";
+    cancel->clipSiblings = true;
+    cancel->tabstop = true;
+    cancel->activate = [weakDlg, edit](const Value&, const Value&, rt::XbpWindow*) {
+        postClose(weakDlg);
+        *edit = false;
+    };
+
+    if (!registerDialog(mle)) {
+        rt::DbUnlock();
+        return cText;
+    }
+    const rt::PresParams buttonFont{{XBP_PP_COMPOUNDNAME, kTerminalFont}};
+    rt::RunOnGui([&] {
+        PartRef desktop = rt::AppDesktop();
+        Size desk = desktop->currentSize();
+        dlg->create(desktop, rt::SetAppWindow(), Point{desk.w / 2 - 188, desk.h / 2 - 95}, Size{376, 190},
+                    {{XBP_PP_COMPOUNDNAME, kTerminalFont}}, false);
+        auto da = dlg->drawingArea();
+        da->setColorBG(GRA_CLR_BLACK);
+        dlg->setModalState(XBP_DISP_APPMODAL);
+        label->create(da, {}, Point{10, 150}, Size{350, 20},
+                      {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "12.Arial Bold"}});
+        mle->create(da, {}, Point{10, 40}, Size{350, 100},
+                    {{XBP_PP_BGCLR, SYSCLR_EDITBG}, {XBP_PP_COMPOUNDNAME, kTerminalFont}, {27, 1}});
+        mle->setData();
+        save->create(da, da, Point{280, 10}, Size{80, 20}, buttonFont);
+        cancel->create(da, da, Point{180, 10}, Size{80, 20}, buttonFont);
+        dlg->show();
+    });
+    PartRef previous = rt::SetAppFocus(cancel);
+    rt::SetAppFocus(mle);
+
+    Value mp1, mp2;
+    PartRef target;
+    for (int n = 0; n != EVENT_CLOSE;) {
+        n = rt::AppEvent(mp1, mp2, target);
+        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_ESC) {
+            *edit = false;
+            break;
+        }
+        // Enter on a button saves; in the text field it starts a new line.
+        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_ENTER && focusNow() != mle) break;
+        if (target) target->handleEvent(n, mp1, mp2);
+    }
+    unregisterDialog();
+
+    bool notSaved = false;
+    if (*edit) {
+        const std::string typed = mle->editBuffer();
+        try {
+            if (rt::RLock()) {
+                rt::FieldPut("T_STRING", typed);
+                std::string rest = typed.size() > kStringWidth ? typed.substr(kStringWidth) : std::string();
+                if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO"))) rt::FieldPut("T_MEMO", rt::RTrim(rest));
+            } else {
+                notSaved = true;
+            }
+        } catch (const rt::RuntimeError&) {
+            notSaved = true;
+        }
+    }
+    rt::DbUnlock();
+    closeDialog(dlg, previous);
+    if (notSaved) TipNotice(kTipNotSavedText);
+    return cText;
+}
+
+}  // namespace kv

@@ -1,0 +1,42 @@
+// The tip table and its editor.
+//
+// The table (alias "TIP"): PROG_NAME C15 the tip key, T_STRING C50 the first 50
+// characters of the text, T_MEMO M the rest of it; indexed on PROG_NAME. A
+// record with an empty key is free for the next new key.
+//
+// TipEdit runs on the thread that calls it (the tooltip thread) with a loop of
+// its own: its dialog is application-modal, SAVE, Enter outside the text field
+// or closing the dialog save, Cancel and Esc do not.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Creates the tip table <cToolFileName>.DBF (and its memo file) without an index.
+bool MakeHelp(std::string_view cToolFileName);
+
+// Edits the text of the current record of the "TIP" area, which the caller has
+// locked; saves it when the edit is not cancelled and the record lock holds,
+// tells the user when it does not, and releases the lock. Returns cText as
+// given; nChild is not used.
+std::string TipEdit(const std::string& cText, int nChild = 0);
+
+// The stored text of the current "TIP" record: T_STRING then T_MEMO, trailing blanks removed.
+std::string StoredTipText();
+
+// Shows a modal message of the tip editor on the calling thread and waits for OK.
+void TipNotice(const std::string& text);
+
+// Cancels the tip editor or message that thread threadId shows, or is about
+// to show: an open one closes as by Esc, a later one does not open.
+void CancelTipDialogs(int threadId);
+
+// What the user is told when a tip's record is held by someone else.
+inline constexpr const char* kTipLockedText =
+    "This tip is being edited elsewhere. Please try again later; nothing was changed.";
+inline constexpr const char* kTipNotSavedText = "The tip could not be saved: its record is held by someone else.";
+inline constexpr const char* kTipNoticeTitle = "Tip Editor";
+
+}  // namespace kv

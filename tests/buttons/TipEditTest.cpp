@@ -1,0 +1,305 @@
+// The tip editor: Ctrl+Alt+E with the pointer on a tagged control, the table
+// written through the engine and read back with shapelib, record locks.
+#include <shapefil.h>
+
+#include <atomic>
+
+#include "ToolHelpFixture.h"
+#include "gui/Thread.h"
+#include "gui/XbpCheckBox.h"
+#include "gui/XbpRadioButton.h"
+#include "gui/XbpSLE.h"
+
+using namespace tiptest;
+
+namespace {
+
+// {PROG_NAME, T_STRING} of every record, as shapelib reads the file.
+std::vector<std::pair<std::string, std::string>> ShapelibRows()
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    DBFHandle dbf = DBFOpen("KTOOL.DBF", "rb");
+    if (!dbf) return rows;
+    int key = DBFGetFieldIndex(dbf, "PROG_NAME"), text = DBFGetFieldIndex(dbf, "T_STRING");
+    for (int i = 0; i < DBFGetRecordCount(dbf); ++i) {
+        std::string k = DBFReadStringAttribute(dbf, i, key);  // shapelib answers in one buffer
+        rows.emplace_back(k, DBFReadStringAttribute(dbf, i, text));
+    }
+    DBFClose(dbf);
+    return rows;
+}
+
+// The GUI thread serves the tooltip thread's requests without taking any event of its own.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (int waited = 0; !done(); waited += 10) {
+        if (waited >= timeoutMs) return false;
+        kvtest::PumpNative(10);
+    }
+    return true;
+}
+
+// Esc on the notice's button, or on the editor's text field, whichever takes input.
+void DismissAll()
+{
+    for (int round = 0; round < 4 && (Editor() || Notice()); ++round) {
+        if (auto n = Notice()) kvtest::SendKey(KEY_ESC, ChildOf<rt::XbpPushButton>(n));
+        kvtest::DispatchFor(200);
+        if (auto e = Editor(); e && !Notice()) kvtest::SendKey(KEY_ESC, ChildOf<rt::XbpMLE>(e));
+        kvtest::DispatchFor(200);
+    }
+}
+
+}  // namespace
+
+class TipEditTest : public ToolHelpTest {
+protected:
+    // Rests the pointer on the control, presses Ctrl+Alt+E and waits for the editor.
+    std::shared_ptr<rt::XbpDialog> OpenEditor(const PartRef& part, int timeoutMs = 3000)
+    {
+        kvtest::Move(da, {390, 290});
+        kvtest::DispatchFor(250);
+        kvtest::Move(part, {10, 10});
+        kvtest::DispatchFor(450);
+        kvtest::SendKey(KEY_CTRL_ALT_E, part);
+        kvtest::RunUntil([] { return Editor() != nullptr; }, timeoutMs);
+        return Editor();
+    }
+
+    static bool Closed() { return kvtest::RunUntil([] { return !Editor() && !Notice(); }, 3000); }
+};
+
+TEST_F(TipEditTest, ANewKeyGetsARecordAndTheSavedTextShowsAtTheNextRest)
+{
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+    auto editor = OpenEditor(button);
+    ASSERT_TRUE(editor);
+    // The key is written before the editor opens.
+    EXPECT_EQ(ShapelibRows(), (std::vector<std::pair<std::string, std::string>>{{"MAIN3", ""}}));
+    EXPECT_EQ(ChildOf<rt::XbpStatic>(editor)->caption.text(), "Enter the Tip for Item: MAIN3          ");
+    EXPECT_EQ(editor->currentSize(), (Size{376, 190}));
+    EXPECT_TRUE(editor->modalState() == XBP_DISP_APPMODAL);
+    auto mle = ChildOf<rt::XbpMLE>(editor);
+    ASSERT_TRUE(mle);
+    EXPECT_EQ(mle->editBuffer(), "");
+    EXPECT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(mle); }, 2000));
+
+    kvtest::SendText("Opens the samples", mle);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return mle->editBuffer() == "Opens the samples"; }, 3000));
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(help->editorsOpened(), 1);
+
+    EXPECT_EQ(ShapelibRows(), (std::vector<std::pair<std::string, std::string>>{{"MAIN3", "Opens the samples"}}));
+    EXPECT_EQ(StoredText("MAIN3"), "Opens the samples");
+    EXPECT_TRUE(CanLock("MAIN3")) << "the save released the record";
+
+    kvtest::Move(da, {390, 290});
+    kvtest::DispatchFor(300);
+    kvtest::Move(button, {12, 12});
+    ASSERT_TRUE(kvtest::RunUntil([&] { return help->tipView().shown; }, 3000));
+    EXPECT_EQ(help->tipView().text, "Opens the samples");
+}
+
+TEST_F(TipEditTest, AFreeRecordIsReusedBeforeOneIsAppended)
+{
+    SeedTips({{"OLD1", "First"}, {"", ""}, {"OLD2", "Second"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN7");
+    auto help = Start(0.3);
+    ASSERT_TRUE(OpenEditor(button));
+    kvtest::SendKey(KEY_ESC, ChildOf<rt::XbpMLE>(Editor()));
+    ASSERT_TRUE(Closed());
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ShapelibRows(), (Rows{{"OLD1", "First"}, {"MAIN7", ""}, {"OLD2", "Second"}}))
+        << "a cancelled edit keeps the key with an empty text";
+    EXPECT_TRUE(CanLock("MAIN7")) << "the cancel released the record";
+}
+
+TEST_F(TipEditTest, LongTextsSplitAtFiftyCharactersAndAShorterTextEmptiesTheMemo)
+{
+    const std::string seventy = std::string(50, 'a') + std::string(20, 'b');
+    SeedTips({{"MAIN3", seventy}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+
+    auto editor = OpenEditor(button);
+    ASSERT_TRUE(editor);
+    auto mle = ChildOf<rt::XbpMLE>(editor);
+    EXPECT_EQ(mle->editBuffer(), seventy) << "the editor starts with the stored text";
+    std::string longText;
+    for (int i = 0; i < 12; ++i) longText += "Ten chars.";
+    mle->setData(longText);
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(StoredText("MAIN3"), longText);
+    ASSERT_EQ(ShapelibRows().size(), 1u);
+    EXPECT_EQ(ShapelibRows()[0].second, longText.substr(0, 50));
+
+    editor = OpenEditor(button);
+    ASSERT_TRUE(editor);
+    ChildOf<rt::XbpMLE>(editor)->setData(std::string(30, 'c'));
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(StoredText("MAIN3"), std::string(30, 'c')) << "the memo was emptied";
+    EXPECT_EQ(help->editorsOpened(), 2);
+}
+
+TEST_F(TipEditTest, EscAndCancelWriteNothingAndReleaseTheRecord)
+{
+    SeedTips({{"MAIN3", "Original"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    Start(0.3);
+    for (bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "Cancel");
+        auto editor = OpenEditor(button);
+        ASSERT_TRUE(editor);
+        auto mle = ChildOf<rt::XbpMLE>(editor);
+        kvtest::SendText("xyz", mle);
+        ASSERT_TRUE(kvtest::RunUntil([&] { return mle->editBuffer().size() == 11; }, 3000));
+        if (byEsc)
+            kvtest::SendKey(KEY_ESC, mle);
+        else
+            kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "Cancel"), {10, 10});
+        ASSERT_TRUE(Closed());
+        EXPECT_EQ(StoredText("MAIN3"), "Original");
+        EXPECT_TRUE(CanLock("MAIN3"));
+    }
+}
+
+TEST_F(TipEditTest, EnterInTheTextFieldAddsALineAndEnterOnEitherButtonSaves)
+{
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+    auto editor = OpenEditor(button);
+    ASSERT_TRUE(editor);
+    auto mle = ChildOf<rt::XbpMLE>(editor);
+    kvtest::SendText("ab", mle);
+    kvtest::SendKey(KEY_ENTER, mle);
+    kvtest::SendText("cd", mle);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return mle->editBuffer() == "ab\r\ncd"; }, 3000));
+    EXPECT_TRUE(Editor()) << "Enter in the text field does not close the editor";
+    rt::SetAppFocus(ChildOf<rt::XbpPushButton>(editor, "Cancel"));
+    kvtest::SendKey(KEY_ENTER);
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(StoredText("MAIN3"), "ab\r\ncd");
+    // Short tips lose their line breaks.
+    kvtest::Move(da, {390, 290});
+    kvtest::DispatchFor(300);
+    kvtest::Move(button, {12, 12});
+    ASSERT_TRUE(kvtest::RunUntil([&] { return help->tipView().shown; }, 3000));
+    EXPECT_EQ(help->tipView().lines, (std::vector<std::string>{"abcd"}));
+}
+
+TEST_F(TipEditTest, TheSecondEditorOfARecordIsToldItIsHeldAndWritesNothing)
+{
+    SeedTips({{"MAIN3", "Original"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto first = Start(0.3);
+    auto second = Start(0.3);
+    kvtest::Move(button, {10, 10});
+    kvtest::DispatchFor(450);
+    kvtest::SendKey(KEY_CTRL_ALT_E, button);
+    kvtest::DispatchFor(20);
+    // Both threads must see the keystroke: the GUI thread takes nothing newer meanwhile.
+    ASSERT_TRUE(PumpUntil([] { return Editor() && Notice(); }, 3000)) << "no lock failure shown";
+    EXPECT_EQ(NoticeText(Notice()), kv::kTipLockedText);
+    EXPECT_EQ(first->editorsOpened() + second->editorsOpened(), 1);
+    DismissAll();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(StoredText("MAIN3"), "Original");
+    EXPECT_TRUE(CanLock("MAIN3"));
+    EXPECT_EQ(ShapelibRows().size(), 1u) << "no record was added";
+}
+
+TEST_F(TipEditTest, ASaveWhoseLockFailsIsReportedAndWritesNothing)
+{
+    SeedTips({{"MAIN3", "Original"}});
+    // Someone else holds the record.
+    rt::DbUseArea(true, {}, "KTOOL", "HOLD", true, false);
+    rt::DbSetIndex("KTOOL");
+    ASSERT_TRUE(rt::DbSeek("MAIN3"));
+    ASSERT_TRUE(rt::RLock());
+
+    struct Editing : rt::Thread {
+        std::atomic<bool> done{false};
+        std::string result;
+        void execute(const rt::Value&) override
+        {
+            rt::DbUseArea(true, {}, "KTOOL", "TIP", true, false);
+            rt::DbSetIndex("KTOOL");
+            rt::DbSeek("MAIN3");
+            result = kv::TipEdit(kv::StoredTipText(), 3);
+            rt::DbCloseArea();
+            done = true;
+        }
+    };
+    auto worker = std::make_shared<Editing>();
+    worker->start();
+    ASSERT_TRUE(kvtest::RunUntil([] { return Editor() != nullptr; }, 3000));
+    auto editor = Editor();
+    ChildOf<rt::XbpMLE>(editor)->setData("Changed");
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([] { return Notice() != nullptr; }, 3000));
+    EXPECT_FALSE(Editor()) << "the editor closes before the message";
+    EXPECT_EQ(NoticeText(Notice()), kv::kTipNotSavedText);
+    kvtest::Click(ChildOf<rt::XbpPushButton>(Notice()), {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([&] { return worker->done.load(); }, 3000));
+    worker->synchronize();
+    EXPECT_EQ(worker->result, "Original") << "TipEdit answers the text it was given";
+
+    rt::DbUnlock();
+    rt::DbCloseArea();
+    EXPECT_EQ(StoredText("MAIN3"), "Original");
+}
+
+TEST_F(TipEditTest, TheEditorDoesNotReopenWhenNothingNewerHappens)
+{
+    SeedTips({{"MAIN3", "Original"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+    kvtest::Move(button, {10, 10});
+    kvtest::DispatchFor(450);
+    kvtest::SendKey(KEY_CTRL_ALT_E, button);
+    kvtest::DispatchFor(20);  // the GUI thread takes the keystroke, and from now on nothing
+    rt::Value mp1, mp2;
+    PartRef target;
+    ASSERT_EQ(rt::LastAppEvent(mp1, mp2, target, 1), EVENT_KEYBOARD);
+
+    ASSERT_TRUE(PumpUntil([] { return Editor() != nullptr; }, 3000));
+    kvtest::SendKey(KEY_ESC, ChildOf<rt::XbpMLE>(Editor()));
+    ASSERT_TRUE(PumpUntil([] { return Editor() == nullptr; }, 3000));
+    PumpUntil([] { return Editor() != nullptr; }, 1000);
+    EXPECT_FALSE(Editor()) << "the same keystroke opened the editor again";
+    EXPECT_EQ(help->editorsOpened(), 1);
+    ASSERT_EQ(rt::LastAppEvent(mp1, mp2, target, 1), EVENT_KEYBOARD) << "the test took events after all";
+    kvtest::DispatchFor(50);
+
+    // A new keystroke opens it again.
+    ASSERT_TRUE(OpenEditor(button));
+    EXPECT_EQ(help->editorsOpened(), 2);
+    DismissAll();
+}
+
+TEST_F(TipEditTest, FixedTextControlsUntaggedControlsAndNoMotionOpenNothing)
+{
+    auto readOnly = Tag(Make<rt::XbpSLE>(da, {10, 150}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
+    auto radio = Tag(Make<rt::XbpRadioButton>(da, {10, 100}, {120, 24}, [](rt::XbpRadioButton& r) { r.caption = "R"; }),
+                     "RB1");
+    auto check = Tag(Make<rt::XbpCheckBox>(da, {10, 50}, {120, 24}, [](rt::XbpCheckBox& c) { c.caption = "C"; }), "CB1");
+    auto untagged = Button(da, {200, 50});
+    untagged->cargo = "PLAIN";
+    auto help = Start(0.3);
+
+    // Before any motion the keystroke has no control to edit.
+    kvtest::SendKey(KEY_CTRL_ALT_E, untagged);
+    kvtest::DispatchFor(500);
+    EXPECT_FALSE(Editor());
+
+    for (const PartRef& part : {PartRef(readOnly), PartRef(radio), PartRef(check), PartRef(untagged)}) {
+        EXPECT_FALSE(OpenEditor(part, 800));
+        DismissAll();
+    }
+    EXPECT_EQ(help->editorsOpened(), 0);
+    EXPECT_TRUE(ShapelibRows().empty()) << "no key was written";
+}

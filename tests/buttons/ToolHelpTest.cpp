@@ -1,0 +1,419 @@
+// The tooltip thread driven through the GUI thread's queue: the pointer moves
+// and clicks on real parts, the thread watches from outside.
+#include <shapefil.h>
+
+#include <chrono>
+
+#include "ToolHelpFixture.h"
+#include "gui/XbpCheckBox.h"
+#include "gui/XbpComboBox.h"
+#include "gui/XbpRadioButton.h"
+#include "gui/XbpSLE.h"
+
+using namespace tiptest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Waits for a tip newer than the `count`th one; answers its text ("" when none came).
+std::string NextTip(const std::shared_ptr<kv::KvToolHelp>& help, std::uint64_t count, int timeoutMs = 3000)
+{
+    bool came = kvtest::RunUntil([&] { return help->tipView().count > count && help->tipView().shown; }, timeoutMs);
+    return came ? help->tipView().text : std::string();
+}
+
+}  // namespace
+
+TEST_F(ToolHelpTest, RestingOnATaggedButtonShowsItsTableTextBelowIt)
+{
+    SeedTips({{"MAIN3", "Opens the sample page"}, {"MAIN4", "Another text"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start();
+    ASSERT_TRUE(RestUntilTip(help, button));
+    auto view = help->tipView();
+    EXPECT_EQ(view.text, "Opens the sample page");
+    ASSERT_EQ(view.lines.size(), 1u);
+    // 20 pixels right of the control's left edge, 15 below its bottom edge.
+    EXPECT_EQ(view.pos.x, kWindowPos.x + 50 + 20);
+    EXPECT_EQ(view.pos.y, kWindowPos.y + 60 - 15);
+    EXPECT_GT(view.size.w, 8);
+    EXPECT_GT(view.size.h, 4);
+
+    auto tip = view.window.lock();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->setParent(), rt::AppDesktop());
+    EXPECT_EQ(tip->currentPos(), view.pos);
+    EXPECT_EQ(tip->currentSize(), view.size);
+    kvtest::PumpNative(20);
+    // Pale yellow inside the rounded box, the outline at the edge's middle.
+    EXPECT_EQ(kvtest::Pixel(tip, view.size.w - 3, view.size.h / 2), (rt::Rgb{255, 255, 210}));
+    EXPECT_EQ(kvtest::Pixel(tip, view.size.w / 2, 0), (rt::Rgb{0, 0, 0}));
+    // The corner lies outside the rounded box.
+    EXPECT_NE(kvtest::Pixel(tip, 0, 0), (rt::Rgb{255, 255, 210}));
+
+    // It stays while the pointer rests, and is not shown twice.
+    kvtest::DispatchFor(700);
+    EXPECT_TRUE(help->tipView().shown);
+    EXPECT_EQ(help->tipView().count, 1u);
+}
+
+TEST_F(ToolHelpTest, NoTipBeforeThePointerHasRestedLongEnough)
+{
+    SeedTips({{"MAIN3", "Later"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(1.0);
+    auto arrived = Clock::now();
+    kvtest::Move(button, {10, 10});
+    kvtest::DispatchFor(700);
+    EXPECT_FALSE(help->tipView().shown) << "shown before the rest time";
+    ASSERT_TRUE(kvtest::RunUntil([&] { return help->tipView().shown; }, 3000));
+    EXPECT_GT(SecondsSince(arrived), 1.0);
+}
+
+TEST_F(ToolHelpTest, MovingWithinTheControlRestartsTheRestClock)
+{
+    SeedTips({{"MAIN3", "Steady"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.8);
+    kvtest::Move(button, {10, 10});
+    kvtest::DispatchFor(500);
+    kvtest::Move(button, {14, 10});
+    kvtest::DispatchFor(500);
+    EXPECT_FALSE(help->tipView().shown) << "the move within the button did not restart the clock";
+    EXPECT_TRUE(kvtest::RunUntil([&] { return help->tipView().shown; }, 3000));
+}
+
+TEST_F(ToolHelpTest, ThePointerOnACaptionStaticCountsAsOnItsButton)
+{
+    SeedTips({{"MAIN5", "Button under its caption"}});
+    auto button = Tag(Button(da, {50, 60}, ""), "MAIN5");
+    auto caption = Make<rt::XbpStatic>(button, {5, 5}, {90, 20}, [](rt::XbpStatic& s) { s.caption = "Caption"; });
+    auto help = Start();
+    ASSERT_TRUE(RestUntilTip(help, caption, {20, 10}));
+    EXPECT_EQ(help->tipView().text, "Button under its caption");
+    // Placed by the button, not by the static.
+    EXPECT_EQ(help->tipView().pos.x, kWindowPos.x + 50 + 20);
+}
+
+TEST_F(ToolHelpTest, StaticsNeverCarryATip)
+{
+    SeedTips({{"MAIN6", "Never shown"}});
+    auto label = Tag(Make<rt::XbpStatic>(da, {50, 60}, {120, 20}, [](rt::XbpStatic& s) { s.caption = "Label"; }),
+                     "MAIN6");
+    auto help = Start(0.2);
+    kvtest::Move(label, {10, 10});
+    kvtest::DispatchFor(1000);
+    EXPECT_FALSE(help->tipView().shown);
+    EXPECT_EQ(help->tipView().count, 0u);
+}
+
+TEST_F(ToolHelpTest, AClickHidesTheTipAndKeepsItAwayUntilThePointerMovesOn)
+{
+    SeedTips({{"MAIN3", "Click me"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start();
+    ASSERT_TRUE(RestUntilTip(help, button));
+    auto tip = help->tipView().window.lock();
+    kvtest::Click(button, {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000));
+    EXPECT_EQ(tip->status(), XBP_STAT_INIT) << "the tip window is destroyed";
+    kvtest::DispatchFor(900);
+    EXPECT_FALSE(help->tipView().shown) << "the tip came back on the clicked button";
+    EXPECT_EQ(help->tipView().count, 1u);
+
+    // Onto the window and back: the tip shows again after the rest.
+    kvtest::Move(da, {300, 250});
+    kvtest::DispatchFor(300);
+    kvtest::Move(button, {12, 12});
+    EXPECT_EQ(NextTip(help, 1), "Click me");
+}
+
+TEST_F(ToolHelpTest, AnyOtherEventHidesTheTipAndTheClickLikeUserEventBlocksIt)
+{
+    SeedTips({{"MAIN3", "Keys hide me"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start();
+
+    // A key on the tipped control hides the tip and keeps it away.
+    ASSERT_TRUE(RestUntilTip(help, button));
+    kvtest::SendKey('x', button);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000));
+    kvtest::DispatchFor(800);
+    EXPECT_FALSE(help->tipView().shown);
+
+    // Motion on the blocked button keeps it blocked; motion elsewhere lifts the block.
+    kvtest::Move(button, {20, 12});
+    kvtest::DispatchFor(800);
+    EXPECT_FALSE(help->tipView().shown);
+    kvtest::Move(da, {300, 250});
+    kvtest::DispatchFor(300);
+    kvtest::Move(button, {10, 10});
+
+    // The runtime's notifications pass over the tip.
+    ASSERT_EQ(NextTip(help, help->tipView().count), "Keys hide me");
+    rt::PostAppEvent(EVENT_PAINT, {}, {}, button);
+    kvtest::DispatchFor(700);
+    EXPECT_TRUE(help->tipView().shown) << "a notification hid the tip";
+
+    // EVENT_USER + 12 counts as a click.
+    rt::PostAppEvent(EVENT_USER + 12, {}, {}, button);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000));
+    kvtest::DispatchFor(800);
+    EXPECT_FALSE(help->tipView().shown);
+}
+
+TEST_F(ToolHelpTest, StraightOnToASiblingShowsItsTipAtOnce)
+{
+    SeedTips({{"MAIN3", "First"}, {"MAIN4", "Second"}});
+    auto first = Tag(Button(da, {50, 60}), "MAIN3");
+    auto second = Tag(Button(da, {160, 60}), "MAIN4");
+    auto help = Start(1.5);
+    ASSERT_TRUE(RestUntilTip(help, first));
+    EXPECT_EQ(help->tipView().text, "First");
+
+    auto moved = Clock::now();
+    kvtest::Move(second, {10, 10});
+    ASSERT_EQ(NextTip(help, 1), "Second");
+    EXPECT_LT(SecondsSince(moved), 0.9) << "the sibling's tip waited for the rest time";
+
+    // A tip hidden longer than half a second ago gives no hop: the rest counts again.
+    kvtest::Click(second, {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000));
+    kvtest::DispatchFor(800);
+    moved = Clock::now();
+    kvtest::Move(first, {10, 10});
+    ASSERT_EQ(NextTip(help, 2, 4000), "First");
+    EXPECT_GT(SecondsSince(moved), 1.5);
+}
+
+TEST_F(ToolHelpTest, FixedTextsForReadOnlyFieldsRadioButtonsAndCheckBoxes)
+{
+    SeedTips({{"SLE1", "An editable field"}, {"SLE2", "Never: read-only"}, {"RB1", "Never: radio"},
+              {"CB1", "Never: check box"}});
+    auto editable = Tag(Make<rt::XbpSLE>(da, {10, 200}, {120, 24}, [](rt::XbpSLE&) {}), "SLE1");
+    auto readOnly = Tag(Make<rt::XbpSLE>(da, {10, 150}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
+    auto marked = Tag(Make<rt::XbpRadioButton>(da, {10, 100}, {120, 24},
+                                               [](rt::XbpRadioButton& r) {
+                                                   r.caption = "On";
+                                                   r.selection = true;
+                                               }),
+                      "RB1");
+    auto unmarked = Tag(Make<rt::XbpRadioButton>(da, {200, 100}, {120, 24}, [](rt::XbpRadioButton& r) { r.caption = "Off"; }),
+                        "RB2");
+    auto checked = Tag(Make<rt::XbpCheckBox>(da, {10, 50}, {120, 24},
+                                            [](rt::XbpCheckBox& c) {
+                                                c.caption = "Yes";
+                                                c.selection = true;
+                                            }),
+                       "CB1");
+    auto unchecked = Tag(Make<rt::XbpCheckBox>(da, {200, 50}, {120, 24}, [](rt::XbpCheckBox& c) { c.caption = "No"; }),
+                         "");
+    auto help = Start(0.2);
+
+    struct Case {
+        PartRef part;
+        std::string text;
+    };
+    const Case cases[] = {
+        {editable, "An editable field"},
+        {readOnly, "This data is not editable at this time"},
+        {marked, "Unmark to Deactivate Option"},
+        {unmarked, "Mark to Activate Option"},
+        {checked, "Uncheck box to Deactive Option"},
+        {unchecked, "Check Box to Activate Option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kvtest::Move(da, {390, 290});
+        kvtest::DispatchFor(300);
+        auto count = help->tipView().count;
+        kvtest::Move(c.part, {5, 5});
+        EXPECT_EQ(NextTip(help, count), c.text);
+    }
+}
+
+TEST_F(ToolHelpTest, BuiltInTextsOnlyWhenStartedWithTrue)
+{
+    auto button = Button(da, {10, 200});
+    auto combo = Make<rt::XbpComboBox>(da, {10, 60}, {150, 100}, [](rt::XbpComboBox&) {});
+    auto automatic = Make<rt::XbpSLE>(da, {200, 200}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; });
+    {
+        auto help = Start(0.2);
+        kvtest::Move(button, {5, 5});
+        kvtest::DispatchFor(900);
+        EXPECT_EQ(help->tipView().count, 0u) << "an untagged control showed a tip";
+        StopHelp(help);
+    }
+    auto help = Start(0.2, true);
+    struct Case {
+        PartRef part;
+        rt::Point at;
+        std::string text;
+    };
+    const Case cases[] = {
+        {button, {5, 5}, "Click to Perform Function "},
+        {combo, {5, 5}, "Select from List"},
+        {automatic, {5, 5}, "This data is Automatic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kvtest::Move(da, {390, 290});
+        kvtest::DispatchFor(300);
+        auto count = help->tipView().count;
+        kvtest::Move(c.part, c.at);
+        EXPECT_EQ(NextTip(help, count), c.text);
+    }
+    // A combo box's tip hangs from 20 pixels below its top edge.
+    EXPECT_EQ(help->tipView().pos.y, kWindowPos.y + 200 - 15);
+    kvtest::Move(da, {390, 290});
+    kvtest::DispatchFor(300);
+    auto count = help->tipView().count;
+    kvtest::Move(combo, {5, 5});
+    ASSERT_EQ(NextTip(help, count), "Select from List");
+    EXPECT_EQ(help->tipView().pos.y, kWindowPos.y + 60 + 100 - 20 - 15);
+}
+
+TEST_F(ToolHelpTest, AKeyThatIsOnlyTheStartOfAStoredKeyShowsNothing)
+{
+    SeedTips({{"MAIN10", "Ten"}, {"BLANK", "   "}});
+    auto one = Tag(Button(da, {50, 60}), "MAIN1");
+    auto blank = Tag(Button(da, {160, 60}), "BLANK");
+    auto untagged = Button(da, {50, 160});
+    untagged->cargo = "MAIN10";  // a key without the mark is no key
+    auto help = Start(0.2);
+    for (const PartRef& part : {PartRef(one), PartRef(blank), PartRef(untagged)}) {
+        kvtest::Move(part, {5, 5});
+        kvtest::DispatchFor(800);
+    }
+    EXPECT_EQ(help->tipView().count, 0u);
+    // Blanks after the key do not matter.
+    auto ten = Tag(Button(da, {160, 160}), "MAIN10  ");
+    ASSERT_TRUE(RestUntilTip(help, ten));
+    EXPECT_EQ(help->tipView().text, "Ten");
+}
+
+TEST_F(ToolHelpTest, LongTextsWrapAndGrowDownwards)
+{
+    const std::string text =
+        "A tip long enough to need three lines, as it goes on and on about what the button does.";
+    SeedTips({{"MAIN3", text.substr(0, 10)}, {"MAIN4", text}});
+    auto shortTip = Tag(Button(da, {50, 60}), "MAIN3");
+    auto longTip = Tag(Button(da, {200, 60}), "MAIN4");
+    auto help = Start(0.2);
+    ASSERT_TRUE(RestUntilTip(help, shortTip));
+    auto one = help->tipView();
+    kvtest::Move(da, {390, 290});
+    kvtest::DispatchFor(300);
+    kvtest::Move(longTip, {5, 5});
+    ASSERT_EQ(NextTip(help, 1), text) << "the memo part follows the 50 characters directly";
+    auto three = help->tipView();
+    ASSERT_EQ(three.lines.size(), 3u);
+    int lineHeight = one.size.h - 4;
+    EXPECT_EQ(three.size.h, 3 * lineHeight + 4);
+    EXPECT_EQ(three.pos.y, one.pos.y - 2 * lineHeight);
+    EXPECT_GT(three.size.w, one.size.w);
+}
+
+TEST_F(ToolHelpTest, TipsStayOnTheDesktop)
+{
+    SeedTips({{"MAIN3", "Near the right edge of the screen"}});
+    rt::Size desk = rt::AppDesktop()->currentSize();
+    window->setPos({desk.w - 180, 0});
+    auto button = Tag(Button(da, {50, 5}), "MAIN3");
+    auto help = Start(0.2);
+    ASSERT_TRUE(RestUntilTip(help, button));
+    auto view = help->tipView();
+    EXPECT_EQ(view.pos.x + view.size.w, desk.w - 5) << "moved left to 5 pixels inside the desktop";
+    EXPECT_EQ(view.pos.y, 6) << "kept above y = 6";
+}
+
+TEST_F(ToolHelpTest, AControlDestroyedMeanwhileIsSkipped)
+{
+    SeedTips({{"MAIN3", "Gone soon"}, {"MAIN4", "Gone before"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.2);
+    ASSERT_TRUE(RestUntilTip(help, button));
+    auto tip = help->tipView().window.lock();
+    button->destroy();
+    button.reset();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000)) << "the tip outlived its control";
+    EXPECT_EQ(tip->status(), XBP_STAT_INIT);
+
+    // Destroyed while the pointer rests on it: no tip, no harm.
+    auto other = Tag(Button(da, {160, 60}), "MAIN4");
+    kvtest::Move(other, {5, 5});
+    kvtest::DispatchFor(100);
+    other->destroy();
+    other.reset();
+    kvtest::DispatchFor(800);
+    EXPECT_EQ(help->tipView().count, 1u);
+    EXPECT_TRUE(help->active());
+}
+
+TEST_F(ToolHelpTest, AMissingTableIsCreatedWithItsIndexAndShowsNoTips)
+{
+    ASSERT_FALSE(rt::File("KTOOL.DBF"));
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.2);
+    ASSERT_TRUE(kvtest::RunUntil([] { return rt::File("KTOOL.DBF"); }, 2000));
+    kvtest::Move(button, {5, 5});
+    kvtest::DispatchFor(800);
+    EXPECT_EQ(help->tipView().count, 0u);
+    StopHelp(help);
+
+    EXPECT_TRUE(std::filesystem::exists("KTOOL.DBF")) << "the documented name, in the current folder";
+    EXPECT_TRUE(rt::File("KTOOL.NTX"));
+    EXPECT_TRUE(rt::File("KTOOL.DBT"));
+    DBFHandle dbf = DBFOpen("KTOOL.DBF", "rb");
+    ASSERT_NE(dbf, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(dbf), 0);
+    ASSERT_EQ(DBFGetFieldCount(dbf), 3);
+    struct Field {
+        const char* name;
+        char type;
+        int width;
+    };
+    const Field expected[] = {{"PROG_NAME", 'C', 15}, {"T_STRING", 'C', 50}, {"T_MEMO", 'M', 10}};
+    for (int i = 0; i < 3; ++i) {
+        char name[12] = {};
+        int width = 0, decimals = 0;
+        DBFGetFieldInfo(dbf, i, name, &width, &decimals);
+        EXPECT_STREQ(name, expected[i].name);
+        EXPECT_EQ(DBFGetNativeFieldType(dbf, i), expected[i].type);
+        EXPECT_EQ(width, expected[i].width);
+    }
+    DBFClose(dbf);
+}
+
+TEST(ToolHelpWrap, BreaksAtFortyCharactersAfterThePreferredCharacter)
+{
+    using kv::toolhelp::Wrap;
+    const std::string forty(40, 'x');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short text, CR LF removed", "one\r\ntwo", {"onetwo"}},
+        {"exactly forty", forty, {forty}},
+        {"forty-one without a break character", forty + "y", {forty, "y"}},
+        {"the last blank among the first forty", "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj",
+         {"aaaa bbbb cccc dddd eeee ffff gggg hhhh ", "iiii jjjj"}},
+        {"a blank beats a comma",
+         "aaaaaaaaaa,bbbbbbbbbb cccccccccccccccccc,dddddddddd",
+         {"aaaaaaaaaa,bbbbbbbbbb ", "cccccccccccccccccc,dddddddddd"}},
+        {"CR beats a blank", "aa bb\r\ncc dd ee ff gg hh ii jj kk ll mm nn oo",
+         {"aa bb", "cc dd ee ff gg hh ii jj kk ll mm nn oo"}},
+        {"CR LF on the fortieth and forty-first", std::string(39, 'a') + "\r\n" + "bbb",
+         {std::string(39, 'a'), "bbb"}},
+        {"two CR LF pairs in a row make a blank line", "first part\r\n\r\nsecond part, short enough to fit",
+         {"first part", " ", "second part, short enough to fit"}},
+        {"blank remainder is dropped", forty + "     ", {forty}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Wrap(c.text), c.lines) << c.what;
+}
