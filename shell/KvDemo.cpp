@@ -1,6 +1,7 @@
 #include "shell/KvDemo.h"
 
 #include "Kv.h"
+#include "buttons/KvToolHelp.h"
 #include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
 #include "gui/App.h"
@@ -64,6 +65,9 @@ void Main()
     PartRef window = SetAppWindow();
     SetAppFocus(window);
     window->show();
+    // Tips live in KTOOL.DBF in the current folder; the thread runs until the process ends.
+    auto oHelp = kv::KvToolHelp::New();
+    oHelp->start();
 
     Value mp1, mp2;
     PartRef target;
