@@ -1,0 +1,352 @@
+// Building a push button: caption rows, measuring, the frame of each look.
+#include "KvPushButtonTestSupport.h"
+
+#include "controls/KvStatic.h"
+
+using namespace rt;
+using kv::FrameLine;
+using kv::KvPushButton;
+using pbtest::ButtonTest;
+using pbtest::LineColours;
+
+namespace {
+
+Point PosOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
+Size SizeOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
+
+std::shared_ptr<kv::KvStatic> AsStatic(const PartRef& p) { return std::dynamic_pointer_cast<kv::KvStatic>(p); }
+
+}  // namespace
+
+class PushButtonCreate : public ButtonTest {};
+
+TEST_F(PushButtonCreate, TextRowFillsAPlainButton)
+{
+    auto area = Area();
+    auto b = Button(area, KV_DEFAULT, {200, 34});
+    // Width 0 becomes 200 - 6, then at most 200 - 6 - 5; height 24, then at most 23.
+    EXPECT_EQ(PosOf(b->aCaptions()[0].pos), (Point{5, 5}));
+    EXPECT_EQ(SizeOf(b->aCaptions()[0].size), (Size{189, 23}));
+    ASSERT_EQ(b->oCaptions.size(), 1u);
+    ASSERT_TRUE(b->oCaption);
+    EXPECT_EQ(b->oCaption, b->oCaptions[0]);
+    EXPECT_EQ(b->oCaption->currentPos(), (Point{5, 5}));
+    EXPECT_EQ(b->currentSize(), (Size{200, 34}));
+    EXPECT_EQ(b->aSize, (Size{200, 34}));
+    // The face covers the button and shows the caption itself as well.
+    EXPECT_EQ(b->drawingArea->currentPos(), (Point{0, 0}));
+    EXPECT_EQ(b->drawingArea->currentSize(), (Size{200, 34}));
+    EXPECT_EQ(b->drawingArea->caption, Value("OK"));
+    EXPECT_EQ(b->drawingArea->options, 21);
+    EXPECT_EQ(b->caption, Value("OK"));
+    EXPECT_EQ(b->status, 1);
+    EXPECT_FALSE(b->captured);
+    EXPECT_FALSE(b->tabstop);
+}
+
+TEST_F(PushButtonCreate, TextRowIsRaisedIntoTheButtonInTheCallersArrays)
+{
+    struct Case {
+        Point pos;
+        Size size;
+        Size button;
+        Point wantPos;
+        Size wantSize;
+    } cases[] = {
+        {{2, 1}, {0, 0}, {100, 40}, {4, 5}, {90, 29}},
+        {{5, 5}, {50, 60}, {100, 40}, {5, 5}, {50, 29}},
+        {{10, 8}, {200, 10}, {100, 40}, {10, 8}, {84, 10}},
+    };
+    auto area = Area();
+    for (const auto& c : cases) {
+        auto b = KvPushButton::New();
+        b->caption = "Go";
+        Value pos = ToValue(c.pos), size = ToValue(c.size);
+        b->captionPos = pos;
+        b->captionSize = size;
+        b->create(area, {}, Point{0, 0}, c.button);
+        EXPECT_EQ(PosOf(pos), c.wantPos) << "from " << c.pos;
+        if (c.size.w != 0) {
+            EXPECT_EQ(SizeOf(size), c.wantSize) << "from " << c.size;
+        } else {
+            // A width of 0 takes a new array; the caller's stays as it was.
+            EXPECT_EQ(SizeOf(size), c.size);
+        }
+        EXPECT_EQ(SizeOf(b->aCaptions()[0].size), c.wantSize);
+        EXPECT_EQ(b->oCaption->currentSize(), c.wantSize);
+        b->destroy();
+    }
+}
+
+TEST_F(PushButtonCreate, BitmapRowIsMeasuredAndGrowsTheButton)
+{
+    auto area = Area();
+    // The 32 by 32 bitmap at its own size: shown as it is, by a transparent bitmap static.
+    auto natural = KvPushButton::New();
+    natural->Bitmap = BITMAP_FACTORY;
+    natural->create(area, {}, Point{0, 0}, Size{30, 20});
+    EXPECT_EQ(SizeOf(natural->bitmapSize), (Size{32, 32}));
+    EXPECT_EQ(natural->aSize, (Size{42, 42}));
+    EXPECT_EQ(natural->currentSize(), (Size{42, 42}));
+    ASSERT_EQ(natural->oCaptions.size(), 2u);
+    EXPECT_EQ(natural->oCaptions[0], nullptr);
+    auto part = AsStatic(natural->oCaptions[1]);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->type, XBPSTATIC_TYPE_BITMAP);
+    EXPECT_EQ(part->caption, Value(BITMAP_FACTORY));
+    EXPECT_EQ(part->XbpStatic::setColorBG(), Value(SYSCLR_TRANSPARENT));
+    EXPECT_EQ(natural->oCaption, nullptr);
+    // The face shows no caption of its own when the bitmap row is filled.
+    EXPECT_EQ(natural->drawingArea->caption, Value(""));
+
+    // At another size it is scaled.
+    auto scaled = KvPushButton::New();
+    scaled->Bitmap = BITMAP_FACTORY;
+    scaled->bitmapSize = Value::list({16, 16});
+    scaled->create(area, {}, Point{50, 0}, Size{30, 20});
+    EXPECT_EQ(scaled->aSize, (Size{30, 26}));
+    ASSERT_EQ(scaled->oCaptions.size(), 2u);
+    ASSERT_TRUE(scaled->oCaptions[1]);
+    EXPECT_EQ(scaled->oCaptions[1]->currentSize(), (Size{16, 16}));
+    auto scaledPart = AsStatic(scaled->oCaptions[1]);
+    EXPECT_FALSE(scaledPart && scaledPart->caption == Value(BITMAP_FACTORY)) << "not the plain bitmap static";
+}
+
+TEST_F(PushButtonCreate, IconRowIsNeitherMeasuredNorGrowsTheButton)
+{
+    auto area = Area();
+    auto b = KvPushButton::New();
+    b->Icon = ICON_FACTORY;
+    b->create(area, {}, Point{0, 0}, Size{30, 20});
+    EXPECT_EQ(SizeOf(b->iconSize), (Size{2, 2}));
+    EXPECT_EQ(b->aSize, (Size{30, 20}));
+    ASSERT_EQ(b->oCaptions.size(), 3u);
+    ASSERT_TRUE(b->oCaptions[2]);
+    EXPECT_EQ(b->oCaptions[2]->currentSize(), (Size{2, 2}));
+}
+
+TEST_F(PushButtonCreate, AutoSizeGrowsTheButtonToItsText)
+{
+    auto area = Area();
+    auto probe = kv::KvStatic::New();
+    probe->autoSize = true;
+    probe->caption = "Measure me";
+    probe->create(area, {}, Point{0, 0}, Size{0, 0}, {}, false);
+    const Size text = probe->currentSize();
+    probe->destroy();
+    ASSERT_GT(text.w, 20);
+
+    auto b = KvPushButton::New();
+    b->autoSize = true;
+    b->caption = "Measure me";
+    b->create(area, {}, Point{0, 0}, Size{0, 0});
+    EXPECT_EQ(b->aSize, (Size{text.w + 10, text.h + 10}));
+    EXPECT_EQ(SizeOf(b->aCaptions()[0].size), (Size{text.w - 1, text.h - 1}));
+
+    // A text that fits leaves the button as it is.
+    auto roomy = KvPushButton::New();
+    roomy->autoSize = true;
+    roomy->caption = "Measure me";
+    roomy->create(area, {}, Point{0, 50}, Size{300, 60});
+    EXPECT_EQ(roomy->aSize, (Size{300, 60}));
+    EXPECT_EQ(roomy->currentSize(), (Size{300, 60}));
+
+    // Without a text part nothing is measured against it.
+    auto picture = KvPushButton::New();
+    picture->autoSize = true;
+    picture->Bitmap = BITMAP_FACTORY;
+    picture->create(area, {}, Point{0, 150}, Size{0, 0});
+    EXPECT_EQ(picture->oCaption, nullptr);
+    EXPECT_EQ(picture->currentSize(), (Size{42, 42}));
+}
+
+TEST_F(PushButtonCreate, ContentDecidesWhatARowShows)
+{
+    auto area = Area();
+    struct Case {
+        const char* name;
+        Value caption, bitmap, icon;
+        std::vector<bool> parts;  // which entries of oCaptions hold a part
+        bool textPart;
+    } cases[] = {
+        {"text and icon", "Go", "", ICON_FACTORY, {true, false, true}, true},
+        {"text only", "Go", "", 0, {true}, true},
+        {"nothing", "", "", 0, {false}, false},
+        {"text in the bitmap row", "Go", "CD", 0, {true, true}, true},
+        {"image in the text row", Value(BITMAP_FACTORY), "", 0, {true}, false},
+    };
+    for (const auto& c : cases) {
+        auto b = KvPushButton::New();
+        b->caption = c.caption;
+        b->Bitmap = c.bitmap;
+        b->Icon = c.icon;
+        b->create(area, {}, Point{0, 0}, Size{120, 50});
+        ASSERT_EQ(b->oCaptions.size(), c.parts.size()) << c.name;
+        for (std::size_t i = 0; i < c.parts.size(); ++i) EXPECT_EQ(bool(b->oCaptions[i]), c.parts[i]) << c.name << i;
+        EXPECT_EQ(bool(b->oCaption), !Empty(c.caption)) << c.name;
+        if (c.textPart) {
+            EXPECT_EQ(AsStatic(b->oCaption)->type, XBPSTATIC_TYPE_TEXT) << c.name;
+        }
+        b->destroy();
+    }
+    // A text in the bitmap row is a second text part in the bitmap row's font.
+    auto two = KvPushButton::New();
+    two->caption = "Go";
+    two->Bitmap = "CD";
+    two->bitmapFont = "12.Arial Bold";
+    two->bitmapSize = Value::list({40, 20});
+    two->create(area, {}, Point{0, 0}, Size{120, 50});
+    auto cd = AsStatic(two->oCaptions[1]);
+    ASSERT_TRUE(cd);
+    EXPECT_EQ(cd->caption, Value("CD"));
+    EXPECT_EQ(cd->XbpStatic::setFontCompoundName(), Value("12.Arial Bold"));
+    EXPECT_EQ(two->drawingArea->caption, Value(""));
+}
+
+TEST_F(PushButtonCreate, TextWithACarriageReturnBreaksWords)
+{
+    auto area = Area();
+    struct Case {
+        const char* text;
+        int options;
+    } cases[] = {{"One line", 5}, {"Two\rlines", 21}, {"Line\nfeed only", 5}};
+    for (const auto& c : cases) {
+        auto b = Button(area, KV_DEFAULT, {120, 50}, c.text);
+        EXPECT_EQ(AsStatic(b->oCaption)->options, c.options) << c.text;
+        b->destroy();
+    }
+}
+
+TEST_F(PushButtonCreate, FrameLinesOfEachLookAndBackground)
+{
+    auto area = Area();
+    const Value nil;
+    struct Case {
+        const char* name;
+        int type;
+        PresParams pp;
+        int face;
+        std::vector<Value> lines;  // in FrameLine order; NIL: not made
+        bool border;
+        int status;
+    } cases[] = {
+        {"raised on red", KV_RAISED, {{XBP_PP_FGCLR, 0}, {XBP_PP_BGCLR, GRA_CLR_RED}}, GRA_CLR_RED,
+         {-55, GRA_CLR_RED, -55, GRA_CLR_RED, -52, GRA_CLR_DARKPINK, -52, GRA_CLR_DARKPINK}, true, 1},
+        {"raised on white", KV_RAISED, {{XBP_PP_BGCLR, GRA_CLR_WHITE}}, GRA_CLR_WHITE,
+         {-55, 0, -55, 0, -52, GRA_CLR_DARKGRAY, -52, GRA_CLR_DARKGRAY}, true, 1},
+        {"raised, no background", KV_RAISED, {}, SYSCLR_FACE, {-55, -53, -55, -53, -52, -52, -52, -52}, true, 1},
+        {"raised on pale grey", KV_RAISED, {{XBP_PP_BGCLR, GRA_CLR_PALEGRAY}}, GRA_CLR_PALEGRAY,
+         {-55, 15, -55, 15, -52, -52, -52, -52}, true, 1},
+        {"raised on an RGB colour", KV_RAISED, {{XBP_PP_BGCLR, RgbColor(1, 2, 3)}}, RgbColor(1, 2, 3),
+         {-55, RgbColor(1, 2, 3), -55, RgbColor(1, 2, 3), -52, -52, -52, -52}, true, 1},
+        {"3D on red", KV_3D, {{XBP_PP_BGCLR, GRA_CLR_RED}}, GRA_CLR_RED,
+         {-55, GRA_CLR_RED, -55, GRA_CLR_RED, -52, -39, -52, -39}, true, 1},
+        {"default", KV_DEFAULT, {}, SYSCLR_FACE, {-55, -53, -55, -53, -52, -39, -52, -39}, true, 1},
+        {"flat", KV_FLAT, {}, SYSCLR_FACE, {nil, nil, nil, nil, nil, nil, nil, nil}, false, 3},
+    };
+    for (const auto& c : cases) {
+        auto b = Button(area, c.type, {80, 30}, "OK", c.pp);
+        EXPECT_EQ(b->nColorBG(), c.face) << c.name;
+        EXPECT_EQ(LineColours(*b), c.lines) << c.name;
+        EXPECT_EQ(b->border, c.border) << c.name;
+        EXPECT_EQ(b->status, c.status) << c.name;
+        b->destroy();
+    }
+    // A plain button without a border has no frame either.
+    auto plain = KvPushButton::New();
+    plain->border = false;
+    plain->caption = "OK";
+    plain->create(area, {}, Point{0, 0}, Size{80, 30});
+    EXPECT_EQ(LineColours(*plain), std::vector<Value>(8, nil));
+}
+
+TEST_F(PushButtonCreate, FrameLinesLieAlongTheEdges)
+{
+    auto area = Area();
+    auto b = Button(area, KV_3D, {80, 30});
+    struct Case {
+        FrameLine line;
+        Point pos;
+        Size size;
+    } cases[] = {
+        {kv::HighlightLeft, {0, 1}, {1, 29}},     {kv::DarkShadowLeft, {1, 1}, {1, 28}},
+        {kv::HighlightTop, {1, 29}, {78, 1}},     {kv::DarkShadowTop, {1, 28}, {77, 1}},
+        {kv::ShadowBottom, {1, 1}, {78, 1}},      {kv::DarkShadowBottom, {0, 0}, {80, 1}},
+        {kv::ShadowRight, {78, 1}, {1, 30}},      {kv::DarkShadowRight, {79, 0}, {1, 31}},
+    };
+    for (const auto& c : cases) {
+        const auto& line = b->frameLine(c.line);
+        EXPECT_EQ(line->setParent(), PartRef(b->drawingArea)) << int(c.line);
+        EXPECT_EQ(line->currentPos(), c.pos) << int(c.line);
+        EXPECT_EQ(line->currentSize(), c.size) << int(c.line);
+    }
+}
+
+TEST_F(PushButtonCreate, FlyoverTakesItsParentsBackground)
+{
+    auto area = Area({400, 300}, GRA_CLR_CYAN);
+    const Value parent = GRA_CLR_CYAN, nil;
+    struct Case {
+        const char* name;
+        PresParams pp;
+        PresParams want;
+    } cases[] = {
+        {"none", {}, {{XBP_PP_BGCLR, parent}}},
+        {"a background without colour", {{XBP_PP_BGCLR, nil}}, {{XBP_PP_BGCLR, parent}}},
+        {"a background of its own", {{XBP_PP_FGCLR, 3}, {XBP_PP_BGCLR, 15}},
+         {{XBP_PP_FGCLR, 3}, {XBP_PP_BGCLR, 15}, {XBP_PP_BGCLR, parent}}},
+    };
+    for (const auto& c : cases) {
+        auto b = Button(area, KV_FLYOVER, {80, 30}, "OK", c.pp);
+        EXPECT_EQ(b->presParam(), c.want) << c.name;
+        EXPECT_EQ(b->status, 3) << c.name;
+        EXPECT_FALSE(b->border) << c.name;
+        // Four lines: the left one in the parent's background, the others in the face colour.
+        const Value face = b->nColorBG();
+        EXPECT_EQ(LineColours(*b), (std::vector<Value>{parent, nil, face, nil, nil, face, nil, face})) << c.name;
+        b->destroy();
+    }
+}
+
+TEST_F(PushButtonCreate, EveryPartOfTheFaceCarriesTheMouseCallbacks)
+{
+    auto area = Area();
+    auto b = KvPushButton::New();
+    b->type = KV_3D;
+    b->caption = "Two\rlines";  // a centred text static with a static inside
+    b->Icon = ICON_FACTORY;
+    b->create(area, {}, Point{0, 0}, Size{120, 60});
+    int parts = 0, grandchildren = 0;
+    for (const PartRef& child : b->drawingArea->childList()) {
+        ++parts;
+        EXPECT_TRUE(child->motion && child->lbDown && child->lbUp) << child->className();
+        for (const PartRef& g : child->childList()) {
+            ++grandchildren;
+            EXPECT_TRUE(g->motion && g->lbDown && g->lbUp) << g->className();
+        }
+    }
+    EXPECT_EQ(parts, 2 + 8);
+    EXPECT_GE(grandchildren, 1);
+}
+
+TEST_F(PushButtonCreate, ConfigureKeepsTheRowsAndLengthensTheCaptionList)
+{
+    auto area = Area();
+    auto b = KvPushButton::New();
+    b->caption = "First";
+    b->captionPos = Value::list({1, 1});
+    b->create(area, {}, Point{0, 0}, Size{100, 30});
+    ASSERT_EQ(b->oCaptions.size(), 1u);
+    PartRef first = b->oCaption;
+    b->caption = "Second";  // read only while the row is empty
+    b->configure(area, {}, Point{0, 0}, Size{100, 30});
+    EXPECT_EQ(b->XbpWindow::status(), XBP_STAT_CREATE);
+    ASSERT_EQ(b->oCaptions.size(), 2u);
+    EXPECT_NE(b->oCaptions[0], first);
+    EXPECT_EQ(b->oCaptions[1], nullptr);
+    EXPECT_EQ(AsStatic(b->oCaption)->caption, Value("First"));
+    EXPECT_EQ(PosOf(b->aCaptions()[0].pos), (Point{4, 5}));
+    EXPECT_EQ(first->XbpWindow::status(), XBP_STAT_INIT);
+    b->configure(area, {}, Point{0, 0}, Size{100, 30});
+    EXPECT_EQ(b->oCaptions.size(), 3u);
+}
