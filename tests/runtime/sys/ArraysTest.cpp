@@ -10,7 +10,7 @@ using rt::Value;
 TEST(Arrays, AScanComparesLikeTheRuntime)
 {
     Value a = Value::list({"C: DATA", "D:", 3, rt::DateFromYMD(2026, 12, 14), true, Value()});
-    EXPECT_EQ(rt::AScan(a, "C"), 1);  // a prefix matches with exact off (Part 4.104)
+    EXPECT_EQ(rt::AScan(a, "C"), 1);  // a prefix matches with exact off
     EXPECT_EQ(rt::AScan(a, "D"), 2);
     EXPECT_EQ(rt::AScan(a, "E"), 0);
     EXPECT_EQ(rt::AScan(a, "C: DATA and more"), 0);

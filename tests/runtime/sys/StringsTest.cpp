@@ -83,7 +83,7 @@ TEST(Strings, TrimAndPad)
     EXPECT_EQ(rt::RTrim("  a "), "  a");
     EXPECT_EQ(rt::AllTrim("   "), "");
     EXPECT_EQ(rt::AllTrim(rt::Str(42)), "42");
-    EXPECT_EQ(rt::PadL("7", 2, '0'), "07");  // the date text of Part 3.204
+    EXPECT_EQ(rt::PadL("7", 2, '0'), "07");  // two-digit date parts
     EXPECT_EQ(rt::PadL("12", 2, '0'), "12");
     EXPECT_EQ(rt::PadL("abc", 5), "  abc");
     EXPECT_EQ(rt::PadR("abc", 5), "abc  ");
