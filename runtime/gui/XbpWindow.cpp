@@ -39,7 +39,8 @@ private:
 struct XbpWindow::Native {
     QPointer<QWidget> widget;
     std::shared_ptr<WindowDevice> device;
-    PartRef parentDefault, ownerDefault;
+    // Weak: a part kept in a member of its parent must not keep the parent alive.
+    std::weak_ptr<XbpWindow> parentDefault, ownerDefault;
     std::optional<Point> posDefault;
     std::optional<Size> sizeDefault;
     std::optional<bool> visibleDefault;
@@ -149,10 +150,11 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
     if (m_status == XBP_STAT_CREATE) return self();
-    PartRef par = parent ? parent : m_native->parentDefault ? m_native->parentDefault : m_parent.lock();
+    PartRef par = parent ? parent : m_native->parentDefault.lock();
+    if (!par) par = m_parent.lock();
     if (!par) par = desktopPart();
     m_parent = par;
-    PartRef own = owner ? owner : m_native->ownerDefault;
+    PartRef own = owner ? owner : m_native->ownerDefault.lock();
     m_owner = own ? own : par;
     if (pos) m_pos = *pos;
     else if (m_native->posDefault) m_pos = *m_native->posDefault;

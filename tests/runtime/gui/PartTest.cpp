@@ -309,3 +309,14 @@ TEST(Parts, DrawingsThroughLockPSSurviveARepaintUntilThePaintCallbackRedraws)
     EXPECT_EQ(kvtest::Pixel(target, 5, 5), Shade(GRA_CLR_WHITE));
     dlg->destroy();
 }
+
+TEST(Parts, APartMadeForAParentDoesNotKeepTheParentAlive)
+{
+    auto parent = std::make_shared<XbpStatic>();
+    auto child = std::make_shared<XbpStatic>();
+    child->init(parent);
+    parent->cargo = Value(child);  // the parent holds the child, as library parts do
+    std::weak_ptr<XbpStatic> weak = parent;
+    parent.reset();
+    EXPECT_TRUE(weak.expired());
+}
