@@ -1,0 +1,237 @@
+#include "dialogs/KvMsgBox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "Kv.h"
+#include "buttons/KvPushButton.h"
+#include "controls/KvImages.h"
+#include "controls/KvStatic.h"
+#include "core/Error.h"
+#include "dialogs/KvDialog.h"
+#include "dialogs/KvGetFont.h"
+#include "gui/App.h"
+
+namespace kv {
+
+using rt::PartRef;
+using rt::Point;
+using rt::Size;
+using rt::Value;
+
+namespace {
+
+constexpr int kBoxBorder = 9;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonStep = 85;  // 80 wide, 5 apart
+
+struct BoxButton {
+    const char* captionVariable;
+    int result;
+};
+constexpr BoxButton kOk{"CAP_OK", KV_IDOK}, kCancel{"CAP_CANCEL", KV_IDCANCEL}, kAbort{"CAP_ABORT", KV_IDABORT},
+    kRetry{"CAP_RETRY", KV_IDRETRY}, kIgnore{"CAP_IGNORE", KV_IDIGNORE}, kYes{"CAP_YES", KV_IDYES},
+    kNo{"CAP_NO", KV_IDNO};
+
+struct ButtonSet {
+    std::vector<BoxButton> buttons;  // left to right
+    int minWidth;
+};
+
+ButtonSet SetOf(int nButtons)
+{
+    switch (nButtons) {
+    case KV_BTN_OK: return {{kOk}, 120};
+    case KV_BTN_ABORTRETRYIGNORE: return {{kAbort, kRetry, kIgnore}, 290};
+    case KV_BTN_YESNOCANCEL: return {{kYes, kNo, kCancel}, 290};
+    case KV_BTN_YESNO: return {{kYes, kNo}, 205};
+    case KV_BTN_RETRYCANCEL: return {{kRetry, kCancel}, 205};
+    default: return {{kOk, kCancel}, 205};  // OK and Cancel, also for numbers that name no set
+    }
+}
+
+// What a box is made of.
+struct Box {
+    std::string message, title, justify, font;
+    Value colorFG, colorBG;
+    int icon = 0;  // a system icon, 0 for none
+    ButtonSet set;
+    int minHeight = 100;
+    bool confirm = false;  // a confirmation box: its own minimum width and height
+    int startButton = 0;
+};
+
+// The number a compound font name starts with ("9.Arial Bold" gives 9); 0 when none.
+double LeadingNumber(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    double n = 0;
+    bool digits = false;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, digits = true) n = n * 10 + (s[i] - '0');
+    if (digits && i + 1 < s.size() && s[i] == '.' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
+        double scale = 0.1;
+        for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, scale /= 10) n += (s[i] - '0') * scale;
+    }
+    return n;
+}
+
+std::string Trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// A font for the box: the system message font when none, its point size
+// when the name has none.
+std::string BoxFont(const std::string& cFont)
+{
+    const std::string message = KvGetFont("MessageFont");
+    if (rt::Empty(Value(cFont))) return message;
+    if (LeadingNumber(cFont) != 0) return cFont;
+    return Trim(message.substr(0, message.find('.'))) + "." + cFont;
+}
+
+int JustifyOptions(const std::string& cJustify, const std::string& message)
+{
+    std::string j = cJustify;
+    std::transform(j.begin(), j.end(), j.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    int options = j == "C" ? XBPSTATIC_TEXT_CENTER : j == "R" ? XBPSTATIC_TEXT_RIGHT : XBPSTATIC_TEXT_LEFT;
+    if (message.find_first_of("\r\n") != std::string::npos)
+        options += XBPSTATIC_TEXT_VCENTER + XBPSTATIC_TEXT_WORDBREAK;
+    return options;
+}
+
+// A caption variable's text; false or empty leaves the button without one.
+Value Caption(const char* name)
+{
+    if (!rt::PublicExists(name)) throw rt::RuntimeError("BASE", 1003, "Variable does not exist", name);
+    Value v = rt::PublicGet(name);
+    return v.isText() ? v : Value("");
+}
+
+std::optional<int> RunBox(const Box& box)
+{
+    // Read first: a missing caption must not leave a modal dialog behind.
+    std::vector<Value> captions;
+    for (const BoxButton& b : box.set.buttons) captions.push_back(Caption(b.captionVariable));
+
+    const PartRef app = rt::SetAppWindow();
+    const PartRef over = app ? app : rt::AppDesktop();
+    const Point start = app ? app->currentPos() : Point{};
+    const std::string font = BoxFont(box.font);
+    const double points = LeadingNumber(font);
+    const int buttonHeight = int(1.5 * points + 12);
+
+    auto dlg = KvDialog({}, {}, start, Size{200, 100}, {{XBP_PP_COMPOUNDNAME, font}}, false, box.title, true,
+                        false, false, kBoxBorder);
+    const PartRef da = dlg->drawingArea();
+    if (!box.colorFG.isNil()) da->setColorFG(box.colorFG);
+    if (!box.colorBG.isNil()) da->setColorBG(box.colorBG);
+
+    KvStaticRef icon;
+    if (box.icon) icon = KvSysIcon(da, box.icon, Value::list({15, 50}));
+
+    auto text = KvStatic::New();
+    text->caption = box.message;
+    text->autoSize = true;
+    text->options = JustifyOptions(box.justify, box.message);
+    text->create(da, nullptr, Point{60, 50}, Size{0, 0});
+    const Size t = text->currentSize();
+
+    int w = t.w + 90;
+    if (box.confirm) w = std::max(w, box.set.minWidth);
+    int h = int(t.h + 1.5 * points + 12 + 56);
+    if (box.confirm) {
+        h = std::max(h, box.minHeight);
+    } else {
+        h = std::max(h, 100);
+        if (dlg->titleBar) h = std::max(h, 120);
+    }
+    dlg->setSize({w, h});
+    const Point at = over->currentPos();
+    const Size room = over->currentSize();
+    dlg->setPos({int(at.x + (room.w - w) / 2.0), int(at.y + (room.h - h) / 2.0)});
+
+    const Size inner = da->currentSize();
+    if (icon) icon->setPos({15, inner.h - 48});
+    text->setPos({60, inner.h < 120 ? inner.h - t.h - 25 : inner.h - t.h - 15});
+
+    auto result = std::make_shared<std::optional<int>>();
+    std::weak_ptr<rt::XbpDialog> weak = dlg;
+    const int count = int(box.set.buttons.size());
+    int x = (inner.w - (kButtonWidth + (count - 1) * kButtonStep)) / 2;
+    std::vector<KvPushButtonRef> buttons;
+    for (int i = 0; i < count; ++i, x += kButtonStep) {
+        auto b = KvPushButton::New();
+        b->caption = captions[std::size_t(i)];
+        b->create(da, nullptr, Point{x, 10}, Size{kButtonWidth, buttonHeight});
+        const int value = box.set.buttons[std::size_t(i)].result;
+        const bool keep = box.confirm;
+        b->activate = [weak, result, value, keep](const Value&, const Value&, rt::XbpWindow*) {
+            if (auto d = weak.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
+            if (keep) *result = value;
+        };
+        buttons.push_back(b);
+    }
+
+    dlg->show();
+    std::size_t focus = 0;
+    if (count == 2 && box.startButton != 0) focus = 1;
+    if (count == 3 && box.startButton != 0) focus = box.startButton == 256 ? 1 : 2;
+    rt::SetAppFocus(buttons[focus]);
+
+    KvModalLoop();
+    return *result;
+}
+
+}  // namespace
+
+void KvMsgBox(const std::string& cMessage, const std::string& cTitle, const std::string& cJustify,
+              const std::string& cFont, const Value& nColorFG, const Value& nColorBG)
+{
+    Box box;
+    box.message = cMessage;
+    box.title = cTitle;
+    box.justify = cJustify;
+    box.font = cFont;
+    box.colorFG = nColorFG;
+    box.colorBG = nColorBG;
+    box.icon = KV_WARNING;
+    box.set = SetOf(KV_BTN_OK);
+    RunBox(box);
+}
+
+std::optional<int> KvConfirmBox(const PartRef& /*oOwner*/, const std::string& cMessage, const std::string& cTitle,
+                                int nButtons, int nStyle, int nStartButton, const std::string& cJustify,
+                                const std::string& cFont, const Value& nColorFG, const Value& nColorBG)
+{
+    Box box;
+    box.message = cMessage;
+    box.title = cTitle;
+    box.justify = cJustify;
+    box.font = cFont;
+    box.colorFG = nColorFG;
+    box.colorBG = nColorBG;
+    box.confirm = true;
+    box.set = SetOf(nButtons);
+    box.startButton = nStartButton;
+    // The flags that may come with a style change nothing here.
+    int style = nStyle;
+    if (style >= 69632) style -= 69632;
+    else if (style >= 65536) style -= 65536;
+    switch (style) {
+    case 16: box.icon = KV_ERROR; break;
+    case 32: box.icon = KV_QUESTION; break;
+    case 48: box.icon = KV_WARNING; break;
+    case 64: box.icon = KV_INFO; break;
+    default: box.icon = 0; break;
+    }
+    box.minHeight = style == 0 ? 100 : 120;
+    return RunBox(box);
+}
+
+}  // namespace kv

@@ -1,0 +1,213 @@
+// Message boxes: size from the text, icon, OK button, modality, focus.
+#include "KvMsgBoxTestSupport.h"
+
+#include "dialogs/KvGetFont.h"
+#include "dialogs/KvMsgBox.h"
+
+using namespace rt;
+using boxtest::BoxTest;
+using boxtest::BoxView;
+using boxtest::Look;
+
+namespace {
+
+// The point size of the system message font.
+double MessagePoints() { return std::stod(kv::KvGetFont("MessageFont")); }
+
+}  // namespace
+
+class MsgBox : public BoxTest {};
+
+TEST_F(MsgBox, OneLineBoxIsSizedToItsTextWithAWarningAndOneOkButton)
+{
+    const double p = MessagePoints();
+    BoxView seen;
+    Size text, outer, inner;
+    Point textPos, iconPos, outerPos;
+    Inside(
+        [&](const BoxView& v) {
+            seen = v;
+            text = v.text->currentSize();
+            textPos = v.text->currentPos();
+            iconPos = v.icon ? v.icon->currentPos() : Point{-1, -1};
+            outer = v.dlg->currentSize();
+            outerPos = v.dlg->currentPos();
+            inner = v.da->currentSize();
+        },
+        [](const BoxView& v) { boxtest::Key(v, KEY_ENTER); });
+    kv::KvMsgBox("A message on one line");
+    ASSERT_TRUE(seen.dlg) << "no box was up";
+    EXPECT_FALSE(seen.dlg->titleBar);
+    EXPECT_FALSE(seen.dlg->sysMenu);
+    EXPECT_EQ(seen.dlg->border, 9);
+    ASSERT_TRUE(seen.icon);
+    EXPECT_EQ(seen.icon->caption, Value(KV_WARNING));
+    EXPECT_EQ(seen.text->caption, Value("A message on one line"));
+    EXPECT_EQ(seen.text->options & 3, XBPSTATIC_TEXT_LEFT);
+    EXPECT_GT(text.w, 50);
+    const int h = std::max(int(text.h + 1.5 * p + 68), 100);
+    EXPECT_EQ(outer, (Size{text.w + 90, h}));
+    // A fixed frame of 3 on each side, no title bar.
+    EXPECT_EQ(inner, (Size{outer.w - 6, outer.h - 6}));
+    // Centred over the application window (at {10, 20}, 780 by 600).
+    EXPECT_EQ(outerPos, (Point{int(10 + (780 - outer.w) / 2.0), int(20 + (600 - outer.h) / 2.0)}));
+    EXPECT_EQ(iconPos, (Point{15, inner.h - 48}));
+    EXPECT_EQ(textPos, (Point{60, inner.h < 120 ? inner.h - text.h - 25 : inner.h - text.h - 15}));
+    ASSERT_EQ(seen.buttons.size(), 1u);
+    EXPECT_EQ(seen.Captions(), std::vector<std::string>{"OK"});
+    EXPECT_EQ(seen.FocusIndex(), 0);
+    EXPECT_EQ(seen.buttons[0]->currentPos(), (Point{(inner.w - 80) / 2, 10}));
+    EXPECT_EQ(seen.buttons[0]->currentSize(), (Size{80, int(1.5 * p + 12)}));
+    // Gone, and the focus back where it was.
+    EXPECT_EQ(seen.dlg->status(), XBP_STAT_INIT);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+}
+
+TEST_F(MsgBox, TitleBarMakesTheBoxAtLeast120High)
+{
+    struct Case {
+        const char* title;
+        int minimum;
+        bool titleBar;
+    } cases[] = {{"", 100, false}, {"Note", 120, true}};
+    for (const auto& c : cases) {
+        Size outer, text;
+        bool titleBar = false;
+        Inside(
+            [&](const BoxView& v) {
+                outer = v.dlg->currentSize();
+                text = v.text->currentSize();
+                titleBar = v.dlg->titleBar;
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        kv::KvMsgBox("Short", c.title, "L", "8.Arial");
+        EXPECT_EQ(titleBar, c.titleBar) << c.title;
+        EXPECT_EQ(outer.h, std::max(int(text.h + 1.5 * 8 + 68), c.minimum)) << c.title;
+        EXPECT_LT(int(text.h + 1.5 * 8 + 68), 100) << "the text alone would make it lower";
+    }
+}
+
+TEST_F(MsgBox, ALongerMessageMakesAWiderAndTallerBox)
+{
+    Size one, three;
+    Inside([&](const BoxView& v) { one = v.dlg->currentSize(); }, [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    kv::KvMsgBox("Short line");
+    Inside([&](const BoxView& v) { three = v.dlg->currentSize(); },
+           [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    kv::KvMsgBox("A much longer first line of text\rsecond line\rthird line");
+    EXPECT_GT(three.w, one.w);
+    EXPECT_GT(three.h, one.h);
+}
+
+TEST_F(MsgBox, EnterClickAndEscAllCloseIt)
+{
+    struct Case {
+        const char* how;
+        std::function<void(const BoxView&)> answer;
+    } cases[] = {
+        {"Enter", [](const BoxView& v) { boxtest::Key(v, KEY_ENTER); }},
+        {"click", [](const BoxView& v) { boxtest::ClickButton(v.buttons.at(0)); }},
+        {"Esc", [](const BoxView& v) { boxtest::Key(v, KEY_ESC); }},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<XbpDialog> dlg;
+        Inside([&](const BoxView& v) { dlg = v.dlg; }, c.answer);
+        kv::KvMsgBox("Close me");
+        ASSERT_TRUE(dlg) << c.how;
+        EXPECT_EQ(dlg->status(), XBP_STAT_INIT) << c.how;
+        EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton)) << c.how;
+    }
+}
+
+TEST_F(MsgBox, MainWindowGetsNoInputWhileTheBoxIsUp)
+{
+    Inside([&] {
+        kvtest::Click(m_mainButton, {5, 5});
+        kvtest::SendKey(KEY_ENTER, m_mainButton);
+        boxtest::Key(Look(), KEY_ENTER);
+    });
+    kv::KvMsgBox("Modal");
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(m_mainClicks, 0);
+    // Afterwards it takes input again.
+    kvtest::Click(m_mainButton, {5, 5});
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(m_mainClicks, 1);
+}
+
+TEST_F(MsgBox, JustificationAndLineBreaksSetTheTextOptions)
+{
+    struct Case {
+        const char* justify;
+        const char* message;
+        int options;
+    } cases[] = {
+        {"c", "centred", XBPSTATIC_TEXT_CENTER},
+        {"C", "centred", XBPSTATIC_TEXT_CENTER},
+        {"Center", "a word that begins with C", XBPSTATIC_TEXT_WORDBREAK},  // left: made word-breaking
+        {"R", "right", XBPSTATIC_TEXT_RIGHT},
+        {"R", "right\rtwo lines", XBPSTATIC_TEXT_RIGHT + 20},
+        {"L", "left\ntwo lines", XBPSTATIC_TEXT_LEFT + 20},
+    };
+    for (const auto& c : cases) {
+        int options = -1;
+        Inside([&](const BoxView& v) { options = v.text->options; },
+               [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        kv::KvMsgBox(c.message, "", c.justify);
+        EXPECT_EQ(options, c.options) << c.justify << " / " << c.message;
+    }
+}
+
+TEST_F(MsgBox, FontWithoutPointSizeTakesTheMessageFonts)
+{
+    const std::string message = kv::KvGetFont("MessageFont");
+    const std::string points = message.substr(0, message.find('.'));
+    struct Case {
+        std::string font, want;
+        int buttonHeight;
+    } cases[] = {
+        {"Comic Sans MS", points + ".Comic Sans MS", int(1.5 * std::stod(points) + 12)},
+        {"12.Arial Bold", "12.Arial Bold", 30},
+        {"", message, int(1.5 * std::stod(points) + 12)},
+    };
+    for (const auto& c : cases) {
+        Value font;
+        Size button;
+        Inside(
+            [&](const BoxView& v) {
+                font = v.dlg->setFontCompoundName();
+                button = v.buttons.at(0)->currentSize();
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        kv::KvMsgBox("Font", "", "L", c.font);
+        EXPECT_EQ(font.text(), c.want) << c.font;
+        EXPECT_EQ(button, (Size{80, c.buttonHeight})) << c.font;
+    }
+}
+
+TEST_F(MsgBox, ColoursGoToTheInside)
+{
+    Value fg, bg, nilFg, nilBg;
+    Inside([&](const BoxView& v) { fg = v.da->setColorFG(), bg = v.da->setColorBG(); },
+           [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    kv::KvMsgBox("Colours", "", "L", "", GRA_CLR_WHITE, GRA_CLR_PALEGRAY);
+    EXPECT_EQ(fg, Value(GRA_CLR_WHITE));
+    EXPECT_EQ(bg, Value(GRA_CLR_PALEGRAY));
+    Inside([&](const BoxView& v) { nilFg = v.da->setColorFG(), nilBg = v.da->setColorBG(); },
+           [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    kv::KvMsgBox("Own colours");
+    EXPECT_TRUE(nilFg.isNil());
+    EXPECT_TRUE(nilBg.isNil());
+}
+
+TEST_F(MsgBox, UnfilledCaptionLeavesTheButtonWithoutText)
+{
+    const Value ok = PublicGet("CAP_OK");
+    // A caption declared but not filled gives a button without text.
+    PublicSet("CAP_OK", false);
+    std::vector<std::string> captions;
+    Inside([&](const BoxView& v) { captions = v.Captions(); }, [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    kv::KvMsgBox("No caption");
+    EXPECT_EQ(captions, std::vector<std::string>{""});
+    PublicSet("CAP_OK", ok);
+}
