@@ -126,23 +126,16 @@ Point calcAbsolutePosition(const PartRef& part)
     return abs;
 }
 
+// Told once per thread: a damaged table would otherwise repeat it every poll.
 void reportTableError(const rt::RuntimeError& e)
 {
+    thread_local bool told = false;
+    if (told) return;
+    told = true;
     std::fprintf(stderr, "KvToolHelp: tip table: %s\n", e.what());
 }
 
 }  // namespace
-
-// What one poll learnt about the GUI thread's last event, read on the GUI thread.
-struct KvToolHelp::Seen {
-    bool gone = false;       // the event's part no longer exists
-    WeakPart target;         // a drawing area stands for its dialog
-    WeakPart climbed;        // statics climbed past
-    WeakPart climbedParent;
-    bool climbedHasFocus = false;
-    bool lastTipAlive = false;
-    WeakPart lastTipParent;
-};
 
 // What a tip for a control depends on, read on the GUI thread.
 struct KvToolHelp::PartFacts {
@@ -154,6 +147,18 @@ struct KvToolHelp::PartFacts {
     bool isRadio = false, isCheck = false, state = false;
     bool isCombo = false, isDialog = false, isPushButton = false, inKvPushButton = false;
     Point absPos;
+};
+
+// What one poll learnt about the GUI thread's last event, read on the GUI thread.
+struct KvToolHelp::Seen {
+    bool gone = false;       // the event's part no longer exists
+    WeakPart target;         // a drawing area stands for its dialog
+    WeakPart climbed;        // statics climbed past
+    WeakPart climbedParent;
+    bool climbedHasFocus = false;
+    bool lastTipAlive = false;
+    WeakPart lastTipParent;
+    PartFacts climbedFacts;  // for motion only: what a tip for it would need
 };
 
 void KvToolHelp::readFacts(const PartRef& part, PartFacts& f)
@@ -306,6 +311,8 @@ void KvToolHelp::poll(double& nLastMotionTime)
         if (c) {
             s.climbedParent = c->setParent();
             s.climbedHasFocus = c == rt::SetAppFocus();
+            // Read now rather than in a second trip should this poll show a tip.
+            if (nEvent == EVENT_MOTION) readFacts(c, s.climbedFacts);
         }
     });
 
@@ -338,6 +345,8 @@ void KvToolHelp::poll(double& nLastMotionTime)
     const WeakPart& target = s.climbed;
     const double now = toolhelp::MonotonicSeconds();
     if (nEvent == EVENT_MOTION) {
+        m_pollFacts = &s.climbedFacts;
+        m_pollFactsOf = target;
         Point pos;
         rt::PointFrom(mp1, pos);
         oBlockedXBP.reset();
@@ -362,6 +371,8 @@ void KvToolHelp::poll(double& nLastMotionTime)
             nLastMotionTime = now;
             hideTip();
         }
+        m_pollFacts = nullptr;
+        m_pollFactsOf.reset();
     } else if (nEvent == EVENT_PAINT || nEvent == EVENT_SETINPUTFOCUS || nEvent == EVENT_KILLINPUTFOCUS) {
         // Notifications, passed over. Focus changes count among them: where
         // the desktop activates the tip window as it appears, the focus
@@ -376,6 +387,7 @@ void KvToolHelp::poll(double& nLastMotionTime)
 void KvToolHelp::showTip()
 {
     if (lTipIsShown) return;
+    m_requestedAt = std::chrono::steady_clock::now();
     DisplayToolTip(oLastMotionXBP);
     oLastTipXBP = oLastMotionXBP;
     oBlockedXBP.reset();
@@ -438,7 +450,10 @@ std::string KvToolHelp::tipText(const PartFacts& f)
 void KvToolHelp::DisplayToolTip(const WeakPart& part)
 {
     PartFacts f;
-    rt::RunOnGui([&] { readFacts(part.lock(), f); });
+    if (m_pollFacts && Same(m_pollFactsOf, part))
+        f = *m_pollFacts;
+    else
+        rt::RunOnGui([&] { readFacts(part.lock(), f); });
     if (!f.alive) {
         lTipIsShown = false;
         return;
@@ -467,6 +482,7 @@ void KvToolHelp::DisplayToolTip(const WeakPart& part)
     view.shown = true;
     view.text = text;
     view.lines = toolhelp::Wrap(text);
+    view.requestedAt = m_requestedAt;
     view.paintedAt = std::chrono::steady_clock::now();
     lTipIsShown = true;
     publish(std::move(view));

@@ -66,7 +66,8 @@ public:
         rt::Point pos;                   // on the desktop
         rt::Size size;
         std::weak_ptr<rt::XbpWindow> window;
-        std::chrono::steady_clock::time_point paintedAt;
+        std::chrono::steady_clock::time_point requestedAt;  // when the poll asked for the tip
+        std::chrono::steady_clock::time_point paintedAt;    // when it was drawn and shown
         std::uint64_t count = 0;  // tips shown so far
     };
     TipView tipView() const;
@@ -107,7 +108,10 @@ private:
     bool m_tableOpen = false;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_editorsOpened{0};
-    long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for
+    long long m_editKeyTaken = -1;
+    std::chrono::steady_clock::time_point m_requestedAt;
+    const PartFacts* m_pollFacts = nullptr;  // what the current poll read about its control
+    std::weak_ptr<rt::XbpWindow> m_pollFactsOf;  // the GUI thread's event count when the editor was last asked for
     mutable std::mutex m_viewMutex;
     TipView m_view;
 };

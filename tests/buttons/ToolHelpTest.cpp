@@ -3,12 +3,14 @@
 #include <shapefil.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "ToolHelpFixture.h"
 #include "gui/XbpCheckBox.h"
 #include "gui/XbpComboBox.h"
 #include "gui/XbpRadioButton.h"
 #include "gui/XbpSLE.h"
+#include "sys/Dates.h"
 
 using namespace tiptest;
 using Clock = std::chrono::steady_clock;
@@ -416,4 +418,39 @@ TEST(ToolHelpWrap, BreaksAtFortyCharactersAfterThePreferredCharacter)
         {"empty", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Wrap(c.text), c.lines) << c.what;
+}
+
+TEST_F(ToolHelpTest, TheRestClockIsNotTheTimeOfDay)
+{
+    SeedTips({{"MAIN3", "Past midnight"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.4);
+    rt::SetNowOverride(rt::LocalNow{rt::Date{2460000}, 86399.9});
+    kvtest::Move(button, {10, 10});
+    kvtest::DispatchFor(250);
+    // Midnight passes while the pointer rests.
+    rt::SetNowOverride(rt::LocalNow{rt::Date{2460001}, 0.1});
+    bool shown = kvtest::RunUntil([&] { return help->tipView().shown; }, 3000);
+    rt::SetNowOverride(std::nullopt);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ToolHelpTest, ADamagedTableLeavesTheFixedTextsWorking)
+{
+    {
+        std::ofstream bad("KTOOL.DBF", std::ios::binary);
+        bad << "not a table at all";
+    }
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto readOnly = Tag(Make<rt::XbpSLE>(da, {200, 60}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
+    auto help = Start(0.2);
+    kvtest::Move(button, {5, 5});
+    kvtest::DispatchFor(800);
+    EXPECT_EQ(help->tipView().count, 0u);
+    kvtest::SendKey(KEY_CTRL_ALT_E, button);
+    kvtest::DispatchFor(500);
+    EXPECT_EQ(help->editorsOpened(), 0);
+    kvtest::Move(readOnly, {5, 5});
+    EXPECT_EQ(NextTip(help, 0), "This data is not editable at this time");
+    EXPECT_TRUE(help->active());
 }
