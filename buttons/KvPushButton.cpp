@@ -51,7 +51,6 @@ KvPushButton& KvPushButton::init(const PartRef& parent, const PartRef& owner, st
                                  std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
 {
     XbpPushButton::init(parent, owner, pos, size, pp, visible);
-    m_initPos = pos;
     m_initSize = size;
     resetMembers(pp);
     return *this;

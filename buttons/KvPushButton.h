@@ -155,7 +155,6 @@ private:
     int m_colorBG = SYSCLR_FACE;
     std::array<CaptionRow, kCaptionRows> m_rows;
     FrameLineSet m_lines;
-    std::optional<rt::Point> m_initPos;
     std::optional<rt::Size> m_initSize;
     // The face's mouse callbacks, shared by every part on it.
     rt::Callback m_motion, m_lbDown, m_lbUp;
