@@ -34,6 +34,11 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
 void DispatchFor(int ms)
 {
     RunUntil([] { return false; }, ms);
+    // Then whatever is still queued: slow builds (sanitizers) must not lose input.
+    rt::Value mp1, mp2;
+    rt::PartRef target;
+    for (int n; (n = rt::AppEvent(mp1, mp2, target, 1)) != 0;)
+        if (target) target->handleEvent(n, mp1, mp2);
 }
 
 void PumpNative(int ms)

@@ -12,7 +12,8 @@ namespace kvtest {
 
 // Takes and dispatches events until `done` holds or `timeoutMs` passes; answers `done()`.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 2000);
-// Takes and dispatches every event that arrives within `ms` milliseconds.
+// Takes and dispatches every event that arrives within `ms` milliseconds, then
+// every event still queued.
 void DispatchFor(int ms = 50);
 // Lets the native side process what is pending (paints, posted native events), without taking our events.
 void PumpNative(int ms = 0);
