@@ -19,6 +19,7 @@
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "support/GuiTest.h"
+#include "support/Printers.h"
 
 namespace ctltest {
 
@@ -218,23 +219,3 @@ protected:
 inline rt::Rgb Shade(int colour) { return rt::ColorRgb(colour); }
 
 }  // namespace ctltest
-
-namespace rt {
-inline std::ostream& operator<<(std::ostream& os, Rgb c)
-{
-    return os << "rgb(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
-inline std::ostream& operator<<(std::ostream& os, const Value& v)
-{
-    switch (v.type()) {
-    case Value::Type::Nil: return os << "NIL";
-    case Value::Type::Logical: return os << (v.logical() ? ".T." : ".F.");
-    case Value::Type::Number: return os << v.number();
-    case Value::Type::Text: return os << '"' << v.text() << '"';
-    case Value::Type::Object: return os << "object " << v.object()->className();
-    default: return os << "value of type " << v.valType();
-    }
-}
-inline std::ostream& operator<<(std::ostream& os, Point p) { return os << "{" << p.x << ", " << p.y << "}"; }
-inline std::ostream& operator<<(std::ostream& os, Size s) { return os << "{" << s.w << ", " << s.h << "}"; }
-}  // namespace rt

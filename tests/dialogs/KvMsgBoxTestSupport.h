@@ -23,6 +23,7 @@
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
 #include "support/GuiTest.h"
+#include "support/Printers.h"
 
 namespace boxtest {
 
@@ -121,8 +122,3 @@ protected:
 };
 
 }  // namespace boxtest
-
-namespace rt {
-inline std::ostream& operator<<(std::ostream& os, Point p) { return os << "{" << p.x << ", " << p.y << "}"; }
-inline std::ostream& operator<<(std::ostream& os, Size s) { return os << "{" << s.w << ", " << s.h << "}"; }
-}  // namespace rt
