@@ -225,7 +225,9 @@ void RestToPaintedTip(benchmark::State& state)
         if (latency.empty()) continue;
         std::sort(latency.begin(), latency.end());
         std::sort(cost.begin(), cost.end());
-        auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+        auto mean = [](const std::vector<double>& v) {
+            return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+        };
         state.SetIterationTime(mean(latency) / 1e3);
         state.counters["rest_end_to_tip_mean_ms"] = mean(latency);
         state.counters["rest_end_to_tip_max_ms"] = latency.back();

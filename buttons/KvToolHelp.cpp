@@ -557,7 +557,8 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
         } else {
             // A free record, else a new one; a free record someone else holds is passed by.
             rt::DbGoTop();
-            rt::DbLocate(Value(rt::Block([](const rt::Array&) { return Value(rt::Empty(rt::FieldGet("PROG_NAME"))); })));
+            auto isFree = [](const rt::Array&) { return Value(rt::Empty(rt::FieldGet("PROG_NAME"))); };
+            rt::DbLocate(Value(rt::Block(isFree)));
             if (!rt::Found() || !rt::RLock()) rt::DbAppend();
             rt::FieldPut("PROG_NAME", cSeek);
         }

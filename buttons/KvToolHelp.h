@@ -108,10 +108,10 @@ private:
     bool m_tableOpen = false;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_editorsOpened{0};
-    long long m_editKeyTaken = -1;
+    long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for
     std::chrono::steady_clock::time_point m_requestedAt;
     const PartFacts* m_pollFacts = nullptr;  // what the current poll read about its control
-    std::weak_ptr<rt::XbpWindow> m_pollFactsOf;  // the GUI thread's event count when the editor was last asked for
+    std::weak_ptr<rt::XbpWindow> m_pollFactsOf;
     mutable std::mutex m_viewMutex;
     TipView m_view;
 };

@@ -240,7 +240,9 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
             if (rt::RLock()) {
                 rt::FieldPut("T_STRING", typed);
                 std::string rest = typed.size() > kStringWidth ? typed.substr(kStringWidth) : std::string();
-                if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO"))) rt::FieldPut("T_MEMO", rt::RTrim(rest));
+                // An empty memo stays untouched while the text fits the 50 characters.
+                if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO")))
+                    rt::FieldPut("T_MEMO", rt::RTrim(rest));
             } else {
                 notSaved = true;
             }

@@ -286,7 +286,8 @@ TEST_F(TipEditTest, FixedTextControlsUntaggedControlsAndNoMotionOpenNothing)
     auto readOnly = Tag(Make<rt::XbpSLE>(da, {10, 150}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
     auto radio = Tag(Make<rt::XbpRadioButton>(da, {10, 100}, {120, 24}, [](rt::XbpRadioButton& r) { r.caption = "R"; }),
                      "RB1");
-    auto check = Tag(Make<rt::XbpCheckBox>(da, {10, 50}, {120, 24}, [](rt::XbpCheckBox& c) { c.caption = "C"; }), "CB1");
+    auto check =
+        Tag(Make<rt::XbpCheckBox>(da, {10, 50}, {120, 24}, [](rt::XbpCheckBox& c) { c.caption = "C"; }), "CB1");
     auto untagged = Button(da, {200, 50});
     untagged->cargo = "PLAIN";
     auto help = Start(0.3);

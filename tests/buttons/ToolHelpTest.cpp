@@ -203,8 +203,9 @@ TEST_F(ToolHelpTest, FixedTextsForReadOnlyFieldsRadioButtonsAndCheckBoxes)
                                                    r.selection = true;
                                                }),
                       "RB1");
-    auto unmarked = Tag(Make<rt::XbpRadioButton>(da, {200, 100}, {120, 24}, [](rt::XbpRadioButton& r) { r.caption = "Off"; }),
-                        "RB2");
+    auto unmarked =
+        Tag(Make<rt::XbpRadioButton>(da, {200, 100}, {120, 24}, [](rt::XbpRadioButton& r) { r.caption = "Off"; }),
+            "RB2");
     auto checked = Tag(Make<rt::XbpCheckBox>(da, {10, 50}, {120, 24},
                                             [](rt::XbpCheckBox& c) {
                                                 c.caption = "Yes";
