@@ -375,8 +375,8 @@ void KvToolHelp::poll(double& nLastMotionTime)
         m_pollFactsOf.reset();
     } else if (nEvent == EVENT_PAINT || nEvent == EVENT_SETINPUTFOCUS || nEvent == EVENT_KILLINPUTFOCUS) {
         // Notifications, passed over. Focus changes count among them: where
-        // the desktop activates the tip window as it appears, the focus
-        // leaving the control must not take the tip away again.
+        // the platform activates the tip window as it appears (the headless
+        // one does), the focus leaving the control must not take the tip away.
     } else {
         if (Same(target, oLastTipXBP)) oBlockedXBP = target;
         oLastMotionXBP.reset();

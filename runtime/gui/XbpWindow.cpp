@@ -175,7 +175,11 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
         if (o && o.get() != desktopPart().get() && o->widget()) parentWidget = o->widget()->window();
     }
     QWidget* w = createWidget(parentWidget);
-    if (isTopLevel() && !w->isWindow()) w->setWindowFlag(Qt::Window, true);
+    if (isTopLevel() && (!w->isWindow() || w->windowFlags() == Qt::Window)) {
+        // A plain part on the desktop (a tip window): no frame, never the focus.
+        w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     setWidget(w);
     w->setMouseTracking(true);
     w->setAttribute(Qt::WA_MacShowFocusRect, false);
