@@ -42,11 +42,19 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 // Esc on the notice's button, or on the editor's text field, whichever takes input.
 void DismissAll()
 {
-    for (int round = 0; round < 4 && (Editor() || Notice()); ++round) {
-        if (auto n = Notice()) kvtest::SendKey(KEY_ESC, ChildOf<rt::XbpPushButton>(n));
-        kvtest::DispatchFor(200);
-        if (auto e = Editor(); e && !Notice()) kvtest::SendKey(KEY_ESC, ChildOf<rt::XbpMLE>(e));
-        kvtest::DispatchFor(200);
+    // Esc to the notice, then to the editor, until both are gone. Either may
+    // be application-modal and block the other, whichever came up last, and
+    // the threads that run them may be slow to answer on a busy machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((Editor() || Notice()) && std::chrono::steady_clock::now() < deadline) {
+        if (auto n = Notice()) {
+            if (auto b = ChildOf<rt::XbpPushButton>(n); b && b->widget()) kvtest::SendKey(KEY_ESC, b);
+            kvtest::DispatchFor(200);
+        }
+        if (auto e = Editor()) {
+            if (auto m = ChildOf<rt::XbpMLE>(e); m && m->widget()) kvtest::SendKey(KEY_ESC, m);
+            kvtest::DispatchFor(200);
+        }
     }
 }
 
