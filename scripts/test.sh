@@ -16,24 +16,37 @@ status=0
 section() { printf '\n=== %s ===\n' "$*"; }
 
 section "build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON >/dev/null
-cmake --build build
+# Optimised without debug information: the quickest build whose tests run fast.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DKV_WERROR=ON >/dev/null
+cmake --build build-test
 section "tests"
-ctest --test-dir build -j "$jobs" --timeout 300 || status=1
+ctest --test-dir build-test -j "$jobs" --timeout 300 || status=1
+
+sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a sanitizer build
+  local dir=$1 kind=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE="$kind" -DKV_DEMO=ON -DKV_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+  if [ $# -gt 0 ]; then
+    cmake --build "$dir" --target "$@"
+    local labels
+    labels=$(IFS='|'; echo "$*")
+    ctest --test-dir "$dir" -j "$jobs" --timeout 600 -LE xvfb -L "^($labels)\$"
+  else
+    cmake --build "$dir"
+    ctest --test-dir "$dir" -j "$jobs" --timeout 600 -LE xvfb
+  fi
+}
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=address -DKV_DEMO=ON -DKV_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" --timeout 600 -LE xvfb || status=1
+  sanitized build-asan address || status=1
 
+# The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_DEMO=ON -DKV_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-O1" >/dev/null
-cmake --build build-tsan
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-  ctest --test-dir build-tsan -j "$jobs" --timeout 600 -LE xvfb || status=1
+  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons || status=1
 
 section "fuzz"
 for script in fuzz/*run.sh; do
