@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -10,9 +13,27 @@
 using namespace rt;
 
 namespace {
+// The program writes its tables (captions, tips) into its current folder: a fresh one per test.
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvshell-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_saved = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_saved);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+private:
+    std::filesystem::path m_dir, m_saved;
 };
 }  // namespace
 
