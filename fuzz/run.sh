@@ -18,12 +18,12 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$root/runtime")
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
 echo "building in $build"
-sources=("$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/fuzz/db_fuzz.cpp "$root"/fuzz/make_seeds.cpp)
+sources=("$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/runtime/sys/*.cpp "$root"/fuzz/db_fuzz.cpp "$root"/fuzz/make_seeds.cpp)
 printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -I{} sh -c \
   'o="$0/obj/$(basename "$1" .cpp).o"; "$2" $3 -fsanitize=fuzzer-no-link -c "$1" -o "$o"' \
   "$build" {} "$cxx" "${flags[*]} ${sanitize[*]}"
 engine=()
-for s in "$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp; do engine+=("$build/obj/$(basename "$s" .cpp).o"); done
+for s in "$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/runtime/sys/*.cpp; do engine+=("$build/obj/$(basename "$s" .cpp).o"); done
 "$cxx" "${sanitize[@]}" -fsanitize=fuzzer "$build/obj/db_fuzz.o" "${engine[@]}" -o "$build/db_fuzz"
 "$cxx" "${sanitize[@]}" -fsanitize=fuzzer-no-link "$build/obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
 "$build/make_seeds" "$build/corpus"

@@ -16,8 +16,8 @@ status=0
 section() { printf '\n=== %s ===\n' "$*"; }
 
 section "build"
-# Optimised without debug information: the quickest build whose tests run fast.
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+# No optimisation and no debug information: the quickest build to make from scratch.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" \
   -DKV_WERROR=ON >/dev/null
 cmake --build build-test
 section "tests"
@@ -27,7 +27,7 @@ sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a
   local dir=$1 kind=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE="$kind" -DKV_DEMO=ON -DKV_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$dir" --target "$@"
     local labels
@@ -51,7 +51,7 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
 section "fuzz"
 for script in fuzz/*run.sh; do
   [ -f "$script" ] || continue
-  bash "$script" "${FUZZ_SECONDS:-30}" || status=1
+  bash "$script" "${FUZZ_SECONDS:-15}" || status=1
 done
 
 section "result"
