@@ -188,18 +188,26 @@ std::optional<int> RunBox(const Box& box)
     return *result;
 }
 
+// What both boxes take from their callers.
+Box BoxOf(const std::string& message, const std::string& title, const std::string& justify, const std::string& font,
+          const Value& colorFG, const Value& colorBG)
+{
+    Box box;
+    box.message = message;
+    box.title = title;
+    box.justify = justify;
+    box.font = font;
+    box.colorFG = colorFG;
+    box.colorBG = colorBG;
+    return box;
+}
+
 }  // namespace
 
 void KvMsgBox(const std::string& cMessage, const std::string& cTitle, const std::string& cJustify,
               const std::string& cFont, const Value& nColorFG, const Value& nColorBG)
 {
-    Box box;
-    box.message = cMessage;
-    box.title = cTitle;
-    box.justify = cJustify;
-    box.font = cFont;
-    box.colorFG = nColorFG;
-    box.colorBG = nColorBG;
+    Box box = BoxOf(cMessage, cTitle, cJustify, cFont, nColorFG, nColorBG);
     box.icon = KV_WARNING;
     box.set = SetOf(KV_BTN_OK);
     RunBox(box);
@@ -209,13 +217,7 @@ std::optional<int> KvConfirmBox(const PartRef& /*oOwner*/, const std::string& cM
                                 int nButtons, int nStyle, int nStartButton, const std::string& cJustify,
                                 const std::string& cFont, const Value& nColorFG, const Value& nColorBG)
 {
-    Box box;
-    box.message = cMessage;
-    box.title = cTitle;
-    box.justify = cJustify;
-    box.font = cFont;
-    box.colorFG = nColorFG;
-    box.colorBG = nColorBG;
+    Box box = BoxOf(cMessage, cTitle, cJustify, cFont, nColorFG, nColorBG);
     box.confirm = true;
     box.set = SetOf(nButtons);
     box.startButton = nStartButton;
