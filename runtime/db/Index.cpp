@@ -452,22 +452,38 @@ int Index::compare(const unsigned char* stored, std::uint32_t rec, const Entry& 
 
 // ---- tree walking -----------------------------------------------------------
 
+// In a branch page: the number of separators that do not lie right of what
+// `goesLeft` looks for, which is the child to descend into.
+template <class Pred>
+int Index::branchSlot(Page& pg, Pred goesLeft)
+{
+    const int be = m_keyLen + 8;
+    int lo = 0, hi = pg.count();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        const unsigned char* k = pg.at(mid, be);
+        if (goesLeft(k, get32(k + m_keyLen))) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+// The page of child `slot` of a branch page (0: the leftmost child).
+std::uint32_t Index::branchChild(Page& pg, int slot)
+{
+    return slot == 0 ? pg.link1() : get32(pg.at(slot - 1, m_keyLen + 8) + m_keyLen + 4);
+}
+
 template <class Pred>
 Index::Pos Index::lowerBound(Pred pred)
 {
     if (m_root == 0) return {};
-    const int le = m_keyLen + 4, be = m_keyLen + 8;
+    const int le = m_keyLen + 4;
     std::uint32_t no = m_root;
     for (int level = m_height; level > 0; --level) {
         Page& pg = page(no, level);
-        int lo = 0, hi = pg.count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            const unsigned char* s = pg.at(mid, be);
-            if (pred(s, get32(s + m_keyLen))) hi = mid;
-            else lo = mid + 1;
-        }
-        no = lo == 0 ? pg.link1() : get32(pg.at(lo - 1, be) + m_keyLen + 4);
+        int lo = branchSlot(pg, pred);
+        no = branchChild(pg, lo);
     }
     Page& leaf = page(no, 0);
     int lo = 0, hi = leaf.count();
@@ -594,20 +610,13 @@ double Index::position(const Entry& e)
     Entry f = e;
     f.key.resize(std::size_t(m_keyLen), ' ');
     double pos = 0, scale = 1;
-    const int be = m_keyLen + 8;
     std::uint32_t no = m_root;
     for (int level = m_height; level > 0; --level) {
         Page& pg = page(no, level);
-        int lo = 0, hi = pg.count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            const unsigned char* s = pg.at(mid, be);
-            if (compare(s, get32(s + m_keyLen), f) > 0) hi = mid;
-            else lo = mid + 1;
-        }
+        int lo = branchSlot(pg, [&](const unsigned char* k, std::uint32_t rec) { return compare(k, rec, f) > 0; });
         scale /= pg.count() + 1;
         pos += lo * scale;
-        no = lo == 0 ? pg.link1() : get32(pg.at(lo - 1, be) + m_keyLen + 4);
+        no = branchChild(pg, lo);
     }
     Page& leaf = page(no, 0);
     int n = leaf.count(), slot = 0;
@@ -687,15 +696,9 @@ void Index::insertEntry(const Entry& in)
     std::uint32_t no = m_root;
     for (int level = m_height; level > 0; --level) {
         Page& pg = page(no, level);
-        int lo = 0, hi = pg.count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            const unsigned char* s = pg.at(mid, be);
-            if (compare(s, get32(s + m_keyLen), e) > 0) hi = mid;
-            else lo = mid + 1;
-        }
+        int lo = branchSlot(pg, [&](const unsigned char* k, std::uint32_t rec) { return compare(k, rec, e) > 0; });
         trail.push_back({no, lo});
-        no = lo == 0 ? pg.link1() : get32(pg.at(lo - 1, be) + m_keyLen + 4);
+        no = branchChild(pg, lo);
     }
     Page* leaf = &page(no, 0);
     int n = leaf->count(), slot = 0;
@@ -799,18 +802,12 @@ void Index::removeEntry(const Entry& in)
     if (m_root == 0) return;
     Entry e = in;
     e.key.resize(std::size_t(m_keyLen), ' ');
-    const int le = m_keyLen + 4, be = m_keyLen + 8;
+    const int le = m_keyLen + 4;
     std::uint32_t no = m_root;
     for (int level = m_height; level > 0; --level) {
         Page& pg = page(no, level);
-        int lo = 0, hi = pg.count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            const unsigned char* s = pg.at(mid, be);
-            if (compare(s, get32(s + m_keyLen), e) > 0) hi = mid;
-            else lo = mid + 1;
-        }
-        no = lo == 0 ? pg.link1() : get32(pg.at(lo - 1, be) + m_keyLen + 4);
+        int lo = branchSlot(pg, [&](const unsigned char* k, std::uint32_t rec) { return compare(k, rec, e) > 0; });
+        no = branchChild(pg, lo);
     }
     Page& leaf = page(no, 0);
     int n = leaf.count();

@@ -149,6 +149,9 @@ private:
     void removeEntry(const Entry& e);
     void build(std::vector<Entry> entries);
     int compare(const unsigned char* stored, std::uint32_t rec, const Entry& e) const;
+    template <class Pred>
+    int branchSlot(Page& pg, Pred goesLeft);
+    std::uint32_t branchChild(Page& pg, int slot);
 
     DbFile m_file;
     bool m_shared;
