@@ -1,6 +1,6 @@
 // An index file (.ntx): a B+ tree of (key, record number) entries kept in
-// (key bytes, record number) order. The layout is the engine's own (not Clipper's
-// NTX); integers are little-endian; pages are 4096 bytes; page 0 is the header.
+// (key bytes, record number) order. The layout is the engine's own (not compatible with
+// other NTX files); integers are little-endian; pages are 4096 bytes; page 0 is the header.
 //
 // Header page (page 0):
 //   0   8  magic "KVNTX01\0"
