@@ -272,14 +272,29 @@ bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
 
 void PushModal(XbpWindow* dialog)
 {
-    RemoveModal(dialog);
-    if (dialog->widget()) g_modal.push_back(dialog->widget()->window());
+    if (dialog->widget()) PushModalWindow(dialog->widget()->window());
 }
 
 void RemoveModal(XbpWindow* dialog)
 {
-    QWidget* w = dialog->widget() ? dialog->widget()->window() : nullptr;
-    std::erase_if(g_modal, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+    RemoveModalWindow(dialog->widget() ? dialog->widget()->window() : nullptr);
+}
+
+void PushModalWindow(QWidget* window)
+{
+    RemoveModalWindow(window);
+    g_modal.push_back(window);
+}
+
+void RemoveModalWindow(QWidget* window)
+{
+    std::erase_if(g_modal, [window](const QPointer<QWidget>& p) { return !p || p == window; });
+}
+
+QWidget* InnermostModal()
+{
+    while (!g_modal.empty() && !g_modal.back()) g_modal.pop_back();
+    return g_modal.empty() ? nullptr : g_modal.back().data();
 }
 
 void SetCapture(XbpWindow* part) { g_capture = part; }

@@ -1,0 +1,107 @@
+#include "gui/SystemDialogs.h"
+
+#include <QFileDialog>
+#include <mutex>
+
+#include "gui/App.h"
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+namespace rt {
+
+namespace {
+
+std::mutex g_mutex;
+DialogHandler g_handler;
+
+// "*.*" is every name on Windows, with a dot or without.
+QString qtPatterns(const std::string& mask)
+{
+    QStringList out;
+    for (const QString& m : detail::QText(mask).split(u';', Qt::SkipEmptyParts)) {
+        const QString t = m.trimmed();
+        out << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
+    }
+    return out.join(u' ');
+}
+
+QWidget* ownerWindow(const PartRef& owner)
+{
+    const PartRef o = owner ? owner : SetAppWindow();
+    QWidget* w = o ? o->widget() : nullptr;
+    return w ? w->window() : nullptr;
+}
+
+void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
+{
+    switch (r.kind) {
+    case DialogKind::Folder:
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        if (!r.prompt.empty()) dlg.setLabelText(QFileDialog::LookIn, detail::QText(r.prompt));
+        if (!r.editBox) {
+            for (const char* name : {"fileNameEdit", "fileNameLabel"})
+                if (auto* w = dlg.findChild<QWidget*>(QLatin1String(name))) w->hide();
+        }
+        return;
+    case DialogKind::FileSave:
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        break;
+    case DialogKind::FileOpen:
+        dlg.setFileMode(r.multiSelect     ? QFileDialog::ExistingFiles
+                        : r.fileMustExist ? QFileDialog::ExistingFile
+                                          : QFileDialog::AnyFile);
+        break;
+    }
+    QStringList filters;
+    for (const FileFilter& f : r.filters)
+        filters << detail::QText(f.description) + QStringLiteral(" (") + qtPatterns(f.mask) + u')';
+    if (filters.isEmpty()) return;
+    // The list shows the descriptions only, as callers wrote them.
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
+}
+
+DialogAnswer showReal(const DialogRequest& r)
+{
+    QFileDialog dlg(ownerWindow(r.owner));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
+    setUpFileDialog(dlg, r);
+    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    // The runtime's input filter lets input reach the innermost modal window only.
+    detail::PushModalWindow(&dlg);
+    const bool chosen = dlg.exec() == QDialog::Accepted;
+    detail::RemoveModalWindow(&dlg);
+    DialogAnswer a;
+    if (!chosen) return a;
+    a.accepted = true;
+    for (const QString& f : dlg.selectedFiles()) a.paths.push_back(detail::StdText(f));
+    return a;
+}
+
+}  // namespace
+
+DialogAnswer ShowSystemDialog(const DialogRequest& request)
+{
+    DialogHandler handler;
+    {
+        std::lock_guard lock(g_mutex);
+        handler = g_handler;
+    }
+    if (handler) return handler(request);
+    return detail::OnGui([&] { return showReal(request); });
+}
+
+DialogHandler SetDialogHandler(DialogHandler handler)
+{
+    std::lock_guard lock(g_mutex);
+    std::swap(g_handler, handler);
+    return handler;
+}
+
+}  // namespace rt
