@@ -61,6 +61,8 @@ bool blockedByModal(const QObject* receiver)
     while (!g_modal.empty() && !g_modal.back()) g_modal.pop_back();
     if (g_modal.empty() || !receiver->isWidgetType()) return false;
     const QWidget* win = static_cast<const QWidget*>(receiver)->window();
+    // A pop-up (a completer's list) opens only from the window that has the input.
+    if (win->windowType() == Qt::Popup) return false;
     for (const QWidget* w = win; w; w = w->parentWidget())
         if (w == g_modal.back()) return false;
     return true;

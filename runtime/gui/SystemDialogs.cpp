@@ -1,6 +1,8 @@
 #include "gui/SystemDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <mutex>
 
 #include "gui/App.h"
@@ -65,6 +67,26 @@ void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
     dlg.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
 }
 
+// While a system dialog is open, a window behind it that the window manager
+// activates (the user clicked it) hands the activation back to the dialog.
+class KeepInFront : public QObject {
+public:
+    explicit KeepInFront(QWidget* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::WindowActivate || !o->isWidgetType() || !m_dialog || !m_dialog->isVisible())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        const Qt::WindowType type = w->windowType();
+        if (w != m_dialog && (type == Qt::Window || type == Qt::Dialog) && !m_dialog->isAncestorOf(w))
+            QMetaObject::invokeMethod(m_dialog, [d = m_dialog] { if (d) d->activateWindow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_dialog;
+};
+
 DialogAnswer showReal(const DialogRequest& r)
 {
     QFileDialog dlg(ownerWindow(r.owner));
@@ -75,6 +97,7 @@ DialogAnswer showReal(const DialogRequest& r)
     dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     // The runtime's input filter lets input reach the innermost modal window only.
     detail::PushModalWindow(&dlg);
+    const KeepInFront keep(&dlg);
     const bool chosen = dlg.exec() == QDialog::Accepted;
     detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
