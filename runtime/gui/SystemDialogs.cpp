@@ -91,6 +91,7 @@ DialogAnswer showReal(const DialogRequest& r)
 {
     QFileDialog dlg(ownerWindow(r.owner));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
