@@ -17,7 +17,7 @@ std::vector<int> CharCodes(std::string_view s)
 {
     std::vector<int> out;
     for (std::size_t i = 0; i < s.size();)
-        if (int code = Cp1252Code(NextChar(s, i)); code >= 0) out.push_back(code);
+        if (int code = CharCode(NextChar(s, i)); code < 65536) out.push_back(code);
     return out;
 }
 

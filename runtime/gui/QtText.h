@@ -15,8 +15,8 @@ namespace rt::detail {
 QString QText(std::string_view s);
 inline std::string StdText(const QString& s) { return s.toStdString(); }
 
-// The characters of a text as key codes (code page 1252); characters outside
-// the page have no key code and are left out.
+// The characters of a text as key codes (`CharCode`); a character past
+// U+FFFF has none and is left out.
 std::vector<int> CharCodes(std::string_view s);
 
 // What a field shows for a value: texts as they are, numbers as the runtime

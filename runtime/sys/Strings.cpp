@@ -273,9 +273,7 @@ int Asc(std::string_view s)
 {
     if (s.empty()) return 0;
     std::size_t i = 0;
-    char32_t c = NextChar(s, i);
-    int code = Cp1252Code(c);
-    return code >= 0 ? code : int(c);
+    return CharCode(NextChar(s, i));
 }
 
 namespace {

@@ -50,6 +50,12 @@ int Cp1252Code(char32_t c)
     return -1;
 }
 
+int CharCode(char32_t c)
+{
+    int code = Cp1252Code(c);
+    return code >= 0 ? code : int(c);
+}
+
 char32_t NextChar(std::string_view s, std::size_t& i)
 {
     char32_t c;

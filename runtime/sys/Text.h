@@ -17,6 +17,8 @@ namespace rt {
 
 char32_t Cp1252Char(int code);  // code 0..255
 int Cp1252Code(char32_t c);     // 0..255, or -1 for a character outside the page
+// A character's code (`Asc`, key codes): its code page 1252 code, else its Unicode number.
+int CharCode(char32_t c);
 
 // The character at byte i (a stray byte as its code page 1252 character);
 // i moves past it.
