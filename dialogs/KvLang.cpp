@@ -83,10 +83,10 @@ void defineCaption(const std::string& line)
     if (name.empty() || rt::Upper(name) == "LANG") return;  // only captions are set here
     int pos = rt::FieldPos(name);
     if (pos < 2) return;  // not a caption of this table: skipped
-    std::string_view body = std::string_view(line).substr(0, line.size() - 1);
+    const std::string body = rt::Left(line, rt::Len(line) - 1);  // without the final character
     std::size_t quote = body.rfind('"');
-    if (quote == std::string_view::npos) return;
-    rt::FieldPut(pos, std::string(body.substr(quote + 1)));  // the field keeps what fits its width
+    if (quote == std::string::npos) return;
+    rt::FieldPut(pos, body.substr(quote + 1));  // the field keeps what fits its width
 }
 
 void fillTable(const std::vector<std::string>& lines)
