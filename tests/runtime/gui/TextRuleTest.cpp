@@ -22,8 +22,10 @@
 #include "gui/XbpListBox.h"
 #include "gui/XbpMLE.h"
 #include "gui/XbpPushButton.h"
+#include "gui/XbpRadioButton.h"
 #include "gui/XbpSLE.h"
 #include "gui/XbpStatic.h"
+#include "gui/XbpTreeView.h"
 #include "sys/Strings.h"
 #include "sys/Text.h"
 
@@ -58,8 +60,8 @@ std::vector<TextCase> TextCases()
     };
 }
 
-// What the part looks like now, as the bytes of a picture file.
-std::string Look(const PartRef& part)
+// What the part looks like now: a digest of its picture file.
+std::size_t Look(const PartRef& part)
 {
     kvtest::PumpNative();
     const auto file = std::filesystem::temp_directory_path() / ("kv-look-" + std::to_string(::getpid()) + ".png");
@@ -67,7 +69,7 @@ std::string Look(const PartRef& part)
     std::ifstream in(file, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove(file);
-    return bytes;
+    return std::hash<std::string>{}(bytes);
 }
 
 }  // namespace
@@ -138,7 +140,7 @@ TEST(TextRule, TypedCharactersArriveWithTheirCodesAndStayInTheField)
 // with Chr, for their UTF-8 form and for stray bytes.
 TEST(TextRule, EveryDrawnTextShowsTheSameCharacters)
 {
-    ControlWindow w({500, 300});
+    ControlWindow w({500, 400});
     const std::string viaChr = Chr(128) + Chr(150) + Chr(196) + " \xD0\x80\xD1\x8F";
     const std::string viaUtf8 = "\xE2\x82\xAC\xE2\x80\x93\xC3\x84 \xD0\x80\xD1\x8F";
     const std::string viaStray = "\x80\x96\xC4 \xD0\x80\xD1\x8F";
@@ -150,16 +152,21 @@ TEST(TextRule, EveryDrawnTextShowsTheSameCharacters)
     auto sle = MakePart<XbpSLE>(w.da, {10, 130}, {200, 24});
     auto list = MakePart<XbpListBox>(w.da, {10, 40}, {200, 80});
     list->addItem("");
-    using Show = std::pair<const char*, std::function<std::string(const std::string&)>>;
+    auto radio = MakePart<XbpRadioButton>(w.da, {250, 250}, {200, 30});
+    auto tree = MakePart<XbpTreeView>(w.da, {250, 40}, {200, 200});
+    auto item = tree->rootItem()->addItem("");
+    using Show = std::pair<const char*, std::function<std::size_t(const std::string&)>>;
     const Show shows[] = {
         {"static", [&](const std::string& t) { stat->setCaption(t); return Look(stat); }},
         {"push button", [&](const std::string& t) { button->setCaption(t); return Look(button); }},
         {"check box", [&](const std::string& t) { check->setCaption(t); return Look(check); }},
         {"entry field", [&](const std::string& t) { sle->setData(t); return Look(sle); }},
         {"list", [&](const std::string& t) { list->setItem(1, t); return Look(list); }},
+        {"radio button", [&](const std::string& t) { radio->setCaption(t); return Look(radio); }},
+        {"tree view", [&](const std::string& t) { item->setCaption(t); return Look(tree); }},
     };
     for (const auto& [part, show] : shows) {
-        const std::string look = show(viaUtf8);
+        const std::size_t look = show(viaUtf8);
         EXPECT_NE(look, show("ABC")) << part << " draws its text";
         EXPECT_EQ(show(viaStray), look) << part;
     }
@@ -181,11 +188,11 @@ TEST(TextRule, EveryDrawnTextShowsTheSameCharacters)
         GraStringAt(ps, {5, 10}, t);
         return bmp->image();
     };
-    EXPECT_NE(draw(viaUtf8), draw("ABC"));
-    EXPECT_EQ(draw(viaStray), draw(viaUtf8)) << "GraStringAt";
+    EXPECT_FALSE(draw(viaUtf8) == draw("ABC"));
+    EXPECT_TRUE(draw(viaStray) == draw(viaUtf8)) << "GraStringAt";
 
     // Codes 128 to 159 are 27 different characters and the five free codes.
-    std::set<std::string> looks;
+    std::set<std::size_t> looks;
     for (int code = 128; code <= 159; ++code)
         if (Cp1252Char(code) > 0xFF) looks.insert(std::get<1>(shows[0])(Chr(code)));
     EXPECT_EQ(looks.size(), 27u) << "each character draws its own glyph";
