@@ -110,12 +110,11 @@ std::string StoredTipText()
 {
     std::string head = rt::FieldGet("T_STRING").text();
     const std::string memo = rt::FieldGet("T_MEMO").text();
-    // When the memo's first character had no room left in the field's bytes,
-    // the blanks that fill them are no part of the text.
-    std::size_t first = 0;
-    if (!memo.empty()) rt::NextChar(memo, first);
-    for (std::size_t fill = first > 0 ? first - 1 : 0; fill > 0 && !head.empty() && head.back() == ' '; --fill)
-        head.pop_back();
+    // A field cut short before the memo's first character is padded with
+    // fewer blanks than that character has bytes: they are no part of the text.
+    std::size_t firstBytes = 0;
+    if (!memo.empty()) rt::NextChar(memo, firstBytes);
+    for (std::size_t pad = 1; pad < firstBytes && !head.empty() && head.back() == ' '; ++pad) head.pop_back();
     return rt::RTrim(head + memo);
 }
 
