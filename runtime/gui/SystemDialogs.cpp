@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <mutex>
 
@@ -87,9 +88,30 @@ private:
     QPointer<QWidget> m_dialog;
 };
 
+// Qt's dialog takes a typed name in a folder that does not exist; asked
+// for, it is refused as the user types it.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* owner, bool pathMustExist) : QFileDialog(owner), m_pathMustExist(pathMustExist) {}
+    void accept() override
+    {
+        if (m_pathMustExist)
+            for (const QString& f : selectedFiles())
+                if (!QFileInfo(f).dir().exists()) {
+                    QMessageBox::warning(this, windowTitle(), QStringLiteral("The folder does not exist:\n") +
+                                                                  QDir::toNativeSeparators(QFileInfo(f).path()));
+                    return;
+                }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_pathMustExist;
+};
+
 DialogAnswer showReal(const DialogRequest& r)
 {
-    QFileDialog dlg(ownerWindow(r.owner));
+    FileDialog dlg(ownerWindow(r.owner), r.pathMustExist && r.kind != DialogKind::Folder);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -207,10 +208,26 @@ TEST(CommonDialogs, TheRealDialogShowsWhatWasAskedAndTakesTheUsersChoice)
     EXPECT_EQ(filter.toStdString(), "Sources") << "the list shows the descriptions as given";
     EXPECT_STREQ(b.bytes.c_str(), (start + "\\b.prg").c_str());
 
-    QTimer::singleShot(0, [] {
-        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dlg->reject();
+    // A name in a folder that does not exist is refused while the path must exist; then the user cancels.
+    bool warned = false, stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("nosuch/x.txt"));
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                warned = true;
+                box->accept();
+            }
+        });
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), &enter);
+        stillOpen = dlg->isVisible();
+        dlg->reject();
     });
-    Buffer cancelled(OFN_EXPLORER);
+    Buffer cancelled(OFN_EXPLORER | OFN_PATHMUSTEXIST, "Save", nullptr, start.c_str());
     EXPECT_EQ(GetSaveFileNameA(&cancelled.ofn), 0);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(stillOpen);
     EXPECT_EQ(cancelled.bytes, std::string(260, '\0'));
 }
