@@ -130,7 +130,7 @@ public:
 
 protected:
     // Enter and Space are the button's own keys: they go no further.
-    void defaultProcessing(int nEvent, const rt::Value& mp1, const rt::Value& mp2) override;
+    bool keyPressed(int key) override;
 
 private:
     void resetMembers(const rt::PresParams& pp);

@@ -222,14 +222,4 @@ void XbpTreeView::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     }
 }
 
-void XbpTreeView::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
-{
-    // The right button marks nothing by itself: its callback decides.
-    if (nEvent == EVENT_RBDOWN || nEvent == EVENT_RBUP || nEvent == EVENT_RBCLICK) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-}
-
 }  // namespace rt
