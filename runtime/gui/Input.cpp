@@ -160,6 +160,7 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
         // A pop-up (a list dropping, a menu) takes the keys for a while: the
         // part keeps the focus as far as the user is concerned.
         if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return false;
+        if (t == QEvent::FocusOut && QApplication::activePopupWidget()) return false;
         if (XbpWindow* part = PartOfExact(o)) {
             if (t == QEvent::FocusIn) NoteFocus(part);
             post(part, t == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr, nullptr);

@@ -1,0 +1,143 @@
+// How input reaches parts: typed-ahead keys, the wheel, and the focus while
+// pop-ups are open.
+#include <gtest/gtest.h>
+
+#include "ControlWindow.h"
+#include "gui/XbpComboBox.h"
+#include "gui/XbpMenu.h"
+#include "gui/XbpSLE.h"
+#include "gui/XbpSpinButton.h"
+
+using namespace rt;
+using kvtest::ControlWindow;
+using kvtest::MakePart;
+
+namespace {
+std::shared_ptr<XbpSLE> Field(const ControlWindow& w, Point pos)
+{
+    return MakePart<XbpSLE>(w.da, pos, {120, 22}, [](XbpSLE& f) { f.tabstop = true; });
+}
+
+struct FocusLog {
+    int gained = 0, lost = 0;
+    void watch(XbpWindow& part)
+    {
+        part.setInputFocus = [this](const Value&, const Value&, XbpWindow*) { ++gained; };
+        part.killInputFocus = [this](const Value&, const Value&, XbpWindow*) { ++lost; };
+    }
+};
+}  // namespace
+
+TEST(InputRouting, KeysTypedAheadGoToThePartFocusedWhenTheyAreDispatched)
+{
+    ControlWindow w;
+    auto first = Field(w, {10, 200});
+    auto second = Field(w, {10, 150});
+    auto aside = Field(w, {10, 100});
+    SetAppFocus(first);
+    kvtest::DispatchFor(10);
+    // A slow callback: everything below is typed before the first key is handled.
+    first->keyboard = [](const Value&, const Value&, XbpWindow*) { Sleep(1); };
+    kvtest::SendText("abc");
+    kvtest::SendKey(KEY_TAB);
+    kvtest::SendText("def");
+    // Sent to a part that does not have the focus: it stays with that part.
+    kvtest::SendText("x", aside);
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(first->editBuffer(), "abc");
+    EXPECT_EQ(second->editBuffer(), "def");
+    EXPECT_EQ(aside->editBuffer(), "x");
+    EXPECT_TRUE(kvtest::HasFocus(second));
+}
+
+TEST(InputRouting, WheelSpinsASpinButtonOverItsDigitsAndItsArrows)
+{
+    ControlWindow w;
+    const Size size{60, 22};
+    auto spin = MakePart<XbpSpinButton>(w.da, {100, 37}, size, [](XbpSpinButton& b) { b.tabstop = true; });
+    std::vector<int> ends;
+    spin->endSpin = [&](const Value& v, const Value&, XbpWindow*) { ends.push_back(v.toInt()); };
+    spin->setNumLimits(0, 100);
+    spin->setData(50);
+    struct Case {
+        const char* where;
+        Point at;
+        int delta, value;
+    };
+    const Case cases[] = {
+        {"digits, away", {10, 11}, 120, 51},
+        {"digits, towards", {10, 11}, -240, 49},
+        {"arrows, away", {size.w - 5, 15}, 120, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ends.clear();
+        kvtest::Wheel(spin, c.at, c.delta);
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(spin->getData(), c.value);
+        EXPECT_EQ(ends, std::vector<int>{c.value});
+    }
+}
+
+TEST(InputRouting, ClosedComboBoxChangesByWheelOnlyWithTheFocus)
+{
+    ControlWindow w;
+    auto other = Field(w, {10, 250});
+    auto box = MakePart<XbpComboBox>(w.da, {150, 20}, {90, 200}, [](XbpComboBox& c) {
+        c.type = XBPCOMBO_DROPDOWNLIST;
+        c.tabstop = true;
+    });
+    for (const char* m : {"one", "two", "three", "four"}) box->addItem(m);
+    box->setData(2);
+    const Point field{20, 200 - box->fieldHeight() / 2};
+    SetAppFocus(other);
+    kvtest::DispatchFor(10);
+    kvtest::Wheel(box, field, -120);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(box->getData().toInt(), 2) << "scrolled over without the focus";
+    SetAppFocus(box);
+    kvtest::DispatchFor(10);
+    kvtest::Wheel(box, field, -120);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(box->getData().toInt(), 3);
+}
+
+TEST(InputRouting, PopUpsOpenedFromAPartLeaveItsFocusAlone)
+{
+    ControlWindow w;
+    auto box = MakePart<XbpComboBox>(w.da, {150, 20}, {90, 200}, [](XbpComboBox& c) {
+        c.type = XBPCOMBO_DROPDOWN;
+        c.tabstop = true;
+    });
+    for (const char* m : {"one", "two", "three"}) box->addItem(m);
+    auto field = Field(w, {10, 250});
+    auto menu = std::make_shared<XbpMenu>();
+    menu->create(field);
+    menu->addItem("~Rename");
+    FocusLog boxLog, fieldLog;
+    boxLog.watch(*box);
+    fieldLog.watch(*field);
+
+    SetAppFocus(box);
+    kvtest::DispatchFor(20);
+    boxLog = {};
+    boxLog.watch(*box);
+    kvtest::SendKey(65536 + 115);  // F4 drops the list
+    kvtest::DispatchFor(20);
+    kvtest::SendKey(KEY_ESC);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(boxLog.gained, 0);
+    EXPECT_EQ(boxLog.lost, 0);
+
+    SetAppFocus(field);
+    kvtest::DispatchFor(20);
+    fieldLog = {};
+    fieldLog.watch(*field);
+    menu->popup(field, {10, 10});
+    kvtest::DispatchFor(20);
+    kvtest::SendKey(KEY_ESC);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(fieldLog.gained, 0);
+    EXPECT_EQ(fieldLog.lost, 0);
+    EXPECT_TRUE(kvtest::HasFocus(field));
+}
