@@ -215,6 +215,8 @@ void KvPushButton::attachCallbacks()
     m_lbDown = on([](KvPushButton& b, const Value&, const Value&, rt::XbpWindow*) {
         if (b.drawingArea) b.drawingArea->captureMouse(true);
         b.captured = true;
+        // Focus given by this very click set status 2 without drawing: the press shows anyway.
+        if (!b.m_showsPressed) b.status = 1;
         b.invert();
         b.status = 2;
     });

@@ -153,6 +153,7 @@ private:
     std::size_t shiftedRows() const;
 
     int m_colorBG = SYSCLR_FACE;
+    bool m_showsPressed = false;  // the face is drawn pressed now
     std::array<CaptionRow, kCaptionRows> m_rows;
     FrameLineSet m_lines;
     std::optional<rt::Size> m_initSize;
