@@ -78,11 +78,9 @@ bool XbpSpinButton::setData(const Value& value)
 int XbpSpinButton::getData()
 {
     int v = detail::OnGui([this] {
-        if (auto* s = static_cast<QSpinBox*>(widget())) {
-            QSignalBlocker quiet(s);
-            s->interpretText();
-            m_value = s->value();
-        }
+        // The widget takes typed digits as its value once they are within the
+        // limits; digits still being typed stay as they are.
+        if (auto* s = static_cast<QSpinBox*>(widget())) m_value = s->value();
         return m_value;
     });
     if (dataLink.isBlock()) dataLink.eval({v});

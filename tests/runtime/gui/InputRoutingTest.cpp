@@ -2,8 +2,12 @@
 // pop-ups are open.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+
 #include "ControlWindow.h"
 #include "gui/XbpComboBox.h"
+#include "gui/XbpMLE.h"
 #include "gui/XbpMenu.h"
 #include "gui/XbpSLE.h"
 #include "gui/XbpSpinButton.h"
@@ -140,4 +144,72 @@ TEST(InputRouting, PopUpsOpenedFromAPartLeaveItsFocusAlone)
     EXPECT_EQ(fieldLog.gained, 0);
     EXPECT_EQ(fieldLog.lost, 0);
     EXPECT_TRUE(kvtest::HasFocus(field));
+}
+
+// A keyboard callback that rewrites its field from what the field holds (as
+// the folder selector does with a typed path, or getData() in a spin button)
+// must find every key already there.
+TEST(InputRouting, EntryFieldCallbacksRunAfterTheKeyReachedTheField)
+{
+    struct Case {
+        const char* kind;
+        std::function<PartRef(const ControlWindow&)> make;
+        std::function<std::string(XbpWindow&)> rewrite;  // the callback; answers the field's text
+        std::vector<int> keys;
+        std::string expected;
+    };
+    auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const Case cases[] = {
+        {"entry field", [](const ControlWindow& w) -> PartRef { return Field(w, {10, 200}); },
+         [&](XbpWindow& p) {
+             auto& f = static_cast<XbpSLE&>(p);
+             f.setData(upper(f.editBuffer()));
+             return f.editBuffer();
+         },
+         {'a', 'b', 'c'}, "ABC"},
+        {"multi-line field",
+         [](const ControlWindow& w) -> PartRef { return MakePart<XbpMLE>(w.da, {10, 150}, {150, 60}); },
+         [&](XbpWindow& p) {
+             auto& f = static_cast<XbpMLE&>(p);
+             f.setData(upper(f.editBuffer()));
+             f.setMarked(int(f.editBuffer().size()) + 1, int(f.editBuffer().size()) + 1);
+             return f.editBuffer();
+         },
+         {'a', 'b', 'c'}, "ABC"},
+        {"combo box field",
+         [](const ControlWindow& w) -> PartRef {
+             return MakePart<XbpComboBox>(w.da, {10, 20}, {120, 120},
+                                          [](XbpComboBox& c) { c.type = XBPCOMBO_DROPDOWN; });
+         },
+         [&](XbpWindow& p) {
+             auto& c = static_cast<XbpComboBox&>(p);
+             c.setData(upper(c.editBuffer()));
+             return c.editBuffer();
+         },
+         {'a', 'b', 'c'}, "ABC"},
+        {"spin button",
+         [](const ControlWindow& w) -> PartRef {
+             auto s = MakePart<XbpSpinButton>(w.da, {200, 200}, {60, 22});
+             s->setNumLimits(1980, 2100);
+             s->setData(2024);
+             return s;
+         },
+         [](XbpWindow& p) { return std::to_string(static_cast<XbpSpinButton&>(p).getData()); },
+         {KEY_END, KEY_BACKSPACE, KEY_BACKSPACE, '3', '1'}, "2031"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ControlWindow w;
+        PartRef part = c.make(w);
+        std::string last;
+        part->keyboard = [&](const Value&, const Value&, XbpWindow* self) { last = c.rewrite(*self); };
+        SetAppFocus(part);
+        kvtest::DispatchFor(10);
+        for (int key : c.keys) kvtest::SendKey(key);
+        kvtest::DispatchFor(50);
+        EXPECT_EQ(last, c.expected);
+    }
 }
