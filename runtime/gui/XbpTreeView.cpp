@@ -222,4 +222,15 @@ void XbpTreeView::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     }
 }
 
+// Enter selects the marked item and goes no further: not on to the dialog.
+bool XbpTreeView::keyPressed(int key)
+{
+    if (key != KEY_ENTER) return XbpWindow::keyPressed(key);
+    detail::OnGui([&] {
+        auto* t = static_cast<QTreeWidget*>(widget());
+        if (t && t->currentItem()) emit t->itemActivated(t->currentItem(), 0);
+    });
+    return true;
+}
+
 }  // namespace rt

@@ -53,6 +53,7 @@ protected:
     void applyLook() override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     // The right button marks nothing by itself: its callback decides.
+    bool keyPressed(int key) override;
     bool buttonDown(MouseButton button, Point, bool) override { return button == MouseButton::Right; }
     bool buttonUp(MouseButton button, Point) override { return button == MouseButton::Right; }
 

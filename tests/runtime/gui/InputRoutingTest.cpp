@@ -6,11 +6,15 @@
 #include <functional>
 
 #include "ControlWindow.h"
+#include "gui/XbpCheckBox.h"
 #include "gui/XbpComboBox.h"
+#include "gui/XbpListBox.h"
 #include "gui/XbpMLE.h"
 #include "gui/XbpMenu.h"
+#include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
 #include "gui/XbpSpinButton.h"
+#include "gui/XbpTreeView.h"
 
 using namespace rt;
 using kvtest::ControlWindow;
@@ -211,5 +215,74 @@ TEST(InputRouting, EntryFieldCallbacksRunAfterTheKeyReachedTheField)
         for (int key : c.keys) kvtest::SendKey(key);
         kvtest::DispatchFor(50);
         EXPECT_EQ(last, c.expected);
+    }
+}
+
+// Where Enter goes: to the part's own selection or action, or on up to the
+// dialog's keyboard callback when the part leaves it.
+TEST(InputRouting, EnterGoesToThePartsOwnActionOrOnToTheDialog)
+{
+    struct Case {
+        const char* kind;
+        std::function<PartRef(const ControlWindow&, int& own)> make;
+        bool own, dialog;
+    };
+    auto counting = [](int& own) {
+        return [&own](const Value&, const Value&, XbpWindow*) { ++own; };
+    };
+    const Case cases[] = {
+        {"push button",
+         [&](const ControlWindow& w, int& own) -> PartRef {
+             auto b = MakePart<XbpPushButton>(w.da, {10, 10}, {80, 24});
+             b->activate = counting(own);
+             return b;
+         },
+         true, false},
+        {"list box",
+         [&](const ControlWindow& w, int& own) -> PartRef {
+             auto l = MakePart<XbpListBox>(w.da, {10, 10}, {120, 100});
+             l->addItem("one");
+             l->setData(1);
+             l->itemSelected = counting(own);
+             return l;
+         },
+         true, false},
+        {"tree view",
+         [&](const ControlWindow& w, int& own) -> PartRef {
+             auto t = MakePart<XbpTreeView>(w.da, {10, 10}, {120, 100});
+             t->setData(t->rootItem()->addItem("one"));
+             t->itemSelected = counting(own);
+             return t;
+         },
+         true, false},
+        {"multi-line field",
+         [&](const ControlWindow& w, int& own) -> PartRef {
+             auto m = MakePart<XbpMLE>(w.da, {10, 10}, {120, 100});
+             m->keyboard = [&own, m = m.get()](const Value&, const Value&, XbpWindow*) {
+                 own += m->editBuffer() == "\r\n";
+             };
+             return m;
+         },
+         true, false},
+        {"entry field", [](const ControlWindow& w, int&) -> PartRef { return Field(w, {10, 10}); }, false, true},
+        {"spin button",
+         [](const ControlWindow& w, int&) -> PartRef { return MakePart<XbpSpinButton>(w.da, {10, 10}, {60, 22}); },
+         false, true},
+        {"check box",
+         [](const ControlWindow& w, int&) -> PartRef { return MakePart<XbpCheckBox>(w.da, {10, 10}, {100, 22}); },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ControlWindow w;
+        int own = 0, dialog = 0;
+        w.dlg->keyboard = [&](const Value& key, const Value&, XbpWindow*) { dialog += key.toInt() == KEY_ENTER; };
+        PartRef part = c.make(w, own);
+        SetAppFocus(part);
+        kvtest::DispatchFor(10);
+        kvtest::SendKey(KEY_ENTER);
+        kvtest::DispatchFor(30);
+        EXPECT_EQ(own > 0, c.own);
+        EXPECT_EQ(dialog > 0, c.dialog);
     }
 }
