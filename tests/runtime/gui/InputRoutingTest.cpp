@@ -268,6 +268,14 @@ TEST(InputRouting, EnterGoesToThePartsOwnActionOrOnToTheDialog)
         {"spin button",
          [](const ControlWindow& w, int&) -> PartRef { return MakePart<XbpSpinButton>(w.da, {10, 10}, {60, 22}); },
          false, true},
+        {"closed combo box",
+         [](const ControlWindow& w, int&) -> PartRef {
+             auto c = MakePart<XbpComboBox>(w.da, {10, 10}, {100, 100},
+                                            [](XbpComboBox& b) { b.type = XBPCOMBO_DROPDOWNLIST; });
+             c->addItem("one");
+             return c;
+         },
+         false, true},
         {"check box",
          [](const ControlWindow& w, int&) -> PartRef { return MakePart<XbpCheckBox>(w.da, {10, 10}, {100, 22}); },
          false, true},
