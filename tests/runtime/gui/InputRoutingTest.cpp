@@ -294,3 +294,28 @@ TEST(InputRouting, EnterGoesToThePartsOwnActionOrOnToTheDialog)
         EXPECT_EQ(dialog > 0, c.dialog);
     }
 }
+
+// The push button presses and releases itself: a click activates it once,
+// a release away from it does not.
+TEST(InputRouting, PushButtonActivatesWhenReleasedOverIt)
+{
+    struct Case {
+        const char* what;
+        Point release;
+        int activations;
+    };
+    const Case cases[] = {{"released over it", {40, 12}, 1}, {"released beside it", {120, 12}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlWindow w;
+        auto b = MakePart<XbpPushButton>(w.da, {10, 10}, {80, 24});
+        int activations = 0;
+        b->activate = [&](const Value&, const Value&, XbpWindow*) { ++activations; };
+        kvtest::Press(b, {40, 12});
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(activations, 0);
+        kvtest::Release(b, c.release);
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(activations, c.activations);
+    }
+}
