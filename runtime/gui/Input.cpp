@@ -42,7 +42,6 @@ public:
         const QObject* receiver = nullptr;
         XbpWindow* owner = nullptr;  // the part whose callback has seen it last
     } replay;
-    int replayDepth = 0;
 
     bool blockedByModal(const QObject* receiver);
     void releaseCapture();
@@ -308,10 +307,8 @@ bool InputRouter::handBack(Dispatching& d, XbpWindow* part, int nEvent, const Va
     }
     const Replay outer = replay;
     replay = {ev, receiver, part};
-    ++replayDepth;
     ev->setAccepted(false);
     QCoreApplication::sendEvent(receiver, ev);
-    --replayDepth;
     replay = outer;
     // The native copy is used once: another handleEvent of the same event must not repeat it.
     if (!synth) d.native.reset();
@@ -356,7 +353,7 @@ void InstallInputFilter()
     }
 }
 
-bool Replaying() { return router().replayDepth > 0; }
+bool Replaying() { return router().replay.event != nullptr; }
 
 void RouteInput(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2)
 {
