@@ -11,6 +11,8 @@
 #include "gui/XbpSLE.h"
 #include "support/RealInput.h"
 
+#include <X11/Xlib.h>
+
 namespace {
 
 using rt::Point;
@@ -18,19 +20,19 @@ using rt::Size;
 using rt::Value;
 namespace x = kvtest::x;
 
-struct Window {
+struct TopWindow {
     std::shared_ptr<rt::XbpDialog> dlg;
     rt::PartRef da;
-    Window(const char* title, Point pos, Size size = {320, 220})
+    TopWindow(const char* title, Point pos, Size size = {320, 220})
     {
         dlg = std::make_shared<rt::XbpDialog>();
         dlg->title = title;
         dlg->create(rt::AppDesktop(), {}, pos, size, {}, false);
         da = dlg->drawingArea();
     }
-    ~Window() { dlg->destroy(); }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    ~TopWindow() { dlg->destroy(); }
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
     void show()
     {
         dlg->show();
@@ -66,27 +68,40 @@ std::shared_ptr<rt::XbpSLE> Field(const rt::PartRef& parent, Point pos)
     return f;
 }
 
+// Whether a client holds the pointer grab: a grab of our own then fails.
+bool PointerGrabbed()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const int r = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                               CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(d, CurrentTime);
+    XCloseDisplay(d);
+    return r == AlreadyGrabbed;
+}
+
 // The pointer resting on a self-drawn button holds the pointer grab of its
 // face; then another window must still get every click and key.
 TEST(RealInput, RestingOnAButtonNeverLocksOutAModalOrNewlyActiveWindow)
 {
     for (const bool modal : {true, false}) {
         SCOPED_TRACE(modal ? "a modal window opens" : "another window becomes active");
-        Window main("Main", {60, 400});
+        TopWindow main("Main", {60, 400});
         int restClicks = 0;
         auto rest = KvButton(main.da, {20, 20}, &restClicks);
         main.show();
         x::MoveTo(rest, {60, 20});
-        ASSERT_TRUE(x::WaitFor([&] { return rest->captured; })) << "the face took no capture";
+        ASSERT_TRUE(x::WaitFor([&] { return rest->captured && PointerGrabbed(); })) << "the face took no grab";
 
-        Window other(modal ? "Modal" : "Other", {420, 300});
+        TopWindow other(modal ? "Modal" : "Other", {420, 300});
         int clicks = 0;
         auto go = Button(other.da, {20, 20}, &clicks);
         auto field = Field(other.da, {20, 120});
         if (modal) other.dlg->setModalState(XBP_DISP_APPMODAL);
         other.show();
         rt::SetAppFocus(field);
-        x::Settle(100);
+        EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(other.dlg); }));
+        EXPECT_TRUE(x::WaitFor([&] { return !PointerGrabbed(); })) << "the grab outlived the switch";
 
         x::Click(go, {40, 15});
         EXPECT_TRUE(x::WaitFor([&] { return clicks == 1; })) << "the click did not reach the other window";
@@ -101,7 +116,7 @@ TEST(RealInput, RestingOnAButtonNeverLocksOutAModalOrNewlyActiveWindow)
 // Clicking focuses the button before the press arrives: the press still shows.
 TEST(RealInput, FirstClickOnAnUnfocusedKvPushButtonShowsThePress)
 {
-    Window w("Press", {60, 400});
+    TopWindow w("Press", {60, 400});
     auto field = Field(w.da, {20, 150});
     int clicks = 0;
     auto b = KvButton(w.da, {20, 20}, &clicks);
@@ -126,9 +141,9 @@ TEST(RealInput, PopUpMenuInsideAModalDialogTakesClicksAndKeys)
 {
     for (const bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "chosen by keys" : "chosen by a click");
-        Window main("Main", {60, 450});
+        TopWindow main("Main", {60, 450});
         main.show();
-        Window modal("Modal", {200, 350});
+        TopWindow modal("Modal", {200, 350});
         auto field = Field(modal.da, {20, 100});
         auto menu = std::make_shared<rt::XbpMenu>();
         menu->create(field);
