@@ -89,25 +89,28 @@ TEST(InputRouting, WheelSpinsASpinButtonOverItsDigitsAndItsArrows)
 
 TEST(InputRouting, ClosedComboBoxChangesByWheelOnlyWithTheFocus)
 {
-    ControlWindow w;
-    auto other = Field(w, {10, 250});
-    auto box = MakePart<XbpComboBox>(w.da, {150, 20}, {90, 200}, [](XbpComboBox& c) {
-        c.type = XBPCOMBO_DROPDOWNLIST;
-        c.tabstop = true;
-    });
-    for (const char* m : {"one", "two", "three", "four"}) box->addItem(m);
-    box->setData(2);
-    const Point field{20, 200 - box->fieldHeight() / 2};
-    SetAppFocus(other);
-    kvtest::DispatchFor(10);
-    kvtest::Wheel(box, field, -120);
-    kvtest::DispatchFor(20);
-    EXPECT_EQ(box->getData().toInt(), 2) << "scrolled over without the focus";
-    SetAppFocus(box);
-    kvtest::DispatchFor(10);
-    kvtest::Wheel(box, field, -120);
-    kvtest::DispatchFor(20);
-    EXPECT_EQ(box->getData().toInt(), 3);
+    for (const int type : {XBPCOMBO_DROPDOWNLIST, XBPCOMBO_DROPDOWN}) {
+        SCOPED_TRACE(type == XBPCOMBO_DROPDOWN ? "with a field" : "list only");
+        ControlWindow w;
+        auto other = Field(w, {10, 250});
+        auto box = MakePart<XbpComboBox>(w.da, {150, 20}, {90, 200}, [type](XbpComboBox& c) {
+            c.type = type;
+            c.tabstop = true;
+        });
+        for (const char* m : {"one", "two", "three", "four"}) box->addItem(m);
+        box->setData(2);
+        const Point field{20, 200 - box->fieldHeight() / 2};
+        SetAppFocus(other);
+        kvtest::DispatchFor(10);
+        kvtest::Wheel(box, field, -120);
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(box->editBuffer(), "two") << "scrolled over without the focus";
+        SetAppFocus(box);
+        kvtest::DispatchFor(10);
+        kvtest::Wheel(box, field, -120);
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(box->editBuffer(), "three");
+    }
 }
 
 TEST(InputRouting, PopUpsOpenedFromAPartLeaveItsFocusAlone)
