@@ -45,7 +45,7 @@ protected:
 
 TEST_F(FileDialogs, EachFunctionAsksForItsKindOfDialog)
 {
-    const kv::KvFilters prg = {{"Source Code (*.prg)", "*.prg"}};
+    const kv::KvFilters prg = {{"Source Code (*.prg)", "*.prg"}, {"Headers", "*.ch;*.h"}};
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -56,7 +56,7 @@ TEST_F(FileDialogs, EachFunctionAsksForItsKindOfDialog)
         {"KvFileOpen", [] { kv::KvFileOpen(); }, DialogKind::FileOpen, false, true, true, {}},
         {"KvGetFileNames, several", [] { kv::KvGetFileNames(); }, DialogKind::FileOpen, true, true, true, {}},
         {"KvGetFileNames, one", [&] { kv::KvGetFileNames({}, true, false, prg); }, DialogKind::FileOpen, false,
-         true, true, {{"Source Code (*.prg)", "*.prg"}}},
+         true, true, {{"Source Code (*.prg)", "*.prg"}, {"Headers", "*.ch;*.h"}}},
         {"KvSaveFileName", [] { kv::KvSaveFileName(); }, DialogKind::FileSave, false, false, true, {}},
         {"FileDialog as made",
          [] {
