@@ -1,0 +1,85 @@
+// Tips and the tip editor under a window manager, with a real pointer and keys.
+#include <gtest/gtest.h>
+
+#include "buttons/KvPushButton.h"
+#include "buttons/ToolHelpFixture.h"
+#include "gui/XbpSLE.h"
+#include "support/RealInput.h"
+
+namespace {
+
+using namespace tiptest;
+namespace x = kvtest::x;
+
+class TipRealInput : public ToolHelpTest {
+protected:
+    void SetUp() override
+    {
+        ToolHelpTest::SetUp();
+        window->show();
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(window)); }));
+    }
+
+    // The library's own button and the runtime's, each tagged.
+    PartRef MakeButton(bool library, const std::string& key)
+    {
+        if (library) {
+            auto b = kv::KvPushButton::New();
+            b->caption = "Samples";
+            b->create(da, {}, Point{50, 60}, Size{100, 30});
+            return Tag(b, key);
+        }
+        return Tag(Button(da, {50, 60}, "Samples"), key);
+    }
+
+    // Rests the real pointer on the part until its tip shows.
+    bool RestUntilTip(const std::shared_ptr<kv::KvToolHelp>& help, const PartRef& part)
+    {
+        x::MoveTo(da, {380, 250});
+        x::Settle(250);
+        x::MoveTo(part, {20, 12});
+        return x::WaitFor([&] { return help->tipView().shown; }, 4000);
+    }
+};
+
+// The tip is a tooltip window: no frame, never the active window, so keys
+// typed while it shows reach the window under it, and Ctrl+Alt+E opens the editor.
+TEST_F(TipRealInput, TipIsATooltipThatNeverTakesTheKeys)
+{
+    for (bool library : {false, true}) {
+        SCOPED_TRACE(library ? "KvPushButton" : "XbpPushButton");
+        SeedTips({{"TIPX1", "Opens the samples"}});
+        auto field = std::make_shared<rt::XbpSLE>();
+        field->create(da, {}, Point{50, 200}, Size{200, 24});
+        PartRef button = MakeButton(library, "TIPX1");
+        x::Click(field, {10, 10});
+        ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(window); }));
+
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        const PartRef tip = help->tipView().window.lock();
+        ASSERT_TRUE(tip);
+        const x::Window tipWin = x::WindowOf(tip);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(tipWin); }));
+        EXPECT_TRUE(x::Has(x::WindowTypes(tipWin), "_NET_WM_WINDOW_TYPE_TOOLTIP"));
+        const x::Extents frame = x::FrameExtents(tipWin);
+        EXPECT_EQ(frame.top + frame.left + frame.right + frame.bottom, 0) << "the tip has a frame";
+        x::Settle(300);
+        EXPECT_EQ(x::ActiveWindow(), x::WindowOf(window)) << "the tip took the activation";
+
+        // A key hides the tip and still reaches the field.
+        x::Type("ab");
+        EXPECT_TRUE(x::WaitFor([&] { return field->editBuffer() == "ab"; })) << field->editBuffer();
+        EXPECT_TRUE(x::WaitFor([&] { return !help->tipView().shown; }));
+
+        ASSERT_TRUE(RestUntilTip(help, button));
+        x::Key("ctrl+alt+e");
+        EXPECT_TRUE(x::WaitFor([&] { return help->editorsOpened() == 1; }, 4000));
+        StopHelp(help);
+        EXPECT_TRUE(x::WaitFor([] { return !Editor(); }));
+        field->destroy();
+        button->destroy();
+    }
+}
+
+}  // namespace
