@@ -119,33 +119,41 @@ TEST_F(TipRealInput, EditorButtonsAndLabelAreReadable)
     const rt::PresParams font{{XBP_PP_COMPOUNDNAME, "10.Terminal"}};
     const x::Shot save = ReferenceButton("SAVE", font), cancel = ReferenceButton("Cancel", font);
     ASSERT_GT(Dark(save), 30) << "the reference button shows no caption";
+    const rt::Rgb black{0, 0, 0};
 
     SeedTips({{"TIPX2", "Saved text"}});
-    PartRef button = MakeButton(false, "TIPX2");
-    auto help = Start(0.2);
-    ASSERT_TRUE(RestUntilTip(help, button));
-    x::Key("ctrl+alt+e");
-    ASSERT_TRUE(x::WaitFor([] { return Editor() != nullptr; }, 4000));
-    auto editor = Editor();
-    auto saveButton = ChildOf<rt::XbpPushButton>(editor, "SAVE");
-    auto cancelButton = ChildOf<rt::XbpPushButton>(editor, "Cancel");
-    auto label = ChildOf<rt::XbpStatic>(editor);
-    ASSERT_TRUE(saveButton && cancelButton && label);
-    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(editor)); }));
-    x::Settle(300);
-    for (auto [part, reference] : {std::pair{saveButton, &save}, {cancelButton, &cancel}}) {
-        const x::Shot shown = x::Grab(part);
-        EXPECT_TRUE(shown.pixels == reference->pixels)
-            << "the " << part->caption.text() << " button is not drawn as a button: "
-            << Dark(shown) << " dark pixels of " << shown.pixels.size();
+    for (bool library : {false, true}) {
+        SCOPED_TRACE(library ? "KvPushButton" : "XbpPushButton");
+        PartRef button = MakeButton(library, "TIPX2");
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        x::Key("ctrl+alt+e");
+        ASSERT_TRUE(x::WaitFor([] { return Editor() != nullptr; }, 4000));
+        auto editor = Editor();
+        auto saveButton = ChildOf<rt::XbpPushButton>(editor, "SAVE");
+        auto cancelButton = ChildOf<rt::XbpPushButton>(editor, "Cancel");
+        auto label = ChildOf<rt::XbpStatic>(editor);
+        ASSERT_TRUE(saveButton && cancelButton && label);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(editor)); }));
+        x::Settle(300);
+
+        for (auto [part, reference] : {std::pair{saveButton, &save}, {cancelButton, &cancel}}) {
+            const x::Shot shown = x::Grab(part);
+            EXPECT_TRUE(shown.pixels == reference->pixels) << "the " << part->caption.text()
+                                                           << " button is not drawn as a button: " << Dark(shown)
+                                                           << " dark pixels of " << shown.pixels.size();
+        }
+        const x::Shot shownLabel = x::Grab(label);
+        EXPECT_GT(Light(shownLabel), 100) << "no white caption";
+        // The caption starts at the left edge and is centred vertically: the corners show the background.
+        const int w = shownLabel.rect.w, h = shownLabel.rect.h;
+        for (auto [px, py] : {std::pair{w - 2, 1}, {w - 2, h - 2}, {w / 2, h - 1}, {w / 2, 0}})
+            EXPECT_EQ(shownLabel.at(px, py), black) << "the label is not on the dialog's black at " << px << "," << py;
+
+        StopHelp(help);
+        EXPECT_TRUE(x::WaitFor([] { return !Editor(); }));
+        button->destroy();
     }
-    const x::Shot shownLabel = x::Grab(label);
-    EXPECT_GT(Light(shownLabel), 100) << "no white caption";
-    // The caption starts at the left edge and is centred vertically: the corners show the background.
-    const int w = shownLabel.rect.w, h = shownLabel.rect.h;
-    for (auto [px, py] : {std::pair{w - 2, 1}, {w - 2, h - 2}, {w / 2, h - 1}, {w / 2, 0}})
-        EXPECT_EQ(shownLabel.at(px, py), (rt::Rgb{0, 0, 0})) << "the label is not on the dialog's black at " << px << "," << py;
-    StopHelp(help);
 }
 
 }  // namespace

@@ -256,6 +256,15 @@ Rect Geometry(Window w)
     return {x, y, a.width, a.height};
 }
 
+bool PointerGrabbed()
+{
+    int result = XGrabPointer(dpy(), DefaultRootWindow(dpy()), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                              CurrentTime);
+    if (result == GrabSuccess) XUngrabPointer(dpy(), CurrentTime);
+    XSync(dpy(), False);
+    return result == AlreadyGrabbed;
+}
+
 void RequestIconify(Window w) { clientMessage(w, "WM_CHANGE_STATE", {IconicState}); }
 
 void RequestMaximize(Window w)
