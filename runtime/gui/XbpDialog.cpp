@@ -12,6 +12,7 @@
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {
@@ -159,7 +160,7 @@ QWidget* XbpDialog::createWidget(QWidget* parentWidget)
 {
     auto* w = new DialogWidget(this, parentWidget, windowFlagsOf(*this, parentWidget != nullptr));
     w->setFocusPolicy(Qt::ClickFocus);
-    w->setWindowTitle(QString::fromStdString(title));
+    w->setWindowTitle(detail::QText(title));
     if (icon.isNumber()) {
         QImage img = IconImage(icon.toInt(), 32);
         if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
@@ -306,7 +307,7 @@ void XbpDialog::setTitle(const std::string& t)
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { setTitle(t); });
     title = t;
-    if (QWidget* w = widget()) w->setWindowTitle(QString::fromStdString(t));
+    if (QWidget* w = widget()) w->setWindowTitle(detail::QText(t));
 }
 
 void XbpDialog::setModalState(int state)

@@ -108,7 +108,7 @@ std::string XbpMLE::editBuffer() const
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
     auto* e = static_cast<QPlainTextEdit*>(widget());
-    return e ? fromWidget(e->toPlainText()) : std::string();
+    return e ? fromWidget(e->document()->toRawText()) : std::string();  // keeps no-break spaces
 }
 
 bool XbpMLE::changed() const
