@@ -29,6 +29,8 @@ void Press(const rt::PartRef& part, rt::Point p, bool right = false);
 void Release(const rt::PartRef& part, rt::Point p, bool right = false);
 void Click(const rt::PartRef& part, rt::Point p);
 void Move(const rt::PartRef& part, rt::Point p);
+// The wheel turned by `delta` (120 a notch, positive away from the user) over p.
+void Wheel(const rt::PartRef& part, rt::Point p, int delta);
 // The close box of a top-level part.
 void CloseBox(const rt::PartRef& part);
 
