@@ -5,6 +5,7 @@
 
 #include "controls/KvStatic.h"
 #include "controls/StaticInternals.h"
+#include "gra/Style.h"
 
 namespace kv {
 
@@ -100,8 +101,8 @@ void KvStatic::createFrame(const Args& a)
 
     if (t == XBPSTATIC_TYPE_RECESSEDBOX && m_thick) {
         const Size S = currentSize();
-        Filled(self(), {1, 2}, {2, S.h - 2}, GRA_CLR_BLACK);
-        Filled(self(), {1, S.h - 2}, {S.w - 2, 2}, GRA_CLR_BLACK);
+        Filled(self(), {1, 2}, {2, S.h - 2}, rt::kDeepShadow);
+        Filled(self(), {1, S.h - 2}, {S.w - 2, 2}, rt::kDeepShadow);
     }
 }
 

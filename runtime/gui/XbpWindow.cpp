@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gra/WindowDevice.h"
 #include "gui/Native.h"
@@ -24,10 +24,7 @@ protected:
     {
         int bg = m_part->effectiveColorBG();
         QPainter p(this);
-        if (bg != kTransparent) {
-            Rgb c = ColorRgb(bg);
-            p.fillRect(rect(), QColor(c.r, c.g, c.b));
-        }
+        if (bg != kTransparent) p.fillRect(rect(), QtColor(bg));
         m_part->paintLayer(p);
     }
 
@@ -452,15 +449,11 @@ void XbpWindow::applyLook()
     if (m_font.isText() && !m_font.text().empty())
         w->setFont(QFontFromCompound(m_font.text(), QApplication::font()));
     QPalette pal = w->palette();
-    auto qc = [](int n) {
-        Rgb c = ColorRgb(n);
-        return QColor(c.r, c.g, c.b);
-    };
     int fg = effectiveColorFG();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, qc(fg));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, QtColor(fg));
     int bg = effectiveColorBG();
     if (bg != kTransparent && m_colorBG.isNumber()) {
-        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, qc(bg));
+        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, QtColor(bg));
     }
     w->setPalette(pal);
     w->update();
