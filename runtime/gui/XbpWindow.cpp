@@ -455,7 +455,11 @@ void XbpWindow::applyLook()
     if (bg != kTransparent && m_colorBG.isNumber()) {
         for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, QtColor(bg));
     }
-    w->setPalette(pal);
+    // Setting a palette costs a walk up the widget tree even when nothing
+    // changes, as when a part is made transparent right after create.
+    const QPalette& now = w->palette();
+    if (!w->testAttribute(Qt::WA_SetPalette) || pal != now || pal.resolveMask() != now.resolveMask())
+        w->setPalette(pal);
     w->update();
 }
 
