@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ControlsTest.h"
 #include "controls/KvShadowText.h"
 #include "controls/KvStatic.h"
@@ -279,6 +281,25 @@ TEST_F(KvStaticTest, AngledTextCoversItsParentBehindItsSiblingsAndDrawsAtItsPosi
     EXPECT_GT(redAbove, 3);
     EXPECT_EQ(redBelow, 0);
     EXPECT_EQ(redRight, 0);
+}
+
+TEST_F(KvStaticTest, AngledTextDrawsOnlyAtAFiniteAngle)
+{
+    auto da = Area({300, 200});
+    for (double angle : {1e300, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        auto s = Make(da, XBPSTATIC_TYPE_TEXT, {150, 100}, {0, 0},
+                      {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_COMPOUNDNAME, "20.Arial Bold"}}, [&](KvStatic& k) {
+                          k.caption = "IIII";
+                          k.angle = angle;
+                      });
+        // Whatever the direction, the text lies within 70 pixels of where it starts.
+        int red = 0;
+        for (int y = 30; y <= 170; y += 2)
+            for (int x = 80; x <= 220; x += 2) red += At(x, y) == Shade(GRA_CLR_RED);
+        if (std::isfinite(angle)) EXPECT_GT(red, 3) << angle;
+        else EXPECT_EQ(red, 0) << angle;
+        s->destroy();
+    }
 }
 
 TEST_F(KvStaticTest, ShadowTypeCopiesTheTextAndShadowsItInThePairedColour)
