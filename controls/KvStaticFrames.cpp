@@ -164,6 +164,9 @@ void KvStatic::createRaisedFrame(const Args& a)
         }
     }
     picture->create(box, nullptr, Point{2, 2}, Size{iw - 4, ih - 4});
+    // The picture static fills the box, so it carries the box's colours.
+    if (nColorBG.isNumber()) picture->setColorBG(nColorBG);
+    if (nColorFG.isNumber()) picture->setColorFG(nColorFG);
     drawingArea = picture;
 
     // Bands in the frame colour between the raised and the recessed box.

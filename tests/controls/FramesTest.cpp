@@ -232,6 +232,36 @@ TEST_F(FramesTest, RaisedFrameBandsShowTheFrameColour)
     EXPECT_EQ(At(10 + 119, 10 + 45), Shade(SYSCLR_SHADOW)) << "right edge";
 }
 
+TEST_F(FramesTest, RaisedFrameInnerAreaShowsTheBackgroundColour)
+{
+    auto da = Area({300, 200}, GRA_CLR_BLUE);
+    struct Case {
+        const char* what;
+        Value nColorBG;
+        PresParams pp;
+        int shown;
+    } cases[] = {
+        {"own colour", GRA_CLR_CYAN, {}, GRA_CLR_CYAN},
+        {"background parameter", {}, {{XBP_PP_BGCLR, GRA_CLR_YELLOW}}, GRA_CLR_YELLOW},
+        {"own colour over the parameter", GRA_CLR_PINK, {{XBP_PP_BGCLR, GRA_CLR_YELLOW}}, GRA_CLR_PINK},
+        {"the parent's colour", {}, {}, GRA_CLR_BLUE},
+    };
+    for (const auto& c : cases) {
+        auto s = Make(
+            da, KVSTATIC_RAISEDFRAME, {10, 10}, {120, 90},
+            [&](KvStatic& k) {
+                k.nBorderWidth = 6;
+                k.nColorBG = c.nColorBG;
+                k.nColorFrame = GRA_CLR_RED;
+            },
+            c.pp);
+        // The picture static spans {18, 18} to {111, 81} on the window.
+        for (Point p : {Point{20, 20}, Point{70, 50}, Point{109, 79}})
+            EXPECT_EQ(At(p.x, p.y), Shade(c.shown)) << c.what << " at " << p;
+        s->destroy();
+    }
+}
+
 TEST_F(FramesTest, RaisedFrameTooSmallForItsBorderIsOnlyABox)
 {
     auto da = Area();
