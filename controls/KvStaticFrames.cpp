@@ -26,9 +26,6 @@ std::shared_ptr<rt::XbpStatic> Line(const PartRef& parent, Point pos, Size size)
     return line;
 }
 
-// A copy's width or height cut to what a static of `shown` pixels shows.
-double Visible(double made, int shown) { return std::max(1.0, std::min(made, double(shown))); }
-
 std::shared_ptr<rt::XbpStatic> Filled(const PartRef& parent, Point pos, Size size, int color)
 {
     auto s = std::make_shared<rt::XbpStatic>();
@@ -83,9 +80,7 @@ void KvStatic::createFrame(const Args& a)
             double r = dw / bw;
             if (dh / bh > r) r = dh / bh;
             if (r < 0.75) r = 0.75;
-            // Of the copy only the part under the area ever shows (bitmaps
-            // show from their bottom-left corner): the rest is not made.
-            picture = detail::ScaledCopy(src, Visible(std::trunc(bw * r), dw), Visible(std::trunc(bh * r), dh),
+            picture = detail::ScaledCopy(src, std::trunc(bw * r), std::trunc(bh * r),
                                          GraRect{0, 0, double(dw), dw * bh / bw}, GraRect{0, 0, bw, bh}, transParent);
             area->caption = Value(picture);
             src.destroy();
@@ -156,10 +151,8 @@ void KvStatic::createRaisedFrame(const Args& a)
             double tx = double(iw) * ys / xs < ih ? ih * xs / ys : iw;
             if (r > 1) tx *= r;
             const double ty = tx * ys / xs;
-            // As in the frames: only what the picture static shows is made.
-            picture->caption = Value(detail::ScaledCopy(src, Visible(xs, iw - 4), Visible(ys, ih - 4),
-                                                        GraRect{0, 0, tx - 1, ty - 1}, GraRect{0, 0, xs - 1, ys - 1},
-                                                        transParent));
+            picture->caption = Value(detail::ScaledCopy(src, xs, ys, GraRect{0, 0, tx - 1, ty - 1},
+                                                        GraRect{0, 0, xs - 1, ys - 1}, transParent));
             src.destroy();
         }
     }

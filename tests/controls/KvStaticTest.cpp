@@ -98,6 +98,32 @@ TEST_F(KvStaticTest, SetColourIgnoresZeroAndNilAndAnswersTheStatic)
     EXPECT_TRUE(s->setColorFG().isObject());
 }
 
+TEST_F(KvStaticTest, SetColourTakesEveryEmptyValueForNoColour)
+{
+    auto da = Area();
+    auto s = Make(da, XBPSTATIC_TYPE_RAISEDBOX, {10, 10}, {100, 60}, {{XBP_PP_BGCLR, 6}, {XBP_PP_FGCLR, 2}});
+    for (const Value& none : {Value(false), Value(""), Value("   "), Value::list({})}) {
+        EXPECT_EQ(s->setColorBG(none).as<KvStatic>(), s) << none;
+        EXPECT_EQ(s->setColorFG(none).as<KvStatic>(), s) << none;
+        EXPECT_EQ(s->nColorBG, 6) << none;
+        EXPECT_EQ(s->nColorFG, 2) << none;
+        EXPECT_EQ(s->XbpStatic::setColorBG(), 6) << none;
+        EXPECT_EQ(s->drawingArea->setColorFG(), 2) << none;
+    }
+    EXPECT_EQ(At(50, 40), Shade(6)) << "the drawing area keeps its colour";
+}
+
+TEST_F(KvStaticTest, DrawingAreaHasItsParentBeforeCreate)
+{
+    auto s = KvStatic::New();
+    ASSERT_TRUE(s->drawingArea);
+    EXPECT_EQ(s->drawingArea->setParent(), s);
+    EXPECT_EQ(s->drawingArea->status(), XBP_STAT_INIT);
+    std::weak_ptr<KvStatic> gone = s;
+    s.reset();
+    EXPECT_TRUE(gone.expired()) << "the drawing area does not keep its static alive";
+}
+
 TEST_F(KvStaticTest, ThickOnlyWhenOptionsAreExactlyTwo)
 {
     auto da = Area();
