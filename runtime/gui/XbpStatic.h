@@ -38,6 +38,8 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override;
+    // Every type paints from the part's own colours.
+    bool usesPalette() const override { return false; }
     void applyAutoSize();
 
 private:

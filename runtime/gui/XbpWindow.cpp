@@ -448,6 +448,10 @@ void XbpWindow::applyLook()
     if (!w) return;
     if (m_font.isText() && !m_font.text().empty())
         w->setFont(QFontFromCompound(m_font.text(), QApplication::font()));
+    if (!usesPalette()) {
+        w->update();
+        return;
+    }
     QPalette pal = w->palette();
     int fg = effectiveColorFG();
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, QtColor(fg));

@@ -133,6 +133,9 @@ protected:
     virtual void afterCreate() {}
     // Applies colours and font to the native widget after they change.
     virtual void applyLook();
+    // Whether the native widget draws with a Qt palette; a part that paints
+    // every colour itself is spared setting one.
+    virtual bool usesPalette() const { return true; }
     virtual void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2);
     void repaintNow();
     void setWidget(QWidget* w);
