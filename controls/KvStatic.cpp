@@ -14,7 +14,6 @@ using rt::Value;
 
 namespace {
 
-
 // Each character followed by a carriage return, none after the last. A
 // character is a whole UTF-8 sequence.
 std::string Stacked(const std::string& s)

@@ -48,9 +48,9 @@ public:
     void destroy() override;
 
     // An empty value (NIL, 0, .F., blanks, an empty array) is no colour and
-    // changes nothing. Otherwise the static, its
-    // drawing area and nColorBG / nColorFG take the colour. Always answers
-    // the static itself, never a colour: read nColorBG / nColorFG instead.
+    // changes nothing. Otherwise the static, its drawing area and nColorBG /
+    // nColorFG take the colour. Always answers the static itself, never a
+    // colour: read nColorBG / nColorFG instead.
     rt::Value setColorBG(const rt::Value& color = {}) override;
     rt::Value setColorFG(const rt::Value& color = {}) override;
 
