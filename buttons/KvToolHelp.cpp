@@ -149,8 +149,11 @@ struct KvToolHelp::PartFacts {
     Point absPos;
 };
 
-// What one poll learnt about the GUI thread's last event, read on the GUI thread.
+// What a poll learnt about the GUI thread's last event, read on the GUI thread.
 struct KvToolHelp::Seen {
+    long long taken = -1;    // the GUI thread's event count when it was read
+    int nEvent = 0;
+    Value mp1;
     bool gone = false;       // the event's part no longer exists
     WeakPart target;         // a drawing area stands for its dialog
     WeakPart climbed;        // statics climbed past
@@ -223,6 +226,7 @@ void KvToolHelp::publish(TipView view)
 void KvToolHelp::atStart(const Value&)
 {
     pthread_setname_np(pthread_self(), "KvToolHelp");
+    m_seen.reset();
     lTipIsShown = false;
     oLastMotionXBP.reset();
     aLastMotionPos.reset();
@@ -283,14 +287,12 @@ void KvToolHelp::pause(int hundredths)
     }
 }
 
-void KvToolHelp::poll(double& nLastMotionTime)
+void KvToolHelp::look(Seen& s)
 {
-    Value mp1, mp2;
+    Value mp2;
     PartRef raw;
-    const long long taken = rt::EventsTaken(producerID);
-    const int nEvent = rt::LastAppEvent(mp1, mp2, raw, producerID);
-
-    Seen s;
+    s.nEvent = rt::LastAppEvent(s.mp1, mp2, raw, producerID);
+    const int nEvent = s.nEvent;
     const WeakPart lastTip = oLastTipXBP;
     rt::RunOnGui([&] {
         PartRef target = std::move(raw);  // the last strong reference dies on the GUI thread
@@ -315,6 +317,22 @@ void KvToolHelp::poll(double& nLastMotionTime)
             if (nEvent == EVENT_MOTION) readFacts(c, s.climbedFacts);
         }
     });
+}
+
+void KvToolHelp::poll(double& nLastMotionTime)
+{
+    // While the GUI thread takes nothing new and no tip is up, what the last
+    // look read still holds: the poll then costs the GUI thread nothing.
+    const long long taken = rt::EventsTaken(producerID);
+    if (!m_seen || m_seen->taken != taken || lTipIsShown) {
+        auto fresh = std::make_unique<Seen>();
+        fresh->taken = taken;
+        look(*fresh);
+        m_seen = std::move(fresh);
+    }
+    const Seen& s = *m_seen;
+    const int nEvent = s.nEvent;
+    const Value& mp1 = s.mp1;
 
     // A tip whose control went away goes too.
     if (lTipIsShown && !s.lastTipAlive) hideTip();

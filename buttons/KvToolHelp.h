@@ -96,6 +96,8 @@ private:
     static void readFacts(const rt::PartRef& part, PartFacts& f);
 
     void poll(double& nLastMotionTime);
+    // Reads the GUI thread's last event and the parts it concerns, on the GUI thread.
+    void look(Seen& s);
     void pause(int hundredths);
     void DisplayToolTip(const std::weak_ptr<rt::XbpWindow>& part);
     // On the GUI thread: sizes, places and paints oTip for the text.
@@ -105,6 +107,7 @@ private:
     std::string tableText(const std::string& key);
     void publish(TipView view);
 
+    std::unique_ptr<Seen> m_seen;  // what the last look read
     bool m_tableOpen = false;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_editorsOpened{0};

@@ -2,6 +2,8 @@
 // and clicks on real parts, the thread watches from outside.
 #include <shapefil.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <fstream>
 
@@ -25,6 +27,21 @@ std::string NextTip(const std::shared_ptr<kv::KvToolHelp>& help, std::uint64_t c
     bool came = kvtest::RunUntil([&] { return help->tipView().count > count && help->tipView().shown; }, timeoutMs);
     return came ? help->tipView().text : std::string();
 }
+
+// Counts the calls other threads hand to the GUI thread while it lives.
+class HandOvers : public QObject {
+public:
+    HandOvers() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HandOvers() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -454,4 +471,19 @@ TEST_F(ToolHelpTest, ADamagedTableLeavesTheFixedTextsWorking)
     kvtest::Move(readOnly, {5, 5});
     EXPECT_EQ(NextTip(help, 0), "This data is not editable at this time");
     EXPECT_TRUE(help->active());
+}
+
+TEST_F(ToolHelpTest, PollsThatFindNothingNewLeaveTheGuiThreadAlone)
+{
+    auto plain = Button(da, {50, 60});
+    auto help = Start(0.2);
+    HandOvers trips;
+    kvtest::Move(plain, {5, 5});
+    kvtest::DispatchFor(600);
+    EXPECT_GT(trips.count, 0) << "the new position is looked at on the GUI thread";
+    // The pointer rests on a control without a tip: seven polls find nothing new.
+    trips.count = 0;
+    kvtest::DispatchFor(1500);
+    EXPECT_EQ(trips.count, 0);
+    EXPECT_EQ(help->tipView().count, 0u);
 }
