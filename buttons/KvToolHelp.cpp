@@ -206,7 +206,7 @@ KvToolHelp::~KvToolHelp() = default;
 
 void KvToolHelp::stop()
 {
-    m_stop = true;
+    rt::Thread::stop();
     if (int id = threadID()) CancelTipDialogs(id);
 }
 
@@ -253,9 +253,9 @@ void KvToolHelp::execute(const Value& lDefault)
 {
     lShowDefault = lDefault.isLogical() && lDefault.logical();
     double nLastMotionTime = 0;
-    while (!m_stop) {
+    while (!stopping()) {
         pause(kPollHundredths);
-        if (m_stop) break;
+        if (stopping()) break;
         poll(nLastMotionTime);
     }
     hideTip();
@@ -277,7 +277,7 @@ void KvToolHelp::pause(int hundredths)
     PartRef target;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || m_stop) break;
+        if (left <= 0 || stopping()) break;
         if (left < 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(left));
             break;

@@ -54,9 +54,10 @@ public:
 
     // Ends the polling loop (an open tip editor is cancelled); the thread then
     // hides its tip and closes its table. The product never stops it: the
-    // thread lives as long as the process. The GUI thread must keep taking
-    // events until active() turns false, as the thread asks it for help.
-    void stop();
+    // thread lives until the runtime ends it with the process. The GUI thread
+    // must keep taking events until active() turns false, as the thread asks
+    // it for help.
+    void stop() override;
 
     // What the tip window shows now; readable from any thread.
     struct TipView {
@@ -109,7 +110,6 @@ private:
 
     std::unique_ptr<Seen> m_seen;  // what the last look read
     bool m_tableOpen = false;
-    std::atomic<bool> m_stop{false};
     std::atomic<int> m_editorsOpened{0};
     long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for
     std::chrono::steady_clock::time_point m_requestedAt;

@@ -117,6 +117,27 @@ TEST_F(Shell, MainLoopRulesForKeys)
     EXPECT_FALSE(kvdemo::MainLoopRules(EVENT_CLOSE, 0));
 }
 
+// The tooltip thread runs while the program ends: returning from Main, with
+// the static state of the runtime then going, must end cleanly every time.
+TEST_F(Shell, ReturningFromMainEndsTheProgramCleanly)
+{
+    for (int run = 0; run < 100; ++run)
+        EXPECT_EXIT(
+            {
+                std::filesystem::current_path(FreshFolder(std::filesystem::current_path()));
+                kvdemo::AppSys();
+                // A close event for another window ends the main loop, as a page's can.
+                auto other = std::make_shared<XbpStatic>();
+                other->create(std::dynamic_pointer_cast<XbpDialog>(SetAppWindow())->drawingArea(), {}, Point{0, 0},
+                              Size{10, 10});
+                PostAppEvent(EVENT_CLOSE, {}, {}, other);
+                kvdemo::Main();
+                std::exit(0);  // as returning from main() does
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "run " << run;
+}
+
 TEST_F(Shell, ChildProcessesWorkInTheFolderTheTestRemoves)
 {
     std::filesystem::copy_file(std::filesystem::path(KV_RUN_DIR) / "KvLang.ch", "KvLang.ch",
