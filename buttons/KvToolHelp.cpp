@@ -3,12 +3,15 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "Kv.h"
 #include "buttons/TipEdit.h"
 #include "core/Error.h"
 #include "db/Db.h"
+#include "db/DbError.h"
+#include "db/Memo.h"
 #include "gra/Gra.h"
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -126,6 +129,11 @@ Point calcAbsolutePosition(const PartRef& part)
     return abs;
 }
 
+bool EndsWithNoCase(const std::string& s, std::string_view end)
+{
+    return s.size() >= end.size() && rt::Upper(std::string_view(s).substr(s.size() - end.size())) == rt::Upper(end);
+}
+
 // Told once per thread: a damaged table would otherwise repeat it every poll.
 void reportTableError(const rt::RuntimeError& e)
 {
@@ -231,22 +239,84 @@ void KvToolHelp::atStart(const Value&)
     oLastMotionXBP.reset();
     aLastMotionPos.reset();
     nLastTipTime = toolhelp::MonotonicSeconds();
-    try {
-        if (!rt::File(ToolFileName + ".DBF")) {
-            MakeHelp(ToolFileName);
-            rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
-            Value key = Value(rt::Block([](const rt::Array&) { return rt::FieldGet("PROG_NAME"); }));
-            rt::DbCreateIndex(ToolFileName, "PROG_NAME", key);
-            rt::DbCloseArea();
-        }
-        rt::DbUseArea(false, {}, ToolFileName, kAlias, true, false);
-        rt::DbSetIndex(ToolFileName);
-        m_tableOpen = true;
-    } catch (const rt::RuntimeError& e) {
-        // Tips from the table and the editor are off; fixed texts still show.
+    // Without the table, tips from it and the editor are off; fixed texts still show.
+    m_tableOpen = openTable();
+}
+
+bool KvToolHelp::openTable()
+{
+    const std::string& name = ToolFileName;
+    auto unusable = [&](const rt::RuntimeError& e) {
         reportTableError(e);
-        m_tableOpen = false;
+        TipNotice("The tip table " + name + ".DBF cannot be used (" + e.description() +
+                  "). Tips from it are off until the program starts again.");
+        return false;
+    };
+    try {
+        if (!rt::File(name + ".DBF")) {
+            MakeHelp(name);
+            createIndex();
+        }
+    } catch (const rt::RuntimeError& e) {
+        return unusable(e);
     }
+    // Beside a sound table, a missing or damaged memo or index is made again.
+    bool memoMade = false, indexMade = false;
+    for (;;) {
+        try {
+            rt::DbUseArea(false, {}, name, kAlias, true, false);
+        } catch (const rt::RuntimeError& e) {
+            if (memoMade || !EndsWithNoCase(e.operation(), ".dbt")) return unusable(e);
+            memoMade = true;
+            try {
+                emptyMemo(e.operation());
+            } catch (const rt::RuntimeError& again) {
+                return unusable(again);
+            }
+            std::fprintf(stderr, "KvToolHelp: tip table: %s; the memo texts start empty\n", e.what());
+            continue;
+        }
+        try {
+            rt::DbSetIndex(name);
+            return true;
+        } catch (const rt::RuntimeError& e) {
+            rt::DbCloseArea();
+            if (indexMade) return unusable(e);
+            indexMade = true;
+            try {
+                createIndex();
+            } catch (const rt::RuntimeError& again) {
+                return unusable(again);
+            }
+            std::fprintf(stderr, "KvToolHelp: tip table: %s; the index was made again from the table\n", e.what());
+        }
+    }
+}
+
+void KvToolHelp::createIndex()
+{
+    rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
+    Value key = Value(rt::Block([](const rt::Array&) { return rt::FieldGet("PROG_NAME"); }));
+    try {
+        rt::DbCreateIndex(ToolFileName, "PROG_NAME", key);
+    } catch (const rt::RuntimeError&) {
+        rt::DbCloseArea();
+        throw;
+    }
+    rt::DbCloseArea();
+}
+
+void KvToolHelp::emptyMemo(const std::string& path)
+{
+    // A damaged memo is kept beside the new one: the texts in it are not lost.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".damaged", ec);
+    if (ec) rt::dbError(rt::dbcode::Create, "the damaged memo cannot be set aside", path, ec.value());
+    rt::MemoFile::create(path);
+    // The records' memo references point into the old file.
+    rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
+    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip()) rt::FieldPut("T_MEMO", "");
+    rt::DbCloseArea();
 }
 
 void KvToolHelp::execute(const Value& lDefault)

@@ -96,6 +96,12 @@ private:
     // On the GUI thread: what a tip for the part depends on.
     static void readFacts(const rt::PartRef& part, PartFacts& f);
 
+    // Opens the tip table with its index (made when missing); tells the user
+    // when it cannot be used. Answers whether it is open.
+    bool openTable();
+    void createIndex();
+    // Puts an empty memo file at path, the damaged one set aside.
+    void emptyMemo(const std::string& path);
     void poll(double& nLastMotionTime);
     // Reads the GUI thread's last event and the parts it concerns, on the GUI thread.
     void look(Seen& s);
