@@ -11,6 +11,7 @@
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {
@@ -115,7 +116,7 @@ QWidget* XbpDialog::createWidget(QWidget* parentWidget)
     }
     auto* w = new DialogWidget(this, parentWidget, flags);
     w->setFocusPolicy(Qt::ClickFocus);
-    w->setWindowTitle(QString::fromStdString(title));
+    w->setWindowTitle(detail::QText(title));
     if (icon.isNumber()) {
         QImage img = IconImage(icon.toInt(), 32);
         if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
@@ -246,7 +247,7 @@ void XbpDialog::setTitle(const std::string& t)
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { setTitle(t); });
     title = t;
-    if (QWidget* w = widget()) w->setWindowTitle(QString::fromStdString(t));
+    if (QWidget* w = widget()) w->setWindowTitle(detail::QText(t));
 }
 
 void XbpDialog::setModalState(int state)

@@ -476,6 +476,8 @@ void XbpWindow::runCallback(const Callback& cb, const Value& mp1, const Value& m
 void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     PartRef keep = self();
+    const bool keyFirst = nEvent == EVENT_KEYBOARD && keyCallbackAfterWidget();
+    if (keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
     switch (nEvent) {
     case EVENT_KEYBOARD: runCallback(keyboard, mp1, mp2); break;
     case EVENT_CLOSE: runCallback(close, mp1, mp2); break;
@@ -494,7 +496,7 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     case EVENT_KILLINPUTFOCUS: runCallback(killInputFocus, mp1, mp2); break;
     default: break;
     }
-    if (m_status == XBP_STAT_CREATE) defaultProcessing(nEvent, mp1, mp2);
+    if (!keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
 }
 
 namespace {
@@ -524,16 +526,20 @@ bool moveFocus(XbpWindow* from, bool forward)
 }
 }  // namespace
 
-void XbpWindow::defaultProcessing(int nEvent, const Value& mp1, const Value&)
+bool XbpWindow::keyPressed(int key)
 {
-    if (nEvent == EVENT_KEYBOARD && (mp1.toInt() == KEY_TAB || mp1.toInt() == 65536 + KEY_TAB + KEY_SHIFT_FLAG)) {
-        detail::OnGui([&] { return moveFocus(this, mp1.toInt() == KEY_TAB); });
-        return;
-    }
-    detail::Dispatching d = detail::CurrentDispatch();
-    detail::OnGui([&] { detail::ReplayInput(d, this, nEvent, mp1); });
-    detail::CurrentDispatch().native.reset();  // handed back once only
+    if (key != KEY_TAB && key != 65536 + KEY_TAB + KEY_SHIFT_FLAG) return false;
+    detail::OnGui([&] { return moveFocus(this, key == KEY_TAB); });
+    return true;
 }
+
+bool XbpWindow::buttonDown(MouseButton, Point, bool) { return false; }
+bool XbpWindow::buttonUp(MouseButton, Point) { return false; }
+bool XbpWindow::pointerMoved(Point) { return false; }
+bool XbpWindow::wheelTurned(Point, int) { return false; }
+bool XbpWindow::focusChanged(bool) { return false; }
+
+bool XbpWindow::handBack(int nEvent, const Value& mp1) { return detail::HandBack(*this, nEvent, mp1); }
 
 XbpDesktop::XbpDesktop()
 {

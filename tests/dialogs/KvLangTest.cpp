@@ -157,6 +157,26 @@ TEST_F(KvLangTest, CaptionsAreCutAt16AndTrimmed)
     for (const Value& v : AllCaptions()) EXPECT_TRUE(v.isText());
 }
 
+// A header that is not valid UTF-8 was written in code page 1252; one that is stays as it is.
+TEST_F(KvLangTest, AHeaderInCodePage1252IsReadAsSuch)
+{
+    struct Case {
+        const char* what;
+        std::string header, yes, no;
+    } cases[] = {
+        {"code page 1252", LangBlock("Deutsch", {{"YES", "Ja \x96 gew\xE4hlt"}, {"NO", "Nein \x80"}}),
+         "Ja \xE2\x80\x93 gew\xC3\xA4hlt", "Nein \xE2\x82\xAC"},
+        {"UTF-8", LangBlock("Deutsch", {{"YES", "Ja \xE2\x80\x93 gew\xC3\xA4hlt"}, {"NO", "\xD0\x9D\xD0\xB5\xD1\x82"}}),
+         "Ja \xE2\x80\x93 gew\xC3\xA4hlt", "\xD0\x9D\xD0\xB5\xD1\x82"},
+    };
+    for (const Case& c : cases) {
+        Header(c.header);
+        KvLang("Deutsch");
+        EXPECT_EQ(Cap("YES"), c.yes) << c.what;
+        EXPECT_EQ(Cap("NO"), c.no) << c.what;
+    }
+}
+
 TEST_F(KvLangTest, WithoutAHeaderCaptionsAndTableStayAsTheyAre)
 {
     KvLang("English");  // declared
@@ -292,6 +312,36 @@ TEST_F(KvLangTest, AnExistingTableIsUsedAsItIs)
     EXPECT_EQ(Cap("EXTRA"), "More") << "every field after LANG is a caption";
     EXPECT_EQ(Cap("CANCEL"), "before") << "a field the table lacks is not set";
     PublicSet("CAP_CANCEL", "");
+}
+
+TEST_F(KvLangTest, ADamagedTableIsMadeAgainFromTheHeader)
+{
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman));
+    KvLang("English");
+    const std::string good = ReadFile(m_dir + "/KvLang.dbf");
+    const std::size_t headerLen = std::size_t(std::uint8_t(good[8])) | std::size_t(std::uint8_t(good[9])) << 8;
+    ASSERT_LT(headerLen, good.size());
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"empty", ""},
+        {"no table at all", "\x01\x02 garbage"},
+        {"cut inside the records", good.substr(0, good.size() - 20)},
+        {"cut inside the header", good.substr(0, 40)},
+        {"a field of an unknown type", std::string(good).replace(32 + 11, 1, "Q")},
+        {"a record that is neither kept nor deleted", std::string(good).replace(headerLen, 1, "#")},
+    };
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        WriteFile(m_dir + "/KvLang.dbf", bytes);
+        testing::internal::CaptureStderr();
+        KvLang("German");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a cache made again is nothing to report";
+        EXPECT_EQ(Cap("OK"), "Gut");
+        EXPECT_EQ(Cap("PRICE"), "Preis");
+        EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"English", "German"}));
+        EXPECT_FALSE(Used());
+        KvLang("English");  // and the next start finds it sound
+        EXPECT_EQ(Cap("OK"), "OK");
+    }
 }
 
 TEST_F(KvLangTest, TheCallersTableIsClosed)

@@ -7,11 +7,13 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 
 namespace kvtest {
 
@@ -93,7 +95,7 @@ void SendKey(int code, const rt::PartRef& to)
 
 void SendText(const std::string& text, const rt::PartRef& to)
 {
-    for (unsigned char c : text) SendKey(c, to);
+    for (int code : rt::detail::CharCodes(text)) SendKey(code, to);
 }
 
 void Press(const rt::PartRef& part, rt::Point p, bool right)
@@ -114,6 +116,19 @@ void Click(const rt::PartRef& part, rt::Point p)
 }
 
 void Move(const rt::PartRef& part, rt::Point p) { mouse(QEvent::MouseMove, part, p, Qt::NoButton, Qt::NoButton); }
+
+void Wheel(const rt::PartRef& part, rt::Point p, int delta)
+{
+    QWidget* w = part->widget();
+    ASSERT_NE(w, nullptr);
+    QPoint lp = local(part, p);
+    QPoint global = w->mapToGlobal(lp);
+    QWidget* target = w->childAt(lp);
+    if (!target || target->isWindow()) target = w;
+    QWheelEvent e(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &e);
+}
 
 void CloseBox(const rt::PartRef& part)
 {

@@ -19,7 +19,8 @@ void DispatchFor(int ms = 50);
 void PumpNative(int ms = 0);
 
 // Native input, delivered as the desktop would: it goes through the runtime's input path.
-// Keys go to the focused widget (or the part's widget when given).
+// Keys go to the focused widget (or the part's widget when given); a text's
+// characters go as their key codes.
 void SendKey(int keyCode, const rt::PartRef& to = nullptr);
 void SendText(const std::string& text, const rt::PartRef& to = nullptr);
 // Positions are the part's bottom-left coordinates.
@@ -27,6 +28,8 @@ void Press(const rt::PartRef& part, rt::Point p, bool right = false);
 void Release(const rt::PartRef& part, rt::Point p, bool right = false);
 void Click(const rt::PartRef& part, rt::Point p);
 void Move(const rt::PartRef& part, rt::Point p);
+// The wheel turned by `delta` (120 a notch, positive away from the user) over p.
+void Wheel(const rt::PartRef& part, rt::Point p, int delta);
 // The close box of a top-level part.
 void CloseBox(const rt::PartRef& part);
 
