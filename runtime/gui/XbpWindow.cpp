@@ -175,8 +175,11 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
         if (o && o.get() != desktopPart().get() && o->widget()) parentWidget = o->widget()->window();
     }
     QWidget* w = createWidget(parentWidget);
-    if (isTopLevel() && (!w->isWindow() || w->windowFlags() == Qt::Window)) {
-        // A plain part on the desktop (a tip window): no frame, never the focus.
+    // A plain part on the desktop (a tip window): a tooltip window, no frame,
+    // never the focus. Made without a parent it is a window already, with
+    // Qt's default frame; windows that choose their frame (dialogs) keep it.
+    const bool choosesFrame = w->windowFlags() & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    if (isTopLevel() && (!w->isWindow() || !choosesFrame)) {
         w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
