@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,6 +128,12 @@ bool readOnly(const struct stat& st, uid_t uid, gid_t gid)
     if (st.st_uid == uid) return !(st.st_mode & S_IWUSR);
     if (st.st_gid == gid) return !(st.st_mode & S_IWGRP);
     return !(st.st_mode & S_IWOTH);
+}
+
+// "R" as this process's listing shows it: such a file is neither erased nor replaced.
+bool readOnlyForUs(const struct stat& st)
+{
+    return !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) && readOnly(st, ::geteuid(), ::getegid());
 }
 
 // Builds a row; false when the attributes asked for leave it out.
@@ -333,7 +340,7 @@ int FErase(std::string_view name)
         fail(errno);
         return -1;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(st.st_mode) || readOnlyForUs(st)) {
         fail(EACCES);
         return -1;
     }
@@ -448,7 +455,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
         target = buf;
         exists = ::lstat(target.c_str(), &st) == 0;
     }
-    if (exists && !S_ISREG(st.st_mode)) {
+    if (exists && (!S_ISREG(st.st_mode) || readOnlyForUs(st))) {
         fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
         return false;
     }
@@ -498,35 +505,63 @@ int DirMake(std::string_view path)
     return 0;
 }
 
-int DirRemove(std::string_view path)
-{
-    auto native = ToNative(path);
-    if (!native) return fail(ENOENT);
-    if (IsDriveRoot(*native)) return fail(EACCES);
-    if (::rmdir(native->c_str()) != 0) return fail(errno);
-    ok();
-    return 0;
-}
-
 namespace {
 
-// Removes `name` in the folder parentFd; never follows a link and never leaves
-// the file system `device`. Answers 0 or errno.
-int removeAt(int parentFd, const char* name, dev_t device)
+// Folders the runtime never removes: a drive's root, and the working folder
+// or one that holds it.
+bool protectedFolder(const std::string& native)
+{
+    if (IsDriveRoot(native)) return true;
+    char real[PATH_MAX], cwd[PATH_MAX];
+    if (!::realpath(native.c_str(), real) || !::getcwd(cwd, sizeof cwd)) return false;
+    std::string_view r = real, c = cwd;
+    return c.substr(0, r.size()) == r && (c.size() == r.size() || r == "/" || c[r.size()] == '/');
+}
+
+// Which mount a file lies on: the mount id where the kernel tells it (a bind
+// mount of the same file system has its own), else only the device.
+struct MountOf {
+    dev_t device = 0;
+    std::uint64_t id = 0;
+    bool hasId = false;
+
+    static bool of(int fd, MountOf& m)
+    {
+        struct statx sx {};
+        if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return false;
+        m.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        m.hasId = sx.stx_mask & STATX_MNT_ID;
+        m.id = sx.stx_mnt_id;
+        return true;
+    }
+    bool same(const MountOf& o) const { return device == o.device && (!hasId || !o.hasId || id == o.id); }
+};
+
+// Unlinks a file or a link in the folder parentFd; a read-only file stays.
+int unlinkFile(int parentFd, const char* name)
+{
+    struct stat st;
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (readOnlyForUs(st)) return EACCES;
+    return ::unlinkat(parentFd, name, 0) == 0 ? 0 : errno;
+}
+
+// Removes `name` in the folder parentFd; never follows a link and never
+// enters another mount than `mount`. Answers 0 or errno.
+int removeAt(int parentFd, const char* name, const MountOf& mount)
 {
     int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOTDIR || errno == ELOOP)  // a file or a link
-            return ::unlinkat(parentFd, name, 0) == 0 ? 0 : errno;
+        if (errno == ENOTDIR || errno == ELOOP) return unlinkFile(parentFd, name);  // a file or a link
         return errno;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    MountOf here;
+    if (!MountOf::of(fd, here)) {
         int e = errno;
         ::close(fd);
         return e;
     }
-    if (st.st_dev != device) {
+    if (!here.same(mount)) {
         ::close(fd);
         return EXDEV;
     }
@@ -541,9 +576,9 @@ int removeAt(int parentFd, const char* name, dev_t device)
         std::string_view child = d->d_name;
         if (child == "." || child == "..") continue;
         if (d->d_type == DT_DIR || d->d_type == DT_UNKNOWN)
-            result = removeAt(fd, d->d_name, device);
+            result = removeAt(fd, d->d_name, mount);
         else
-            result = ::unlinkat(fd, d->d_name, 0) == 0 ? 0 : errno;
+            result = unlinkFile(fd, d->d_name);
         if (result) break;
     }
     ::closedir(dir);
@@ -552,6 +587,16 @@ int removeAt(int parentFd, const char* name, dev_t device)
 }
 
 }  // namespace
+
+int DirRemove(std::string_view path)
+{
+    auto native = ToNative(path);
+    if (!native) return fail(ENOENT);
+    if (protectedFolder(*native)) return fail(EACCES);
+    if (::rmdir(native->c_str()) != 0) return fail(errno);
+    ok();
+    return 0;
+}
 
 int DeleteTree(std::string_view path)
 {
@@ -565,13 +610,15 @@ int DeleteTree(std::string_view path)
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0) return fail(errno);
     // A link is removed as a link wherever it points; anything else must not
-    // be (or resolve to) a drive's root.
+    // be (or resolve to) a drive's root or hold the working folder.
     auto where = LocateNative(target);
-    if (S_ISLNK(st.st_mode) ? where && where->rest.empty() : IsDriveRoot(target)) return fail(EACCES);
+    if (S_ISLNK(st.st_mode) ? where && where->rest.empty() : protectedFolder(target)) return fail(EACCES);
     std::string parent = parentOf(target), name = lastName(target);
     int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) return fail(errno);
-    int result = removeAt(parentFd, name.c_str(), st.st_dev);
+    // The tree must lie on its parent's mount: a mount point is never emptied.
+    MountOf mount;
+    int result = MountOf::of(parentFd, mount) ? removeAt(parentFd, name.c_str(), mount) : errno;
     ::close(parentFd);
     if (result) return fail(result);
     ok();

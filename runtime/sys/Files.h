@@ -57,8 +57,9 @@ bool File(std::string_view name, std::string_view attributes = {});
 // file exists, 112 disk full, 145 folder not empty, 31 any other failure.
 int FError();
 
-// Erases one file (no wildcards): 0, or -1 with FError set. A folder is
-// refused; a symbolic link is removed itself, never what it points to.
+// Erases one file (no wildcards): 0, or -1 with FError set. A folder and a
+// read-only file (one that Directory shows with "R") are refused (5); a
+// symbolic link is removed itself, never what it points to.
 int FErase(std::string_view name);
 // Renames or moves a file or folder: 0, or -1 with FError set. An existing
 // target is not replaced.
@@ -72,20 +73,22 @@ std::string MemoRead(std::string_view name);
 // the file, so readers see the old content or the new one, never a part;
 // when anything fails the temporary file is removed, the old file stays as it
 // was and the answer is .F. (FError set). An existing file keeps its
-// permissions; a symbolic link is written through (its target is replaced).
-// No end-of-file byte is added.
+// permissions; a read-only one is not replaced (5); a symbolic link is written
+// through (its target is replaced). No end-of-file byte is added.
 bool MemoWrit(std::string_view name, std::string_view text);
 
 // Folders: 0 or the Windows error code (also set as FError).
 // DirMake answers 183 when the name exists already.
 int DirMake(std::string_view path);
-// Removes an empty folder; a drive's root is refused (5).
+// Removes an empty folder; a drive's root and the working folder are refused (5).
 int DirRemove(std::string_view path);
 // Removes a folder with everything in it, or a single file. Never a drive's
-// root nor the file-system root (5); symbolic links are removed, never
-// followed; a folder on another file system inside the tree (a mount) stops
-// the removal (17). Stops at the first failure: what was removed stays
-// removed. 0 or the Windows error code.
+// root, the file-system root, the working folder nor a folder that holds it
+// (5); symbolic links are removed, never followed; a mount inside the tree,
+// a bind mount of the same file system included, stops the removal (17), as
+// does a folder that is itself a mount point; a read-only file stops it (5).
+// Stops at the first failure: what was removed stays removed, the rest is
+// untouched. 0 or the Windows error code.
 int DeleteTree(std::string_view path);
 
 }  // namespace rt
