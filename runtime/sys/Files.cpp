@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -18,6 +21,7 @@
 #include "sys/Drives.h"
 #include "sys/Mask.h"
 #include "sys/Paths.h"
+#include "sys/RegularFile.h"
 
 namespace rt {
 
@@ -44,6 +48,7 @@ int windowsCode(int err)
     case EDQUOT:
     case EFBIG: return 112;
     case ENOTEMPTY: return 145;
+    case ENOMEM: return 8;
     default: return 31;
     }
 }
@@ -385,16 +390,29 @@ std::string MemoRead(std::string_view name)
         fail(ENOENT);
         return {};
     }
-    int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(native->c_str(), O_RDONLY);
     if (fd < 0) {
-        fail(errno);
+        fail(errno == ENXIO ? EACCES : errno);
         return {};
     }
     std::string text;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        if (std::uint64_t(st.st_size) > kMemoReadLimit) {
+            ::close(fd);
+            fail(ENOMEM);
+            return {};
+        }
+        text.reserve(std::size_t(st.st_size));
+    }
     char buf[65536];
     while (true) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
+        if (n > 0 && text.size() + std::size_t(n) > kMemoReadLimit) {
+            errno = ENOMEM;
+            n = -1;
+        }
         if (n < 0) {
             fail(errno);
             ::close(fd);
@@ -434,6 +452,31 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
+// Removes the temporary files ("<prefix><pid>-XXXXXX") that writers killed
+// mid-write left in the folder. A file stays while its writer's process lives
+// or anyone holds its lock (a writer in another process namespace).
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    int dfd = ::dirfd(dir);
+    while (dirent* d = ::readdir(dir)) {
+        std::string_view name = d->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        char* end = nullptr;
+        long pid = std::strtol(d->d_name + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-' || std::strlen(end) != 7) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // the writer lives
+        int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dfd, d->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 bool MemoWrit(std::string_view name, std::string_view text)
@@ -459,12 +502,15 @@ bool MemoWrit(std::string_view name, std::string_view text)
         fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
         return false;
     }
-    std::string temp = parentOf(target) + "/." + lastName(target) + ".kvtmp-XXXXXX";
+    const std::string tempPrefix = "." + lastName(target) + ".kvtmp-";
+    removeStaleTemporaries(parentOf(target), tempPrefix);
+    std::string temp = parentOf(target) + "/" + tempPrefix + std::to_string(::getpid()) + "-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         fail(errno);
         return false;
     }
+    ::flock(fd, LOCK_EX);  // held while the file is written: a sweeper leaves it alone
     mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~processUmask());
     bool good = ::fchmod(fd, mode) == 0;
     if (good && exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);

@@ -53,7 +53,7 @@ bool File(std::string_view name, std::string_view attributes = {});
 
 // The Windows error code of the last failed file function of this thread (0
 // after success): 2 file not found, 3 path not found, 5 access denied (also
-// for a refused deletion), 17 other device, 19 write-protected, 32 in use, 80
+// for a refused deletion), 8 not enough memory (a file too large to read), 17 other device, 19 write-protected, 32 in use, 80
 // file exists, 112 disk full, 145 folder not empty, 31 any other failure.
 int FError();
 
@@ -65,8 +65,13 @@ int FErase(std::string_view name);
 // target is not replaced.
 int FRename(std::string_view from, std::string_view to);
 
+// MemoRead takes files up to this size.
+inline constexpr std::uint64_t kMemoReadLimit = std::uint64_t(256) << 20;
+
 // The whole file as a text ("" when it cannot be read, FError set). One
-// trailing end-of-file byte (CHR(26)) is dropped.
+// trailing end-of-file byte (CHR(26)) is dropped. Only a regular file is read:
+// a fifo or a device is refused (5) without waiting on it, a file larger than
+// kMemoReadLimit too (8).
 std::string MemoRead(std::string_view name);
 // Writes the text as the whole file, atomically: the text goes to a new
 // temporary file in the same folder, which is synced and then renamed over

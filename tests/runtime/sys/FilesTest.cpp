@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include "sys/Drives.h"
 #include "sys/Files.h"
 #include "SysTestSupport.h"
+#include "support/Hazards.h"
 
 using systest::DriveTableScope;
 using systest::TempDir;
@@ -122,6 +124,71 @@ TEST_F(FilesFixture, MemoReadDropsOneEndOfFileByte)
     EXPECT_EQ(rt::MemoRead("T:\\dos.txt"), "text");
     EXPECT_EQ(rt::MemoRead("T:\\missing.txt"), "");
     EXPECT_EQ(rt::FError(), 2);
+}
+
+TEST_F(FilesFixture, MemoReadTakesOnlyRegularFilesOfASaneSize)
+{
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+    std::string text = "?";
+    int error = 0;  // FError is the calling thread's
+    EXPECT_TRUE(hazards::ReturnsWithoutWaitingOn(tmp / "fifo", [&] {
+        text = rt::MemoRead("T:\\fifo");
+        error = rt::FError();
+    }));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(error, 5);
+
+    struct Case {
+        const char* name;
+        int error;
+    } cases[] = {{"/dev/zero", 5}, {"/dev/null", 5}, {"T:\\", 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(rt::MemoRead(c.name), "") << c.name;
+        EXPECT_EQ(rt::FError(), c.error) << c.name;
+    }
+
+    // A file larger than the limit (sparse: it takes no room) is refused at once.
+    {
+        int fd = ::open((tmp / "huge.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(rt::kMemoReadLimit + 1)), 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(rt::MemoRead("T:\\huge.txt"), "");
+    EXPECT_EQ(rt::FError(), 8);
+    ASSERT_EQ(::truncate((tmp / "huge.txt").c_str(), 5), 0);
+    EXPECT_EQ(rt::MemoRead("T:\\huge.txt"), std::string(5, '\0'));
+    EXPECT_EQ(rt::FError(), 0);
+}
+
+TEST_F(FilesFixture, MemoWritRemovesWhatKilledWritersLeft)
+{
+    systest::writeFile(tmp / "data.txt", "old");
+    systest::writeFile(tmp / "other.txt", "other");
+    auto writeBig = [](const char* name) { return [name] { rt::MemoWrit(name, std::string(1 << 20, 'x')); }; };
+    {
+        hazards::StoppedWriter dead(writeBig("T:\\data.txt"), false);
+        ASSERT_EQ(dead.endSignal(), SIGXFSZ);
+        hazards::StoppedWriter deadOther(writeBig("T:\\other.txt"), false);
+        ASSERT_EQ(deadOther.endSignal(), SIGXFSZ);
+    }
+    ASSERT_EQ(entries(tmp.path()).size(), 4u) << "each killed writer left its temporary file";
+
+    // The next writer of data.txt removes its dead writer's file, not other.txt's.
+    hazards::StoppedWriter alive(writeBig("T:\\data.txt"), true);
+    ASSERT_TRUE(alive.stopped());
+    ASSERT_EQ(entries(tmp.path()).size(), 4u);
+    // A writer that lives keeps its file.
+    EXPECT_TRUE(rt::MemoWrit("T:\\data.txt", "new"));
+    EXPECT_EQ(systest::readFile(tmp / "data.txt"), "new");
+    EXPECT_EQ(entries(tmp.path()).size(), 4u);
+
+    alive.kill();
+    EXPECT_TRUE(rt::MemoWrit("T:\\data.txt", "newer"));
+    EXPECT_EQ(entries(tmp.path()).size(), 3u);
+    EXPECT_TRUE(rt::MemoWrit("T:\\other.txt", "other 2"));
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"data.txt", "other.txt"}));
+    EXPECT_EQ(systest::readFile(tmp / "data.txt"), "newer");
 }
 
 TEST_F(FilesFixture, MemoWritFailureKeepsTheOldContent)
