@@ -79,7 +79,9 @@ std::string MemoRead(std::string_view name);
 // when anything fails the temporary file is removed, the old file stays as it
 // was and the answer is .F. (FError set). An existing file keeps its
 // permissions; a read-only one is not replaced (5); a symbolic link is written
-// through (its target is replaced). No end-of-file byte is added.
+// through (its target is replaced). No end-of-file byte is added. The
+// temporary files that writers of the same file left when they were killed
+// mid-write are removed first (never one whose writer still runs).
 bool MemoWrit(std::string_view name, std::string_view text);
 
 // Folders: 0 or the Windows error code (also set as FError).
