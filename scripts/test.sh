@@ -40,8 +40,9 @@ sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a
 }
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  sanitized build-asan address || status=1
+# Leak detection is on: a leak of the project's own fails the run.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || status=1
 
 # The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
