@@ -68,7 +68,8 @@ public:
     std::string cellText(int row, int col) const;
     int rowsRead() const { return int(m_rows.size()); }
 
-    // Showing reads the rows the first time; a new size reads as many as now fit.
+    // Showing reads the rows anew around the source's position; a new size
+    // reads as many as now fit.
     bool show() override;
     bool setSize(Size size, bool paint = true) override;
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
