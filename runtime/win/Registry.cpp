@@ -422,6 +422,7 @@ public:
     // sweeps.
     void sweep(bool locked)
     {
+        if (folder.empty()) return;
         int lock = -1;
         if (!locked) {
             lock = openLock();
