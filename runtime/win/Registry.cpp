@@ -32,6 +32,7 @@ namespace {
 
 constexpr const char* kStoreName = "registry.txt";
 constexpr const char* kLockName = "registry.lock";
+constexpr const char* kTempInfix = ".kvtmp-";  // temporary stores: the store's name, this, six letters or digits
 constexpr DWORD kMaxDataSize = 16u << 20;  // keeps the store file a sane size
 // How long a reader trusts the change counter alone: edits made to the store
 // file from outside (by hand, by an older program) are seen after this.
@@ -434,13 +435,11 @@ public:
         }
         swept = true;
         if (DIR* dir = ::opendir(folder.c_str())) {
-            const std::string_view prefix = std::string_view(kStoreName);
+            const std::string prefix = std::string(kStoreName) + kTempInfix;
             while (dirent* e = ::readdir(dir)) {
                 std::string_view name = e->d_name;
-                // mkostemp's names: the store's name, a dot and six letters or digits.
-                if (name.size() != prefix.size() + 7 || name.substr(0, prefix.size()) != prefix ||
-                    name[prefix.size()] != '.' ||
-                    !std::all_of(name.begin() + long(prefix.size()) + 1, name.end(),
+                if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
+                    !std::all_of(name.begin() + long(prefix.size()), name.end(),
                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
                     continue;
                 struct stat st;
@@ -457,7 +456,7 @@ public:
     int writeStore(const reg::Tree& t, FileId& fid)
     {
         std::string text = reg::Serialize(t);
-        std::string tmp = storeFile() + ".XXXXXX";
+        std::string tmp = storeFile() + kTempInfix + "XXXXXX";
         int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
         if (fd < 0) return errno;
         int e = 0;

@@ -354,9 +354,10 @@ TEST_F(Registry, TemporaryFilesOfDeadWritersGoOnTheNextOpen)
     auto temporaries = [&] {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator(m_store.path()))
-            n += e.path().filename().string().size() == std::string("registry.txt.XXXXXX").size();
+            n += e.path().filename().string().rfind("registry.txt.kvtmp-", 0) == 0;
         return n;
     };
+    WriteFile(m_store.path() + "/registry.txt.backup", "a file of the user's");
     auto writeBig = [h] { SetBytes(h, "big", std::string(1 << 20, 'x')); };
     {
         hazards::StoppedWriter dead(writeBig, false);
@@ -378,6 +379,7 @@ TEST_F(Registry, TemporaryFilesOfDeadWritersGoOnTheNextOpen)
     Query(k, "big", &r);
     EXPECT_EQ(r, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(ReadFile(m_store.path() + "/registry.txt.backup"), "a file of the user's");
     RegCloseKey(k);
 }
 
