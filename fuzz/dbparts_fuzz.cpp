@@ -6,8 +6,9 @@
 //      set: it is opened, walked both ways, sought in and added to;
 //   2, 3  operations on a new text index whose key length comes from byte 1:
 //      three bytes each (what, key, record) insert and replace entries, checked
-//      against a model, also after the file is closed and opened again. Long
-//      keys split pages at every level of the tree within a few hundred steps.
+//      against a model, also after the file is closed and opened again (the
+//      first 700 steps). Long keys split pages at every level of the tree
+//      within a few hundred steps.
 // In modes 0 and 1 anything but an rt::RuntimeError is a finding; in mode 2
 // any error, or any difference from the model, is.
 #include <algorithm>
@@ -87,6 +88,7 @@ void expectModel(rt::Index& index, const Model& model)
 
 void indexOperations(const std::string& path, int keyLen, std::string_view ops)
 {
+    ops = ops.substr(0, 3 * 700);  // enough for branch splits with the longest keys, and quick
     rt::Index::create(path, 'C', keyLen, "KEY", {});
     auto keyOf = [keyLen](unsigned char b) {
         std::string key(std::size_t(std::min(keyLen, 1 + b % 7)), char('!' + b % 90));
