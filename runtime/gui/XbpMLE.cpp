@@ -108,7 +108,7 @@ std::string XbpMLE::editBuffer() const
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
     auto* e = static_cast<QPlainTextEdit*>(widget());
-    return e ? fromWidget(e->toPlainText()) : std::string();
+    return e ? fromWidget(e->document()->toRawText()) : std::string();  // keeps no-break spaces
 }
 
 bool XbpMLE::changed() const
@@ -141,22 +141,6 @@ void XbpMLE::setMarked(int from, int to)
     c.setPosition(widgetPos(text, from - 1));
     c.setPosition(widgetPos(text, to - 1), QTextCursor::KeepAnchor);
     e->setTextCursor(c);
-}
-
-void XbpMLE::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
-{
-    m_ignoreKey = false;
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
-    m_ignoreKey = false;
-}
-
-void XbpMLE::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
-{
-    if (nEvent == EVENT_KEYBOARD && m_ignoreKey) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
 }
 
 }  // namespace rt

@@ -68,10 +68,10 @@ int FRename(std::string_view from, std::string_view to);
 // MemoRead takes files up to this size.
 inline constexpr std::uint64_t kMemoReadLimit = std::uint64_t(256) << 20;
 
-// The whole file as a text ("" when it cannot be read, FError set). One
-// trailing end-of-file byte (CHR(26)) is dropped. Only a regular file is read:
-// a fifo or a device is refused (5) without waiting on it, a file larger than
-// kMemoReadLimit too (8).
+// The whole file's bytes ("" when it cannot be read, FError set); a text
+// file's go through FileText (sys/Text.h). One trailing end-of-file byte
+// (CHR(26)) is dropped. Only a regular file is read: a fifo or a device is
+// refused (5) without waiting on it, a file larger than kMemoReadLimit too (8).
 std::string MemoRead(std::string_view name);
 // Writes the text as the whole file, atomically: the text goes to a new
 // temporary file in the same folder, which is synced and then renamed over
