@@ -66,8 +66,8 @@ inline int MenusOf(const PartRef& button)
     return n;
 }
 
-// The application window: a dialog whose drawing area is `inner` (no frame,
-// so the size is exact), made the runtime's application window for the test.
+// The application window: a dialog whose drawing area is `inner`, made the
+// runtime's application window for the test.
 class BarTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -78,12 +78,18 @@ protected:
         kvtest::DispatchFor(5);
     }
 
-    std::shared_ptr<rt::XbpDialog> App(Size inner = {772, 540}, Point pos = {0, 0})
+    // `titled`: a window with a title bar and the default border, for the window manager.
+    std::shared_ptr<rt::XbpDialog> App(Size inner = {772, 540}, Point pos = {0, 0}, bool titled = false)
     {
         if (m_app) m_app->destroy();
         m_app = std::make_shared<rt::XbpDialog>();
-        m_app->border = rt::XbpDialog::BorderNone;
-        m_app->create(rt::AppDesktop(), {}, pos, inner);
+        if (titled) {
+            m_app->title = "Bar";
+            m_app->taskList = true;
+        } else {
+            m_app->border = rt::XbpDialog::BorderNone;
+        }
+        m_app->create(rt::AppDesktop(), {}, pos, rt::XbpDialog::outerSizeFor(inner, *m_app), {}, !titled);
         m_previous = rt::SetAppWindow(m_app);
         kvtest::DispatchFor(5);
         return m_app;
@@ -98,24 +104,19 @@ protected:
         return bar;
     }
 
-    // Runs `step` inside the loop of the menu that `button` pops up next: a
-    // driver event waits in the queue until that menu shows. `pump` lets the
-    // native side work while it waits.
-    void InsideMenuOf(const PartRef& button, std::function<void(rt::XbpMenu&)> step,
-                      std::function<void()> pump = [] { kvtest::PumpNative(2); })
+    // Runs `step` inside the loop of the menu that `owner` pops up next: for
+    // a bar button, when it is activated; for any other part, in the next
+    // popmenu called for it.
+    void InsideMenuOf(const PartRef& owner, std::function<void(rt::XbpMenu&)> step)
     {
         if (!m_driver) {
             m_driver = std::make_shared<rt::XbpStatic>();
             m_driver->create(m_app->drawingArea(), {}, Point{0, 0}, Size{1, 1});
         }
-        auto waits = std::make_shared<int>(0);
-        m_driver->lbClick = [this, button, step, pump, waits](const Value&, const Value&, rt::XbpWindow*) {
-            auto menu = OpenMenuOf(button);
-            if (!menu && ++*waits < 500) {
-                pump();
-                rt::PostAppEvent(EVENT_LBCLICK, Pair(0, 0), {}, m_driver);
-                return;
-            }
+        const rt::Callback activate = owner->activate;
+        m_driver->lbClick = [owner, step, activate](const Value&, const Value&, rt::XbpWindow*) {
+            if (activate) owner->activate = activate;
+            auto menu = OpenMenuOf(owner);
             if (!menu) {
                 ADD_FAILURE() << "no menu popped up";
                 rt::PostAppEvent(EVENT_CLOSE);  // ends a pop-up loop that may be running all the same
@@ -123,7 +124,16 @@ protected:
             }
             step(*menu);
         };
-        rt::PostAppEvent(EVENT_LBCLICK, Pair(0, 0), {}, m_driver);
+        auto post = [driver = m_driver] { rt::PostAppEvent(EVENT_LBCLICK, Pair(0, 0), {}, driver); };
+        if (!activate) {
+            post();
+            return;
+        }
+        // The driver's event goes into the queue just before the button's action starts the pop-up's loop.
+        owner->activate = [activate, post](const Value& mp1, const Value& mp2, rt::XbpWindow* self) {
+            post();
+            activate(mp1, mp2, self);
+        };
     }
 
     std::shared_ptr<rt::XbpDialog> m_app;
