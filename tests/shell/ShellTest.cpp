@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "buttons/KvPbMenuBar.h"
+#include "buttons/KvPushButton.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
@@ -154,4 +156,48 @@ TEST_F(Shell, ChildProcessesWorkInTheFolderTheTestRemoves)
         ::testing::ExitedWithCode(0), "");
     // Main made the caption table from the header here, not in a folder nobody removes.
     EXPECT_TRUE(std::filesystem::exists("KvLang.dbf"));
+}
+
+// The main window's bar: across the top, the default items, then the
+// directory selector button and two texts; it follows the window's width.
+TEST_F(Shell, MainWindowBarFollowsTheWindowsWidth)
+{
+    kvdemo::AppSys();
+    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
+    ASSERT_TRUE(main);
+    auto bar = kvdemo::BuildMenuBar(main);
+    auto area = main->drawingArea();
+    EXPECT_EQ(area->currentSize(), (Size{772, 492}));
+    EXPECT_EQ(bar->currentPos(), (Point{0, 492}));
+    EXPECT_EQ(bar->currentSize(), (Size{772, 48}));
+    EXPECT_EQ(bar->setParent(), PartRef(main));
+
+    const auto items = bar->childList();
+    ASSERT_EQ(items.size(), 12u);
+    auto dir = std::dynamic_pointer_cast<kv::KvPushButton>(items[9]);
+    ASSERT_TRUE(dir);
+    EXPECT_EQ(dir->cargo, Value("PBMENU10"));
+    EXPECT_EQ(dir->caption, Value("Directory\rSelector"));
+    EXPECT_EQ(dir->Bitmap, Value(BITMAP_TREE));
+    EXPECT_EQ(dir->currentPos(), (Point{3, 3}));
+    EXPECT_EQ(dir->type, KV_FLYOVER);
+    for (std::size_t i : {10u, 11u}) {
+        auto text = std::dynamic_pointer_cast<XbpStatic>(items[i]);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->cargo.isNil());
+        EXPECT_EQ(text->setFontCompoundName(), Value("9.Arial Bold"));
+    }
+    EXPECT_EQ(std::dynamic_pointer_cast<XbpStatic>(items[10])->caption, Value("This is a Korvane Pushbutton MenuBar"));
+    EXPECT_EQ(std::dynamic_pointer_cast<XbpStatic>(items[11])->caption,
+              Value("It can be Recessed (default) , Raised, or Flat"));
+
+    for (int width : {900, 780, 1000}) {
+        SCOPED_TRACE(width);
+        main->setSize({width, 600});
+        kvtest::DispatchFor(30);
+        EXPECT_EQ(bar->currentSize(), (Size{width - 8, 48}));
+        EXPECT_EQ(bar->currentPos(), (Point{0, 492}));
+        EXPECT_EQ(area->currentSize(), (Size{width - 8, 492}));
+    }
+    main->destroy();
 }
