@@ -1,5 +1,8 @@
 #include "shell/KvDemo.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "Kv.h"
 #include "buttons/KvPbMenuBar.h"
 #include "buttons/KvToolHelp.h"
@@ -8,6 +11,9 @@
 #include "files/KvGoodies.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpMenu.h"
+#include "shell/Pages.h"
+#include "shell/Pending.h"
 #include "sys/Drives.h"
 #include "sys/Settings.h"
 
@@ -18,9 +24,42 @@ using namespace rt;
 namespace {
 constexpr const char* kTitle = "KORVANE Library Demo";
 constexpr Size kMainSize = {780, 600};
+
+std::filesystem::path ProgramFolder()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
 }  // namespace
 
+std::string RuntimeResourceFolder()
+{
+    if (const char* folder = std::getenv("KV_RUNTIME_FOLDER")) return folder;
+    return (ProgramFolder() / "runtime").string();
+}
+
+std::string HelpFilePath()
+{
+    const auto beside = ProgramFolder() / "Help" / "KvLib.html";
+    const auto installed = ProgramFolder().parent_path() / "share" / "kvdemo" / "Help" / "KvLib.html";
+    std::error_code ec;
+    return (std::filesystem::exists(beside, ec) || !std::filesystem::exists(installed, ec) ? beside : installed)
+        .string();
+}
+
 [[noreturn]] void AppQuit() { QUIT(); }
+
+std::shared_ptr<HelpFile> HelpObject(const std::string& cHelpFile, const std::string& cTitle)
+{
+    static std::shared_ptr<HelpFile> help;
+    if (!help) {
+        help = std::make_shared<HelpFile>();
+        help->file = cHelpFile;
+        help->title = cTitle;
+    }
+    return help;
+}
 
 void AppSys()
 {
@@ -28,8 +67,8 @@ void AppSys()
     kv::KvUnique("XbpDialog", "KvDemo", kTitle);
 
     Size desk = AppDesktop()->currentSize();
-    Set(_SET_CENTURY, "ON");
     Point pos = {(desk.w - kMainSize.w) / 2, (desk.h - kMainSize.h) / 2};
+    Set(_SET_CENTURY, "ON");
 
     auto dlg = std::make_shared<XbpDialog>();
     dlg->title = kTitle;
@@ -45,7 +84,8 @@ void AppSys()
     // The sky covers the drawing area as it is now, before the menu bar takes its room.
     auto da = dlg->drawingArea();
     da->bitmap = kv::KvStretchImage(BITMAP_SKY, ToValue(da->currentSize()));
-    dlg->menuBar();
+    MenuCreate(dlg->menuBar());
+    pending::StartScreenPrint();
 
     SetAppWindow(dlg);
     SetAppFocus(dlg);
@@ -69,12 +109,12 @@ std::shared_ptr<kv::KvPbMenuBar> BuildMenuBar(const PartRef& window)
     oPbMenu->create();
     const Value bar(oPbMenu);
     auto pair = [](int a, int b) { return Value::list({a, b}); };
-    // The directory selector page opens here first once the pages are in the program.
     oPbMenu->addItem("KVPB",
                      Value::list({bar, {}, pair(3, 3), pair(85, 42), {}, {}, KV_FLYOVER,
                                   Value::list({std::string("Directory\rSelector"), pair(35, 5), pair(50, 30), ""}),
                                   Value::list({BITMAP_TREE, pair(5, 5), pair(23, 30), 1})}),
                      Value(Block([](const Array&) {
+                         OpenPage("DemoDir");
                          SetAppWindow()->show();
                          return Value();
                      })));
@@ -102,7 +142,8 @@ void Main()
     kv::KvLang("English");
     Set(_SET_DATEFORMAT, "");
     PartRef window = SetAppWindow();
-    BuildMenuBar(window);
+    auto oPbMenu = BuildMenuBar(window);
+    BuildMainContent(window);
     SetAppFocus(window);
     window->show();
     // Tips live in KTOOL.DBF in the current folder; the thread runs until the process ends.

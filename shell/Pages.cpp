@@ -1,0 +1,29 @@
+#include "shell/Pages.h"
+
+#include <iterator>
+
+namespace kvdemo {
+
+namespace {
+// Each entry's function is the page's, as {"IconST", [](int) { return IconST(); }}.
+const PageHook kPages[] = {
+    {"DemoDir", nullptr}, {"BitmapPB", nullptr}, {"DemoST", nullptr},      {"KvDemoGR", nullptr},
+    {"IconST", nullptr},  {"BitmapST", nullptr}, {"SysIconST", nullptr},   {"TextST", nullptr},
+    {"FrameST", nullptr}, {"TextPB", nullptr},   {"MultiTextPB", nullptr}, {"KvTools", nullptr},
+};
+}  // namespace
+
+const PageHook* PageHooks(std::size_t& count)
+{
+    count = std::size(kPages);
+    return kPages;
+}
+
+bool OpenPage(std::string_view name, int arg)
+{
+    for (const auto& page : kPages)
+        if (name == page.name) return page.open && page.open(arg);
+    return false;
+}
+
+}  // namespace kvdemo

@@ -1,0 +1,207 @@
+// The main window's content: its parts in order with their places and tip
+// keys, the sample buttons' pages, and the about panel over it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Kv.h"
+#include "buttons/KvPushButton.h"
+#include "buttons/ToolHelpLabel.h"
+#include "controls/KvStatic.h"
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpMLE.h"
+#include "gui/XbpSLE.h"
+#include "shell/KvDemo.h"
+#include "shell/ShellFixture.h"
+#include "support/GuiTest.h"
+
+using namespace rt;
+using kv::KvPushButton;
+using kv::KvStatic;
+using kvdemotest::Shell;
+
+namespace {
+
+std::shared_ptr<XbpDialog> MainWindow(const char* runtimeFolder = "/nonexistent")
+{
+    ::setenv("KV_RUNTIME_FOLDER", runtimeFolder, 1);
+    kvdemo::AppSys();
+    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
+    kvdemo::BuildMenuBar(main);
+    kvdemo::BuildMainContent(main);
+    return main;
+}
+
+std::string Caption(const PartRef& p)
+{
+    if (auto s = std::dynamic_pointer_cast<KvStatic>(p))
+        return s->caption.isNumber() ? std::to_string(s->caption.toInt()) : s->caption.text();
+    if (auto b = std::dynamic_pointer_cast<KvPushButton>(p)) return b->caption.text();
+    return {};
+}
+
+template <class T>
+bool Is(const PartRef& p)
+{
+    return bool(std::dynamic_pointer_cast<T>(p));
+}
+bool IsStaticOfType(const PartRef& p, int type)
+{
+    auto s = std::dynamic_pointer_cast<KvStatic>(p);
+    return s && s->type == type;
+}
+
+}  // namespace
+
+TEST_F(Shell, MainDrawingAreaHoldsItsPartsInOrder)
+{
+    auto main = MainWindow();
+    auto da = main->drawingArea();
+    const Size area = da->currentSize();
+    ASSERT_EQ(area, (Size{772, 492})) << "the bar has taken its room";
+    const int W = area.w, H = area.h;
+
+    struct Row {
+        const char* what;
+        std::function<bool(const PartRef&)> kind;
+        Point pos;
+        Size size;
+        std::string key;  // tip key, "" for none
+        std::string caption;
+    };
+    auto button = [](const PartRef& p) { return Is<KvPushButton>(p); };
+    auto icon = [](const PartRef& p) { return IsStaticOfType(p, XBPSTATIC_TYPE_ICON); };
+    auto text = [](const PartRef& p) { return IsStaticOfType(p, XBPSTATIC_TYPE_TEXT); };
+    const std::vector<Row> rows = {
+        {"information panel", [](const PartRef& p) { return IsStaticOfType(p, KVSTATIC_RAISEDFRAME); },
+         {15, H - 175}, {W - 30, 160}, "", ""},
+        {"showcase button", button, {25, 210}, {130, 96}, "MAIN2", "3D KvPushbutton\rTransparent\rBackground"},
+        {"sample 1", button, {55, 155}, {100, 25}, "MAIN3", "Raised Boxes"},
+        {"sample 2", button, {55, 130}, {100, 25}, "MAIN4", "Bar Graphs"},
+        {"sample 3", button, {55, 105}, {100, 25}, "MAIN5", "Pushbuttons"},
+        {"sample 4", button, {55, 80}, {100, 25}, "MAIN6", "Icons"},
+        {"sample 5", button, {55, 55}, {100, 25}, "MAIN7", "Text"},
+        {"sample 6", button, {55, 30}, {100, 25}, "MAIN8", "Raised Frames"},
+        {"date field", [](const PartRef& p) { return Is<XbpSLE>(p); }, {180, 288}, {65, 18}, "", ""},
+        {"icon 16", icon, {200, 240}, {16, 16}, "", std::to_string(ICON_COMPUTER)},
+        {"icon 24", icon, {220, 245}, {24, 24}, "", std::to_string(ICON_COMPUTER)},
+        {"icon 32", icon, {232, 250}, {32, 32}, "", std::to_string(ICON_COMPUTER)},
+        {"icon 48", icon, {270, 240}, {48, 48}, "", std::to_string(ICON_COMPUTER)},
+        {"icon 60", icon, {300, 250}, {60, 60}, "", std::to_string(ICON_COMPUTER)},
+        // An angled text covers its parent and starts its caption at its position.
+        {"angled lead word", text, {0, 0}, {W, H}, "", "Only"},
+        {"angled price", text, {0, 0}, {W, H}, "", "$149.00"},
+        {"picture frame", [](const PartRef& p) { return IsStaticOfType(p, KVSTATIC_RAISEDFRAME); }, {180, 30},
+         {W - 200, 230}, "", ""},
+        {"note 1", text, {550, 305}, {W - 560, 20}, "", ""},
+        {"note 2", text, {550, 285}, {W - 560, 20}, "", ""},
+        {"note 3", text, {550, 265}, {W - 560, 20}, "", ""},
+    };
+    const auto children = da->childList();
+    ASSERT_EQ(children.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const PartRef& p = children[i];
+        SCOPED_TRACE(r.what);
+        EXPECT_TRUE(r.kind(p));
+        EXPECT_EQ(p->currentPos(), r.pos);
+        EXPECT_EQ(p->currentSize(), r.size);
+        if (r.key.empty()) {
+            EXPECT_TRUE(p->cargo.isNil());
+        } else {
+            EXPECT_EQ(p->cargo, Value(r.key));
+            EXPECT_TRUE(p->helpLink.as<kv::ToolHelpLabel>());
+        }
+        if (Is<KvPushButton>(p) || !r.caption.empty()) {
+            const std::string shown = r.caption.empty() ? Caption(p) : r.caption;
+            EXPECT_EQ(Caption(p), shown);
+        }
+    }
+    EXPECT_EQ(std::dynamic_pointer_cast<KvStatic>(children[14])->aPos, (Point{400, 250}));
+    EXPECT_EQ(std::dynamic_pointer_cast<KvStatic>(children[15])->aPos, (Point{450, 240}));
+    // The notes are shadow texts: the text inside, white on the sky.
+    const char* notes[] = {"Only 1 copy of this App", "can be activated at", "the same time - TRY IT"};
+    for (int i = 0; i < 3; ++i) {
+        auto note = std::dynamic_pointer_cast<KvStatic>(children[std::size_t(17 + i)]);
+        ASSERT_EQ(note->childList().size(), 2u);
+        EXPECT_EQ(Caption(note->childList()[0]), notes[i]);
+        EXPECT_EQ(note->nColorFG, Value(GRA_CLR_BROWN)) << "the drawing area has its sky";
+    }
+    main->destroy();
+}
+
+TEST_F(Shell, InformationPanelHoldsTitleLegendCaptionLineAndFeatures)
+{
+    auto main = MainWindow();
+    auto panel = std::dynamic_pointer_cast<KvStatic>(main->drawingArea()->childList().at(0));
+    ASSERT_TRUE(panel);
+    const auto parts = panel->drawingArea->childList();
+    ASSERT_EQ(parts.size(), 4u);
+    auto titleBox = std::dynamic_pointer_cast<KvStatic>(parts[0]);
+    auto legendBox = std::dynamic_pointer_cast<KvStatic>(parts[1]);
+    ASSERT_TRUE(titleBox && legendBox);
+    EXPECT_EQ(titleBox->type, XBPSTATIC_TYPE_RECESSEDBOX);
+    EXPECT_EQ(titleBox->currentPos(), (Point{10, 105}));
+    EXPECT_EQ(Caption(titleBox->drawingArea->childList().at(0)), "The KORVANE Library");
+
+    std::vector<std::string> legend;
+    for (const auto& t : legendBox->drawingArea->childList()) legend.push_back(Caption(t));
+    EXPECT_EQ(legend, (std::vector<std::string>{"[PrtScrn]", "Print Entire Screen", "[Alt_PrtScrn]",
+                                                "Print Active Window", "[Escape]", "Close Active Window",
+                                                "[Ctrl_Alt_E]", "Edit ToolTip"}));
+    const int bh = legendBox->drawingArea->currentSize().h;
+    EXPECT_EQ(legendBox->drawingArea->childList().at(6)->currentPos(), (Point{5, bh - 63}));
+    EXPECT_EQ(legendBox->drawingArea->childList().at(7)->currentPos(), (Point{85, bh - 63}));
+
+    EXPECT_EQ(parts[2]->currentPos(), (Point{35, 5}));
+    EXPECT_EQ(Caption(parts[2]).substr(0, 33), "This is an KvStatic Object ......");
+    auto mle = std::dynamic_pointer_cast<XbpMLE>(parts[3]);
+    ASSERT_TRUE(mle);
+    EXPECT_FALSE(mle->editable);
+    const std::string features = mle->getData().text();
+    int paragraphs = 1;
+    for (std::size_t at = features.find("\r\n\r\n"); at != std::string::npos; at = features.find("\r\n\r\n", at + 4))
+        ++paragraphs;
+    EXPECT_EQ(paragraphs, 9);
+    EXPECT_EQ(features.substr(0, 65), "This Demo shows the capabilities included in the Korvane Library.");
+    main->destroy();
+}
+
+namespace {
+// The frame's picture and its five children: shadow texts, the shadowed
+// static and the CD icon.
+void CheckPictureFrame(const char* runtimeFolder, const Value& picture)
+{
+    auto main = MainWindow(runtimeFolder);
+    auto frame = std::dynamic_pointer_cast<KvStatic>(main->drawingArea()->childList().at(16));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->nBorderWidth, 10);
+    if (Empty(picture)) EXPECT_TRUE(Empty(frame->bitmap));
+    else EXPECT_EQ(frame->bitmap, picture);
+    std::vector<std::string> texts;
+    for (const auto& c : frame->drawingArea->childList())
+        texts.push_back(c->childList().empty() || IsStaticOfType(c, KVSTATIC_SHADOWTEXT) ? Caption(c)
+                                                                                       : Caption(c->childList()[0]));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Scaled Icons, Shadowed Text,", "Fancy Pushbuttons && Statics",
+                                               "Yes, you can do this - it's easy !", "Just use the Korvane Library",
+                                               std::to_string(ICON_CDROM)}));
+    main->destroy();
+}
+}  // namespace
+
+TEST_F(Shell, PictureFrameShowsTheFlowerOfTheRuntimeFolder)
+{
+    CheckPictureFrame(KV_RUN_DIR "/runtime", Value(KV_RUN_DIR "/runtime/Flower.bmp"));
+}
+
+TEST_F(Shell, PictureFrameWithoutAFlowerInTheRuntimeFolderShowsNone)
+{
+    // A flower in the current folder is not looked at.
+    std::filesystem::copy_file(KV_RUN_DIR "/Flower.bmp", "Flower.bmp");
+    CheckPictureFrame(KV_RUN_DIR "/Help", Value(0));
+}
