@@ -6,14 +6,14 @@ namespace kvdemo {
 
 namespace {
 // Each entry's function is the page's, as {"IconST", [](int) { return IconST(); }}.
-const PageHook kPages[] = {
+PageHook kPages[] = {
     {"DemoDir", nullptr}, {"BitmapPB", nullptr}, {"DemoST", nullptr},      {"KvDemoGR", nullptr},
     {"IconST", nullptr},  {"BitmapST", nullptr}, {"SysIconST", nullptr},   {"TextST", nullptr},
     {"FrameST", nullptr}, {"TextPB", nullptr},   {"MultiTextPB", nullptr}, {"KvTools", nullptr},
 };
 }  // namespace
 
-const PageHook* PageHooks(std::size_t& count)
+PageHook* PageHooks(std::size_t& count)
 {
     count = std::size(kPages);
     return kPages;

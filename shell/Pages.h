@@ -18,7 +18,8 @@ struct PageHook {
 
 // DemoDir, BitmapPB, DemoST, KvDemoGR, IconST, BitmapST, SysIconST, TextST,
 // FrameST, TextPB, MultiTextPB, KvTools.
-const PageHook* PageHooks(std::size_t& count);
+// Tests put functions of their own in for a while.
+PageHook* PageHooks(std::size_t& count);
 
 // Opens the page; false when it does not exist yet.
 bool OpenPage(std::string_view name, int arg = 0);

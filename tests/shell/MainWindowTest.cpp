@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Kv.h"
@@ -17,6 +18,7 @@
 #include "gui/XbpMLE.h"
 #include "gui/XbpSLE.h"
 #include "shell/KvDemo.h"
+#include "shell/Pages.h"
 #include "shell/ShellFixture.h"
 #include "support/GuiTest.h"
 
@@ -204,4 +206,150 @@ TEST_F(Shell, PictureFrameWithoutAFlowerInTheRuntimeFolderShowsNone)
     // A flower in the current folder is not looked at.
     std::filesystem::copy_file(KV_RUN_DIR "/Flower.bmp", "Flower.bmp");
     CheckPictureFrame(KV_RUN_DIR "/Help", Value(0));
+}
+
+namespace {
+// Puts a recording function in place of every page for the life of the object.
+class RecordedPages {
+public:
+    RecordedPages()
+    {
+        s_opened.clear();
+        kvdemo::PageHook* hooks = kvdemo::PageHooks(m_count);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            m_saved.push_back(hooks[i].open);
+            hooks[i].open = s_record[i];
+        }
+    }
+    ~RecordedPages()
+    {
+        kvdemo::PageHook* hooks = kvdemo::PageHooks(m_count);
+        for (std::size_t i = 0; i < m_count; ++i) hooks[i].open = m_saved[i];
+    }
+    static std::vector<std::string>& opened() { return s_opened; }
+
+private:
+    template <std::size_t I>
+    static bool Record(int arg)
+    {
+        std::size_t n;
+        const kvdemo::PageHook* hooks = kvdemo::PageHooks(n);
+        s_opened.push_back(std::string(hooks[I].name) + "(" + std::to_string(arg) + ")");
+        // A page takes the focus while it is open.
+        SetAppFocus(AppDesktop());
+        return true;
+    }
+    static inline std::vector<std::string> s_opened;
+    static constexpr kvdemo::PageFunction s_record[] = {Record<0>, Record<1>, Record<2>, Record<3>,
+                                                         Record<4>, Record<5>, Record<6>, Record<7>,
+                                                         Record<8>, Record<9>, Record<10>, Record<11>};
+    std::size_t m_count = 0;
+    std::vector<kvdemo::PageFunction> m_saved;
+};
+}  // namespace
+
+TEST_F(Shell, ButtonsOpenTheirPagesThenGiveTheWindowBack)
+{
+    auto main = MainWindow();
+    main->show();
+    RecordedPages pages;
+    const auto children = main->drawingArea()->childList();
+    struct Case {
+        std::size_t child;
+        const char* page;
+    } cases[] = {{1, "BitmapPB(0)"}, {2, "DemoST(12)"}, {3, "KvDemoGR(0)"}, {4, "BitmapPB(0)"},
+                 {5, "IconST(0)"},   {6, "TextST(0)"},  {7, "FrameST(0)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        RecordedPages::opened().clear();
+        PostAppEvent(EVENT_ACTIVATE, {}, {}, children[c.child]);
+        kvtest::DispatchFor(5);
+        EXPECT_EQ(RecordedPages::opened(), std::vector<std::string>{c.page});
+        EXPECT_EQ(SetAppFocus(), PartRef(main));
+    }
+    // The bar's directory selector button shows the window again afterwards.
+    RecordedPages::opened().clear();
+    main->hide();
+    PartRef dirButton;
+    for (const auto& part : main->childList())
+        for (const auto& item : part->childList())
+            if (item->cargo == Value("PBMENU10")) dirButton = item;
+    ASSERT_TRUE(dirButton);
+    PostAppEvent(EVENT_ACTIVATE, {}, {}, dirButton);
+    kvtest::DispatchFor(5);
+    EXPECT_EQ(RecordedPages::opened(), std::vector<std::string>{"DemoDir(0)"});
+    EXPECT_TRUE(main->isVisible());
+    main->destroy();
+}
+
+TEST_F(Shell, AboutPanelCoversTheContentUntilEsc)
+{
+    auto main = MainWindow();
+    auto da = main->drawingArea();
+    main->show();
+    const auto content = da->childList();
+    content[9]->hide();  // hidden before: shown again after all the same
+    // Runs inside the panel's loop; a hidden part of the content still gets its events.
+    auto driver = std::make_shared<XbpStatic>();
+    driver->create(da, {}, Point{700, 10}, Size{4, 4});
+    int clicks = 0;
+    std::vector<bool> visibleDuring;
+    // The panel as it stands during its loop.
+    Point panelPos;
+    Size panelSize, inner;
+    double ruleX = 0;
+    std::vector<std::pair<Point, std::string>> parts;
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        if (++clicks > 1) return;
+        for (const auto& c : da->childList()) visibleDuring.push_back(c->isVisible());
+        auto about = std::dynamic_pointer_cast<KvStatic>(da->childList().back());
+        ASSERT_TRUE(about);
+        panelPos = about->currentPos();
+        panelSize = about->currentSize();
+        inner = about->drawingArea->currentSize();
+        ruleX = kvdemo::centerWidth(about->drawingArea, 120);
+        for (const auto& part : about->drawingArea->childList()) parts.push_back({part->currentPos(), Caption(part)});
+    };
+    auto post = [&](int nEvent, const Value& mp1) { PostAppEvent(nEvent, mp1, {}, driver); };
+    post(EVENT_LBCLICK, Value::list({0, 0}));
+    post(EVENT_KEYBOARD, KEY_ENTER);
+    post(EVENT_KEYBOARD, KEY_SPACE);
+    post(EVENT_KEYBOARD, 65536 + KEY_ESC + KEY_SHIFT_FLAG);
+    post(EVENT_CLOSE, {});
+    post(EVENT_LBCLICK, Value::list({0, 0}));
+    post(EVENT_KEYBOARD, KEY_ESC);
+    post(EVENT_LBCLICK, Value::list({0, 0}));  // after the panel: not its loop's
+    EXPECT_TRUE(kvdemo::KvAbout());
+    EXPECT_EQ(clicks, 2) << "the panel's loop ended on Esc, not before";
+
+    ASSERT_EQ(visibleDuring.size(), content.size() + 2) << "the driver and the panel";
+    EXPECT_TRUE(visibleDuring[0]) << "the information panel stays";
+    for (std::size_t i = 1; i < content.size() + 1; ++i) EXPECT_FALSE(visibleDuring[i]) << i;
+    EXPECT_TRUE(visibleDuring.back());
+    const Size area = da->currentSize();
+    EXPECT_EQ(panelPos, (Point{150, (area.h - 400) / 2}));
+    EXPECT_EQ(panelSize, (Size{area.w - 300, 260}));
+    ASSERT_EQ(parts.size(), 9u);
+    EXPECT_EQ(parts[0].second, "The KORVANE Library");
+    EXPECT_EQ(parts[1].first.x, int(ruleX));
+    const int below[] = {50, 60, 85, 105, 130, 155, 171, 187, 203};
+    for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i].first.y, inner.h - below[i]) << i;
+    for (std::size_t i = 2; i < parts.size(); ++i) EXPECT_FALSE(parts[i].second.empty()) << i;
+
+    kvtest::DispatchFor(5);
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(da->childList().size(), content.size() + 1) << "the panel is gone";
+    for (const auto& c : da->childList()) EXPECT_TRUE(c->isVisible());
+    main->destroy();
+}
+
+TEST_F(Shell, CenterWidthIsExact)
+{
+    auto main = MainWindow();
+    for (auto [width, part, x] : {std::tuple{465, 120, 172.5}, {466, 120, 173.0}, {100, 101, -0.5}}) {
+        auto s = std::make_shared<XbpStatic>();
+        s->create(main->drawingArea(), {}, Point{0, 0}, Size{width, 10});
+        EXPECT_DOUBLE_EQ(kvdemo::centerWidth(s, part), x) << width;
+    }
+    main->destroy();
 }
