@@ -61,11 +61,8 @@ std::shared_ptr<HelpFile> HelpObject(const std::string& cHelpFile, const std::st
     return help;
 }
 
-void AppSys()
+std::shared_ptr<XbpDialog> MakeMainWindow()
 {
-    PublicSet("Kv_Debug", 0);
-    kv::KvUnique("XbpDialog", "KvDemo", kTitle);
-
     Size desk = AppDesktop()->currentSize();
     Point pos = {(desk.w - kMainSize.w) / 2, (desk.h - kMainSize.h) / 2};
     Set(_SET_CENTURY, "ON");
@@ -85,8 +82,15 @@ void AppSys()
     auto da = dlg->drawingArea();
     da->bitmap = kv::KvStretchImage(BITMAP_SKY, ToValue(da->currentSize()));
     MenuCreate(dlg->menuBar());
-    pending::StartScreenPrint();
+    return dlg;
+}
 
+void AppSys()
+{
+    PublicSet("Kv_Debug", 0);
+    kv::KvUnique("XbpDialog", "KvDemo", kTitle);
+    auto dlg = MakeMainWindow();
+    pending::StartScreenPrint();
     SetAppWindow(dlg);
     SetAppFocus(dlg);
 }

@@ -11,6 +11,7 @@ namespace kv {
 class KvPbMenuBar;
 }
 namespace rt {
+class XbpDialog;
 class XbpMenu;
 }
 
@@ -18,6 +19,9 @@ namespace kvdemo {
 
 // Makes the hidden main window, its menus and the application's global state.
 void AppSys();
+// The hidden main window, centred, with its sky and its menus: what AppSys
+// makes once it knows it is the only copy.
+std::shared_ptr<rt::XbpDialog> MakeMainWindow();
 // The push-button bar across the top of the main window, with its default
 // items, the directory selector button and two texts.
 std::shared_ptr<kv::KvPbMenuBar> BuildMenuBar(const rt::PartRef& window);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demonstration in a real X window under openbox: its title, that its
-# height is fixed while its width can grow, and that Esc ends it.
+# height is fixed while its width can grow, that a second start brings it
+# back, and that Esc ends it.
 set -euo pipefail
 demo=$1
 rundir=$2
@@ -49,6 +50,20 @@ sleep 0.5
 xdotool windowsize "$wid" 2000 300
 sleep 0.5
 [ "$(size)" = "1272x562" ] || fail "after asking for 2000x300 the client area is $(size), expected 1272x562"
+
+# A second start while the first copy is minimised: it ends at once and the
+# first copy's window comes back.
+xdotool windowminimize --sync "$wid"
+visible() { xdotool search --onlyvisible --name "^KORVANE Library Demo$" >/dev/null 2>&1; }
+for _ in $(seq 30); do visible || break; sleep 0.1; done
+visible && fail "the window did not minimise"
+"$demo" &
+second=$!
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && { kill "$second"; fail "the second copy still runs"; }
+wait "$second" || fail "the second copy ended with code $?"
+timeout 10 xdotool search --sync --onlyvisible --name "^KORVANE Library Demo$" >/dev/null ||
+  fail "the first copy's window did not come back"
 
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 sleep 0.3
