@@ -353,3 +353,12 @@ TEST_F(Shell, CenterWidthIsExact)
     }
     main->destroy();
 }
+
+TEST(ShellHelpObject, LaterCallsAnswerTheFirstObject)
+{
+    auto first = kvdemo::HelpObject("Help/KvLib.html", "KvLib");
+    auto second = kvdemo::HelpObject("Other.html", "Other");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->file, "Help/KvLib.html");
+    EXPECT_EQ(second->title, "KvLib");
+}
