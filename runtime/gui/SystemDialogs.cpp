@@ -144,9 +144,14 @@ void closeCustomPart(QColorDialog& dlg, bool mayOpen)
     dlg.adjustSize();
 }
 
+// Custom colours go in two rows of eight, box by box along each row; Qt
+// numbers its boxes down the columns.
+int qtCustomIndex(int box) { return box % 8 * 2 + box / 8; }
+
 DialogAnswer showColor(const DialogRequest& r)
 {
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, qtColor(r.customColors[std::size_t(i)]));
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(qtCustomIndex(i), qtColor(r.customColors[std::size_t(i)]));
     QColorDialog dlg(ownerWindow(r.owner));
     dlg.setOption(QColorDialog::DontUseNativeDialog);
     dlg.setCurrentColor(qtColor(r.color));
@@ -160,7 +165,7 @@ DialogAnswer showColor(const DialogRequest& r)
     DialogAnswer a;
     a.accepted = chosen;
     a.color = chosen ? colorRef(dlg.selectedColor()) : r.color;
-    for (int i = 0; i < 16; ++i) a.customColors[std::size_t(i)] = colorRef(QColorDialog::customColor(i));
+    for (int i = 0; i < 16; ++i) a.customColors[std::size_t(i)] = colorRef(QColorDialog::customColor(qtCustomIndex(i)));
     return a;
 }
 

@@ -141,7 +141,8 @@ TEST_F(ColorDialog, TheRealDialogShowsAndKeepsTheCustomColours)
                 if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) dlg = d;
             if (!dlg) return;
             for (QWidget* w : dlg->findChildren<QWidget*>())
-                if (QByteArray(w->metaObject()->className()).endsWith("QColorPicker")) seen.pickerVisible = w->isVisible();
+                if (QByteArray(w->metaObject()->className()).endsWith("QColorPicker"))
+                    seen.pickerVisible = w->isVisible();
             if (auto* b = dlg->findChild<QPushButton*>(QStringLiteral("defineCustomColors"))) {
                 seen.defineFound = true;
                 seen.defineEnabled = b->isEnabled();
@@ -159,7 +160,8 @@ TEST_F(ColorDialog, TheRealDialogShowsAndKeepsTheCustomColours)
     answerOnce(basic, true, QColor(200, 100, 50));
     EXPECT_EQ(kv::KvColorDialog(Value::list({1, 2, 3}), {}, 0, 12), RgbColor(200, 100, 50));
     EXPECT_EQ(basic.current, QColor(1, 2, 3));
-    EXPECT_EQ(basic.custom3, QColor(255, 184, 184)) << "the standard pink";
+    // Qt counts its boxes down the columns: its fourth is the second of the lower row, box 10.
+    EXPECT_EQ(basic.custom3, QColor(0, 0, 128)) << "the standard dark blue";
     EXPECT_FALSE(basic.pickerVisible);
     EXPECT_TRUE(basic.defineFound && basic.defineEnabled);
 

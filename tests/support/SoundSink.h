@@ -23,8 +23,9 @@ public:
     enum Kind { File, NoDevice };
     explicit SoundSink(Kind kind)
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kv-sound-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        const std::string name = "kv-sound-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(reinterpret_cast<std::uintptr_t>(this));
+        m_dir = std::filesystem::temp_directory_path() / name;
         std::filesystem::create_directories(m_dir);
         m_captured = m_dir / "captured.wav";
         std::ofstream conf(m_dir / "asound.conf");
