@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "gra/FontMap.h"
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -45,6 +46,8 @@ bool XbpPushButton::setCaption(const Value& newCaption)
 void XbpPushButton::applyLook()
 {
     XbpWindow::applyLook();
+    // The face colour, not the colour of the window the button sits on.
+    detail::ApplyFieldColors(*this, widget());
     if (widget()) setCaption(caption);
 }
 

@@ -147,6 +147,23 @@ rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
     return {std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
 }
 
+Picture Grab(const rt::PartRef& part)
+{
+    Picture pic;
+    QWidget* w = part->widget();
+    if (!w) return pic;
+    QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    pic.w = img.width();
+    pic.h = img.height();
+    pic.pixels.reserve(std::size_t(pic.w * pic.h));
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x) {
+            QRgb c = img.pixel(x, y);
+            pic.pixels.push_back({std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))});
+        }
+    return pic;
+}
+
 bool SavePng(const rt::PartRef& part, const std::string& path)
 {
     QWidget* w = part->widget();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -112,7 +113,9 @@ KeySym keySym(const std::string& name)
 Window WindowOf(const rt::PartRef& part)
 {
     QWidget* w = part ? part->widget() : nullptr;
-    return w ? Window(w->window()->winId()) : 0;
+    // The native window as it is now: Qt may have made it anew since the widget last said.
+    QWindow* handle = w ? w->window()->windowHandle() : nullptr;
+    return handle ? Window(handle->winId()) : 0;
 }
 
 rt::Point ScreenPoint(const rt::PartRef& part, rt::Point p)
@@ -122,7 +125,7 @@ rt::Point ScreenPoint(const rt::PartRef& part, rt::Point p)
     QPoint inTop = w->mapTo(top, QPoint(p.x, w->height() - 1 - p.y));
     int x = 0, y = 0;
     ::Window child = 0;
-    XTranslateCoordinates(dpy(), Window(top->winId()), DefaultRootWindow(dpy()), inTop.x(), inTop.y(), &x, &y,
+    XTranslateCoordinates(dpy(), Window(top->windowHandle()->winId()), DefaultRootWindow(dpy()), inTop.x(), inTop.y(), &x, &y,
                           &child);
     return {x, y};
 }
@@ -251,6 +254,15 @@ Rect Geometry(Window w)
     ::Window child = 0;
     XTranslateCoordinates(dpy(), w, DefaultRootWindow(dpy()), 0, 0, &x, &y, &child);
     return {x, y, a.width, a.height};
+}
+
+bool PointerGrabbed()
+{
+    int result = XGrabPointer(dpy(), DefaultRootWindow(dpy()), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                              CurrentTime);
+    if (result == GrabSuccess) XUngrabPointer(dpy(), CurrentTime);
+    XSync(dpy(), False);
+    return result == AlreadyGrabbed;
 }
 
 void RequestIconify(Window w) { clientMessage(w, "WM_CHANGE_STATE", {IconicState}); }

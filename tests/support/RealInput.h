@@ -61,6 +61,9 @@ struct Rect {
 };
 Rect Geometry(Window w);
 
+// Whether some client (the program, say) holds the pointer grab now.
+bool PointerGrabbed();
+
 // Requests as a pager or the frame's buttons send them.
 void RequestIconify(Window w);
 void RequestMaximize(Window w);
