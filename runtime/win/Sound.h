@@ -6,9 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
+
+#include "win/WavFile.h"
 
 namespace rt {
 
@@ -25,16 +24,5 @@ int PlaySoundA(const char* sound, std::intptr_t module, unsigned flags);
 
 // Whether a sound started by PlaySoundA is still being played.
 bool SoundPlaying();
-
-// PCM samples of a WAVE file: interleaved, little-endian, as in the file.
-struct WavSound {
-    int channels = 0;
-    int rate = 0;
-    int bits = 0;  // 8 (unsigned), 16, 24 or 32 (signed)
-    std::string data;
-};
-// Reads RIFF WAVE bytes; nothing for anything else (compressed formats,
-// cut or inconsistent chunks).
-std::optional<WavSound> ReadWav(std::string_view bytes);
 
 }  // namespace rt
