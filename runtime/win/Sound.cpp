@@ -2,9 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
-#include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
