@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Kv.h"
+#include "dialogs/KvColorDialog.h"
+#include "dialogs/KvDebug.h"
 #include "dialogs/KvMsgBox.h"
 #include "files/FileDialog.h"
 #include "files/KvBrowseForFolder.h"
@@ -68,9 +70,7 @@ void ListingAction()
 
 void ColorAction(int nFullOpen, int nCustom)
 {
-    (void)nFullOpen;
-    (void)nCustom;
-    const int x = pending::KvColorDialog(GraMakeRGBColor(Value::list({0, 0, 0})));
+    const int x = kv::KvColorDialog(Value::list({0, 0, 0}), {}, nFullOpen, nCustom);
     const Value y = GraGetRGBIntensity(x);
     const auto part = [&](std::size_t i) { return std::to_string(y.array()->at(i).toInt()); };
     kv::KvMsgBox("Tarvix RGB #" + std::to_string(x) + "\nWindows RGB #" + std::to_string(x - 16777216) +
@@ -141,7 +141,7 @@ void MenuCreate(const MenuRef& oMenuBar)
                   Action([] { kv::KvMail(kMailTestRecipient, "Test Subject", "This is the body of the message"); }));
     file->addItem("~Print a File", Action(ListingAction), XbpMenu::StyleText, 65536);
     Separator(file);
-    file->addItem("~Set Debug Level", Action(pending::KvDebug));
+    file->addItem("~Set Debug Level", Action(kv::KvDebug));
     Separator(file);
     file->addItem("~Quit", quit);
     oMenuBar->addItem(Value(file), Value());

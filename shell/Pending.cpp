@@ -13,11 +13,9 @@ rt::PartRef KvDateBox(const rt::PartRef& oDa, rt::Point aPos, rt::Size aSize)
     return sle;
 }
 
-int KvColorDialog(int nStartColor) { return nStartColor; }
 bool KvFontDialog(ChosenFont&) { return false; }
 rt::Date KvGetDate() { return {}; }
 std::string KvGetFolder() { return ""; }
-void KvDebug() {}
 void KvFontAscii() {}
 void KvStringInfo() {}
 void KvListProg() {}

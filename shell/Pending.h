@@ -13,8 +13,6 @@ namespace kvdemo::pending {
 
 // The date field: an entry field with today's date, without its pop-up calendar.
 rt::PartRef KvDateBox(const rt::PartRef& oDa, rt::Point aPos, rt::Size aSize);
-// The start colour, as after Cancel.
-int KvColorDialog(int nStartColor);
 // No font, as after Cancel: false.
 struct ChosenFont {
     std::string compoundName;
@@ -27,7 +25,6 @@ rt::Date KvGetDate();
 // "", as after Esc.
 std::string KvGetFolder();
 // Nothing to show yet.
-void KvDebug();
 void KvFontAscii();
 void KvStringInfo();
 void KvListProg();

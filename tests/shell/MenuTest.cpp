@@ -48,6 +48,7 @@ protected:
         for (auto [name, text] : {std::pair{"CAP_OK", "OK"}, {"CAP_CANCEL", "Cancel"}, {"CAP_YES", "Yes"},
                                   {"CAP_NO", "No"}})
             PublicSet(name, text);
+        PublicSet("Kv_Debug", 0);
         m_app = std::make_shared<XbpDialog>();
         m_app->create(AppDesktop(), {}, Point{10, 20}, Size{780, 600});
         m_bar = m_app->menuBar();
@@ -261,8 +262,6 @@ TEST_F(Menus, ActionsShowWhatTheDialogsAnswered)
          {kEsc}, {{"", "You selected:\n" + folder}}},
         {"no folder browsed to", {"~Windows Dialogs", "~Browse For a Folder"}, {DialogAnswer::cancel()}, {kEsc},
          {{"", "You selected:\nNothing"}}},
-        {"no colour", {"~Windows Dialogs", "~Color Dialogs", "~Blank Custom Colors - Full Dialog Opened"}, {},
-         {kEsc}, {{"COLOR SELECTED", "Tarvix RGB #16777216\nWindows RGB #0\naRGB = {0,0,0}"}}},
         {"no date", {"~Windows Dialogs", "~Get Date"}, {}, {kEsc}, {{"DATE SELECTED", DtoC(Date{})}}},
         {"no font: no box", {"~Windows Dialogs", "~Font Dialog"}, {}, {}, {}},
         {"the message box sample", {"~Windows Dialogs", "Korvane Kv~MsgBox"}, {}, {kEsc},
@@ -361,4 +360,46 @@ TEST_F(Menus, BothQuitItemsEndTheProgram)
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+TEST_F(Menus, ColourItemsShowTheColourInItsNumbersAndInIt)
+{
+    const std::string menu = "~Color Dialogs";
+    struct Case {
+        const char* item;
+        int customPart;
+        DialogAnswer answer;
+        int color;
+        std::string text;
+    } cases[] = {
+        {"~Blank Custom Colors - Full Dialog Opened", 1, DialogAnswer::cancel(), 16777216,
+         "Tarvix RGB #16777216\nWindows RGB #0\naRGB = {0,0,0}"},
+        {"~Windows Custom Colors - Partial Dialog Opened", 0, DialogAnswer::chooseColor(0x0000FF, {}), 16777471,
+         "Tarvix RGB #16777471\nWindows RGB #255\naRGB = {255,0,0}"},
+        {"~Tarvix Colors - Custom Dialog Disabled", -1, DialogAnswer::chooseColor(0x804020, {}),
+         16777216 + 0x20 + 256 * 0x40 + 65536 * 0x80, "Tarvix RGB #25182240\nWindows RGB #8405024\naRGB = {32,64,128}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        kvtest::ScriptedDialogs dialogs({c.answer});
+        int shownIn = 0;
+        EXPECT_EQ(chooseAndAnswer({"~Windows Dialogs", menu, c.item},
+                                  {[&](const BoxView& v) {
+                                      if (v.text) shownIn = v.text->nColorFG.toInt();
+                                      kEsc(v);
+                                  }}),
+                  (std::vector<Shown>{{"COLOR SELECTED", c.text}}));
+        EXPECT_EQ(shownIn, c.color) << "the text is written in the colour";
+        ASSERT_EQ(dialogs.requests().size(), 1u);
+        EXPECT_EQ(dialogs.requests()[0].kind, DialogKind::Color);
+        EXPECT_EQ(dialogs.requests()[0].color, 0u) << "it starts on black";
+        EXPECT_EQ(dialogs.requests()[0].customPart, c.customPart);
+    }
+}
+
+TEST_F(Menus, DebugLevelItemShowsItsBox)
+{
+    const auto seen = chooseAndAnswer({"~File", "~Set Debug Level"}, {kEsc});
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(PublicGet("Kv_Debug").toInt(), 0);
 }
