@@ -5,7 +5,6 @@
 namespace kvdemo {
 
 namespace {
-// Each entry's function is the page's, as {"IconST", [](int) { return IconST(); }}.
 PageHook kPages[] = {
     {"DemoDir", nullptr}, {"BitmapPB", nullptr}, {"DemoST", nullptr},      {"KvDemoGR", nullptr},
     {"IconST", nullptr},  {"BitmapST", nullptr}, {"SysIconST", nullptr},   {"TextST", nullptr},
@@ -17,6 +16,16 @@ PageHook* PageHooks(std::size_t& count)
 {
     count = std::size(kPages);
     return kPages;
+}
+
+bool SetPageHook(std::string_view name, PageFunction open)
+{
+    for (auto& page : kPages)
+        if (name == page.name) {
+            page.open = open;
+            return true;
+        }
+    return false;
 }
 
 bool OpenPage(std::string_view name, int arg)

@@ -1,7 +1,8 @@
 // The demonstration pages as the shell reaches them: by name, through one
-// table that the pages fill. A page function builds its page, runs the
-// page's loop until it closes and answers true; `arg` is the static type of
-// DemoST and the kind of SysIconST, 0 for the others.
+// table. The pages sit above the shell, so they put their functions in at
+// start-up, before Main. A page function builds its page, runs the page's
+// loop until it closes and answers true; `arg` is the static type of DemoST
+// and the kind of SysIconST, 0 for the others.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ struct PageHook {
 // FrameST, TextPB, MultiTextPB, KvTools.
 // Tests put functions of their own in for a while.
 PageHook* PageHooks(std::size_t& count);
+
+// Puts a page's function in (null takes it out); false for a name not in the table.
+bool SetPageHook(std::string_view name, PageFunction open);
 
 // Opens the page; false when it does not exist yet.
 bool OpenPage(std::string_view name, int arg = 0);

@@ -362,3 +362,19 @@ TEST(ShellHelpObject, LaterCallsAnswerTheFirstObject)
     EXPECT_EQ(second->file, "Help/KvLib.html");
     EXPECT_EQ(second->title, "KvLib");
 }
+
+TEST(ShellPages, HooksAreSetByNameAndOpenWithTheirArgument)
+{
+    static int opened = -1;
+    ASSERT_TRUE(kvdemo::SetPageHook("DemoST", [](int arg) {
+        opened = arg;
+        return true;
+    }));
+    EXPECT_TRUE(kvdemo::OpenPage("DemoST", 13));
+    EXPECT_EQ(opened, 13);
+    EXPECT_FALSE(kvdemo::SetPageHook("NoSuchPage", [](int) { return true; }));
+    EXPECT_TRUE(kvdemo::SetPageHook("DemoST", nullptr));
+    EXPECT_FALSE(kvdemo::OpenPage("DemoST", 2)) << "a page without its function does nothing";
+    EXPECT_EQ(opened, 13);
+    EXPECT_FALSE(kvdemo::OpenPage("NoSuchPage"));
+}
