@@ -264,6 +264,7 @@ TEST_F(Menus, ActionsShowWhatTheDialogsAnswered)
          {{"", "You selected:\nNothing"}}},
         {"no date", {"~Windows Dialogs", "~Get Date"}, {}, {kEsc}, {{"DATE SELECTED", DtoC(Date{})}}},
         {"no font: no box", {"~Windows Dialogs", "~Font Dialog"}, {}, {}, {}},
+        {"the runtime's box", {"~Windows Dialogs", "~Tarvix MsgBox"}, {}, {kEsc}, {{"Tarvix MsgBox", ""}}},
         {"the message box sample", {"~Windows Dialogs", "Korvane Kv~MsgBox"}, {}, {kEsc},
          {{"Korvane KvMsgBox()", "I'm a MultiLine MessageBox" + grey}}},
         {"confirmed", {"~Windows Dialogs", "Korvane Kv~ConFirmBox"}, {}, {Press(0), kEsc},
