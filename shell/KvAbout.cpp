@@ -57,13 +57,13 @@ bool KvAbout()
         int below, height;
         const char* text;
     } rows[] = {
-        {85, 16, "Copyright (c) Korvane Software - All Rights Reserved - Release of March 2026"},
+        {85, 16, "Copyright (c) Korvane Software - March 2026"},
         {105, 18, "Korvane Software, 1 Example Way, Suite 100, Exampleton"},
         {130, 16, "To Order:"},
         {155, 16, "E-Mail: sales@korvane.example"},
         {171, 16, "Price: $149.00 (US) - Source Code Included"},
-        {187, 16, "Visa, MasterCard and American Express accepted through payments.korvane.example"},
-        {203, 16, "or a cheque drawn on a bank, mailed to the address above"},
+        {187, 16, "Visa and MasterCard through payments.korvane.example"},
+        {203, 16, "or a cheque mailed to the address above"},
     };
     for (const auto& row : rows) text(s.h - row.below, row.height, row.text, "10.Arial Bold");
     oStat->show();
