@@ -52,7 +52,7 @@ std::string DtoS(Date d)
 
 Date StoD(std::string_view s)
 {
-    if (s.size() < 8) return {};
+    if (s.size() != 8) return {};
     int v[3] = {0, 0, 0};
     const int widths[3] = {4, 2, 2};
     std::size_t pos = 0;

@@ -14,7 +14,8 @@ Date DateFromYMD(int year, int month, int day);
 void DateToYMD(Date d, int& year, int& month, int& day);
 // "YYYYMMDD", or eight blanks for the empty date: the form stored in tables.
 std::string DtoS(Date d);
-// The reverse of DtoS; blanks or anything not a valid date give the empty date.
+// The reverse of DtoS; blanks, a text of another length than 8 or anything
+// not a valid date give the empty date.
 Date StoD(std::string_view s);
 
 }  // namespace rt
