@@ -50,11 +50,14 @@ DbFile::DbFile(std::string path, Mode mode) : m_path(std::move(path))
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT; break;
+    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
     do {
         m_fd = ::open(m_path.c_str(), flags, 0666);
     } while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0) ioError(mode == Mode::Create ? dbcode::Create : dbcode::Open, "cannot open file", m_path, errno);
+    if (m_fd < 0)
+        ioError(mode == Mode::Create || mode == Mode::CreateNew ? dbcode::Create : dbcode::Open, "cannot open file",
+                m_path, errno);
     m_writable = mode != Mode::Read;
     struct stat st {};
     if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
