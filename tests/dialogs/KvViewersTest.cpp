@@ -349,3 +349,41 @@ TEST_F(ViewerTest, FontButtonSetsTheCharacterColumnAndTheField)
         EXPECT_EQ(fieldFont, "10." + c.face);
     }
 }
+
+TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
+{
+    const char* savedRun = std::getenv("XDG_RUNTIME_DIR");
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string savedRunText = savedRun ? savedRun : "", savedTmpText = savedTmp ? savedTmp : "";
+    fs::create_directory(m_dir / "run");
+    fs::permissions(m_dir / "run", fs::perms::owner_all);
+    fs::create_directory(m_dir / "tmp");
+    const std::string own = "kvlib-" + std::to_string(::geteuid());
+
+    EXPECT_EQ(kv::ViewerFolder(), m_dir.string() + "/") << "a root of the user's own";
+    // A root that is not the user's: "/", or for root a folder of somebody else's.
+    fs::path root = "/";
+    if (::geteuid() == 0) {
+        root = m_dir / "other";
+        fs::create_directory(root);
+        ASSERT_EQ(::chown(root.c_str(), 65534, 65534), 0);
+    }
+    rt::SetDriveTable({rt::Drive{'C', root.string(), rt::DriveKind::Fixed, "", ""}});
+    fs::current_path(root);
+    {
+        ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
+        EXPECT_EQ(kv::ViewerFolder(), (m_dir / "run").string() + "/");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
+        EXPECT_EQ(kv::ViewerFolder(), (m_dir / "tmp" / own).string() + "/");
+        EXPECT_EQ(fs::status(m_dir / "tmp" / own).permissions() & fs::perms::all, fs::perms::owner_all);
+        // A folder of that name that others may write in is not taken.
+        fs::permissions(m_dir / "tmp" / own, fs::perms::all);
+        EXPECT_THROW(kv::ViewerFolder(), rt::RuntimeError);
+    }
+    fs::current_path(m_dir);
+    if (savedRun) ::setenv("XDG_RUNTIME_DIR", savedRunText.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (savedTmp) ::setenv("TMPDIR", savedTmpText.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
