@@ -70,8 +70,11 @@ Value charBlock()
 
 std::string firstCharacter(const Value& field)
 {
-    const auto chars = charactersOf(field.isText() ? field.text() : "");
-    return chars.empty() ? std::string() : chars.front();
+    std::string c;
+    if (!field.isText() || field.text().empty()) return c;
+    std::size_t i = 0;
+    rt::AppendChar(c, rt::NextChar(field.text(), i));
+    return c;
 }
 
 double textHeight(const rt::PresSpaceRef& ps, const std::string& family, double points)
@@ -269,22 +272,30 @@ void setBrowse(const std::string& cString, const std::shared_ptr<rt::XbpBrowse>&
 {
     const long noted = rt::RecNo();
     const bool blank = rt::AllTrim(cString).empty();
+    const auto chars = charactersOf(cString);
+    std::size_t from = 0;  // the first character that needs a row
     if (rt::RecCount() > 0) {
         if (blank) {
             rt::DbZap();
             oBrowse->refreshAll();
         } else {
+            // The rows' characters joined, read only as long as they still begin cString.
             std::string joined;
-            for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1)) joined += firstCharacter(rt::FieldGet(2));
+            bool same = true;
+            for (rt::DbGoTop(); same && !rt::Eof(); rt::DbSkip(1)) {
+                joined += firstCharacter(rt::FieldGet(2));
+                same = cString.compare(0, joined.size(), joined) == 0;
+            }
             rt::DbGoto(noted);
-            if (joined == cString) return;
-            rt::DbZap();
+            if (same && joined == cString) return;
+            // Typing at the end only adds rows: the ones there stay as they are.
+            if (same) from = std::size_t(rt::RecCount());
+            else rt::DbZap();
         }
     } else if (blank) {
         return;
     }
-    const auto chars = charactersOf(cString);
-    for (std::size_t i = 0; i < chars.size(); ++i) {
+    for (std::size_t i = from; i < chars.size(); ++i) {
         rt::DbAppend();
         rt::FieldPut(1, rt::Str(double(i + 1), 4));
         rt::FieldPut(2, chars[i]);
