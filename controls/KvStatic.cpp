@@ -15,8 +15,6 @@ using rt::Value;
 
 namespace {
 
-bool NoColor(const Value& c) { return c.isNil() || (c.isNumber() && c.number() == 0); }
-
 // Each character followed by a carriage return, none after the last.
 std::string Stacked(const std::string& s)
 {
@@ -49,9 +47,7 @@ KvStatic& KvStatic::init(const PartRef& parent, const PartRef& owner, std::optio
     XbpStatic::init(parent, owner, pos, size, pp, visible);
     type = XBPSTATIC_TYPE_TEXT;
     tabstop = false;
-    // Made without a parent of its own: holding this static from a member of
-    // it would keep both alive. It is created on this static.
-    drawingArea = std::make_shared<rt::XbpStatic>();
+    drawingArea = newInnerStatic();
     clipSiblings = false;
     caption = "";
     nColorBG = nColorFG = nColorFrame = Value();
@@ -66,12 +62,20 @@ KvStatic& KvStatic::init(const PartRef& parent, const PartRef& owner, std::optio
     return *this;
 }
 
+std::shared_ptr<rt::XbpStatic> KvStatic::newInnerStatic()
+{
+    // A part holds its parent weakly, so the inner static keeps nothing alive.
+    auto inner = std::make_shared<rt::XbpStatic>();
+    if (auto me = weak_from_this().lock()) inner->init(std::static_pointer_cast<XbpWindow>(me));
+    return inner;
+}
+
 std::shared_ptr<rt::XbpStatic> KvStatic::innerStatic()
 {
     auto inner = std::dynamic_pointer_cast<rt::XbpStatic>(drawingArea);
     if (!inner || inner.get() == this) {
         // Text statics point the drawing area at themselves; other types get a fresh inner static.
-        inner = std::make_shared<rt::XbpStatic>();
+        inner = newInnerStatic();
         drawingArea = inner;
     }
     return inner;
@@ -111,7 +115,7 @@ PartRef KvStatic::create(const PartRef& parent, const PartRef& owner, std::optio
                          std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
 {
     if (status() == XBP_STAT_CREATE) return self();
-    if (!drawingArea) drawingArea = std::make_shared<rt::XbpStatic>();
+    if (!drawingArea) drawingArea = newInnerStatic();
     const Args a{parent, owner, pos, size, pp, visible};
     m_thick = options == XBPSTATIC_FRAMETHICK;  // exactly 2: other option bits make it thin
     aPos = pos ? *pos : currentPos();
@@ -163,7 +167,7 @@ void KvStatic::destroy()
 
 Value KvStatic::setColorBG(const Value& color)
 {
-    if (!NoColor(color)) {
+    if (!rt::Empty(color)) {
         XbpStatic::setColorBG(color);
         if (drawingArea && drawingArea.get() != this) drawingArea->setColorBG(color);
         nColorBG = color;
@@ -173,7 +177,7 @@ Value KvStatic::setColorBG(const Value& color)
 
 Value KvStatic::setColorFG(const Value& color)
 {
-    if (!NoColor(color)) {
+    if (!rt::Empty(color)) {
         XbpStatic::setColorFG(color);
         if (drawingArea && drawingArea.get() != this) drawingArea->setColorFG(color);
         nColorFG = color;

@@ -47,9 +47,10 @@ public:
     // The base part's destroy; a static that is its own drawing area lets go of itself.
     void destroy() override;
 
-    // 0 and NIL are no colour and change nothing. Otherwise the static, its
-    // drawing area and nColorBG / nColorFG take the colour. Always answers
-    // the static itself, never a colour: read nColorBG / nColorFG instead.
+    // An empty value (NIL, 0, .F., blanks, an empty array) is no colour and
+    // changes nothing. Otherwise the static, its drawing area and nColorBG /
+    // nColorFG take the colour. Always answers the static itself, never a
+    // colour: read nColorBG / nColorFG instead.
     rt::Value setColorBG(const rt::Value& color = {}) override;
     rt::Value setColorFG(const rt::Value& color = {}) override;
 
@@ -92,6 +93,8 @@ private:
 
     rt::PartRef createBase(const Args& a);
     rt::Size sizeOf(const Args& a) const;
+    // A new static whose parent is this one, not yet created.
+    std::shared_ptr<rt::XbpStatic> newInnerStatic();
     std::shared_ptr<rt::XbpStatic> innerStatic();
     void settleColors(const Args& a);
 

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gui/ControlLook.h"
 #include "gui/Native.h"
@@ -14,12 +14,6 @@
 namespace rt {
 
 namespace {
-QColor qcolor(int n)
-{
-    Rgb c = ColorRgb(n);
-    return QColor(c.r, c.g, c.b);
-}
-
 Qt::Alignment alignmentOf(int align)
 {
     return Qt::AlignVCenter | (align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
@@ -59,7 +53,7 @@ protected:
     {
         QPainter p(this);
         const int bg = m_part->effectiveColorBG(), fg = m_part->effectiveColorFG();
-        p.fillRect(rect(), qcolor(bg == kTransparent ? SYSCLR_EDITBG : bg));
+        p.fillRect(rect(), QtColor(bg == kTransparent ? SYSCLR_EDITBG : bg));
         int right = width() - 1 - (bar ? XbpBrowse::kScrollBarWidth : 0);
         const int headH = m_part->headingHeight(), rowH = m_part->rowHeight();
         int x = 1;
@@ -70,15 +64,10 @@ protected:
             // Heading: a raised face.
             QRect head(x, 1, w, headH);
             Value hbg = col.bgOf(*col.headingArea), hfg = col.fgOf(*col.headingArea);
-            p.fillRect(head, qcolor(hbg.isNumber() ? hbg.toInt() : SYSCLR_FACE));
-            p.setPen(qcolor(SYSCLR_HILITE));
-            p.drawLine(head.left(), head.top(), head.right(), head.top());
-            p.drawLine(head.left(), head.top(), head.left(), head.bottom());
-            p.setPen(qcolor(SYSCLR_SHADOW));
-            p.drawLine(head.left(), head.bottom(), head.right(), head.bottom());
-            p.drawLine(head.right(), head.top(), head.right(), head.bottom());
+            p.fillRect(head, QtColor(hbg.isNumber() ? hbg.toInt() : SYSCLR_FACE));
+            PaintEdge(p, head, Relief::Raised, false);
             p.setFont(fontFor(col.fontOf(*col.headingArea)));
-            p.setPen(qcolor(hfg.isNumber() ? hfg.toInt() : SYSCLR_TEXT));
+            p.setPen(QtColor(hfg.isNumber() ? hfg.toInt() : SYSCLR_TEXT));
             p.drawText(head.adjusted(3, 0, -3, 0), alignmentOf(col.headingAlign), detail::QText(col.heading));
             // Cells.
             Value dbg = col.bgOf(*col.dataArea), dfg = col.fgOf(*col.dataArea);
@@ -87,19 +76,19 @@ protected:
                 QRect cell(x, 1 + headH + int(r) * rowH, w, rowH);
                 bool marked = int(r) == cursor && (m_part->cursorMode == XBPBRW_CURSOR_ROW ||
                                                    (m_part->cursorMode == XBPBRW_CURSOR_CELL && int(c) == cursorCol));
-                p.fillRect(cell, qcolor(marked ? SYSCLR_SELECTION : dbg.isNumber() ? dbg.toInt() : bg));
-                p.setPen(marked ? QColor(Qt::white) : qcolor(dfg.isNumber() ? dfg.toInt() : fg));
+                p.fillRect(cell, QtColor(marked ? SYSCLR_SELECTION : dbg.isNumber() ? dbg.toInt() : bg));
+                p.setPen(marked ? QColor(Qt::white) : QtColor(dfg.isNumber() ? dfg.toInt() : fg));
                 if (c < rows[r].size()) p.drawText(cell.adjusted(3, 0, -3, 0), alignmentOf(col.align), rows[r][c]);
                 if (col.rowSeparator) {
-                    p.setPen(qcolor(GRA_CLR_PALEGRAY));
+                    p.setPen(QtColor(GRA_CLR_PALEGRAY));
                     p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
                 }
             }
-            p.setPen(qcolor(GRA_CLR_PALEGRAY));
+            p.setPen(QtColor(GRA_CLR_PALEGRAY));
             p.drawLine(x + w - 1, 1 + headH, x + w - 1, height() - 2);
             x += w;
         }
-        p.setPen(qcolor(SYSCLR_SHADOW));
+        p.setPen(QtColor(SYSCLR_SHADOW));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         m_part->paintLayer(p);
     }
@@ -409,79 +398,78 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     }
 }
 
-void XbpBrowse::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+namespace {
+// Input on the scroll bar is the bar's own.
+bool onBar(const XbpWindow* part)
 {
-    auto& native = detail::CurrentDispatch().native;
-    // Input on the scroll bar is the bar's own.
-    bool onBar = detail::OnGui([&] {
-        auto* w = browseWidget(this);
-        return w && w->bar && native && native->receiver == w->bar;
+    const QObject* receiver = detail::InputReceiver();
+    return receiver && detail::OnGui([&] {
+        auto* w = browseWidget(part);
+        return w && w->bar && receiver == w->bar;
     });
-    if (onBar) return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+}
+}  // namespace
 
-    auto swallow = [&] { native.reset(); };
-    if (nEvent == EVENT_KEYBOARD) {
-        const int key = mp1.toInt();
-        bool moved = false;
-        switch (key) {
-        case KEY_DOWN: moved = down(); break;
-        case KEY_UP: moved = up(); break;
-        case KEY_PGDN: moved = pageDown(); break;
-        case KEY_PGUP: moved = pageUp(); break;
-        case KEY_PGUP + KEY_CTRL_FLAG:
-        case KEY_HOME + KEY_CTRL_FLAG: moved = goTop(); break;
-        case KEY_PGDN + KEY_CTRL_FLAG:
-        case KEY_END + KEY_CTRL_FLAG: moved = goBottom(); break;
-        case KEY_LEFT: moved = m_colPos > 0 && setColPos(m_colPos); break;
-        case KEY_RIGHT: moved = m_colPos + 1 < colCount() && setColPos(m_colPos + 2); break;
-        case KEY_ENTER:
-            PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
-            return swallow();
-        default: return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+bool XbpBrowse::keyPressed(int key)
+{
+    if (onBar(this)) return XbpWindow::keyPressed(key);
+    bool moved = false;
+    switch (key) {
+    case KEY_DOWN: moved = down(); break;
+    case KEY_UP: moved = up(); break;
+    case KEY_PGDN: moved = pageDown(); break;
+    case KEY_PGUP: moved = pageUp(); break;
+    case KEY_PGUP + KEY_CTRL_FLAG:
+    case KEY_HOME + KEY_CTRL_FLAG: moved = goTop(); break;
+    case KEY_PGDN + KEY_CTRL_FLAG:
+    case KEY_END + KEY_CTRL_FLAG: moved = goBottom(); break;
+    case KEY_LEFT: moved = m_colPos > 0 && setColPos(m_colPos); break;
+    case KEY_RIGHT: moved = m_colPos + 1 < colCount() && setColPos(m_colPos + 2); break;
+    case KEY_ENTER:
+        PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
+        return true;
+    default: return XbpWindow::keyPressed(key);
+    }
+    if (moved) marked();
+    return true;
+}
+
+bool XbpBrowse::buttonDown(MouseButton button, Point at, bool doubleClick)
+{
+    if (onBar(this)) return false;
+    if (button != MouseButton::Left) return true;
+    const int row = rowAt(m_size.h - 1 - at.y);
+    if (doubleClick) {
+        if (row >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
+        return true;
+    }
+    detail::OnGui([&] {
+        if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
+    });
+    for (int c = 0, x = 1; c < colCount(); ++c) {
+        if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) {
+            m_colPos = c;
+            break;
         }
-        if (moved) marked();
-        return swallow();
+        x += m_columns[std::size_t(c)]->width;
     }
-    Point at;
-    bool point = PointFrom(mp1, at);
-    auto rowOf = [&] { return point ? rowAt(m_size.h - 1 - at.y) : -1; };
-    switch (nEvent) {
-    case EVENT_LBDOWN: {
-        detail::OnGui([&] {
-            if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
-        });
-        int x = 1;
-        for (int c = 0; c < colCount() && point; ++c) {
-            if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) {
-                m_colPos = c;
-                break;
-            }
-            x += m_columns[std::size_t(c)]->width;
-        }
-        int row = rowOf();
-        if (row >= 0 && row != m_rowPos) moveTo(row);
-        else stable();
-        return swallow();
-    }
-    case EVENT_LBDBLCLICK:
-        if (rowOf() >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
-        return swallow();
-    case EVENT_WHEEL: {
-        int steps = std::max(1, std::abs(mp2.toInt()) / 40);
-        bool moved = false;
-        for (int i = 0; i < steps; ++i) moved = (mp2.toInt() > 0 ? up() : down()) || moved;
-        if (moved) marked();
-        return swallow();
-    }
-    case EVENT_LBUP:
-    case EVENT_LBCLICK:
-    case EVENT_MOTION:
-    case EVENT_RBDOWN:
-    case EVENT_RBUP:
-    case EVENT_RBCLICK:
-        return swallow();
-    default: return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-    }
+    if (row >= 0 && row != m_rowPos) moveTo(row);
+    else stable();
+    return true;
+}
+
+bool XbpBrowse::buttonUp(MouseButton, Point) { return !onBar(this); }
+
+bool XbpBrowse::pointerMoved(Point) { return !onBar(this); }
+
+bool XbpBrowse::wheelTurned(Point, int delta)
+{
+    if (onBar(this)) return false;
+    int steps = std::max(1, std::abs(delta) / 40);
+    bool moved = false;
+    for (int i = 0; i < steps; ++i) moved = (delta > 0 ? up() : down()) || moved;
+    if (moved) marked();
+    return true;
 }
 
 }  // namespace rt

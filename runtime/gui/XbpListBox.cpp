@@ -76,6 +76,17 @@ void XbpListBox::connectBox(QComboBox* b, const PartRef& target)
     });
 }
 
+// Enter selects the marked item and goes no further: not on to the dialog.
+bool XbpListBox::keyPressed(int key)
+{
+    if (key != KEY_ENTER) return XbpWindow::keyPressed(key);
+    detail::OnGui([&] {
+        auto* v = qobject_cast<QAbstractItemView*>(widget());
+        if (v && v->currentIndex().isValid()) emit v->activated(v->currentIndex());
+    });
+    return true;
+}
+
 QStandardItemModel* XbpListBox::model() const
 {
     if (m_combo) return m_combo->itemModel();

@@ -60,6 +60,7 @@ protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
+    bool keyPressed(int key) override;
 
 private:
     struct Quiet;

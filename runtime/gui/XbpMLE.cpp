@@ -143,20 +143,4 @@ void XbpMLE::setMarked(int from, int to)
     e->setTextCursor(c);
 }
 
-void XbpMLE::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
-{
-    m_ignoreKey = false;
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
-    m_ignoreKey = false;
-}
-
-void XbpMLE::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
-{
-    if (nEvent == EVENT_KEYBOARD && m_ignoreKey) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-}
-
 }  // namespace rt

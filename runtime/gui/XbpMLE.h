@@ -29,19 +29,12 @@ public:
     void setEditable(bool on);
     // Marks characters from..to-1 (1-based, CR LF counting two) and puts the caret at `to`.
     void setMarked(int from, int to);
-    // Called from the keyboard callback: the key being dispatched does not reach the field.
-    void ignoreKey() { m_ignoreKey = true; }
-
-    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
-
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
-
-private:
-    bool m_ignoreKey = false;
+    // The keyboard callback sees the field with its key.
+    bool keyCallbackAfterWidget() const override { return true; }
 };
 
 }  // namespace rt

@@ -87,6 +87,7 @@ bool XbpMenu::popup(const PartRef& owner, Point pos)
     auto* m = qobject_cast<QMenu*>(widget());
     if (!m || !owner || !owner->widget()) return false;
     QWidget* ow = owner->widget();
+    detail::NotePopup(m, owner.get());
     m->popup(ow->mapToGlobal(QPoint(pos.x, ow->height() - 1 - pos.y)));
     return true;
 }

@@ -97,22 +97,6 @@ Value XbpSLE::queryMarked() const
     return Value::list({start + 1, start + int(e->selectedText().size()) + 1});
 }
 
-void XbpSLE::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
-{
-    m_ignoreKey = false;
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
-    m_ignoreKey = false;
-}
-
-void XbpSLE::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
-{
-    if (nEvent == EVENT_KEYBOARD && m_ignoreKey) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-}
-
 namespace {
 PartRef focusPart()
 {

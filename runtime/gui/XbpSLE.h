@@ -1,8 +1,8 @@
 // The runtime's single-line entry field.
 //
-// Keys reach the field through the event queue: the keyboard callback sees
-// every key first (typed, posted or typed through KEYBOARD), then the key is
-// handed to the field, unless the callback called ignoreKey().
+// Keys reach the field through the event queue: every key (typed, posted or
+// typed through KEYBOARD) reaches the field first, then the keyboard callback
+// runs, so editBuffer() there already holds the key.
 #pragma once
 
 #include <string>
@@ -37,19 +37,11 @@ public:
     bool setMarked(const Value& fromTo);  // {from, to}
     Value queryMarked() const;            // {from, to}
 
-    // Called from the keyboard callback: the key being dispatched does not reach the field.
-    void ignoreKey() { m_ignoreKey = true; }
-
-    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
-
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
-
-private:
-    bool m_ignoreKey = false;
+    bool keyCallbackAfterWidget() const override { return true; }
 };
 
 // The keyboard buffer: each character of `text` becomes a keyboard event for

@@ -38,6 +38,13 @@ public:
 protected:
     QWidget* createWidget(QWidget* parentWidget) override;
     int defaultColorBG() const override;
+    // Every type paints from the part's own colours.
+    bool usesPalette() const override { return false; }
+    // A static's widget does nothing with the pointer: nothing to hand back
+    // (the library's push-button faces see every motion and press).
+    bool buttonDown(MouseButton, Point, bool) override { return true; }
+    bool buttonUp(MouseButton, Point) override { return true; }
+    bool pointerMoved(Point) override { return true; }
     void applyAutoSize();
 
 private:

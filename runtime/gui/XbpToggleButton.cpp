@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -79,17 +79,14 @@ void XbpToggleButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2
     XbpWindow::handleEvent(nEvent, mp1, mp2);
 }
 
-void XbpToggleButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+bool XbpToggleButton::keyPressed(int key)
 {
     // Qt toggles on the key's release, which the queue does not carry.
-    if (nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_SPACE) {
-        detail::OnGui([&] {
-            if (auto* b = static_cast<QAbstractButton*>(widget()); b && b->isEnabled()) b->click();
-        });
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    if (key != KEY_SPACE) return XbpWindow::keyPressed(key);
+    detail::OnGui([&] {
+        if (auto* b = static_cast<QAbstractButton*>(widget()); b && b->isEnabled()) b->click();
+    });
+    return true;
 }
 
 void XbpToggleButton::applyLook()
@@ -98,8 +95,7 @@ void XbpToggleButton::applyLook()
     // The box keeps the edit background whatever the parent's colour.
     if (QWidget* w = widget()) {
         QPalette pal = w->palette();
-        Rgb c = ColorRgb(SYSCLR_EDITBG);
-        pal.setColor(QPalette::Base, QColor(c.r, c.g, c.b));
+        pal.setColor(QPalette::Base, QtColor(SYSCLR_EDITBG));
         w->setPalette(pal);
     }
 }

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gra/WindowDevice.h"
 #include "gui/Native.h"
@@ -24,10 +24,7 @@ protected:
     {
         int bg = m_part->effectiveColorBG();
         QPainter p(this);
-        if (bg != kTransparent) {
-            Rgb c = ColorRgb(bg);
-            p.fillRect(rect(), QColor(c.r, c.g, c.b));
-        }
+        if (bg != kTransparent) p.fillRect(rect(), QtColor(bg));
         m_part->paintLayer(p);
     }
 
@@ -175,8 +172,11 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
         if (o && o.get() != desktopPart().get() && o->widget()) parentWidget = o->widget()->window();
     }
     QWidget* w = createWidget(parentWidget);
-    if (isTopLevel() && (!w->isWindow() || w->windowFlags() == Qt::Window)) {
-        // A plain part on the desktop (a tip window): no frame, never the focus.
+    // A plain part on the desktop (a tip window): a tooltip window, no frame,
+    // never the focus. Made without a parent it is a window already, with
+    // Qt's default frame; windows that choose their frame (dialogs) keep it.
+    const bool choosesFrame = w->windowFlags() & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    if (isTopLevel() && (!w->isWindow() || !choosesFrame)) {
         w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
@@ -451,18 +451,22 @@ void XbpWindow::applyLook()
     if (!w) return;
     if (m_font.isText() && !m_font.text().empty())
         w->setFont(QFontFromCompound(m_font.text(), QApplication::font()));
+    if (!usesPalette()) {
+        w->update();
+        return;
+    }
     QPalette pal = w->palette();
-    auto qc = [](int n) {
-        Rgb c = ColorRgb(n);
-        return QColor(c.r, c.g, c.b);
-    };
     int fg = effectiveColorFG();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, qc(fg));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, QtColor(fg));
     int bg = effectiveColorBG();
     if (bg != kTransparent && m_colorBG.isNumber()) {
-        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, qc(bg));
+        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, QtColor(bg));
     }
-    w->setPalette(pal);
+    // Setting a palette costs a walk up the widget tree even when nothing
+    // changes, as when a part is made transparent right after create.
+    const QPalette& now = w->palette();
+    if (!w->testAttribute(Qt::WA_SetPalette) || pal != now || pal.resolveMask() != now.resolveMask())
+        w->setPalette(pal);
     w->update();
 }
 
@@ -476,6 +480,8 @@ void XbpWindow::runCallback(const Callback& cb, const Value& mp1, const Value& m
 void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     PartRef keep = self();
+    const bool keyFirst = nEvent == EVENT_KEYBOARD && keyCallbackAfterWidget();
+    if (keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
     switch (nEvent) {
     case EVENT_KEYBOARD: runCallback(keyboard, mp1, mp2); break;
     case EVENT_CLOSE: runCallback(close, mp1, mp2); break;
@@ -494,7 +500,7 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     case EVENT_KILLINPUTFOCUS: runCallback(killInputFocus, mp1, mp2); break;
     default: break;
     }
-    if (m_status == XBP_STAT_CREATE) defaultProcessing(nEvent, mp1, mp2);
+    if (!keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
 }
 
 namespace {
@@ -524,16 +530,20 @@ bool moveFocus(XbpWindow* from, bool forward)
 }
 }  // namespace
 
-void XbpWindow::defaultProcessing(int nEvent, const Value& mp1, const Value&)
+bool XbpWindow::keyPressed(int key)
 {
-    if (nEvent == EVENT_KEYBOARD && (mp1.toInt() == KEY_TAB || mp1.toInt() == 65536 + KEY_TAB + KEY_SHIFT_FLAG)) {
-        detail::OnGui([&] { return moveFocus(this, mp1.toInt() == KEY_TAB); });
-        return;
-    }
-    detail::Dispatching d = detail::CurrentDispatch();
-    detail::OnGui([&] { detail::ReplayInput(d, this, nEvent, mp1); });
-    detail::CurrentDispatch().native.reset();  // handed back once only
+    if (key != KEY_TAB && key != 65536 + KEY_TAB + KEY_SHIFT_FLAG) return false;
+    detail::OnGui([&] { return moveFocus(this, key == KEY_TAB); });
+    return true;
 }
+
+bool XbpWindow::buttonDown(MouseButton, Point, bool) { return false; }
+bool XbpWindow::buttonUp(MouseButton, Point) { return false; }
+bool XbpWindow::pointerMoved(Point) { return false; }
+bool XbpWindow::wheelTurned(Point, int) { return false; }
+bool XbpWindow::focusChanged(bool) { return false; }
+
+bool XbpWindow::handBack(int nEvent, const Value& mp1) { return detail::HandBack(*this, nEvent, mp1); }
 
 XbpDesktop::XbpDesktop()
 {

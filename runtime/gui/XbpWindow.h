@@ -19,6 +19,7 @@ namespace rt {
 
 namespace detail {
 class EventQueue;
+class InputRouter;
 }
 class WindowDevice;
 class XbpPresSpace;
@@ -26,6 +27,8 @@ class XbpPresSpace;
 class XbpWindow;
 // A callback slot gets the event's two parameters and the part.
 using Callback = std::function<void(const Value& mp1, const Value& mp2, XbpWindow* self)>;
+
+enum class MouseButton { Left, Right };
 
 class XbpWindow : public Object {
     RT_CLASS(XbpWindow, Object)
@@ -133,7 +136,25 @@ protected:
     virtual void afterCreate() {}
     // Applies colours and font to the native widget after they change.
     virtual void applyLook();
-    virtual void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2);
+    // Whether the native widget draws with a Qt palette; a part that paints
+    // every colour itself is spared setting one.
+    virtual bool usesPalette() const { return true; }
+
+    // Default processing, by kind of input, after the callback (see handleEvent).
+    // Each answers whether the part took the input itself; input nobody took is
+    // handed back to the widget it was meant for. Positions are the part's own.
+    virtual bool keyPressed(int key);
+    virtual bool buttonDown(MouseButton button, Point at, bool doubleClick);
+    virtual bool buttonUp(MouseButton button, Point at);
+    virtual bool pointerMoved(Point at);
+    virtual bool wheelTurned(Point at, int delta);
+    virtual bool focusChanged(bool gained);
+    // Whether the keyboard callback runs after the key reached the widget
+    // (entry fields) rather than before it (parts that may swallow a key).
+    virtual bool keyCallbackAfterWidget() const { return false; }
+    // Hands the input being dispatched back to the widget now; answers
+    // whether the widget took it. For handlers that act on what it did.
+    bool handBack(int nEvent, const Value& mp1);
     void repaintNow();
     void setWidget(QWidget* w);
     int containerHeight() const;
@@ -143,6 +164,7 @@ protected:
     PresParams m_presParams;
 
 private:
+    friend class detail::InputRouter;
     void removeChild(const XbpWindow* child);
 
     struct Native;
