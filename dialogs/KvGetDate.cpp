@@ -101,6 +101,7 @@ std::shared_ptr<rt::XbpSLE> KvDateBox(const PartRef& oDa, rt::Point aPos, rt::Si
     struct State {
         rt::Date dStartDate, dDate;
         std::string cTitle;
+        bool picking = false;
     };
     auto st = std::make_shared<State>();
     st->dStartDate = dStartDateArg.value_or(rt::Today());
@@ -115,10 +116,15 @@ std::shared_ptr<rt::XbpSLE> KvDateBox(const PartRef& oDa, rt::Point aPos, rt::Si
     }));
     std::weak_ptr<rt::XbpWindow> weakDa = oDa;
     sle->setInputFocus = [st, weakDa, aPos, aSize](const Value&, const Value&, rt::XbpWindow* self) {
+        // A window manager may give the field the focus again while its picker
+        // is up (a click on the blocked window activates it): one picker is enough.
+        if (st->picking) return;
         const PartRef field = self->self();
         const PartRef da = weakDa.lock();
         rt::Point at{aPos.x + 4, aPos.y - aSize.h - 212};
+        st->picking = true;
         st->dDate = KvGetDate(field->setParent(), at, st->cTitle, st->dDate, false);
+        st->picking = false;
         if (!st->dDate.isEmpty()) static_cast<rt::XbpSLE*>(field.get())->setData(rt::DtoC(st->dDate));
         else st->dDate = st->dStartDate;
         if (da && da->setParent()) rt::SetAppFocus(da->setParent());
