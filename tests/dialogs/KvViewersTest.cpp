@@ -387,3 +387,29 @@ TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
     if (savedTmp) ::setenv("TMPDIR", savedTmpText.c_str(), 1);
     else ::unsetenv("TMPDIR");
 }
+
+TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)
+{
+    kv::SetViewerPicture((m_dir / "missing.bmp").string());
+    for (int which = 0; which < 2; ++which) {
+        const std::size_t before = m_app->drawingArea()->childList().size();
+        bool inApp = false;
+        Steps({[&] {
+            ViewerView v;
+            Collect(m_app->drawingArea(), v);
+            inApp = v.browse != nullptr && v.button != nullptr;
+            rt::PostAppEvent(EVENT_CLOSE, {}, {}, m_app);
+        }});
+        if (which == 0) kv::KvFontAscii({}, true);
+        else kv::KvStringInfo({}, {}, true);
+        EXPECT_TRUE(inApp) << which;
+        EXPECT_EQ(m_app->status(), XBP_STAT_CREATE) << "the application window stays";
+        EXPECT_GT(m_app->drawingArea()->childList().size(), before) << "and keeps the viewer's parts";
+        EXPECT_TRUE(Files().empty()) << "the table is gone all the same";
+        // Its close box now only ends a viewer's loop: nothing else happens.
+        rt::PostAppEvent(EVENT_CLOSE, {}, {}, m_app);
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(m_app->status(), XBP_STAT_CREATE);
+    }
+    kv::SetViewerPicture("Cabin3.bmp");
+}
