@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kCellW = 18, kCellH = 14;
 
-rt::Date addDays(rt::Date d, int n) { return rt::Date{d.julian + n}; }
-
 std::string captionOf(const XbpStatic& s) { return s.caption.isText() ? s.caption.text() : std::string(); }
 
 // The header: " S  M  T ..." from Sunday, turned so that it starts with the week's first day.
@@ -30,7 +28,7 @@ std::string headerText(int offset)
 {
     std::string text;
     const rt::Date base = rt::DateFromYMD(1994, 12, 10);
-    for (int i = 1; i <= 7; ++i) text += " " + rt::Left(rt::CDoW(addDays(base, i)), 1) + " ";
+    for (int i = 1; i <= 7; ++i) text += " " + rt::Left(rt::CDoW(rt::AddDays(base, i)), 1) + " ";
     text = rt::Upper(text);
     if (offset > 0) {
         const int n = 3 * offset;
@@ -57,7 +55,7 @@ KvCalendar& KvCalendar::init(const PartRef& parent, const PartRef& owner, std::o
     m_offset = first == 6 ? 0 : first + 1;
     m_dMin = rt::StoD("19800101");
     const rt::Date today = rt::Today();
-    m_dMax = addDays(today, 36500);
+    m_dMax = rt::AddDays(today, 36500);
     dStartDate = today;
     nMonth = rt::Month(today);
     nYear = rt::Year(today);
@@ -133,7 +131,7 @@ PartRef KvCalendar::create(const PartRef& parent, const PartRef& owner, std::opt
 
     const rt::Date jan15 = rt::DateFromYMD(1980, 1, 15);
     for (int i = 1; i <= 12; ++i) {
-        const std::string name = rt::CMonth(addDays(jan15, 30 * (i - 1)));
+        const std::string name = rt::CMonth(rt::AddDays(jan15, 30 * (i - 1)));
         MonthBox->addItem(rt::Upper(rt::Left(name, 1)) + rt::SubStr(name, 2));
     }
     std::weak_ptr<KvCalendar> weak = std::static_pointer_cast<KvCalendar>(me);

@@ -66,4 +66,13 @@ Date StoD(std::string_view s)
     return DateFromYMD(v[0], v[1], v[2]);
 }
 
+Date AddDays(Date d, long long days)
+{
+    static const long long first = DateFromYMD(1, 1, 1).julian, last = DateFromYMD(9999, 12, 31).julian;
+    if (d.isEmpty() || days < first - last || days > last - first) return {};
+    long long j = d.julian + days;
+    if (j < first || j > last) return {};
+    return {std::int32_t(j)};
+}
+
 }  // namespace rt
