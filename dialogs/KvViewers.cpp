@@ -102,15 +102,16 @@ struct Viewer {
     PartRef da;
     std::shared_ptr<rt::XbpBrowse> browse;
 
-    Viewer(bool alone, const std::string& title, rt::Size size) : standAlone(alone)
+    explicit Viewer(bool alone) : standAlone(alone), focus(rt::SetAppFocus()), area(rt::Select()) {}
+
+    // After the table is made: the window, centred on the desktop.
+    void open(const std::string& title, rt::Size size)
     {
-        focus = rt::SetAppFocus();
-        area = rt::Select();
         const rt::Size desk = rt::AppDesktop()->currentSize();
         const rt::Point pos{(desk.w - size.w) / 2, (desk.h - size.h) / 2};
-        if (standAlone) {
-            window = std::dynamic_pointer_cast<rt::XbpDialog>(rt::SetAppWindow());
-        } else {
+        if (standAlone) window = std::dynamic_pointer_cast<rt::XbpDialog>(rt::SetAppWindow());
+        standAlone = window != nullptr;  // an application window that is no dialog cannot hold the viewer
+        if (!standAlone) {
             window = KvDialog({}, {}, pos, size, {{XBP_PP_COMPOUNDNAME, "10.Courier New"}}, false, title, true,
                               false, true, Value(9));
             window->drawingArea()->setColorBG(rt::GraMakeRGBColor(Value::list({130, 150, 180})));
@@ -311,8 +312,9 @@ void KvFontAscii(std::optional<std::string> cFontArg, std::optional<bool> lStand
 {
     // Shared with the font button, which a stand-alone window keeps after the call.
     auto cFont = std::make_shared<std::string>(cFontArg.value_or("11.Courier New"));
-    Viewer v(lStandAloneApp.value_or(false), "Ascii Font Viewer", {260, 515});
+    Viewer v(lStandAloneApp.value_or(false));
     ViewerTable table("Asciinf", {{"Asc", "c", 3, 0}, {"Char", "C", 4, 0}});
+    v.open("Ascii Font Viewer", {260, 515});
     v.takeClose();
 
     for (int i = 1; i <= 255; ++i) {
@@ -361,8 +363,9 @@ void KvStringInfo(std::optional<std::string> cStringArg, std::optional<std::stri
     // Shared with the field and the font button, which a stand-alone window keeps after the call.
     auto cString = std::make_shared<std::string>(cStringArg.value_or("Enter a Text String Here"));
     auto cFont = std::make_shared<std::string>(cFontArg.value_or("11.Courier New"));
-    Viewer v(lStandAloneApp.value_or(false), "String Information", {310, 515});
+    Viewer v(lStandAloneApp.value_or(false));
     ViewerTable table("AscStrg", {{"Pos", "c", 4, 0}, {"Char", "C", 4, 0}, {"Asc", "c", 4, 0}});
+    v.open("String Information", {310, 515});
     v.takeClose();
 
     auto sle = std::make_shared<rt::XbpSLE>();

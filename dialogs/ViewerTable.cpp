@@ -56,6 +56,17 @@ std::string ViewerFolder()
 
 ViewerTable::ViewerTable(const std::string& base, const std::vector<Field>& fields)
 {
+    const int caller = rt::Select();
+    try {
+        make(base, fields);
+    } catch (...) {
+        rt::DbSelectArea(caller);
+        throw;
+    }
+}
+
+void ViewerTable::make(const std::string& base, const std::vector<Field>& fields)
+{
     const std::string folder = ViewerFolder();
     for (int n = 0; n <= 9 && m_path.empty(); ++n) {
         const std::string digit = std::to_string(n);

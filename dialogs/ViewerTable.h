@@ -29,7 +29,7 @@ public:
 
     // Makes the table and opens it exclusively in a new work area, which
     // stays selected. Fails with the runtime's table error when no name is
-    // free or the folder cannot be written.
+    // free or the folder cannot be written; the caller's area is selected then.
     ViewerTable(const std::string& base, const std::vector<Field>& fields);
     ~ViewerTable();
     ViewerTable(const ViewerTable&) = delete;
@@ -43,6 +43,8 @@ public:
     int area() const { return m_area; }
 
 private:
+    void make(const std::string& base, const std::vector<Field>& fields);
+
     std::string m_path, m_alias;
     int m_area = 0;
 };

@@ -196,7 +196,10 @@ TEST_F(ViewerTest, TablesNeverReplaceAFileTheViewerDidNotMake)
 
     // Every name taken: the viewer refuses rather than overwrite.
     for (int n = 0; n <= 9; ++n) Write(m_dir / ("Asciinf" + std::to_string(n) + ".dbf"), "user");
+    rt::DbSelectArea(7);
     EXPECT_THROW(kv::KvFontAscii(), rt::RuntimeError);
+    EXPECT_EQ(rt::Select(), 7);
+    EXPECT_EQ(LookAtViewer().dlg, m_app) << "no viewer window was opened";
     for (int n = 0; n <= 9; ++n) EXPECT_EQ(Read(m_dir / ("Asciinf" + std::to_string(n) + ".dbf")), "user");
     EXPECT_FALSE(fs::exists(m_dir / "Struct0.dbf"));
 }
