@@ -8,13 +8,13 @@
 #include "buttons/ToolHelpLabel.h"
 #include "controls/KvShadowText.h"
 #include "controls/KvStatic.h"
+#include "dialogs/KvGetDate.h"
 #include "gra/Colors.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMLE.h"
 #include "shell/KvDemo.h"
 #include "shell/Pages.h"
-#include "shell/Pending.h"
 
 namespace kvdemo {
 
@@ -253,7 +253,7 @@ void BuildMainContent(const PartRef& window)
     InformationPanel(da, s.w, s.h);
     ShowcaseButton(da);
     SampleButtons(da);
-    pending::KvDateBox(da, {180, 288}, {65, 18});
+    kv::KvDateBox(da, {180, 288}, {65, 18});
     ScaledIcons(da);
     AngledTexts(da);
     PictureFrame(da, s.w);

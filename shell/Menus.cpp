@@ -6,7 +6,9 @@
 #include "Kv.h"
 #include "dialogs/KvColorDialog.h"
 #include "dialogs/KvDebug.h"
+#include "dialogs/KvGetDate.h"
 #include "dialogs/KvMsgBox.h"
+#include "dialogs/KvViewers.h"
 #include "files/FileDialog.h"
 #include "files/KvBrowseForFolder.h"
 #include "files/KvGoodies.h"
@@ -87,7 +89,14 @@ void FontAction()
                  "FONT SELECTED", "L", "9.Arial Bold");
 }
 
-void DateAction() { kv::KvMsgBox(DtoC(pending::KvGetDate()), "DATE SELECTED"); }
+void DateAction()
+{
+    const PartRef oDa = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow())->drawingArea();
+    const Size area = oDa->currentSize();
+    // The picker's size centred over the drawing area; a half pixel is cut.
+    Point at{(area.w - 216) / 2, (area.h - 240) / 2};
+    kv::KvMsgBox(DtoC(kv::KvGetDate(oDa, at, " Invoice Date ")), "DATE SELECTED");
+}
 
 void ConfirmAction()
 {
@@ -164,8 +173,8 @@ void MenuCreate(const MenuRef& oMenuBar)
             {"~Windows Custom Colors - Partial Dialog Opened", Action([] { ColorAction(0, 11); })},
             {"~Tarvix Colors - Custom Dialog Disabled", Action([] { ColorAction(-1, 12); })}});
     dialogs->addItem("~Font Dialog", Action(FontAction));
-    dialogs->addItem("~Ascii Chart", Action(pending::KvFontAscii));
-    dialogs->addItem("~String Info", Action(pending::KvStringInfo));
+    dialogs->addItem("~Ascii Chart", Action([] { kv::KvFontAscii(); }));
+    dialogs->addItem("~String Info", Action([] { kv::KvStringInfo(); }));
     Separator(dialogs);
     dialogs->addItem("~Get Date", Action(DateAction));
     Separator(dialogs);

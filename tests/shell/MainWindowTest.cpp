@@ -21,6 +21,7 @@
 #include "shell/Pages.h"
 #include "shell/ShellFixture.h"
 #include "support/GuiTest.h"
+#include "sys/Dates.h"
 
 using namespace rt;
 using kv::KvPushButton;
@@ -124,6 +125,8 @@ TEST_F(Shell, MainDrawingAreaHoldsItsPartsInOrder)
             EXPECT_EQ(Caption(p), shown);
         }
     }
+    EXPECT_EQ(std::dynamic_pointer_cast<XbpSLE>(children[8])->getData().text(), DtoC(Today()))
+        << "the date field shows today";
     EXPECT_EQ(std::dynamic_pointer_cast<KvStatic>(children[14])->aPos, (Point{400, 250}));
     EXPECT_EQ(std::dynamic_pointer_cast<KvStatic>(children[15])->aPos, (Point{450, 240}));
     // The notes are shadow texts: the text inside, white on the sky.

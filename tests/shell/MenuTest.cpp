@@ -3,6 +3,7 @@
 // answered from inside their own loops.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Kv.h"
+#include "dialogs/KvCalendar.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -45,6 +47,9 @@ class Menus : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The viewers keep their rows in a table in the current folder.
+        m_saved = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.path());
         for (auto [name, text] : {std::pair{"CAP_OK", "OK"}, {"CAP_CANCEL", "Cancel"}, {"CAP_YES", "Yes"},
                                   {"CAP_NO", "No"}})
             PublicSet(name, text);
@@ -64,6 +69,7 @@ protected:
     {
         m_app->destroy();
         kvtest::DispatchFor(5);
+        std::filesystem::current_path(m_saved);
     }
 
     // The item at a path of captions from the bar.
@@ -104,15 +110,22 @@ protected:
     std::shared_ptr<XbpMenu> m_bar;
 
 private:
+    systest::TempDir m_folder;
+    std::filesystem::path m_saved;
     void post() { PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver); }
     // Runs inside whatever loop takes the driver's event: a box not seen yet is
     // read and answered; until every box is, the event goes round again.
     void step()
     {
         BoxView v = boxtest::Look();
+        if (!v.dlg)  // the focus deeper inside a dialog
+            for (PartRef p = v.focus; p && !v.dlg; p = p->setParent()) v.dlg = std::dynamic_pointer_cast<XbpDialog>(p);
         if (v.dlg && v.dlg != m_app && v.dlg != m_last.lock() && m_next < m_answers.size()) {
             m_last = v.dlg;
-            m_seen.push_back({v.dlg->title, v.text ? v.text->caption.text() : ""});
+            std::string title = v.dlg->title;
+            for (const auto& part : v.dlg->drawingArea()->childList())  // the date picker's is its calendar's
+                if (auto calendar = std::dynamic_pointer_cast<kv::KvCalendar>(part)) title = calendar->title;
+            m_seen.push_back({title, v.text ? v.text->caption.text() : ""});
             m_answers[m_next++](v);
         }
         if (m_next < m_answers.size() && ++m_tries < 2000) post();
@@ -262,7 +275,8 @@ TEST_F(Menus, ActionsShowWhatTheDialogsAnswered)
          {kEsc}, {{"", "You selected:\n" + folder}}},
         {"no folder browsed to", {"~Windows Dialogs", "~Browse For a Folder"}, {DialogAnswer::cancel()}, {kEsc},
          {{"", "You selected:\nNothing"}}},
-        {"no date", {"~Windows Dialogs", "~Get Date"}, {}, {kEsc}, {{"DATE SELECTED", DtoC(Date{})}}},
+        {"no date", {"~Windows Dialogs", "~Get Date"}, {}, {kEsc, kEsc},
+         {{" Invoice Date ", ""}, {"DATE SELECTED", DtoC(Date{})}}},
         {"no font: no box", {"~Windows Dialogs", "~Font Dialog"}, {}, {}, {}},
         {"the runtime's box", {"~Windows Dialogs", "~Tarvix MsgBox"}, {}, {kEsc}, {{"Tarvix MsgBox", ""}}},
         {"the message box sample", {"~Windows Dialogs", "Korvane Kv~MsgBox"}, {}, {kEsc},
@@ -398,9 +412,14 @@ TEST_F(Menus, ColourItemsShowTheColourInItsNumbersAndInIt)
     }
 }
 
-TEST_F(Menus, DebugLevelItemShowsItsBox)
+TEST_F(Menus, ItemsThatShowABoxOfTheLibrary)
 {
-    const auto seen = chooseAndAnswer({"~File", "~Set Debug Level"}, {kEsc});
-    EXPECT_EQ(seen.size(), 1u);
-    EXPECT_EQ(PublicGet("Kv_Debug").toInt(), 0);
+    const std::vector<std::vector<std::string>> items = {
+        {"~File", "~Set Debug Level"}, {"~Windows Dialogs", "~Ascii Chart"}, {"~Windows Dialogs", "~String Info"}};
+    for (const auto& path : items) {
+        SCOPED_TRACE(path.back());
+        EXPECT_EQ(chooseAndAnswer(path, {kEsc}).size(), 1u);
+        EXPECT_TRUE(m_app->isEnabled());
+    }
+    EXPECT_EQ(PublicGet("Kv_Debug").toInt(), 0) << "Esc keeps the level";
 }
