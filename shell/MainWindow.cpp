@@ -103,9 +103,11 @@ void InformationPanel(const PartRef& da, int W, int H)
     mle->vertScroll = true;
     mle->horizScroll = false;
     mle->editable = false;
-    mle->setColorBG(GraMakeRGBColor(Value::list({150, 170, 210})));
+    // create() takes its colours from the presentation parameters.
     mle->create(pda, {}, Point{p.w / 3 - 15, 30}, Size{p.w / 3 * 2 + 10, p.h - 40},
-                {{XBP_PP_COMPOUNDNAME, "9.Arial Bold"}, {XBP_PP_FGCLR, GRA_CLR_DARKBLUE}});
+                {{XBP_PP_BGCLR, GraMakeRGBColor(Value::list({150, 170, 210}))},
+                 {XBP_PP_COMPOUNDNAME, "9.Arial Bold"},
+                 {XBP_PP_FGCLR, GRA_CLR_DARKBLUE}});
     mle->setData(features);
     panel->show();
 }

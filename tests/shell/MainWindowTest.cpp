@@ -13,6 +13,7 @@
 #include "buttons/KvPushButton.h"
 #include "buttons/ToolHelpLabel.h"
 #include "controls/KvStatic.h"
+#include "gra/Colors.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMLE.h"
@@ -168,6 +169,9 @@ TEST_F(Shell, InformationPanelHoldsTitleLegendCaptionLineAndFeatures)
     auto mle = std::dynamic_pointer_cast<XbpMLE>(parts[3]);
     ASSERT_TRUE(mle);
     EXPECT_FALSE(mle->editable);
+    EXPECT_EQ(mle->effectiveColorBG(), GraMakeRGBColor(Value::list({150, 170, 210})));
+    const Rgb shown = kvtest::Pixel(mle, 4, 4);
+    EXPECT_EQ(shown, (Rgb{150, 170, 210})) << int(shown.r) << "," << int(shown.g) << "," << int(shown.b);
     const std::string features = mle->getData().text();
     int paragraphs = 1;
     for (std::size_t at = features.find("\r\n\r\n"); at != std::string::npos; at = features.find("\r\n\r\n", at + 4))
