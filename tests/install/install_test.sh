@@ -10,6 +10,11 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# The demonstration and the help page it opens, where it looks for it.
+if [ -e "$build/run/kvdemo" ]; then
+  [ -x "$work/prefix/bin/kvdemo" ] || fail "the demonstration was not installed"
+  [ -f "$work/prefix/share/kvdemo/Help/KvLib.html" ] || fail "the help page was not installed"
+fi
 cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$work/prefix" \
   >/dev/null || fail "the package was not found or not usable"
 cmake --build "$work/build" >/dev/null || fail "the outside program did not build against the package"
