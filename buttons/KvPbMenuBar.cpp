@@ -6,6 +6,7 @@
 #include "buttons/KvBarItems.h"
 #include "buttons/KvPshBtn.h"
 #include "buttons/ToolHelpLabel.h"
+#include "files/FileDialog.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "win/RunShell.h"
@@ -84,7 +85,7 @@ Value Action(std::function<void()> f)
 
 PbMenuServices& PbMenuHooks()
 {
-    static PbMenuServices services;
+    static PbMenuServices services{[] { KvFileOpen({}, true); }, {}};
     return services;
 }
 

@@ -62,6 +62,10 @@ bool Replaying();
 // Application-modal windows, innermost last.
 void PushModal(XbpWindow* dialog);
 void RemoveModal(XbpWindow* dialog);
+// The same for a window that is no part (a system dialog).
+void PushModalWindow(QWidget* window);
+void RemoveModalWindow(QWidget* window);
+QWidget* InnermostModal();
 
 void SetCapture(XbpWindow* part);
 XbpWindow* Capture();
@@ -72,6 +76,8 @@ PartRef FocusPart();
 // Set once the process is exiting: widgets are no longer deleted then, as
 // the toolkit may already be gone.
 bool Exiting();
+// On the GUI thread: runs the calls other threads are waiting to have run there.
+void ServeGuiCalls();
 
 // Key codes both ways.
 int KeyCodeOf(const QKeyEvent* e);
