@@ -9,6 +9,7 @@
 #include "files/FileDialog.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "sys/Strings.h"
 #include "win/RunShell.h"
 
 namespace kv {
@@ -47,12 +48,6 @@ Creation CreationOf(const Value& a)
 void PadTo(const Value& array, std::size_t n)
 {
     while (array.array()->size() < n) array.array()->push_back(Value());
-}
-
-std::string Upper(std::string s)
-{
-    for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
 }
 
 // A button's activate callback from an item's action. The menu of a menu
@@ -193,7 +188,7 @@ PartRef KvPbMenuBar::addItem(const Value& cType, const Value& aArrayArg, const V
 {
     const Value aArray = aArrayArg.isArray() ? aArrayArg : Value(rt::Array{});
     PadTo(aArray, 9);
-    const std::string kind = cType.isNil() ? std::string("PB") : Upper(cType.text());
+    const std::string kind = cType.isNil() ? std::string("PB") : rt::Upper(cType.text());
     const Creation c = CreationOf(aArray);
     const auto tipKey = [this] { return "PBMENU" + std::to_string(childList().size()); };
 
