@@ -6,8 +6,10 @@
 #include "buttons/KvBarItems.h"
 #include "buttons/KvPshBtn.h"
 #include "buttons/ToolHelpLabel.h"
+#include "files/FileDialog.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "sys/Strings.h"
 #include "win/RunShell.h"
 
 namespace kv {
@@ -48,12 +50,6 @@ void PadTo(const Value& array, std::size_t n)
     while (array.array()->size() < n) array.array()->push_back(Value());
 }
 
-std::string Upper(std::string s)
-{
-    for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-}
-
 // A button's activate callback from an item's action. The menu of a menu
 // button is kept with the button's own callback, so each button pops up its
 // own menu whatever its place on the bar; an empty menu pops up nothing.
@@ -84,7 +80,7 @@ Value Action(std::function<void()> f)
 
 PbMenuServices& PbMenuHooks()
 {
-    static PbMenuServices services;
+    static PbMenuServices services{[] { KvFileOpen({}, true); }, {}};
     return services;
 }
 
@@ -192,7 +188,7 @@ PartRef KvPbMenuBar::addItem(const Value& cType, const Value& aArrayArg, const V
 {
     const Value aArray = aArrayArg.isArray() ? aArrayArg : Value(rt::Array{});
     PadTo(aArray, 9);
-    const std::string kind = cType.isNil() ? std::string("PB") : Upper(cType.text());
+    const std::string kind = cType.isNil() ? std::string("PB") : rt::Upper(cType.text());
     const Creation c = CreationOf(aArray);
     const auto tipKey = [this] { return "PBMENU" + std::to_string(childList().size()); };
 

@@ -12,6 +12,7 @@
 #include "gui/ClipboardViewer.h"
 #include "gui/QtText.h"
 #include "sys/Paths.h"
+#include "win/Shell.h"
 
 namespace rt {
 
@@ -41,10 +42,12 @@ std::string NativeProgram(const std::string& program)
 int Start(const std::string& program, const std::string& params, bool async)
 {
     if (program.empty()) return -1;
-    QStringList args;
+    ProgramStart start{{program}, {}};
     std::istringstream words(params);
-    for (std::string w; words >> w;) args << detail::QText(w);
-    if (async) return QProcess::startDetached(detail::QText(program), args) ? 0 : -1;
+    for (std::string w; words >> w;) start.argv.push_back(w);
+    if (async) return StartProgram(start) ? 0 : -1;
+    QStringList args;
+    for (std::size_t i = 1; i < start.argv.size(); ++i) args << detail::QText(start.argv[i]);
     QProcess p;
     p.start(detail::QText(program), args);
     if (!p.waitForStarted(-1)) return -1;

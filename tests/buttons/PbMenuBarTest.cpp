@@ -5,7 +5,12 @@
 #include "buttons/KvPushButton.h"
 #include "buttons/ToolHelpLabel.h"
 #include "controls/KvStatic.h"
+#include <filesystem>
+#include <fstream>
+
 #include "gui/XbpSLE.h"
+#include "support/PathScope.h"
+#include "support/ScriptedAnswers.h"
 
 using namespace rt;
 using bartest::BarTest;
@@ -338,30 +343,50 @@ TEST_F(PbMenuBar, ResizeKeepsTheBarsHeight)
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i]->currentPos(), positions[i]);
 }
 
-// The print button keeps the window disabled while the listing dialog runs
-// and gives it the focus afterwards; the file button opens the file dialog.
-TEST_F(PbMenuBar, FileAndListingButtonsCallTheirDialogs)
+// The file button asks for the open dialog and opens the chosen file; the
+// print button keeps the window disabled while the listing dialog runs and
+// gives it the focus afterwards; the calculator button starts a calculator.
+TEST_F(PbMenuBar, DefaultButtonsDoTheirJobs)
 {
     auto app = App({772, 540});
     auto bar = Bar(true);
-    int opened = 0;
+    const auto items = bar->childList();
+    kvtest::PathScope path;  // holds the chosen file and the calculator
+    const std::string chosen = (path.dir() / "notes.txt").string();
+    std::ofstream(chosen) << "x";
+    {
+        kvtest::ScriptedDialogs script({DialogAnswer::choose({chosen})});
+        kvtest::RecordedPrograms programs;
+        ClickButton(items[2]);
+        EXPECT_TRUE(kvtest::RunUntil([&] { return !script.requests().empty(); }));
+        kvtest::DispatchFor(20);
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_EQ(script.requests()[0].kind, DialogKind::FileOpen);
+        EXPECT_TRUE(script.requests()[0].fileMustExist);
+        ASSERT_EQ(programs.started().size(), 1u);
+        EXPECT_EQ(programs.started()[0].argv, (std::vector<std::string>{"xdg-open", chosen}));
+    }
+
     bool enabledWhileListing = true;
     int listed = 0;
-    auto saved = kv::PbMenuHooks();
-    kv::PbMenuHooks().openFile = [&] { ++opened; };
+    const auto saved = kv::PbMenuHooks();
     kv::PbMenuHooks().printListing = [&] {
         ++listed;
         enabledWhileListing = app->isEnabled();
     };
-    const auto items = bar->childList();
-    ClickButton(items[2]);
-    EXPECT_TRUE(kvtest::RunUntil([&] { return opened == 1; }));
     ClickButton(items[3]);
     EXPECT_TRUE(kvtest::RunUntil([&] { return listed == 1; }));
     kvtest::DispatchFor(20);
     EXPECT_FALSE(enabledWhileListing);
     EXPECT_TRUE(app->isEnabled());
     EXPECT_EQ(SetAppFocus(), PartRef(app));
-    EXPECT_EQ(opened, 1);
     kv::PbMenuHooks() = saved;
+
+    {
+        path.Stub("xcalc");
+        kvtest::RecordedPrograms programs;
+        ClickButton(items[5]);
+        EXPECT_TRUE(kvtest::RunUntil([&] { return !programs.started().empty(); }));
+        EXPECT_EQ(programs.started().at(0).argv, (std::vector<std::string>{(path.dir() / "xcalc").string()}));
+    }
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -80,6 +81,58 @@ TEST_F(Shell, MainLoopRulesForKeys)
     EXPECT_FALSE(kvdemo::MainLoopRules(EVENT_CLOSE, 0));
 }
 
+namespace {
+// The main window's bar: across the top, the default items, then the
+// directory selector button and two texts; it follows the window's width.
+// Answers the number of checks that failed; each one is told on stderr.
+int CheckMainWindowBar()
+{
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) std::fprintf(stderr, "not so: %s\n", what.c_str());
+        failures += !ok;
+    };
+    kvdemo::AppSys();
+    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
+    auto bar = kvdemo::BuildMenuBar(main);
+    auto area = main->drawingArea();
+    check(area->currentSize() == Size{772, 492}, "drawing area 772 by 492");
+    check(bar->currentPos() == Point{0, 492} && bar->currentSize() == Size{772, 48}, "bar across the top");
+    check(bar->setParent() == PartRef(main), "bar on the window");
+
+    const auto items = bar->childList();
+    check(items.size() == 12u, "nine default items and three more");
+    auto dir = std::dynamic_pointer_cast<kv::KvPushButton>(items.at(9));
+    check(dir && dir->cargo == Value("PBMENU10"), "directory button's tip key");
+    check(dir && dir->caption == Value("Directory\rSelector") && dir->Bitmap == Value(BITMAP_TREE),
+          "directory button's captions");
+    check(dir && dir->currentPos() == Point{3, 3} && dir->type == KV_FLYOVER, "directory button's place");
+    const char* texts[] = {"This is a Korvane Pushbutton MenuBar",
+                           "It can be Recessed (default) , Raised, or Flat"};
+    for (std::size_t i : {10u, 11u}) {
+        auto text = std::dynamic_pointer_cast<XbpStatic>(items.at(i));
+        check(text && text->caption == Value(texts[i - 10]) && text->cargo.isNil() &&
+                  text->setFontCompoundName() == Value("9.Arial Bold"),
+              std::string("text ") + texts[i - 10]);
+    }
+    for (int width : {900, 780, 1000}) {
+        main->setSize({width, 600});
+        kvtest::DispatchFor(30);
+        const std::string w = std::to_string(width);
+        check(bar->currentSize() == Size{width - 8, 48}, "bar as wide as the window at " + w);
+        check(bar->currentPos() == Point{0, 492}, "bar at the top at " + w);
+        check(area->currentSize() == Size{width - 8, 492}, "drawing area at " + w);
+    }
+    return failures;
+}
+}  // namespace
+
+// In a child process: the program starts once per process.
+TEST_F(Shell, MainWindowBarFollowsTheWindowsWidth)
+{
+    EXPECT_EXIT(std::exit(CheckMainWindowBar()), ::testing::ExitedWithCode(0), "");
+}
+
 // The tooltip thread runs while the program ends: returning from Main, with
 // the static state of the runtime then going, must end cleanly every time.
 TEST_F(Shell, ReturningFromMainEndsTheProgramCleanly)
@@ -114,48 +167,4 @@ TEST_F(Shell, ChildProcessesWorkInTheFolderTheTestRemoves)
         ::testing::ExitedWithCode(0), "");
     // Main made the caption table from the header here, not in a folder nobody removes.
     EXPECT_TRUE(std::filesystem::exists("KvLang.dbf"));
-}
-
-// The main window's bar: across the top, the default items, then the
-// directory selector button and two texts; it follows the window's width.
-TEST_F(Shell, MainWindowBarFollowsTheWindowsWidth)
-{
-    kvdemo::AppSys();
-    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
-    ASSERT_TRUE(main);
-    auto bar = kvdemo::BuildMenuBar(main);
-    auto area = main->drawingArea();
-    EXPECT_EQ(area->currentSize(), (Size{772, 492}));
-    EXPECT_EQ(bar->currentPos(), (Point{0, 492}));
-    EXPECT_EQ(bar->currentSize(), (Size{772, 48}));
-    EXPECT_EQ(bar->setParent(), PartRef(main));
-
-    const auto items = bar->childList();
-    ASSERT_EQ(items.size(), 12u);
-    auto dir = std::dynamic_pointer_cast<kv::KvPushButton>(items[9]);
-    ASSERT_TRUE(dir);
-    EXPECT_EQ(dir->cargo, Value("PBMENU10"));
-    EXPECT_EQ(dir->caption, Value("Directory\rSelector"));
-    EXPECT_EQ(dir->Bitmap, Value(BITMAP_TREE));
-    EXPECT_EQ(dir->currentPos(), (Point{3, 3}));
-    EXPECT_EQ(dir->type, KV_FLYOVER);
-    for (std::size_t i : {10u, 11u}) {
-        auto text = std::dynamic_pointer_cast<XbpStatic>(items[i]);
-        ASSERT_TRUE(text);
-        EXPECT_TRUE(text->cargo.isNil());
-        EXPECT_EQ(text->setFontCompoundName(), Value("9.Arial Bold"));
-    }
-    EXPECT_EQ(std::dynamic_pointer_cast<XbpStatic>(items[10])->caption, Value("This is a Korvane Pushbutton MenuBar"));
-    EXPECT_EQ(std::dynamic_pointer_cast<XbpStatic>(items[11])->caption,
-              Value("It can be Recessed (default) , Raised, or Flat"));
-
-    for (int width : {900, 780, 1000}) {
-        SCOPED_TRACE(width);
-        main->setSize({width, 600});
-        kvtest::DispatchFor(30);
-        EXPECT_EQ(bar->currentSize(), (Size{width - 8, 48}));
-        EXPECT_EQ(bar->currentPos(), (Point{0, 492}));
-        EXPECT_EQ(area->currentSize(), (Size{width - 8, 492}));
-    }
-    main->destroy();
 }

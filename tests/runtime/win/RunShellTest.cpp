@@ -1,17 +1,10 @@
 // Starting programs: argument vectors, the calculator and the clipboard viewer.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "Kv.h"
 #include "gui/App.h"
@@ -19,65 +12,14 @@
 #include "gui/Events.h"
 #include "gui/XbpStatic.h"
 #include "support/GuiTest.h"
+#include "support/PathScope.h"
 #include "win/RunShell.h"
 
 using namespace rt;
+using kvtest::PathScope;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder that is the whole PATH while the test runs, with stub programs
-// that write their name and arguments (one a line) into a log and exit
-// with a given code.
-class PathScope {
-public:
-    PathScope()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kvpath-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        const char* old = std::getenv("PATH");
-        m_saved = old ? old : "";
-        ::setenv("PATH", m_dir.c_str(), 1);
-    }
-    ~PathScope()
-    {
-        ::setenv("PATH", m_saved.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    PathScope(const PathScope&) = delete;
-    PathScope& operator=(const PathScope&) = delete;
-
-    void Stub(const std::string& name, int exitCode = 0) const
-    {
-        const fs::path p = m_dir / name;
-        std::ofstream(p) << "#!/bin/sh\n"
-                         << "printf '%s\\n' \"${0##*/}\" \"$@\" > \"" << (m_dir / "log.tmp").string()
-                         << "\"\n"
-                         << "/bin/mv \"" << (m_dir / "log.tmp").string() << "\" \"" << Log().string() << "\"\n"
-                         << "exit " << exitCode << "\n";
-        ::chmod(p.c_str(), 0755);
-    }
-    fs::path Log() const { return m_dir / "log"; }
-    // The lines the stub wrote, once it has written them.
-    std::vector<std::string> Logged(int timeoutMs = 5000) const
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!fs::exists(Log()) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> lines;
-        std::ifstream in(Log());
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        fs::remove(Log());
-        return lines;
-    }
-    const fs::path& dir() const { return m_dir; }
-
-private:
-    fs::path m_dir;
-    std::string m_saved;
-};
 
 // The top-level dialog with this title, null when none is open.
 std::shared_ptr<XbpDialog> OpenDialog(const std::string& title)
