@@ -34,8 +34,9 @@ namespace {
 std::shared_ptr<XbpDialog> MainWindow(const char* runtimeFolder = "/nonexistent")
 {
     ::setenv("KV_RUNTIME_FOLDER", runtimeFolder, 1);
-    kvdemo::AppSys();
-    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
+    // Without the single-copy guard, so that the tests can share a process.
+    auto main = kvdemo::MakeMainWindow();
+    SetAppWindow(main);
     kvdemo::BuildMenuBar(main);
     kvdemo::BuildMainContent(main);
     return main;
