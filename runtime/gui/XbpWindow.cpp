@@ -163,10 +163,10 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
     if (!pp.empty()) m_presParams = pp;
     m_visible = visible ? *visible : m_native->visibleDefault ? *m_native->visibleDefault : visibleDefault;
 
-    m_colorFG = PresParamValue(m_presParams, XBP_PP_FGCLR);
-    m_colorBG = PresParamValue(m_presParams, XBP_PP_BGCLR);
-    Value font = PresParamValue(m_presParams, XBP_PP_COMPOUNDNAME);
-    if (font.isText()) m_font = font;
+    // Colours and font set before create hold unless a presentation parameter sets them.
+    if (Value fg = PresParamValue(m_presParams, XBP_PP_FGCLR); !fg.isNil()) m_colorFG = fg;
+    if (Value bg = PresParamValue(m_presParams, XBP_PP_BGCLR); !bg.isNil()) m_colorBG = bg;
+    if (Value font = PresParamValue(m_presParams, XBP_PP_COMPOUNDNAME); font.isText()) m_font = font;
 
     QWidget* parentWidget = isTopLevel() ? nullptr : par->childContainer();
     if (isTopLevel()) {
