@@ -122,7 +122,7 @@ std::shared_ptr<rt::XbpStatic> addImage(const PartRef& oDa, const Value& aPosArg
 
     if (icon) {
         if (!image.isNumber()) return AddIcon(oDa, aPos, aSize, image);
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->type = XBPSTATIC_TYPE_ICON;
         s->caption = image;
         s->create(oDa, nullptr, PosOf(aPos), SizeOf(aSize));
@@ -158,7 +158,7 @@ KvStaticRef addPicture(const PartRef& oDa, const Value& aPosArg, const Value& aS
         SetNum(aSize, 0, (Num(aSize, 1) - 2 * fw) * bw / bh + 2 * fw);
     }
 
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->transParent = false;
     s->bitmap = image;
     s->nColorFrame = nFrameColor;
@@ -189,7 +189,7 @@ std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, co
 
 KvStaticRef KvSysIcon(const PartRef& oDa, int nIcon, const Value& aPos)
 {
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->type = XBPSTATIC_TYPE_SYSICON;
     s->caption = nIcon;
     s->create(oDa, nullptr, PosOf(aPos), Size{32, 32});
@@ -204,7 +204,7 @@ KvStaticRef AddBitmap(const PartRef& oDa, const Value& aPosArg, const Value& aSi
     const Value aSize = aSizeArg.isNil() ? rt::ToValue(natural) : aSizeArg;
     const bool transparent = transparentArg.isNil() ? true : transparentArg.logical();
 
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->clipSiblings = false;
     s->type = XBPSTATIC_TYPE_BITMAP;
     if (SizeIs(aSize, natural)) {

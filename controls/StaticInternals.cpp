@@ -25,7 +25,7 @@ rt::Value AskColor(const rt::PartRef& part, bool background)
     rt::Value v;
     auto* ks = dynamic_cast<KvStatic*>(part.get());
     if (ks && ks->drawingArea.get() == ks)
-        v = background ? ks->XbpStatic::setColorBG() : ks->XbpStatic::setColorFG();
+        v = background ? ks->baseColorBG() : ks->baseColorFG();
     else
         v = background ? part->setColorBG() : part->setColorFG();
     return v.isNumber() ? v : rt::Value();

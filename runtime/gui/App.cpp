@@ -73,10 +73,10 @@ PartRef SetAppFocus() { return detail::FocusPart(); }
 
 PartRef SetAppFocus(const PartRef& part)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return SetAppFocus(part); });
+    if (!AtGui()) return OnGui([&] { return SetAppFocus(part); });
     PartRef old = detail::FocusPart();
-    if (!part || !part->widget()) return old;
-    QWidget* w = part->widget();
+    if (!part || !detail::WidgetOf(part)) return old;
+    QWidget* w = detail::WidgetOf(part);
     if (QWidget* win = w->window(); win && !win->isActiveWindow()) win->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
     detail::NoteFocus(part.get());
@@ -132,7 +132,7 @@ void MsgBox(const std::string& text, const std::string& title)
     if (focus) SetAppFocus(focus);
 }
 
-void detail::RunOnGuiThread(const std::function<void()>& f) { RunOnGui(f); }
+bool AtGui() { return detail::OnGuiThread() || !detail::GuiQueue(); }
 
 void RunOnGui(const std::function<void()>& f)
 {

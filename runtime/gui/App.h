@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "gui/GuiThread.h"
 #include "gui/XbpWindow.h"
 
 namespace rt {
@@ -24,8 +25,5 @@ PartRef SetAppFocus(const PartRef& part);  // answers the previous focus
 
 // A modal message box with an OK button; its own loop runs until it closes.
 void MsgBox(const std::string& text, const std::string& title = "");
-
-// Runs f on the GUI thread and waits for it; on the GUI thread it runs at once.
-void RunOnGui(const std::function<void()>& f);
 
 }  // namespace rt

@@ -175,10 +175,10 @@ private:
     static XbpWindow* containerOwner(const QObject* o)
     {
         XbpWindow* part = PartOfExact(o);
-        if (part && part->childContainer() == o) return part;
+        if (part && detail::ContainerOf(part) == o) return part;
         // A dialog's client area is its container but belongs to the dialog.
         if (o->isWidgetType()) {
-            if (XbpWindow* owner = PartOf(o); owner && owner->childContainer() == o) return owner;
+            if (XbpWindow* owner = PartOf(o); owner && detail::ContainerOf(owner) == o) return owner;
         }
         return nullptr;
     }
@@ -248,7 +248,7 @@ bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
     } else if (nEvent == EVENT_KEYBOARD && mp1.isNumber()) {
         synth = KeyEventOf(mp1.toInt());
         ev = synth.get();
-        QWidget* w = part->widget();
+        QWidget* w = detail::WidgetOf(part);
         if (!w || !ev) return false;
         QWidget* focus = QApplication::focusWidget();
         receiver = focus && PartOf(focus) == part ? focus : w;
@@ -273,12 +273,12 @@ bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
 void PushModal(XbpWindow* dialog)
 {
     RemoveModal(dialog);
-    if (dialog->widget()) g_modal.push_back(dialog->widget()->window());
+    if (detail::WidgetOf(dialog)) g_modal.push_back(detail::WidgetOf(dialog)->window());
 }
 
 void RemoveModal(XbpWindow* dialog)
 {
-    QWidget* w = dialog->widget() ? dialog->widget()->window() : nullptr;
+    QWidget* w = detail::WidgetOf(dialog) ? detail::WidgetOf(dialog)->window() : nullptr;
     std::erase_if(g_modal, [w](const QPointer<QWidget>& p) { return !p || p == w; });
 }
 
@@ -360,7 +360,7 @@ std::unique_ptr<QKeyEvent> KeyEventOf(int code)
 
 Value PartPoint(XbpWindow* part, const QPoint& globalPos)
 {
-    QWidget* w = part->widget();
+    QWidget* w = detail::WidgetOf(part);
     if (!w) return Value::list({0, 0});
     QPoint local = w->mapFromGlobal(globalPos);
     return Value::list({local.x(), w->height() - 1 - local.y()});

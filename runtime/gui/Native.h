@@ -9,9 +9,37 @@
 #include <optional>
 
 #include "gui/EventQueue.h"
+#include "gui/GuiThread.h"
 #include "gui/XbpWindow.h"
 
+class QPainter;
+
 namespace rt::detail {
+
+// A native widget where the part classes name one (createWidget).
+struct WidgetRef {
+    WidgetRef(QWidget* w = nullptr) : widget(w) {}
+    operator QWidget*() const { return widget; }
+    QWidget* widget;
+};
+
+// The native side of a part, for the layer's own code.
+struct PartAccess {
+    static QWidget* widget(const XbpWindow* part);
+    // Where the part's children go: the widget, or a client area inside it.
+    static QWidget* container(const XbpWindow* part);
+    static void setContainer(XbpWindow* part, QWidget* container);
+    // From the widget's paintEvent, after the part's own drawing: the paint
+    // callback, then what was drawn through lockPS().
+    static void paintLayer(XbpWindow* part, QPainter& painter);
+};
+inline QWidget* WidgetOf(const XbpWindow* part) { return part ? PartAccess::widget(part) : nullptr; }
+template <class T>
+QWidget* WidgetOf(const std::shared_ptr<T>& part)
+{
+    return WidgetOf(part.get());
+}
+inline QWidget* ContainerOf(const XbpWindow* part) { return part ? PartAccess::container(part) : nullptr; }
 
 struct NativeInput {
     std::unique_ptr<QEvent> event;
@@ -34,21 +62,6 @@ void InstallInputFilter();
 // threads hand their input back through the GUI thread).
 bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1);
 
-// Runs f on the GUI thread (at once when already there) and answers its result.
-void RunOnGuiThread(const std::function<void()>& f);
-template <class F>
-auto OnGui(F&& f) -> decltype(f())
-{
-    using R = decltype(f());
-    if (OnGuiThread() || !GuiQueue()) return f();
-    if constexpr (std::is_void_v<R>) {
-        RunOnGuiThread([&] { f(); });
-    } else {
-        std::optional<R> r;
-        RunOnGuiThread([&] { r.emplace(f()); });
-        return std::move(*r);
-    }
-}
 bool Replaying();
 
 // Application-modal windows, innermost last.

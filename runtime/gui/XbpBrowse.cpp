@@ -101,17 +101,17 @@ protected:
         }
         p.setPen(qcolor(SYSCLR_SHADOW));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
     XbpBrowse* m_part;
 };
 
-BrowseWidget* browseWidget(const XbpWindow* part) { return static_cast<BrowseWidget*>(part->widget()); }
+BrowseWidget* browseWidget(const XbpWindow* part) { return static_cast<BrowseWidget*>(detail::WidgetOf(part)); }
 }  // namespace
 
-QWidget* XbpBrowse::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpBrowse::createWidget(detail::WidgetRef parentWidget)
 {
     auto* w = new BrowseWidget(this, parentWidget, vScroll);
     w->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -131,13 +131,13 @@ void XbpBrowse::afterCreate() { measure(); }
 void XbpBrowse::applyLook()
 {
     XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
-    if (widget()) measure();
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
+    if (detail::WidgetOf(this)) measure();
 }
 
 void XbpBrowse::measure()
 {
-    detail::OnGui([this] {
+    OnGui([this] {
         auto* w = browseWidget(this);
         if (!w) return;
         int rowH = 0, headH = 0;
@@ -242,7 +242,7 @@ void XbpBrowse::stable()
         for (const auto& cell : r) row.push_back(detail::QText(cell));
         shown.push_back(std::move(row));
     }
-    detail::OnGui([&] {
+    OnGui([&] {
         auto* w = browseWidget(this);
         if (!w) return;
         w->rows = std::move(shown);
@@ -260,16 +260,16 @@ void XbpBrowse::stable()
 
 void XbpBrowse::refreshAll() { fill(); }
 
-bool XbpBrowse::show()
+bool XbpBrowse::doShow()
 {
-    bool ok = XbpWindow::show();
+    bool ok = XbpWindow::doShow();
     if (!m_filled && !m_columns.empty() && status() == XBP_STAT_CREATE) fill();
     return ok;
 }
 
-bool XbpBrowse::setSize(Size size, bool paint)
+bool XbpBrowse::doSetSize(Size size, bool paint)
 {
-    bool ok = XbpWindow::setSize(size, paint);
+    bool ok = XbpWindow::doSetSize(size, paint);
     if (m_filled && int(m_rows.size()) != rowCount()) fill();
     return ok;
 }
@@ -411,7 +411,7 @@ void XbpBrowse::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2
 {
     auto& native = detail::CurrentDispatch().native;
     // Input on the scroll bar is the bar's own.
-    bool onBar = detail::OnGui([&] {
+    bool onBar = OnGui([&] {
         auto* w = browseWidget(this);
         return w && w->bar && native && native->receiver == w->bar;
     });
@@ -445,7 +445,7 @@ void XbpBrowse::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2
     auto rowOf = [&] { return point ? rowAt(m_size.h - 1 - at.y) : -1; };
     switch (nEvent) {
     case EVENT_LBDOWN: {
-        detail::OnGui([&] {
+        OnGui([&] {
             if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
         });
         int x = 1;

@@ -52,15 +52,15 @@ XbpComboBox::XbpComboBox() : m_list(std::make_shared<XbpListBox>())
 
 int XbpComboBox::fieldHeight() const
 {
-    return detail::OnGui([this] {
-        QWidget* w = widget();
+    return OnGui([this] {
+        QWidget* w = detail::WidgetOf(this);
         QFontMetrics fm(w ? w->font() : QFont());
         int h = std::max(fm.height() + 8, 20);
         return m_size.h > 0 ? std::min(h, m_size.h) : h;
     });
 }
 
-QWidget* XbpComboBox::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpComboBox::createWidget(detail::WidgetRef parentWidget)
 {
     m_list->markMode = markMode;
     if (type == XBPCOMBO_SIMPLE) {
@@ -94,29 +94,29 @@ QWidget* XbpComboBox::createWidget(QWidget* parentWidget)
 
 QStandardItemModel* XbpComboBox::itemModel() const
 {
-    if (auto* c = dynamic_cast<SimpleCombo*>(widget())) return c->model;
+    if (auto* c = dynamic_cast<SimpleCombo*>(detail::WidgetOf(this))) return c->model;
     if (auto* b = comboBox()) return qobject_cast<QStandardItemModel*>(b->model());
     return nullptr;
 }
 
 QAbstractItemView* XbpComboBox::itemView() const
 {
-    auto* c = dynamic_cast<SimpleCombo*>(widget());
+    auto* c = dynamic_cast<SimpleCombo*>(detail::WidgetOf(this));
     return c ? c->list : nullptr;
 }
 
-QComboBox* XbpComboBox::comboBox() const { return qobject_cast<QComboBox*>(widget()); }
+QComboBox* XbpComboBox::comboBox() const { return qobject_cast<QComboBox*>(detail::WidgetOf(this)); }
 
 QLineEdit* XbpComboBox::entry() const
 {
-    if (auto* c = dynamic_cast<SimpleCombo*>(widget())) return c->edit;
+    if (auto* c = dynamic_cast<SimpleCombo*>(detail::WidgetOf(this))) return c->edit;
     if (auto* b = comboBox()) return b->lineEdit();
     return nullptr;
 }
 
 void XbpComboBox::applyGeometry()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     if (type == XBPCOMBO_SIMPLE) {
         XbpWindow::applyGeometry();
@@ -134,16 +134,17 @@ void XbpComboBox::applyGeometry()
 
 bool XbpComboBox::setData(const Value& value)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
-    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
-    if (v.isNumber()) return m_list->setData(v);
-    if (!v.isText()) return false;
-    int found = 0;
-    for (int i = 1, n = numItems(); i <= n && !found; ++i)
-        if (getItem(i) == v.text()) found = i;
-    m_list->setData(found);
-    if (QLineEdit* e = entry()) e->setText(detail::QText(v.text()));
-    return true;
+    return OnGui([&] {
+        Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+        if (v.isNumber()) return m_list->setData(v);
+        if (!v.isText()) return false;
+        int found = 0;
+        for (int i = 1, n = numItems(); i <= n && !found; ++i)
+            if (getItem(i) == v.text()) found = i;
+        m_list->setData(found);
+        if (QLineEdit* e = entry()) e->setText(detail::QText(v.text()));
+        return true;
+    });
 }
 
 Value XbpComboBox::getData()
@@ -161,10 +162,11 @@ Value XbpComboBox::getData()
 
 std::string XbpComboBox::editBuffer() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
-    if (QLineEdit* e = entry()) return detail::StdText(e->text());
-    if (auto* b = comboBox()) return detail::StdText(b->currentText());
-    return {};
+    return OnGui([&]() -> std::string {
+        if (QLineEdit* e = entry()) return detail::StdText(e->text());
+        if (auto* b = comboBox()) return detail::StdText(b->currentText());
+        return {};
+    });
 }
 
 void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -182,7 +184,7 @@ void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& m
     int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
     if (type == XBPCOMBO_SIMPLE && (key == KEY_UP || key == KEY_DOWN)) {
         // The arrows in the field move the mark in the list below it.
-        detail::OnGui([&] {
+        OnGui([&] {
             QAbstractItemView* v = itemView();
             QStandardItemModel* m = itemModel();
             if (!v || !m || m->rowCount() == 0) return;
@@ -199,7 +201,7 @@ void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& m
 void XbpComboBox::applyLook()
 {
     XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
     applyGeometry();  // the field's height follows the font
 }
 

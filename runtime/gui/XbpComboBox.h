@@ -59,7 +59,7 @@ public:
     QLineEdit* entry() const;             // the editable types' field
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;

@@ -67,7 +67,7 @@ protected:
             QImage img = ImageOfBitmapValue(m_part->bitmap);
             if (!img.isNull()) p.drawImage(QPoint(0, 0), img);
         }
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
@@ -75,7 +75,7 @@ private:
 };
 }  // namespace
 
-QWidget* XbpIWindow::createWidget(QWidget* parentWidget) { return new InnerWidget(this, parentWidget); }
+detail::WidgetRef XbpIWindow::createWidget(detail::WidgetRef parentWidget) { return new InnerWidget(this, parentWidget); }
 
 int XbpDialog::frameWidth(int border)
 {
@@ -102,7 +102,7 @@ Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
     return {inner.w + 2 * f, inner.h + 2 * f + title + (d.m_menuBar ? kMenuBarHeight : 0)};
 }
 
-QWidget* XbpDialog::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
 {
     Qt::WindowFlags flags = parentWidget && !taskList ? Qt::Dialog : Qt::Window;
     if (!titleBar || border == BorderNone) {
@@ -120,11 +120,9 @@ QWidget* XbpDialog::createWidget(QWidget* parentWidget)
         QImage img = IconImage(icon.toInt(), 32);
         if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
     }
-    m_client = new QWidget(w);
+    detail::PartAccess::setContainer(this, new QWidget(w));
     return w;
 }
-
-QWidget* XbpDialog::childContainer() const { return m_client; }
 
 void XbpDialog::afterCreate()
 {
@@ -134,28 +132,30 @@ void XbpDialog::afterCreate()
         Value v = PresParamValue(m_presParams, id);
         if (!v.isNil()) inner.emplace_back(id, v);
     }
-    Size client = {m_client->width(), m_client->height()};
+    QWidget* c = detail::ContainerOf(this);
+    Size client = {c->width(), c->height()};
     m_drawingArea->create(self(), self(), Point{0, 0}, client, inner, true);
 }
 
 void XbpDialog::applyLook()
 {
     XbpWindow::applyLook();
-    if (m_drawingArea && m_drawingArea->widget()) m_drawingArea->widget()->update();
+    if (m_drawingArea && detail::WidgetOf(m_drawingArea)) detail::WidgetOf(m_drawingArea)->update();
 }
 
 void XbpDialog::layoutClient()
 {
-    QWidget* w = widget();
-    if (!w || !m_client) return;
+    QWidget* w = detail::WidgetOf(this);
+    QWidget* client = detail::ContainerOf(this);
+    if (!w || !client || client == w) return;
     int menu = m_menuBar ? kMenuBarHeight : 0;
-    if (m_menuBar && m_menuBar->widget()) m_menuBar->widget()->setGeometry(0, 0, w->width(), menu);
-    m_client->setGeometry(0, menu, w->width(), std::max(w->height() - menu, 0));
+    if (m_menuBar && detail::WidgetOf(m_menuBar)) detail::WidgetOf(m_menuBar)->setGeometry(0, 0, w->width(), menu);
+    client->setGeometry(0, menu, w->width(), std::max(w->height() - menu, 0));
 }
 
 void XbpDialog::applyGeometry()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     m_applying = true;
     int f = frameWidth(border);
@@ -196,7 +196,7 @@ void XbpDialog::nativeResized(Size clientSize)
 
 void XbpDialog::nativeMoved()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w || m_applying || !w->isVisible()) return;
     int f = frameWidth(border);
     int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
@@ -204,9 +204,8 @@ void XbpDialog::nativeMoved()
     m_pos = {w->x() - f, deskH - (w->y() - f - title) - m_size.h};
 }
 
-bool XbpDialog::setSize(Size size, bool paint)
+bool XbpDialog::doSetSize(Size size, bool paint)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setSize(size, paint); });
     Size old = m_size;
     m_size = size;
     applyGeometry();
@@ -218,60 +217,57 @@ bool XbpDialog::setSize(Size size, bool paint)
     return true;
 }
 
-PartRef XbpDialog::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpDialog::doCreate(const CreateArgs& args)
 {
     // Children of a dialog are its drawing area and what callers add; a
     // re-created dialog makes a fresh drawing area and keeps its menu.
     m_menuBar.reset();
-    return XbpWindow::create(parent ? parent : AppDesktop(), owner, pos, size, pp, visible);
+    CreateArgs a = args;
+    if (!a.parent) a.parent = AppDesktop();
+    return XbpWindow::doCreate(a);
 }
 
-void XbpDialog::destroy()
+void XbpDialog::doDestroy()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
     setModalState(XBP_DISP_MODELESS);
-    XbpWindow::destroy();
+    XbpWindow::doDestroy();
     m_drawingArea.reset();
     m_menuBar.reset();
-    m_client = nullptr;
-}
-
-bool XbpDialog::show()
-{
-    return XbpWindow::show();
 }
 
 void XbpDialog::setTitle(const std::string& t)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setTitle(t); });
-    title = t;
-    if (QWidget* w = widget()) w->setWindowTitle(QString::fromStdString(t));
+    OnGui([&] {
+        title = t;
+        if (QWidget* w = detail::WidgetOf(this)) w->setWindowTitle(QString::fromStdString(t));
+    });
 }
 
 void XbpDialog::setModalState(int state)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setModalState(state); });
-    if (state == m_modalState) return;
-    m_modalState = state;
-    if (state == XBP_DISP_APPMODAL)
-        detail::PushModal(this);
-    else
-        detail::RemoveModal(this);
+    OnGui([&] {
+        if (state == m_modalState) return;
+        m_modalState = state;
+        if (state == XBP_DISP_APPMODAL)
+            detail::PushModal(this);
+        else
+            detail::RemoveModal(this);
+    });
 }
 
 std::shared_ptr<XbpMenuBar> XbpDialog::menuBar()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return menuBar(); });
-    if (m_menuBar || status() != XBP_STAT_CREATE) return m_menuBar;
-    m_menuBar = std::make_shared<XbpMenuBar>();
-    m_menuBar->attachTo(*this);
-    layoutClient();
-    if (m_drawingArea) {
-        Size da = m_drawingArea->currentSize();
-        m_drawingArea->setSize({da.w, std::max(da.h - kMenuBarHeight, 0)});
-    }
-    return m_menuBar;
+    return OnGui([&] {
+        if (m_menuBar || status() != XBP_STAT_CREATE) return m_menuBar;
+        m_menuBar = std::make_shared<XbpMenuBar>();
+        m_menuBar->attachTo(*this);
+        layoutClient();
+        if (m_drawingArea) {
+            Size da = m_drawingArea->currentSize();
+            m_drawingArea->setSize({da.w, std::max(da.h - kMenuBarHeight, 0)});
+        }
+        return m_menuBar;
+    });
 }
 
 }  // namespace rt

@@ -30,7 +30,7 @@ QAbstractItemView::SelectionMode selectionModeOf(int markMode)
 }
 }  // namespace
 
-QWidget* XbpListBox::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpListBox::createWidget(detail::WidgetRef parentWidget)
 {
     auto* v = new QListView(parentWidget);
     v->setModel(new QStandardItemModel(v));
@@ -79,85 +79,92 @@ void XbpListBox::connectBox(QComboBox* b, const PartRef& target)
 QStandardItemModel* XbpListBox::model() const
 {
     if (m_combo) return m_combo->itemModel();
-    auto* v = static_cast<QAbstractItemView*>(widget());
+    auto* v = static_cast<QAbstractItemView*>(detail::WidgetOf(this));
     return v ? static_cast<QStandardItemModel*>(v->model()) : nullptr;
 }
 
 QAbstractItemView* XbpListBox::view() const
 {
     if (m_combo) return m_combo->itemView();
-    return static_cast<QAbstractItemView*>(widget());
+    return static_cast<QAbstractItemView*>(detail::WidgetOf(this));
 }
 
 QComboBox* XbpListBox::box() const { return m_combo ? m_combo->comboBox() : nullptr; }
 
 int XbpListBox::addItem(const std::string& text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return addItem(text); });
-    auto* m = model();
-    if (!m) return 0;
-    Quiet q(*this);
-    int before = box() ? box()->currentIndex() : 0;
-    m->appendRow(new QStandardItem(detail::QText(text)));
-    keepUnmarked(before);
-    return m->rowCount();
+    return OnGui([&] {
+        auto* m = model();
+        if (!m) return 0;
+        Quiet q(*this);
+        int before = box() ? box()->currentIndex() : 0;
+        m->appendRow(new QStandardItem(detail::QText(text)));
+        keepUnmarked(before);
+        return m->rowCount();
+    });
 }
 
 int XbpListBox::insItem(int n, const std::string& text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return insItem(n, text); });
-    auto* m = model();
-    if (!m) return 0;
-    Quiet q(*this);
-    int before = box() ? box()->currentIndex() : 0;
-    m->insertRow(std::clamp(n - 1, 0, m->rowCount()), new QStandardItem(detail::QText(text)));
-    keepUnmarked(before);
-    return m->rowCount();
+    return OnGui([&] {
+        auto* m = model();
+        if (!m) return 0;
+        Quiet q(*this);
+        int before = box() ? box()->currentIndex() : 0;
+        m->insertRow(std::clamp(n - 1, 0, m->rowCount()), new QStandardItem(detail::QText(text)));
+        keepUnmarked(before);
+        return m->rowCount();
+    });
 }
 
 int XbpListBox::delItem(int n)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return delItem(n); });
-    auto* m = model();
-    if (!m) return 0;
-    Quiet q(*this);
-    if (n >= 1 && n <= m->rowCount()) m->removeRow(n - 1);
-    return m->rowCount();
+    return OnGui([&] {
+        auto* m = model();
+        if (!m) return 0;
+        Quiet q(*this);
+        if (n >= 1 && n <= m->rowCount()) m->removeRow(n - 1);
+        return m->rowCount();
+    });
 }
 
 std::string XbpListBox::getItem(int n) const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getItem(n); });
-    auto* m = model();
-    if (!m || n < 1 || n > m->rowCount()) return {};
-    return detail::StdText(m->item(n - 1)->text());
+    return OnGui([&]() -> std::string {
+        auto* m = model();
+        if (!m || n < 1 || n > m->rowCount()) return {};
+        return detail::StdText(m->item(n - 1)->text());
+    });
 }
 
 bool XbpListBox::setItem(int n, const std::string& text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setItem(n, text); });
-    auto* m = model();
-    if (!m || n < 1 || n > m->rowCount()) return false;
-    Quiet q(*this);
-    m->item(n - 1)->setText(detail::QText(text));
-    return true;
+    return OnGui([&] {
+        auto* m = model();
+        if (!m || n < 1 || n > m->rowCount()) return false;
+        Quiet q(*this);
+        m->item(n - 1)->setText(detail::QText(text));
+        return true;
+    });
 }
 
 bool XbpListBox::clear()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return clear(); });
-    auto* m = model();
-    if (!m) return false;
-    Quiet q(*this);
-    m->removeRows(0, m->rowCount());
-    return true;
+    return OnGui([&] {
+        auto* m = model();
+        if (!m) return false;
+        Quiet q(*this);
+        m->removeRows(0, m->rowCount());
+        return true;
+    });
 }
 
 int XbpListBox::numItems() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return numItems(); });
-    auto* m = model();
-    return m ? m->rowCount() : 0;
+    return OnGui([&] {
+        auto* m = model();
+        return m ? m->rowCount() : 0;
+    });
 }
 
 void XbpListBox::keepUnmarked(int before)
@@ -168,7 +175,7 @@ void XbpListBox::keepUnmarked(int before)
 
 Value XbpListBox::getData()
 {
-    Value marked = detail::OnGui([this] {
+    Value marked = OnGui([this] {
         std::vector<int> rows;
         if (QComboBox* b = box()) {
             if (b->currentIndex() >= 0) rows.push_back(b->currentIndex() + 1);
@@ -186,53 +193,56 @@ Value XbpListBox::getData()
 
 bool XbpListBox::setData(const Value& marked)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(marked); });
-    Value v = marked.isNil() && dataLink.isBlock() ? dataLink.eval() : marked;
-    std::vector<int> rows;
-    if (v.isNumber())
-        rows.push_back(v.toInt());
-    else
-        for (std::size_t i = 0; i < v.size(); ++i) rows.push_back(v.at(i).toInt());
-    Quiet q(*this);
-    if (QComboBox* b = box()) {
-        int n = rows.empty() ? 0 : rows.front();
-        b->setCurrentIndex(n >= 1 && n <= b->count() ? n - 1 : -1);
-        return n >= 1 && n <= b->count();
-    }
-    QAbstractItemView* view = this->view();
-    auto* m = model();
-    if (!view || !m) return false;
-    view->selectionModel()->clearSelection();
-    bool first = true;
-    for (int r : rows) {
-        if (r < 1 || r > m->rowCount()) continue;
-        QModelIndex index = m->index(r - 1, 0);
-        if (first) view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        view->selectionModel()->select(index, QItemSelectionModel::Select);
-        if (first) view->scrollTo(index);
-        first = false;
-        if (markMode == XBPLISTBOX_MM_SINGLE) break;
-    }
-    return !first;
+    return OnGui([&] {
+        Value v = marked.isNil() && dataLink.isBlock() ? dataLink.eval() : marked;
+        std::vector<int> rows;
+        if (v.isNumber())
+            rows.push_back(v.toInt());
+        else
+            for (std::size_t i = 0; i < v.size(); ++i) rows.push_back(v.at(i).toInt());
+        Quiet q(*this);
+        if (QComboBox* b = box()) {
+            int n = rows.empty() ? 0 : rows.front();
+            b->setCurrentIndex(n >= 1 && n <= b->count() ? n - 1 : -1);
+            return n >= 1 && n <= b->count();
+        }
+        QAbstractItemView* view = this->view();
+        auto* m = model();
+        if (!view || !m) return false;
+        view->selectionModel()->clearSelection();
+        bool first = true;
+        for (int r : rows) {
+            if (r < 1 || r > m->rowCount()) continue;
+            QModelIndex index = m->index(r - 1, 0);
+            if (first) view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            view->selectionModel()->select(index, QItemSelectionModel::Select);
+            if (first) view->scrollTo(index);
+            first = false;
+            if (markMode == XBPLISTBOX_MM_SINGLE) break;
+        }
+        return !first;
+    });
 }
 
 int XbpListBox::getTopItem() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getTopItem(); });
-    QAbstractItemView* v = view();
-    if (!v) return 0;
-    QModelIndex top = v->indexAt(QPoint(2, 2));
-    return top.isValid() ? top.row() + 1 : 0;
+    return OnGui([&] {
+        QAbstractItemView* v = view();
+        if (!v) return 0;
+        QModelIndex top = v->indexAt(QPoint(2, 2));
+        return top.isValid() ? top.row() + 1 : 0;
+    });
 }
 
 bool XbpListBox::setTopItem(int n)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setTopItem(n); });
-    QAbstractItemView* v = view();
-    auto* m = model();
-    if (!v || !m || n < 1 || n > m->rowCount()) return false;
-    v->scrollTo(m->index(n - 1, 0), QAbstractItemView::PositionAtTop);
-    return true;
+    return OnGui([&] {
+        QAbstractItemView* v = view();
+        auto* m = model();
+        if (!v || !m || n < 1 || n > m->rowCount()) return false;
+        v->scrollTo(m->index(n - 1, 0), QAbstractItemView::PositionAtTop);
+        return true;
+    });
 }
 
 void XbpListBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -252,7 +262,7 @@ void XbpListBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 void XbpListBox::applyLook()
 {
     XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
 }
 
 }  // namespace rt

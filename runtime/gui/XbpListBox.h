@@ -57,7 +57,7 @@ public:
     void connectBox(QComboBox* box, const PartRef& target);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
 

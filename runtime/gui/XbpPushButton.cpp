@@ -7,7 +7,7 @@
 
 namespace rt {
 
-QWidget* XbpPushButton::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpPushButton::createWidget(detail::WidgetRef parentWidget)
 {
     auto* b = new QPushButton(parentWidget);
     b->setAutoDefault(false);
@@ -18,35 +18,34 @@ QWidget* XbpPushButton::createWidget(QWidget* parentWidget)
     return b;
 }
 
-PartRef XbpPushButton::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                              std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpPushButton::doCreate(const CreateArgs& args)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
-    auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
+    auto r = XbpWindow::doCreate(args);
     setCaption(caption);
     return r;
 }
 
 bool XbpPushButton::setCaption(const Value& newCaption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
-    caption = newCaption;
-    if (auto* b = static_cast<QPushButton*>(widget())) {
-        std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;
-        QString text = caption.isText() ? QString::fromStdString(caption.text()) : QString();
-        b->setText(SymbolText(face, text.replace(QLatin1Char('&'), QLatin1String("&&"))));
-        if (autoSize) {
-            QSize hint = b->sizeHint();
-            setSize({hint.width(), hint.height()});
+    return OnGui([&] {
+        caption = newCaption;
+        if (auto* b = static_cast<QPushButton*>(detail::WidgetOf(this))) {
+            std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;
+            QString text = caption.isText() ? QString::fromStdString(caption.text()) : QString();
+            b->setText(SymbolText(face, text.replace(QLatin1Char('&'), QLatin1String("&&"))));
+            if (autoSize) {
+                QSize hint = b->sizeHint();
+                setSize({hint.width(), hint.height()});
+            }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 void XbpPushButton::applyLook()
 {
     XbpWindow::applyLook();
-    if (widget()) setCaption(caption);
+    if (detail::WidgetOf(this)) setCaption(caption);
 }
 
 void XbpPushButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)

@@ -12,13 +12,11 @@ public:
     bool border = true;
     bool autoSize = false;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     bool setCaption(const Value& newCaption);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
 };

@@ -43,7 +43,7 @@ public:
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;

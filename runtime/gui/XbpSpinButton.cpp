@@ -28,7 +28,7 @@ private:
 };
 }  // namespace
 
-QWidget* XbpSpinButton::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpSpinButton::createWidget(detail::WidgetRef parentWidget)
 {
     auto* s = new SpinWidget(parentWidget, padWithZeros);
     s->setRange(m_min, m_max);
@@ -49,36 +49,38 @@ QWidget* XbpSpinButton::createWidget(QWidget* parentWidget)
 
 void XbpSpinButton::setNumLimits(int min, int max)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setNumLimits(min, max); });
-    if (min > max) std::swap(min, max);
-    m_min = min;
-    m_max = max;
-    m_value = std::clamp(m_value, m_min, m_max);
-    if (auto* s = static_cast<QSpinBox*>(widget())) {
-        QSignalBlocker quiet(s);
-        s->setRange(min, max);
-        m_value = s->value();
-    }
+    OnGui([&] {
+        if (min > max) std::swap(min, max);
+        m_min = min;
+        m_max = max;
+        m_value = std::clamp(m_value, m_min, m_max);
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) {
+            QSignalBlocker quiet(s);
+            s->setRange(min, max);
+            m_value = s->value();
+        }
+    });
 }
 
 bool XbpSpinButton::setData(const Value& value)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
-    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
-    if (!v.isNumber()) return false;
-    m_value = std::clamp(v.toInt(), m_min, m_max);
-    if (auto* s = static_cast<QSpinBox*>(widget())) {
-        QSignalBlocker quiet(s);
-        s->setValue(m_value);
-    }
-    showInMaster();
-    return true;
+    return OnGui([&] {
+        Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+        if (!v.isNumber()) return false;
+        m_value = std::clamp(v.toInt(), m_min, m_max);
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) {
+            QSignalBlocker quiet(s);
+            s->setValue(m_value);
+        }
+        showInMaster();
+        return true;
+    });
 }
 
 int XbpSpinButton::getData()
 {
-    int v = detail::OnGui([this] {
-        if (auto* s = static_cast<QSpinBox*>(widget())) {
+    int v = OnGui([this] {
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) {
             QSignalBlocker quiet(s);
             s->interpretText();
             m_value = s->value();
@@ -91,12 +93,13 @@ int XbpSpinButton::getData()
 
 int XbpSpinButton::editBuffer() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
-    auto* s = static_cast<QSpinBox*>(widget());
-    if (!s) return m_value;
-    bool ok = false;
-    int v = s->cleanText().toInt(&ok);
-    return ok ? v : m_value;
+    return OnGui([&] {
+        auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
+        if (!s) return m_value;
+        bool ok = false;
+        int v = s->cleanText().toInt(&ok);
+        return ok ? v : m_value;
+    });
 }
 
 void XbpSpinButton::showInMaster()
@@ -111,11 +114,10 @@ void XbpSpinButton::showInMaster()
     sle->setData(m_value < 0 ? "-" + text : text);
 }
 
-void XbpSpinButton::destroy()
+void XbpSpinButton::doDestroy()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
-    if (auto* s = static_cast<QSpinBox*>(widget())) m_value = s->value();
-    XbpWindow::destroy();
+    if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) m_value = s->value();
+    XbpWindow::doDestroy();
 }
 
 void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -135,8 +137,8 @@ void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value&
     bool spun = false;
     if (step) {
         // Stepped here: the widget would wait for a key release that the queue does not carry.
-        spun = detail::OnGui([&] {
-            auto* s = static_cast<QSpinBox*>(widget());
+        spun = OnGui([&] {
+            auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
             if (!s || !s->isEnabled()) return false;
             int before = s->value();
             s->stepBy(step);
@@ -156,7 +158,7 @@ void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value&
 void XbpSpinButton::applyLook()
 {
     XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
 }
 
 }  // namespace rt

@@ -30,11 +30,11 @@ public:
     // The value as typed so far (the limits not yet applied).
     int editBuffer() const;
 
-    void destroy() override;
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    void doDestroy() override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;

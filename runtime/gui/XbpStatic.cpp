@@ -22,7 +22,7 @@ protected:
     {
         QPainter p(this);
         m_part->paintStatic(p, rect());
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
@@ -66,30 +66,29 @@ void outline(QPainter& p, QRect r, const QBrush& brush, int width)
 }
 }  // namespace
 
-QWidget* XbpStatic::createWidget(QWidget* parentWidget) { return new StaticWidget(this, parentWidget); }
+detail::WidgetRef XbpStatic::createWidget(detail::WidgetRef parentWidget) { return new StaticWidget(this, parentWidget); }
 
 int XbpStatic::defaultColorBG() const { return SYSCLR_FACE; }
 
-PartRef XbpStatic::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpStatic::doCreate(const CreateArgs& args)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
     if (status() != XBP_STAT_CREATE) {
         m_shownType = type;
         m_shownOptions = options;
     }
-    auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
+    auto r = XbpWindow::doCreate(args);
     applyAutoSize();
     return r;
 }
 
 bool XbpStatic::setCaption(const Value& newCaption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
-    caption = newCaption;
-    applyAutoSize();
-    repaintNow();
-    return true;
+    return OnGui([&] {
+        caption = newCaption;
+        applyAutoSize();
+        repaintNow();
+        return true;
+    });
 }
 
 void XbpStatic::applyAutoSize()
@@ -110,7 +109,7 @@ Size XbpStatic::captionSize() const
         return {img.width(), img.height()};
     }
     default: {
-        QWidget* w = widget();
+        QWidget* w = detail::WidgetOf(this);
         QFontMetrics fm(w ? w->font() : QFont());
         QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
         return {r.width(), r.height()};

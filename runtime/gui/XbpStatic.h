@@ -23,9 +23,6 @@ public:
     Value caption = "";
     bool autoSize = false;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     // Shows a new caption at once.
     bool setCaption(const Value& newCaption);
 
@@ -36,7 +33,8 @@ public:
     void paintStatic(QPainter& p, const QRect& r);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override;
     void applyAutoSize();
 

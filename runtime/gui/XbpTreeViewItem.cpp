@@ -109,77 +109,82 @@ int XbpTreeViewItem::level() const
 TreeItemRef XbpTreeViewItem::addItem(const Value& caption, const Value& img, const Value& markedImg,
                                      const Value& expandedImg, const Value&, const Value& data)
 {
-    if (!detail::OnGuiThread())
-        return detail::OnGui([&] { return addItem(caption, img, markedImg, expandedImg, Value(), data); });
-    auto item = std::make_shared<XbpTreeViewItem>();
-    item->m_caption = caption.isNil() ? Value("") : caption;
-    item->image = imageId(img);
-    item->markedImage = imageId(markedImg);
-    item->expandedImage = imageId(expandedImg);
-    item->m_data = data;
-    item->m_parent = self();
-    item->m_view = m_view;
-    m_children.push_back(item);
-    if (m_native) item->makeNative(m_native);
-    return item;
+    return OnGui([&] {
+        auto item = std::make_shared<XbpTreeViewItem>();
+        item->m_caption = caption.isNil() ? Value("") : caption;
+        item->image = imageId(img);
+        item->markedImage = imageId(markedImg);
+        item->expandedImage = imageId(expandedImg);
+        item->m_data = data;
+        item->m_parent = self();
+        item->m_view = m_view;
+        m_children.push_back(item);
+        if (m_native) item->makeNative(m_native);
+        return item;
+    });
 }
 
 bool XbpTreeViewItem::delItem(const TreeItemRef& child)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return delItem(child); });
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return false;
-    TreeItemRef keep = *it;
-    m_children.erase(it);
-    XbpTreeView::Quiet quiet(m_view);
-    if (QTreeWidgetItem* n = keep->m_native) {
-        keep->unbind();
-        delete n;
-    }
-    keep->m_parent.reset();
-    std::vector<XbpTreeViewItem*> stack{keep.get()};
-    while (!stack.empty()) {
-        XbpTreeViewItem* i = stack.back();
-        stack.pop_back();
-        i->m_view = nullptr;
-        for (auto& c : i->m_children) stack.push_back(c.get());
-    }
-    return true;
+    return OnGui([&] {
+        auto it = std::find(m_children.begin(), m_children.end(), child);
+        if (it == m_children.end()) return false;
+        TreeItemRef keep = *it;
+        m_children.erase(it);
+        XbpTreeView::Quiet quiet(m_view);
+        if (QTreeWidgetItem* n = keep->m_native) {
+            keep->unbind();
+            delete n;
+        }
+        keep->m_parent.reset();
+        std::vector<XbpTreeViewItem*> stack{keep.get()};
+        while (!stack.empty()) {
+            XbpTreeViewItem* i = stack.back();
+            stack.pop_back();
+            i->m_view = nullptr;
+            for (auto& c : i->m_children) stack.push_back(c.get());
+        }
+        return true;
+    });
 }
 
 std::vector<TreeItemRef> XbpTreeViewItem::getChildItems() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getChildItems(); });
-    return m_children;
+    return OnGui([&] {
+        return m_children;
+    });
 }
 
 TreeItemRef XbpTreeViewItem::getParentItem() const { return m_parent.lock(); }
 
 bool XbpTreeViewItem::expand(bool open)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return expand(open); });
-    if (m_root) return false;
-    m_expanded = open;
-    if (m_native) {
-        XbpTreeView::Quiet quiet(m_view);
-        m_native->setExpanded(open);
-    }
-    applyIcon();
-    return true;
+    return OnGui([&] {
+        if (m_root) return false;
+        m_expanded = open;
+        if (m_native) {
+            XbpTreeView::Quiet quiet(m_view);
+            m_native->setExpanded(open);
+        }
+        applyIcon();
+        return true;
+    });
 }
 
 bool XbpTreeViewItem::isExpanded() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return isExpanded(); });
-    return m_native && !m_root ? m_native->isExpanded() : m_expanded;
+    return OnGui([&] {
+        return m_native && !m_root ? m_native->isExpanded() : m_expanded;
+    });
 }
 
 bool XbpTreeViewItem::setCaption(const Value& caption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(caption); });
-    m_caption = caption.isNil() ? Value("") : caption;
-    if (m_native && !m_root) m_native->setText(0, detail::QText(detail::DisplayText(m_caption)));
-    return true;
+    return OnGui([&] {
+        m_caption = caption.isNil() ? Value("") : caption;
+        if (m_native && !m_root) m_native->setText(0, detail::QText(detail::DisplayText(m_caption)));
+        return true;
+    });
 }
 
 }  // namespace rt
