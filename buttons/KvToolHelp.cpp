@@ -292,6 +292,7 @@ void KvToolHelp::poll(double& nLastMotionTime)
 
     Seen s;
     const WeakPart lastTip = oLastTipXBP;
+    // What the poll needs about its control, read in one trip so that it is one moment's view.
     rt::RunOnGui([&] {
         PartRef target = std::move(raw);  // the last strong reference dies on the GUI thread
         if (PartRef tip = lastTip.lock(); Alive(tip)) {
@@ -396,13 +397,11 @@ void KvToolHelp::showTip()
 void KvToolHelp::hideTip()
 {
     if (!lTipIsShown) return;
-    rt::RunOnGui([&] {
-        if (oTip) {
-            oTip->hide();
-            oTip->destroy();
-        }
-        oTip.reset();
-    });
+    if (oTip) {
+        oTip->hide();
+        oTip->destroy();
+    }
+    oTip.reset();
     lTipIsShown = false;
     nLastTipTime = toolhelp::MonotonicSeconds();
     publish({});
@@ -470,15 +469,14 @@ void KvToolHelp::DisplayToolTip(const WeakPart& part)
     tip->options = 8;
     oTip = tip;
     TipView view;
-    rt::RunOnGui([&] {
-        PartRef desktop = rt::AppDesktop();
-        tip->create(desktop, desktop, at, Size{0, 0}, {}, false);
-        PaintTheTip(text);
-        tip->show();
-        view.window = tip;
-        view.pos = tip->currentPos();
-        view.size = tip->currentSize();
-    });
+    PartRef desktop = rt::AppDesktop();
+    tip->create(desktop, desktop, at, Size{0, 0}, {}, false);
+    // Drawing on the window's presentation space is GUI-thread work.
+    rt::RunOnGui([&] { PaintTheTip(text); });
+    tip->show();
+    view.window = tip;
+    view.pos = tip->currentPos();
+    view.size = tip->currentSize();
     view.shown = true;
     view.text = text;
     view.lines = toolhelp::Wrap(text);

@@ -56,20 +56,22 @@ bool RuntimeStarted() { return g_guiContext != nullptr; }
 PartRef AppDesktop()
 {
     auto d = std::static_pointer_cast<XbpDesktop>(XbpWindow::desktopPart());
-    d->refreshSize();
+    OnGui([&] { d->refreshSize(); });
     return d;
 }
 
-PartRef SetAppWindow() { return g_appWindow.lock(); }
+PartRef SetAppWindow() { return OnGui([] { return g_appWindow.lock(); }); }
 
 PartRef SetAppWindow(const PartRef& window)
 {
-    PartRef old = g_appWindow.lock();
-    if (window) g_appWindow = window;
-    return old;
+    return OnGui([&] {
+        PartRef old = g_appWindow.lock();
+        if (window) g_appWindow = window;
+        return old;
+    });
 }
 
-PartRef SetAppFocus() { return detail::FocusPart(); }
+PartRef SetAppFocus() { return OnGui([] { return detail::FocusPart(); }); }
 
 PartRef SetAppFocus(const PartRef& part)
 {

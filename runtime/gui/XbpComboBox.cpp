@@ -6,7 +6,6 @@
 #include <QResizeEvent>
 #include <QStandardItemModel>
 
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -176,13 +175,13 @@ void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
         m_list->runCallback(nEvent == EVENT_ITEMMARKED ? m_list->itemMarked : m_list->itemSelected, mp1, mp2);
         return;
     }
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
+    XbpEntryField::handleEvent(nEvent, mp1, mp2);
 }
 
 void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
 {
     int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
-    if (type == XBPCOMBO_SIMPLE && (key == KEY_UP || key == KEY_DOWN)) {
+    if (type == XBPCOMBO_SIMPLE && (key == KEY_UP || key == KEY_DOWN) && !keyIgnored()) {
         // The arrows in the field move the mark in the list below it.
         OnGui([&] {
             QAbstractItemView* v = itemView();
@@ -195,13 +194,12 @@ void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& m
         detail::CurrentDispatch().native.reset();
         return;
     }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    XbpEntryField::defaultProcessing(nEvent, mp1, mp2);
 }
 
 void XbpComboBox::applyLook()
 {
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
+    XbpEntryField::applyLook();
     applyGeometry();  // the field's height follows the font
 }
 

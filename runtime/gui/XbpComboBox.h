@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "gui/XbpEntryField.h"
 #include "gui/XbpListBox.h"
 
 class QAbstractItemView;
@@ -18,8 +19,8 @@ class QStandardItemModel;
 
 namespace rt {
 
-class XbpComboBox : public XbpWindow {
-    RT_CLASS(XbpComboBox, XbpWindow)
+class XbpComboBox : public XbpEntryField {
+    RT_CLASS(XbpComboBox, XbpEntryField)
 public:
     XbpComboBox();
 
@@ -27,8 +28,7 @@ public:
     int markMode = XBPLISTBOX_MM_SINGLE;  // read by create()
     bool editable = true;                 // the field of the editable types takes typing
     int bufferLength = 32;
-    // A block. A number is the marked item's number; a text is the field's text.
-    Value dataLink;
+    // dataLink: a number is the marked item's number; a text is the field's text.
 
     std::shared_ptr<XbpListBox> listBox() const { return m_list; }
 
@@ -60,7 +60,6 @@ public:
 
 protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
 

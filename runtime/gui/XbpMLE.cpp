@@ -3,7 +3,6 @@
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -80,12 +79,6 @@ detail::WidgetRef XbpMLE::createWidget(detail::WidgetRef parentWidget)
     return e;
 }
 
-void XbpMLE::applyLook()
-{
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
-}
-
 bool XbpMLE::setData(const Value& value)
 {
     return OnGui([&] {
@@ -149,20 +142,5 @@ void XbpMLE::setMarked(int from, int to)
     });
 }
 
-void XbpMLE::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
-{
-    m_ignoreKey = false;
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
-    m_ignoreKey = false;
-}
-
-void XbpMLE::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
-{
-    if (nEvent == EVENT_KEYBOARD && m_ignoreKey) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-}
 
 }  // namespace rt

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 
 #include "gui/App.h"
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -104,22 +103,6 @@ Value XbpSLE::queryMarked() const
     });
 }
 
-void XbpSLE::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
-{
-    m_ignoreKey = false;
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
-    m_ignoreKey = false;
-}
-
-void XbpSLE::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
-{
-    if (nEvent == EVENT_KEYBOARD && m_ignoreKey) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-}
-
 namespace {
 PartRef focusPart()
 {
@@ -138,12 +121,6 @@ void KEYBOARD(std::string_view text)
     PartRef focus = focusPart();
     if (!focus) return;
     for (int code : detail::CharCodes(text)) PostAppEvent(EVENT_KEYBOARD, code, {}, focus);
-}
-
-void XbpSLE::applyLook()
-{
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
 }
 
 }  // namespace rt

@@ -7,19 +7,18 @@
 
 #include <string>
 
-#include "gui/XbpWindow.h"
+#include "gui/XbpEntryField.h"
 
 namespace rt {
 
-class XbpSLE : public XbpWindow {
-    RT_CLASS(XbpSLE, XbpWindow)
+class XbpSLE : public XbpEntryField {
+    RT_CLASS(XbpSLE, XbpEntryField)
 public:
     // Read by create(); setEditable() changes it afterwards.
     bool editable = true;
     bool border = true;
     int bufferLength = 32;  // characters the field takes
     int align = XBPSLE_LEFT;
-    Value dataLink;  // a block: read by setData() without argument, written by getData()
 
     // With a value: shows it (numbers, dates and logicals as text). Without:
     // shows what dataLink gives. The field counts as unchanged afterwards.
@@ -37,19 +36,8 @@ public:
     bool setMarked(const Value& fromTo);  // {from, to}
     Value queryMarked() const;            // {from, to}
 
-    // Called from the keyboard callback: the key being dispatched does not reach the field.
-    void ignoreKey() { m_ignoreKey = true; }
-
-    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
-
 protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
-    void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
-
-private:
-    bool m_ignoreKey = false;
 };
 
 // The keyboard buffer: each character of `text` becomes a keyboard event for

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/XbpSLE.h"
 
@@ -127,7 +126,7 @@ void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
         runCallback(endSpin, mp1, mp2);
         return;
     }
-    XbpWindow::handleEvent(nEvent, mp1, mp2);
+    XbpEntryField::handleEvent(nEvent, mp1, mp2);
 }
 
 void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
@@ -135,7 +134,7 @@ void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value&
     int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
     int step = key == KEY_UP ? 1 : key == KEY_DOWN ? -1 : key == KEY_PGUP ? 10 : key == KEY_PGDN ? -10 : 0;
     bool spun = false;
-    if (step) {
+    if (step && !keyIgnored()) {
         // Stepped here: the widget would wait for a key release that the queue does not carry.
         spun = OnGui([&] {
             auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
@@ -148,17 +147,11 @@ void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value&
     } else {
         if (nEvent == EVENT_LBDOWN) m_spunByUser = false;
         bool typing = nEvent == EVENT_KEYBOARD;
-        XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+        XbpEntryField::defaultProcessing(nEvent, mp1, mp2);
         if (nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) spun = m_spunByUser;
         if (typing || nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) m_spunByUser = false;
     }
     if (spun) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
-}
-
-void XbpSpinButton::applyLook()
-{
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
 }
 
 }  // namespace rt

@@ -4,14 +4,13 @@
 // keyboard callback.
 #pragma once
 
-#include "gui/XbpWindow.h"
+#include "gui/XbpEntryField.h"
 
 namespace rt {
 
-class XbpSpinButton : public XbpWindow {
-    RT_CLASS(XbpSpinButton, XbpWindow)
+class XbpSpinButton : public XbpEntryField {
+    RT_CLASS(XbpSpinButton, XbpEntryField)
 public:
-    Value dataLink;  // a block: read by setData() without argument, written by getData()
     bool padWithZeros = false;  // leading zeros up to the width of the upper limit
     bool fastSpin = false;      // the arrows speed up while held
     // A field that shows the value instead of the spin button's own.
@@ -35,8 +34,6 @@ public:
 protected:
     void doDestroy() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
-    void applyLook() override;
     void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
 
 private:

@@ -73,11 +73,14 @@ XbpWindow::XbpWindow() : m_native(std::make_unique<Native>()), m_queue(detail::C
 XbpWindow::~XbpWindow()
 {
     if (detail::Exiting()) return;
-    if (m_native->device) m_native->device->detach();
-    if (m_native->widget) {
-        detail::UnregisterWidget(m_native->widget);
-        delete m_native->widget.data();
-    }
+    // The last reference may go on another thread: the widget goes on the GUI thread.
+    OnGui([&] {
+        if (m_native->device) m_native->device->detach();
+        if (m_native->widget) {
+            detail::UnregisterWidget(m_native->widget);
+            delete m_native->widget.data();
+        }
+    });
 }
 
 // The front doors: each hands itself to the GUI thread and runs its worker there.
