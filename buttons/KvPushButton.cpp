@@ -5,7 +5,6 @@
 
 #include "controls/KvImages.h"
 #include "controls/KvStatic.h"
-#include "controls/StaticInternals.h"
 
 namespace kv {
 
@@ -30,7 +29,7 @@ Point PointOf(const Value& pair) { return {Num(pair, 0), Num(pair, 1)}; }
 Size SizeOf(const Value& pair) { return {Num(pair, 0), Num(pair, 1)}; }
 
 // A number, or a text naming an existing file: shown as a picture.
-bool IsImageContent(const Value& c) { return c.isNumber() || detail::FileExists(c); }
+bool IsImageContent(const Value& c) { return c.isNumber() || IsImageFile(c); }
 
 bool HasCarriageReturn(const Value& c) { return c.isText() && c.text().find('\r') != std::string::npos; }
 
@@ -83,7 +82,7 @@ void KvPushButton::resetMembers(const PresParams& pp)
     oCaption.reset();
 }
 
-Value KvPushButton::parentBackground() const { return detail::AskColor(setParent(), true); }
+Value KvPushButton::parentBackground() const { return PartColor(setParent(), true); }
 
 FrameKind KvPushButton::frameKind() const
 {
@@ -252,7 +251,7 @@ PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
         break;
     case KV_FLYOVER: {
         // The face takes the parent's background unless told otherwise.
-        const Value parentColor = detail::AskColor(parent, true);
+        const Value parentColor = PartColor(parent, true);
         bool found = false;
         for (auto& [id, value] : pp)
             if (id == XBP_PP_BGCLR && value.isNil()) {

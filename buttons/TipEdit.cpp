@@ -119,15 +119,18 @@ void TipNotice(const std::string& text)
     if (!registerDialog(ok)) return;
 
     const Size inner{360, 100};
-    Size desk = rt::AppDesktop()->currentSize();
-    Size outer = rt::XbpDialog::outerSizeFor(inner, *dlg);
-    dlg->create(rt::AppDesktop(), rt::SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer,
-                {}, false);
-    auto da = dlg->drawingArea();
-    label->create(da, {}, Point{15, 44}, Size{inner.w - 30, inner.h - 54});
-    ok->create(da, {}, Point{(inner.w - 80) / 2, 10}, Size{80, 24});
-    dlg->setModalState(XBP_DISP_APPMODAL);
-    dlg->show();
+    // Built in one trip to the GUI thread, so that the window appears whole.
+    rt::RunOnGui([&] {
+        Size desk = rt::AppDesktop()->currentSize();
+        Size outer = rt::XbpDialog::outerSizeFor(inner, *dlg);
+        dlg->create(rt::AppDesktop(), rt::SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2},
+                    outer, {}, false);
+        auto da = dlg->drawingArea();
+        label->create(da, {}, Point{15, 44}, Size{inner.w - 30, inner.h - 54});
+        ok->create(da, {}, Point{(inner.w - 80) / 2, 10}, Size{80, 24});
+        dlg->setModalState(XBP_DISP_APPMODAL);
+        dlg->show();
+    });
     PartRef previous = rt::SetAppFocus(ok);
 
     Value mp1, mp2;
@@ -188,21 +191,24 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         return cText;
     }
     const rt::PresParams buttonFont{{XBP_PP_COMPOUNDNAME, kTerminalFont}};
-    PartRef desktop = rt::AppDesktop();
-    Size desk = desktop->currentSize();
-    dlg->create(desktop, rt::SetAppWindow(), Point{desk.w / 2 - 188, desk.h / 2 - 95}, Size{376, 190},
-                {{XBP_PP_COMPOUNDNAME, kTerminalFont}}, false);
-    auto da = dlg->drawingArea();
-    da->setColorBG(GRA_CLR_BLACK);
-    dlg->setModalState(XBP_DISP_APPMODAL);
-    label->create(da, {}, Point{10, 150}, Size{350, 20},
-                  {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "12.Arial Bold"}});
-    mle->create(da, {}, Point{10, 40}, Size{350, 100},
-                {{XBP_PP_BGCLR, SYSCLR_EDITBG}, {XBP_PP_COMPOUNDNAME, kTerminalFont}, {27, 1}});
-    mle->setData();
-    save->create(da, da, Point{280, 10}, Size{80, 20}, buttonFont);
-    cancel->create(da, da, Point{180, 10}, Size{80, 20}, buttonFont);
-    dlg->show();
+    // Built in one trip to the GUI thread, so that the window appears whole.
+    rt::RunOnGui([&] {
+        PartRef desktop = rt::AppDesktop();
+        Size desk = desktop->currentSize();
+        dlg->create(desktop, rt::SetAppWindow(), Point{desk.w / 2 - 188, desk.h / 2 - 95}, Size{376, 190},
+                    {{XBP_PP_COMPOUNDNAME, kTerminalFont}}, false);
+        auto da = dlg->drawingArea();
+        da->setColorBG(GRA_CLR_BLACK);
+        dlg->setModalState(XBP_DISP_APPMODAL);
+        label->create(da, {}, Point{10, 150}, Size{350, 20},
+                      {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "12.Arial Bold"}});
+        mle->create(da, {}, Point{10, 40}, Size{350, 100},
+                    {{XBP_PP_BGCLR, SYSCLR_EDITBG}, {XBP_PP_COMPOUNDNAME, kTerminalFont}, {27, 1}});
+        mle->setData();
+        save->create(da, da, Point{280, 10}, Size{80, 20}, buttonFont);
+        cancel->create(da, da, Point{180, 10}, Size{80, 20}, buttonFont);
+        dlg->show();
+    });
     PartRef previous = rt::SetAppFocus(cancel);
     rt::SetAppFocus(mle);
 

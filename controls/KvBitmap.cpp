@@ -35,7 +35,7 @@ PartRef KvBitmap::doCreate(const rt::CreateArgs& a)
     oBitmap = std::make_shared<rt::XbpBitmap>();
     oBitmap->create(ps);
     ps->setViewPort(rt::GraRect{0, 0, shown.w, shown.h});
-    if (detail::FileExists(Bitmap)) oBitmap->loadFile(Bitmap.text());
+    if (IsImageFile(Bitmap)) oBitmap->loadFile(Bitmap.text());
     else oBitmap->load(nullptr, Bitmap.toInt());
     if (detail::TransparentColorsOffered()) oBitmap->transparentClr = oBitmap->getDefaultBGColor();
     oBitmap->draw(ps);

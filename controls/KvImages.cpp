@@ -68,7 +68,7 @@ bool IsIcon(const Value& icon)
     const rt::WinHandle module = OwnModule();
     rt::WinHandle h = 0;
     if (icon.isNumber()) h = rt::LoadIconA(module, icon.toInt());
-    else if (detail::FileExists(icon)) h = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, 0, 0, kLoadFlags);
+    else if (IsImageFile(icon)) h = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, 0, 0, kLoadFlags);
     return Release(h, true);
 }
 
@@ -92,7 +92,7 @@ Size BitmapSize(const Value& id)
     b->create();
     bool ok = false;
     if (id.isNumber()) ok = b->load(nullptr, id.toInt());
-    else if (detail::FileExists(id)) ok = b->loadFile(id.text());
+    else if (IsImageFile(id)) ok = b->loadFile(id.text());
     const Size s = ok ? Size{b->xSize(), b->ySize()} : Size{};
     b->destroy();
     return s;
@@ -101,7 +101,7 @@ Size BitmapSize(const Value& id)
 int ImageType(const Value& image)
 {
     const rt::WinHandle module = OwnModule();
-    const bool file = detail::FileExists(image);
+    const bool file = IsImageFile(image);
     rt::WinHandle h = 0;
     if (file) h = rt::LoadImageA(0, Trimmed(image.text()), rt::kImageIcon, 0, 0, kLoadFlags);
     else if (image.isNumber()) h = rt::LoadIconA(module, image.toInt());
@@ -174,7 +174,7 @@ std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, co
     Value shown;
     if (icon.isNumber()) {
         shown = icon;
-    } else if (detail::FileExists(icon)) {
+    } else if (IsImageFile(icon)) {
         const Size s = SizeOf(aSize).value_or(Size{});
         shown = double(rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, s.w, s.h, kLoadFlags));
     }
@@ -211,7 +211,7 @@ KvStaticRef AddBitmap(const PartRef& oDa, const Value& aPosArg, const Value& aSi
         // Natural size: the bitmap object itself, which lives as the static's caption.
         auto b = std::make_shared<rt::XbpBitmap>();
         b->create();
-        if (detail::FileExists(bitmap)) b->loadFile(bitmap.text());
+        if (IsImageFile(bitmap)) b->loadFile(bitmap.text());
         else if (bitmap.isNumber()) b->load(nullptr, bitmap.toInt());
         if (transparent && detail::TransparentColorsOffered()) b->transparentClr = b->getDefaultBGColor();
         s->caption = Value(b);
@@ -238,7 +238,7 @@ Value KvStretchImage(const Value& bitmap, const Value& aSizeArg)
     if (r <= 1 && bitmap.isNumber()) return bitmap;
 
     detail::SpaceBitmap src = detail::NewSpaceBitmap();
-    if (detail::FileExists(bitmap)) src.bmp->loadFile(bitmap.text());
+    if (IsImageFile(bitmap)) src.bmp->loadFile(bitmap.text());
     else src.bmp->load(nullptr, bitmap.toInt());
     if (r <= 1) {
         src.ps->destroy();

@@ -14,7 +14,7 @@ KvStaticRef ShadowText(const rt::PartRef& oDa, const Value& aPos, const Value& a
     const Value caption = captionArg.isNil() || (captionArg.isText() && captionArg.text().empty()) ? Value("")
                                                                                                     : captionArg;
     const int off = rt::Empty(nOffSet) ? 2 : nOffSet.toInt();
-    Value nColor = nColorArg.isNil() ? detail::AskColor(oDa, false) : nColorArg;
+    Value nColor = nColorArg.isNil() ? PartColor(oDa, false) : nColorArg;
 
     auto outer = rt::New<KvStatic>();
     Point pos;

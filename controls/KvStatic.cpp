@@ -107,11 +107,11 @@ void KvStatic::settleColors(const Args& a)
     // A parent that answers no colour number (none set, or a KvStatic
     // answering itself) leaves the system defaults.
     if (nColorBG.isNil()) {
-        Value v = detail::AskColor(a.parent, true);
+        Value v = PartColor(a.parent, true);
         nColorBG = v.isNil() ? Value(SYSCLR_FACE) : v;
     }
     if (nColorFG.isNil()) {
-        Value v = detail::AskColor(a.parent, false);
+        Value v = PartColor(a.parent, false);
         nColorFG = v.isNil() ? Value(SYSCLR_TEXT) : v;
     }
     if (nColorFrame.isNil()) nColorFrame = nColorBG;

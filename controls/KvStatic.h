@@ -98,4 +98,9 @@ using KvStaticRef = std::shared_ptr<KvStatic>;
 // Colour of a shadow under text of colour c: c + 7 for c below 8, else c - 7.
 int ShadowColor(int c);
 
+// A colour the part reports for itself, as a number; NIL when it reports
+// none or something that is no colour (a KvStatic answers itself). A KvStatic
+// whose drawing area is the static itself answers through its base part.
+rt::Value PartColor(const rt::PartRef& part, bool background);
+
 }  // namespace kv

@@ -12,7 +12,16 @@
 #include "gui/GuiThread.h"
 #include "gui/XbpWindow.h"
 
+class QAbstractItemView;
+class QComboBox;
+class QLineEdit;
 class QPainter;
+class QStandardItemModel;
+
+namespace rt {
+class XbpComboBox;
+class XbpListBox;
+}
 
 namespace rt::detail {
 
@@ -40,6 +49,22 @@ QWidget* WidgetOf(const std::shared_ptr<T>& part)
     return WidgetOf(part.get());
 }
 inline QWidget* ContainerOf(const XbpWindow* part) { return part ? PartAccess::container(part) : nullptr; }
+
+// Where a part's look is drawn: the painter and the rectangle.
+struct PaintArea {
+    QPainter& painter;
+    QRect rect;
+};
+
+// The parts of a combo box's native widget.
+QStandardItemModel* ComboItemModel(const XbpComboBox& combo);
+QAbstractItemView* ComboItemView(const XbpComboBox& combo);  // the simple type's list
+QComboBox* ComboBoxOf(const XbpComboBox& combo);             // the drop-down types
+QLineEdit* ComboEntry(const XbpComboBox& combo);             // the editable types' field
+
+// Posts the item notifications of a view or a combo box to `target`.
+void ConnectListView(XbpListBox& list, QAbstractItemView* view, const PartRef& target);
+void ConnectListBox(XbpListBox& list, QComboBox* box, const PartRef& target);
 
 struct NativeInput {
     std::unique_ptr<QEvent> event;

@@ -68,7 +68,7 @@ detail::WidgetRef XbpComboBox::createWidget(detail::WidgetRef parentWidget)
         c->edit->setReadOnly(!editable);
         c->edit->setContextMenuPolicy(Qt::NoContextMenu);
         c->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
-        m_list->connectView(c->list, self());
+        detail::ConnectListView(*m_list, c->list, self());
         // The field shows the marked item, as the user marks it.
         QObject::connect(c->list->selectionModel(), &QItemSelectionModel::currentChanged,
                          [c](const QModelIndex& current) {
@@ -87,29 +87,29 @@ detail::WidgetRef XbpComboBox::createWidget(detail::WidgetRef parentWidget)
     }
     b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     b->setContextMenuPolicy(Qt::NoContextMenu);
-    m_list->connectBox(b, self());
+    detail::ConnectListBox(*m_list, b, self());
     return b;
 }
 
-QStandardItemModel* XbpComboBox::itemModel() const
+QStandardItemModel* detail::ComboItemModel(const XbpComboBox& combo)
 {
-    if (auto* c = dynamic_cast<SimpleCombo*>(detail::WidgetOf(this))) return c->model;
-    if (auto* b = comboBox()) return qobject_cast<QStandardItemModel*>(b->model());
+    if (auto* c = dynamic_cast<SimpleCombo*>(WidgetOf(&combo))) return c->model;
+    if (auto* b = ComboBoxOf(combo)) return qobject_cast<QStandardItemModel*>(b->model());
     return nullptr;
 }
 
-QAbstractItemView* XbpComboBox::itemView() const
+QAbstractItemView* detail::ComboItemView(const XbpComboBox& combo)
 {
-    auto* c = dynamic_cast<SimpleCombo*>(detail::WidgetOf(this));
+    auto* c = dynamic_cast<SimpleCombo*>(WidgetOf(&combo));
     return c ? c->list : nullptr;
 }
 
-QComboBox* XbpComboBox::comboBox() const { return qobject_cast<QComboBox*>(detail::WidgetOf(this)); }
+QComboBox* detail::ComboBoxOf(const XbpComboBox& combo) { return qobject_cast<QComboBox*>(WidgetOf(&combo)); }
 
-QLineEdit* XbpComboBox::entry() const
+QLineEdit* detail::ComboEntry(const XbpComboBox& combo)
 {
-    if (auto* c = dynamic_cast<SimpleCombo*>(detail::WidgetOf(this))) return c->edit;
-    if (auto* b = comboBox()) return b->lineEdit();
+    if (auto* c = dynamic_cast<SimpleCombo*>(WidgetOf(&combo))) return c->edit;
+    if (auto* b = ComboBoxOf(combo)) return b->lineEdit();
     return nullptr;
 }
 
@@ -125,7 +125,7 @@ void XbpComboBox::applyGeometry()
     int field = fieldHeight();
     int top = containerHeight() - m_pos.y - m_size.h;
     w->setGeometry(m_pos.x, top, std::max(m_size.w, 0), field);
-    if (auto* b = comboBox()) {
+    if (auto* b = detail::ComboBoxOf(*this)) {
         int row = std::max(QFontMetrics(b->font()).height() + 2, 1);
         b->setMaxVisibleItems(std::max(1, (m_size.h - field) / row));
     }
@@ -141,7 +141,7 @@ bool XbpComboBox::setData(const Value& value)
         for (int i = 1, n = numItems(); i <= n && !found; ++i)
             if (getItem(i) == v.text()) found = i;
         m_list->setData(found);
-        if (QLineEdit* e = entry()) e->setText(detail::QText(v.text()));
+        if (QLineEdit* e = detail::ComboEntry(*this)) e->setText(detail::QText(v.text()));
         return true;
     });
 }
@@ -162,8 +162,8 @@ Value XbpComboBox::getData()
 std::string XbpComboBox::editBuffer() const
 {
     return OnGui([&]() -> std::string {
-        if (QLineEdit* e = entry()) return detail::StdText(e->text());
-        if (auto* b = comboBox()) return detail::StdText(b->currentText());
+        if (QLineEdit* e = detail::ComboEntry(*this)) return detail::StdText(e->text());
+        if (auto* b = detail::ComboBoxOf(*this)) return detail::StdText(b->currentText());
         return {};
     });
 }
@@ -184,8 +184,8 @@ void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& m
     if (type == XBPCOMBO_SIMPLE && (key == KEY_UP || key == KEY_DOWN) && !keyIgnored()) {
         // The arrows in the field move the mark in the list below it.
         OnGui([&] {
-            QAbstractItemView* v = itemView();
-            QStandardItemModel* m = itemModel();
+            QAbstractItemView* v = detail::ComboItemView(*this);
+            QStandardItemModel* m = detail::ComboItemModel(*this);
             if (!v || !m || m->rowCount() == 0) return;
             int row = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
             row = std::clamp(row + (key == KEY_DOWN ? 1 : -1), 0, m->rowCount() - 1);

@@ -12,11 +12,6 @@
 #include "gui/XbpEntryField.h"
 #include "gui/XbpListBox.h"
 
-class QAbstractItemView;
-class QComboBox;
-class QLineEdit;
-class QStandardItemModel;
-
 namespace rt {
 
 class XbpComboBox : public XbpEntryField {
@@ -51,12 +46,6 @@ public:
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
     void applyGeometry() override;
-
-    // Layer only: the parts of the native widget.
-    QStandardItemModel* itemModel() const;
-    QAbstractItemView* itemView() const;  // the simple type's list
-    QComboBox* comboBox() const;          // the drop-down types
-    QLineEdit* entry() const;             // the editable types' field
 
 protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;

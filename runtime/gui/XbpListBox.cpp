@@ -41,63 +41,65 @@ detail::WidgetRef XbpListBox::createWidget(detail::WidgetRef parentWidget)
     v->setVerticalScrollBarPolicy(vertScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     v->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     v->setContextMenuPolicy(Qt::NoContextMenu);
-    connectView(v, self());
+    detail::ConnectListView(*this, v, self());
     return v;
 }
 
-void XbpListBox::connectView(QAbstractItemView* v, const PartRef& target)
+void detail::ConnectListView(XbpListBox& list, QAbstractItemView* v, const PartRef& target)
 {
     std::weak_ptr<XbpWindow> weak = target;
     // These run while default processing hands input back: they only post.
-    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, [this, v, weak] {
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, [&list, v, weak] {
         auto t = weak.lock();
-        if (!t || quiet()) return;
+        if (!t || list.quiet()) return;
         PostAppEvent(EVENT_ITEMMARKED, v->currentIndex().row() + 1, {}, t);
     });
-    QObject::connect(v, &QAbstractItemView::activated, [this, weak](const QModelIndex& index) {
+    QObject::connect(v, &QAbstractItemView::activated, [&list, weak](const QModelIndex& index) {
         auto t = weak.lock();
-        if (!t || quiet()) return;
+        if (!t || list.quiet()) return;
         PostAppEvent(EVENT_ITEMSELECTED, index.row() + 1, {}, t);
     });
 }
 
-void XbpListBox::connectBox(QComboBox* b, const PartRef& target)
+void detail::ConnectListBox(XbpListBox& list, QComboBox* b, const PartRef& target)
 {
     std::weak_ptr<XbpWindow> weak = target;
-    QObject::connect(b, &QComboBox::currentIndexChanged, [this, weak](int index) {
+    QObject::connect(b, &QComboBox::currentIndexChanged, [&list, weak](int index) {
         auto t = weak.lock();
-        if (!t || quiet() || index < 0) return;
+        if (!t || list.quiet() || index < 0) return;
         PostAppEvent(EVENT_ITEMMARKED, index + 1, {}, t);
     });
-    QObject::connect(b, &QComboBox::activated, [this, weak](int index) {
+    QObject::connect(b, &QComboBox::activated, [&list, weak](int index) {
         auto t = weak.lock();
-        if (!t || quiet() || index < 0) return;
+        if (!t || list.quiet() || index < 0) return;
         PostAppEvent(EVENT_ITEMSELECTED, index + 1, {}, t);
     });
 }
 
-QStandardItemModel* XbpListBox::model() const
+namespace {
+QStandardItemModel* modelOf(const XbpListBox* l)
 {
-    if (m_combo) return m_combo->itemModel();
-    auto* v = static_cast<QAbstractItemView*>(detail::WidgetOf(this));
+    if (l->combo()) return detail::ComboItemModel(*l->combo());
+    auto* v = static_cast<QAbstractItemView*>(detail::WidgetOf(l));
     return v ? static_cast<QStandardItemModel*>(v->model()) : nullptr;
 }
 
-QAbstractItemView* XbpListBox::view() const
+QAbstractItemView* viewOf(const XbpListBox* l)
 {
-    if (m_combo) return m_combo->itemView();
-    return static_cast<QAbstractItemView*>(detail::WidgetOf(this));
+    if (l->combo()) return detail::ComboItemView(*l->combo());
+    return static_cast<QAbstractItemView*>(detail::WidgetOf(l));
 }
 
-QComboBox* XbpListBox::box() const { return m_combo ? m_combo->comboBox() : nullptr; }
+QComboBox* boxOf(const XbpListBox* l) { return l->combo() ? detail::ComboBoxOf(*l->combo()) : nullptr; }
+}  // namespace
 
 int XbpListBox::addItem(const std::string& text)
 {
     return OnGui([&] {
-        auto* m = model();
+        auto* m = modelOf(this);
         if (!m) return 0;
         Quiet q(*this);
-        int before = box() ? box()->currentIndex() : 0;
+        int before = boxOf(this) ? boxOf(this)->currentIndex() : 0;
         m->appendRow(new QStandardItem(detail::QText(text)));
         keepUnmarked(before);
         return m->rowCount();
@@ -107,10 +109,10 @@ int XbpListBox::addItem(const std::string& text)
 int XbpListBox::insItem(int n, const std::string& text)
 {
     return OnGui([&] {
-        auto* m = model();
+        auto* m = modelOf(this);
         if (!m) return 0;
         Quiet q(*this);
-        int before = box() ? box()->currentIndex() : 0;
+        int before = boxOf(this) ? boxOf(this)->currentIndex() : 0;
         m->insertRow(std::clamp(n - 1, 0, m->rowCount()), new QStandardItem(detail::QText(text)));
         keepUnmarked(before);
         return m->rowCount();
@@ -120,7 +122,7 @@ int XbpListBox::insItem(int n, const std::string& text)
 int XbpListBox::delItem(int n)
 {
     return OnGui([&] {
-        auto* m = model();
+        auto* m = modelOf(this);
         if (!m) return 0;
         Quiet q(*this);
         if (n >= 1 && n <= m->rowCount()) m->removeRow(n - 1);
@@ -131,7 +133,7 @@ int XbpListBox::delItem(int n)
 std::string XbpListBox::getItem(int n) const
 {
     return OnGui([&]() -> std::string {
-        auto* m = model();
+        auto* m = modelOf(this);
         if (!m || n < 1 || n > m->rowCount()) return {};
         return detail::StdText(m->item(n - 1)->text());
     });
@@ -140,7 +142,7 @@ std::string XbpListBox::getItem(int n) const
 bool XbpListBox::setItem(int n, const std::string& text)
 {
     return OnGui([&] {
-        auto* m = model();
+        auto* m = modelOf(this);
         if (!m || n < 1 || n > m->rowCount()) return false;
         Quiet q(*this);
         m->item(n - 1)->setText(detail::QText(text));
@@ -151,7 +153,7 @@ bool XbpListBox::setItem(int n, const std::string& text)
 bool XbpListBox::clear()
 {
     return OnGui([&] {
-        auto* m = model();
+        auto* m = modelOf(this);
         if (!m) return false;
         Quiet q(*this);
         m->removeRows(0, m->rowCount());
@@ -162,7 +164,7 @@ bool XbpListBox::clear()
 int XbpListBox::numItems() const
 {
     return OnGui([&] {
-        auto* m = model();
+        auto* m = modelOf(this);
         return m ? m->rowCount() : 0;
     });
 }
@@ -170,16 +172,16 @@ int XbpListBox::numItems() const
 void XbpListBox::keepUnmarked(int before)
 {
     // A drop-down list marks its first item by itself; the runtime's stays unmarked.
-    if (QComboBox* b = box(); b && before < 0 && b->currentIndex() >= 0) b->setCurrentIndex(-1);
+    if (QComboBox* b = boxOf(this); b && before < 0 && b->currentIndex() >= 0) b->setCurrentIndex(-1);
 }
 
 Value XbpListBox::getData()
 {
     Value marked = OnGui([this] {
         std::vector<int> rows;
-        if (QComboBox* b = box()) {
+        if (QComboBox* b = boxOf(this)) {
             if (b->currentIndex() >= 0) rows.push_back(b->currentIndex() + 1);
-        } else if (QAbstractItemView* v = view()) {
+        } else if (QAbstractItemView* v = viewOf(this)) {
             for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.push_back(i.row() + 1);
             std::sort(rows.begin(), rows.end());
         }
@@ -201,13 +203,13 @@ bool XbpListBox::setData(const Value& marked)
         else
             for (std::size_t i = 0; i < v.size(); ++i) rows.push_back(v.at(i).toInt());
         Quiet q(*this);
-        if (QComboBox* b = box()) {
+        if (QComboBox* b = boxOf(this)) {
             int n = rows.empty() ? 0 : rows.front();
             b->setCurrentIndex(n >= 1 && n <= b->count() ? n - 1 : -1);
             return n >= 1 && n <= b->count();
         }
-        QAbstractItemView* view = this->view();
-        auto* m = model();
+        QAbstractItemView* view = viewOf(this);
+        auto* m = modelOf(this);
         if (!view || !m) return false;
         view->selectionModel()->clearSelection();
         bool first = true;
@@ -227,7 +229,7 @@ bool XbpListBox::setData(const Value& marked)
 int XbpListBox::getTopItem() const
 {
     return OnGui([&] {
-        QAbstractItemView* v = view();
+        QAbstractItemView* v = viewOf(this);
         if (!v) return 0;
         QModelIndex top = v->indexAt(QPoint(2, 2));
         return top.isValid() ? top.row() + 1 : 0;
@@ -237,8 +239,8 @@ int XbpListBox::getTopItem() const
 bool XbpListBox::setTopItem(int n)
 {
     return OnGui([&] {
-        QAbstractItemView* v = view();
-        auto* m = model();
+        QAbstractItemView* v = viewOf(this);
+        auto* m = modelOf(this);
         if (!v || !m || n < 1 || n > m->rowCount()) return false;
         v->scrollTo(m->index(n - 1, 0), QAbstractItemView::PositionAtTop);
         return true;

@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        m_part->paintStatic(p, rect());
+        m_part->paintStatic({p, rect()});
         detail::PartAccess::paintLayer(m_part, p);
     }
 
@@ -117,8 +117,10 @@ Size XbpStatic::captionSize() const
     }
 }
 
-void XbpStatic::paintStatic(QPainter& p, const QRect& r)
+void XbpStatic::paintStatic(const detail::PaintArea& area)
 {
+    QPainter& p = area.painter;
+    const QRect& r = area.rect;
     const int type = m_shownType, options = m_shownOptions;
     const int bg = effectiveColorBG();
     const int fg = effectiveColorFG();

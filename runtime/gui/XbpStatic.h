@@ -9,10 +9,11 @@
 
 #include "gui/XbpWindow.h"
 
-class QPainter;
-class QRect;
-
 namespace rt {
+
+namespace detail {
+struct PaintArea;
+}
 
 class XbpStatic : public XbpWindow {
     RT_CLASS(XbpStatic, XbpWindow)
@@ -29,8 +30,8 @@ public:
     // The size the caption needs (text lines, or the picture's own size).
     Size captionSize() const;
 
-    // Layer only.
-    void paintStatic(QPainter& p, const QRect& r);
+    // Layer only: draws the look of the type.
+    void paintStatic(const detail::PaintArea& area);
 
 protected:
     PartRef doCreate(const CreateArgs& args) override;
