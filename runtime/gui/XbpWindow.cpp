@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <cassert>
 
 #include "gra/Colors.h"
 #include "gra/FontMap.h"
@@ -131,7 +132,12 @@ void XbpWindow::doInit(const CreateArgs& a)
     if (a.parent) m_parent = a.parent;
 }
 
-QWidget* detail::PartAccess::widget(const XbpWindow* part) { return part->m_native->widget; }
+QWidget* detail::PartAccess::widget(const XbpWindow* part)
+{
+    // A method that reaches the widget without handing itself over stops here (debug builds).
+    assert(AtGui() || Exiting());
+    return part->m_native->widget;
+}
 
 QWidget* detail::PartAccess::container(const XbpWindow* part)
 {
