@@ -17,6 +17,7 @@ class QComboBox;
 class QLineEdit;
 class QPainter;
 class QStandardItemModel;
+class QTreeWidgetItem;
 
 namespace rt {
 class XbpComboBox;
@@ -65,6 +66,11 @@ QLineEdit* ComboEntry(const XbpComboBox& combo);             // the editable typ
 // Posts the item notifications of a view or a combo box to `target`.
 void ConnectListView(XbpListBox& list, QAbstractItemView* view, const PartRef& target);
 void ConnectListBox(XbpListBox& list, QComboBox* box, const PartRef& target);
+
+// A tree view item's native item, opaque in the item's header: the handle is the item's address.
+struct TreeNode;
+inline QTreeWidgetItem* NativeItemOf(TreeNode* node) { return reinterpret_cast<QTreeWidgetItem*>(node); }
+inline TreeNode* TreeNodeOf(QTreeWidgetItem* item) { return reinterpret_cast<TreeNode*>(item); }
 
 struct NativeInput {
     std::unique_ptr<QEvent> event;

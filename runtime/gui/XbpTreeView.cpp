@@ -58,7 +58,7 @@ public:
 
 Value itemValue(QTreeWidgetItem* native)
 {
-    XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(native);
+    XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(native));
     return owner ? Value(owner->ref()) : Value();
 }
 }  // namespace
@@ -115,14 +115,14 @@ detail::WidgetRef XbpTreeView::createWidget(detail::WidgetRef parentWidget)
     QObject::connect(t, &QTreeWidget::itemActivated,
                      [post](QTreeWidgetItem* item, int) { post(EVENT_ITEMSELECTED, item); });
     QObject::connect(t, &QTreeWidget::itemExpanded, [post](QTreeWidgetItem* native) {
-        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(native)) {
+        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(native))) {
             owner->m_expanded = true;
             owner->applyIcon();
         }
         post(EVENT_ITEMEXPANDED, native);
     });
     QObject::connect(t, &QTreeWidget::itemCollapsed, [post](QTreeWidgetItem* native) {
-        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(native)) {
+        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(native))) {
             owner->m_expanded = false;
             owner->applyIcon();
         }
@@ -135,7 +135,7 @@ void XbpTreeView::afterCreate()
 {
     auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
     Quiet q(this);
-    m_root->bind(this, t->invisibleRootItem());
+    m_root->bind(this, detail::TreeNodeOf(t->invisibleRootItem()));
     std::vector<XbpTreeViewItem*> stack{m_root.get()};
     while (!stack.empty()) {
         XbpTreeViewItem* i = stack.back();
@@ -174,7 +174,7 @@ TreeItemRef XbpTreeView::getData() const
     return OnGui([&]() -> TreeItemRef {
         auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
         if (!t) return nullptr;
-        XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(t->currentItem());
+        XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(t->currentItem()));
         return owner ? owner->ref() : nullptr;
     });
 }
@@ -184,7 +184,7 @@ bool XbpTreeView::setData(const TreeItemRef& item)
     return OnGui([&] {
         auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
         if (!t) return false;
-        QTreeWidgetItem* native = item ? item->native() : t->currentItem();
+        QTreeWidgetItem* native = item ? detail::NativeItemOf(item->native()) : t->currentItem();
         if (!native || (item && item->treeView() != this) || native == t->invisibleRootItem()) return false;
         // Closed ancestors open, outermost first, each reported as opened.
         std::vector<QTreeWidgetItem*> closed;
@@ -207,7 +207,7 @@ TreeItemRef XbpTreeView::itemFromPos(Point pos) const
         if (!t->viewport()->rect().contains(inViewport)) return nullptr;
         // The whole line belongs to its item, indentation and the space right of the caption too.
         QPoint onLine(t->header()->sectionViewportPosition(0) + 1, inViewport.y());
-        XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(t->itemAt(onLine));
+        XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(t->itemAt(onLine)));
         return owner ? owner->ref() : nullptr;
     });
 }

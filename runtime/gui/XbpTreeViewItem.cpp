@@ -54,20 +54,22 @@ XbpTreeViewItem::~XbpTreeViewItem()
 {
     if (m_native && !m_root) {
         for (auto& c : m_children) c->unbind();  // Qt deletes them with this one
-        delete m_native;
+        delete detail::NativeItemOf(m_native);
     }
 }
 
-XbpTreeViewItem* XbpTreeViewItem::ownerOf(QTreeWidgetItem* native)
+XbpTreeViewItem* XbpTreeViewItem::ownerOf(detail::TreeNode* node)
 {
+    QTreeWidgetItem* native = detail::NativeItemOf(node);
     return native && native->type() == kNativeType ? static_cast<NativeItem*>(native)->owner : nullptr;
 }
 
-void XbpTreeViewItem::makeNative(QTreeWidgetItem* parentNative, int index)
+void XbpTreeViewItem::makeNative(detail::TreeNode* parentNode, int index)
 {
+    QTreeWidgetItem* parentNative = detail::NativeItemOf(parentNode);
     auto* n = new NativeItem(this);
     n->setText(0, detail::QText(detail::DisplayText(m_caption)));
-    m_native = n;
+    m_native = detail::TreeNodeOf(n);
     applyIcon();
     if (index < 0 || index >= parentNative->childCount())
         parentNative->addChild(n);
@@ -96,7 +98,7 @@ void XbpTreeViewItem::applyIcon()
 {
     if (!m_native || m_root) return;
     int normal = m_expanded && expandedImage ? expandedImage : image;
-    m_native->setIcon(0, itemIcon(normal, markedImage ? markedImage : normal));
+    detail::NativeItemOf(m_native)->setIcon(0, itemIcon(normal, markedImage ? markedImage : normal));
 }
 
 int XbpTreeViewItem::level() const
@@ -132,7 +134,7 @@ bool XbpTreeViewItem::delItem(const TreeItemRef& child)
         TreeItemRef keep = *it;
         m_children.erase(it);
         XbpTreeView::Quiet quiet(m_view);
-        if (QTreeWidgetItem* n = keep->m_native) {
+        if (QTreeWidgetItem* n = detail::NativeItemOf(keep->m_native)) {
             keep->unbind();
             delete n;
         }
@@ -164,7 +166,7 @@ bool XbpTreeViewItem::expand(bool open)
         m_expanded = open;
         if (m_native) {
             XbpTreeView::Quiet quiet(m_view);
-            m_native->setExpanded(open);
+            detail::NativeItemOf(m_native)->setExpanded(open);
         }
         applyIcon();
         return true;
@@ -174,7 +176,7 @@ bool XbpTreeViewItem::expand(bool open)
 bool XbpTreeViewItem::isExpanded() const
 {
     return OnGui([&] {
-        return m_native && !m_root ? m_native->isExpanded() : m_expanded;
+        return m_native && !m_root ? detail::NativeItemOf(m_native)->isExpanded() : m_expanded;
     });
 }
 
@@ -182,7 +184,7 @@ bool XbpTreeViewItem::setCaption(const Value& caption)
 {
     return OnGui([&] {
         m_caption = caption.isNil() ? Value("") : caption;
-        if (m_native && !m_root) m_native->setText(0, detail::QText(detail::DisplayText(m_caption)));
+        if (m_native && !m_root) detail::NativeItemOf(m_native)->setText(0, detail::QText(detail::DisplayText(m_caption)));
         return true;
     });
 }
