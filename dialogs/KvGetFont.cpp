@@ -16,6 +16,7 @@ namespace {
 constexpr std::array<std::string_view, 6> kFontNames = {"CaptionFont", "SmCaptionFont", "MenuFont",
                                                          "StatusFont",  "MessageFont",   "IconFont"};
 constexpr std::string_view kDefaultFont = "MessageFont";
+constexpr long kMinPoints = 6, kMaxPoints = 72;
 constexpr std::string_view kWindowMetrics = "HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics";
 
 unsigned char byteAt(const std::string& s, std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
@@ -23,6 +24,59 @@ unsigned char byteAt(const std::string& s, std::size_t i) { return i < s.size() 
 int int16At(const std::string& s, std::size_t i)
 {
     return rt::Bin2I(std::string{char(byteAt(s, i)), char(byteAt(s, i + 1))});
+}
+
+// The wide record's face: UTF-16 units up to a zero unit or the record's
+// end, written as UTF-8; a surrogate without its pair becomes U+FFFD.
+std::string wideFace(const std::string& record, std::size_t at)
+{
+    auto unit = [&](std::size_t i) { return char32_t(byteAt(record, i)) | char32_t(byteAt(record, i + 1)) << 8; };
+    std::string face;
+    for (std::size_t i = at; i + 1 < record.size() && unit(i) != 0; i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < record.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            face += char(c);
+        } else if (c < 0x800) {
+            face += char(0xC0 | c >> 6);
+            face += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            face += char(0xE0 | c >> 12);
+            face += char(0x80 | (c >> 6 & 0x3F));
+            face += char(0x80 | (c & 0x3F));
+        } else {
+            face += char(0xF0 | c >> 18);
+            face += char(0x80 | (c >> 12 & 0x3F));
+            face += char(0x80 | (c >> 6 & 0x3F));
+            face += char(0x80 | (c & 0x3F));
+        }
+    }
+    return face;
+}
+
+// The short record's face: one byte a character up to a zero byte.
+std::string shortFace(const std::string& record, std::size_t at)
+{
+    std::string face;
+    for (std::size_t i = at; i < record.size() && record[i] != '\0'; ++i) face += record[i];
+    return face;
+}
+
+bool isWide(const std::string& record) { return record.size() > 60; }
+
+std::string face(const std::string& record) { return isWide(record) ? wideFace(record, 28) : shortFace(record, 18); }
+
+// The height as stored in the short record; in the wide one, pixels at 96
+// dots per inch turned into points.
+long pointSize(const std::string& record)
+{
+    long size = int16At(record, 0);
+    return isWide(record) ? long(rt::Round(std::fabs(size * 0.75))) : size;
 }
 
 std::string valueName(const rt::Value& cWinFont)
@@ -39,16 +93,10 @@ std::string valueName(const rt::Value& cWinFont)
 
 std::string CompoundNameOfLogFont(const std::string& record)
 {
-    const bool wide = record.size() > 60;
-    const std::size_t step = wide ? 2 : 1;
-    const std::size_t weightAt = wide ? 16 : 8, italicAt = wide ? 20 : 10, charSetAt = wide ? 23 : 13,
-                      faceAt = wide ? 28 : 18;
+    const bool wide = isWide(record);
+    const std::size_t weightAt = wide ? 16 : 8, italicAt = wide ? 20 : 10, charSetAt = wide ? 23 : 13;
 
-    long size = int16At(record, 0);
-    if (wide) size = long(rt::Round(std::fabs(size * 0.75)));
-
-    std::string name = std::to_string(size) + ".";
-    for (std::size_t i = faceAt; i < record.size() && record[i] != '\0'; i += step) name += record[i];
+    std::string name = std::to_string(pointSize(record)) + "." + face(record);
     if (int16At(record, weightAt) >= 700) name += " Bold";
     if (byteAt(record, italicAt) == 1) name += " Italic";
     if (byteAt(record, charSetAt) == 204) name += " (Cyrillic)";
@@ -62,10 +110,11 @@ std::string KvGetFont(const rt::Value& cWinFont)
     if (!reg.Status()) reg.Create();
     reg.ReadBinType("C");
     rt::Value record = reg.GetValue(name);
-    // Callers build fonts from the result: a record with no face would give
-    // them a size alone, so the store's own default stands in.
-    const std::size_t faceAt = record.isText() && record.text().size() > 60 ? 28 : 18;
-    if (!record.isText() || record.text().size() <= faceAt || record.text()[faceAt] == '\0')
+    // Callers size their buttons and boxes from the result: only a font
+    // record (binary data) with a face and a size people read stands; for
+    // anything else the store's own default does.
+    if (reg.nValueType() != rt::REG_BINARY || !record.isText() || face(record.text()).empty() ||
+        pointSize(record.text()) < kMinPoints || pointSize(record.text()) > kMaxPoints)
         record = rt::RegistryDefaultFontRecord(kDefaultFont);
     return CompoundNameOfLogFont(record.text());
 }

@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/Value.h"
 #include "db/Db.h"
+#include "db/DbError.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
 
@@ -135,7 +136,14 @@ void KvLang(std::string_view cLanguage)
     try {
         if (!rt::File(kTable)) rt::DbCreate(kTable, tableStructure());
         if (rt::Used()) rt::DbCloseArea();
-        rt::DbUseArea(true, {}, kAlias, kAlias, false, false);
+        try {
+            rt::DbUseArea(true, {}, kAlias, kAlias, false, false);
+        } catch (const rt::RuntimeError& e) {
+            // The table only caches the header: a damaged one is made anew.
+            if (e.genCode() != rt::dbcode::Corruption) throw;
+            rt::DbCreate(kTable, tableStructure());
+            rt::DbUseArea(true, {}, kAlias, kAlias, false, false);
+        }
         opened = true;
         if (rt::RecCount() > 0) rt::DbZap();
         fillTable(lines);

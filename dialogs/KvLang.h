@@ -20,8 +20,9 @@ inline constexpr std::array<std::string_view, 31> kCaptionFields = {
 // equals cLanguage trimmed and upper-cased (the first block when cLanguage is
 // blank; empty texts when no block matches). Without the header nothing else
 // happens. The table the caller has open in the current work area is closed.
-// Failures of the table (it cannot be made or opened for exclusive use) leave
-// the captions as they were and are reported on stderr.
+// A damaged table is made again from the header. Failures of the table (it
+// cannot be made or opened for exclusive use) leave the captions as they were
+// and are reported on stderr.
 void KvLang(std::string_view cLanguage = {});
 
 }  // namespace kv

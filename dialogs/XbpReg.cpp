@@ -50,6 +50,10 @@ std::string expand(std::string text)
     return text;
 }
 
+// A DWORD holds the number as a signed or an unsigned 32-bit value; anything
+// else would be stored wrapped.
+bool fitsDword(double n) { return n >= -2147483648.0 && n <= 4294967295.0; }
+
 std::string withoutLastByte(const std::string& data, std::uint32_t size)
 {
     return data.substr(0, size > 0 ? size - 1 : 0);
@@ -187,6 +191,7 @@ rt::Value XbpReg::GetValue(std::string_view cName)
 {
     m_nCallSuccess = 1;
     m_xValue = rt::Value();
+    m_nValueType = 0;
     if (RegOpenKeyEx(m_cKey, rt::KEY_READ) == 0) {
         // Sized from what this open just found, and grown once when the value
         // grew in between: a value is never missed for a stale size.
@@ -204,6 +209,7 @@ rt::Value XbpReg::GetValue(std::string_view cName)
         }
         if (m_nCallSuccess == 0) {
             std::string data = buf.substr(0, size);
+            m_nValueType = type;
             switch (type) {
             case rt::REG_SZ: m_xValue = withoutLastByte(data, size); break;
             case rt::REG_EXPAND_SZ: m_xValue = expand(withoutLastByte(data, size)); break;
@@ -228,15 +234,16 @@ int XbpReg::SetValue(std::string_view cName, const rt::Value& xValue)
     } else if (xValue.isText() && settingIs(m_cSaveStringTypeAs, 'B')) {
         type = rt::REG_BINARY;
         data = xValue.text();
-    } else if (xValue.isNumber()) {
+    } else if (xValue.isNumber() && fitsDword(xValue.number())) {
         type = rt::REG_DWORD;
         data = rt::L2Bin(xValue.number());
     } else if (xValue.isArray()) {
         type = rt::REG_BINARY;
         data = rt::Var2Bin(xValue);
     } else {
-        // Logicals, dates, NIL, objects and texts under an unknown setting
-        // have no registry form: refused, nothing written.
+        // Logicals, dates, NIL, objects, texts under an unknown setting and
+        // numbers 32 bits cannot hold have no registry form: refused, nothing
+        // written.
         m_nCallSuccess = rt::ERROR_INVALID_PARAMETER;
         return m_nCallSuccess;
     }

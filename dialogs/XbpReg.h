@@ -73,9 +73,9 @@ public:
     // four bytes as a signed number); NIL for other types and failures.
     rt::Value GetValue(std::string_view cName);
     // Writes a text (REG_SZ with save setting "C", REG_BINARY with "B"), a
-    // number (REG_DWORD) or an array (REG_BINARY, serialised); the result
-    // code, 0 when written. Other values are refused with
-    // ERROR_INVALID_PARAMETER and nothing is written.
+    // number from -2147483648 to 4294967295 (REG_DWORD) or an array
+    // (REG_BINARY, serialised); the result code, 0 when written. Other values
+    // are refused with ERROR_INVALID_PARAMETER and nothing is written.
     int SetValue(std::string_view cName, const rt::Value& xValue);
     // true, false when the value could not be deleted, nullopt when the key
     // cannot be opened.
@@ -107,6 +107,8 @@ public:
     int nCallSuccess() const { return m_nCallSuccess; }
     const KeyInfo& info() const { return m_info; }
     const rt::Value& xValue() const { return m_xValue; }
+    // The registry type of the value GetValue last read (0 when it read none).
+    std::uint32_t nValueType() const { return m_nValueType; }
 
 private:
     int RegOpenKeyEx(std::string_view cSubKey, std::uint32_t nAccess = 0x1F003F);
@@ -125,6 +127,7 @@ private:
     bool m_lStatus = false;
     int m_nCallSuccess = 0;
     rt::Value m_xValue;
+    std::uint32_t m_nValueType = 0;
     KeyInfo m_info;
     std::string m_cReadBinaryTypeAs = "A";
     std::string m_cSaveStringTypeAs = "C";

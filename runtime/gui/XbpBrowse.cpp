@@ -263,7 +263,9 @@ void XbpBrowse::refreshAll() { fill(); }
 bool XbpBrowse::doShow()
 {
     bool ok = XbpWindow::doShow();
-    if (!m_filled && !m_columns.empty() && status() == XBP_STAT_CREATE) fill();
+    // The source may have moved since the rows were read (columns added to a
+    // visible browse read them at once).
+    if (!m_columns.empty() && status() == XBP_STAT_CREATE) fill();
     return ok;
 }
 

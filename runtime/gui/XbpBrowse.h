@@ -81,7 +81,8 @@ public:
     int rowAt(int y) const;
 
 protected:
-    // Showing reads the rows the first time; a new size reads as many as now fit.
+    // Showing reads the rows anew around the source's position; a new size
+    // reads as many as now fit.
     bool doShow() override;
     bool doSetSize(Size size, bool paint) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;

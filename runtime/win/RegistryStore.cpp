@@ -266,7 +266,7 @@ bool Parse(std::string_view text, Tree& tree, std::string& error)
 {
     tree = Tree();
     std::size_t lineNo = 0, pos = 0, keys = 0, values = 0;
-    bool ended = false;
+    bool begun = false, ended = false;
     std::vector<bool> hiveSeen(kHiveCount, false);
     Key* current = nullptr;
     std::string name, data;
@@ -275,14 +275,21 @@ bool Parse(std::string_view text, Tree& tree, std::string& error)
         return false;
     };
     while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
+        // A file cut short is caught by the end line and its counts, so the
+        // last line needs no line end.
+        std::size_t nl = std::min(text.find('\n', pos), text.size());
         ++lineNo;
-        if (nl == std::string_view::npos) return fail("unterminated line");
         std::string_view line = text.substr(pos, nl - pos);
         pos = nl + 1;
+        // What an editor adds or changes around the records: blanks and tabs
+        // after them, CR LF line ends, blank lines.
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.empty()) continue;
         if (ended) return fail("text after the end");
-        if (lineNo == 1) {
+        if (!begun) {
             if (line != "KVREG 1") return fail("not a registry store of version 1");
+            begun = true;
             continue;
         }
         auto parts = splitBlanks(line);
@@ -350,7 +357,7 @@ bool Parse(std::string_view text, Tree& tree, std::string& error)
             return fail("unknown record");
         }
     }
-    if (lineNo == 0) return fail("empty file");
+    if (!begun) return fail("empty file");
     if (!ended) return fail("no end line: the file is cut short");
     for (int i = 0; i < kHiveCount; ++i)
         if (IsStoredHive(i) && !hiveSeen[std::size_t(i)]) return fail("a hive is missing");

@@ -1,7 +1,7 @@
 // The registry's key tree and its file format. No locking and no files here:
 // Registry.cpp owns the store file, the lock and the handles.
 //
-// File format (text, one record per line, every line ends with LF):
+// File format (text, one record per line; Serialize ends every line with LF):
 //   KVREG 1
 //   K <path> <last-write> :<class>        a key; its values follow it
 //   V <type> :<name> =<hex data>          a value of the key above
@@ -11,8 +11,10 @@
 // FILETIME as a decimal number (100 ns since 1601), <type> a decimal 32-bit
 // number. Keys come parent first (names of the levels above matched without
 // regard to case); siblings may come in any order and hex digits in either
-// case, as after an edit by hand. Anything else, a truncated file included,
-// makes the whole file unreadable: a store is never half read.
+// case, as after an edit by hand, and so may blank lines, blanks and tabs at
+// line ends, CR LF line ends and a last line without its LF. Anything else, a
+// truncated file included, makes the whole file unreadable: a store is never
+// half read.
 #pragma once
 
 #include <array>

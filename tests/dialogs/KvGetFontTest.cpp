@@ -76,10 +76,16 @@ TEST_F(KvGetFontTest, RecordsBecomeCompoundNames)
         const char* expected;
     };
     std::string unitWithZeroLow = Wide(-12, 400, 0, 0, "Arial");
-    unitWithZeroLow[28 + 2 * 2] = '\0';  // the third unit's low byte
-    unitWithZeroLow[28 + 2 * 2 + 1] = 'X';
-    std::string highBytes = Wide(-12, 400, 0, 0, "Tahoma");
-    for (std::size_t i = 0; i < 6; ++i) highBytes[29 + 2 * i] = '\x04';
+    unitWithZeroLow[28 + 2 * 2] = '\0';  // the third unit U+0100
+    unitWithZeroLow[28 + 2 * 2 + 1] = '\x01';
+    std::string cyrillic = Wide(-12, 400, 0, 204, "");
+    const char16_t face[] = u"Шрифт \U0001D11E";  // with a pair of surrogates
+    for (std::size_t i = 0; face[i]; ++i) {
+        cyrillic[28 + 2 * i] = char(face[i] & 0xFF);
+        cyrillic[29 + 2 * i] = char(face[i] >> 8);
+    }
+    std::string loneSurrogate = Wide(-12, 400, 0, 0, "Ab");
+    loneSurrogate[29] = '\xD8';  // 'A' becomes a high surrogate with no low one after it
     const std::vector<Case> cases = {
         {"wide, 11 pixels", Wide(-11, 400, 0, 0, "Arial"), "8.Arial"},
         {"wide, 13 pixels, bold (9.75 rounds up)", Wide(-13, 700, 0, 0, "Arial"), "10.Arial Bold"},
@@ -88,11 +94,11 @@ TEST_F(KvGetFontTest, RecordsBecomeCompoundNames)
         {"wide, all three in order", Wide(-12, 900, 1, 204, "Arial"), "9.Arial Bold Italic (Cyrillic)"},
         {"wide, italic 2 is no italic", Wide(-12, 400, 2, 0, "Arial"), "9.Arial"},
         {"wide, weight 699", Wide(-12, 699, 0, 0, "Arial"), "9.Arial"},
-        {"wide, low bytes only", highBytes, "9.Tahoma"},
-        {"wide, a zero low byte ends the face", unitWithZeroLow, "9.Ar"},
+        {"wide, a face in UTF-16", cyrillic, "9.Шрифт \U0001D11E (Cyrillic)"},
+        {"wide, a unit with a zero low byte is a letter", unitWithZeroLow, "9.ArĀal"},
+        {"wide, a lone surrogate", loneSurrogate, "9.\uFFFDb"},
         {"wide, a face of 32 places", Wide(-12, 400, 0, 0, std::string(32, 'W')), "9.WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
         {"short, bold italic", Short(8, 700, 1, 0, "Arial"), "8.Arial Bold Italic"},
-        {"short, negative height", Short(-11, 400, 0, 0, "Arial"), "-11.Arial"},
         {"short, Cyrillic", Short(10, 400, 0, 204, "Courier New"), "10.Courier New (Cyrillic)"},
         {"short, a face of 32 places", Short(8, 400, 0, 0, std::string(32, 'S')), "8.SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS"},
     };
@@ -146,4 +152,46 @@ TEST_F(KvGetFontTest, AMissingKeyIsMadeAndAMissingValueGivesTheDefault)
     EXPECT_EQ(KvGetFont(9), "9.Arial") << "an index out of range reads the message font";
     Store("MessageFont", std::string(10, '\0'));
     EXPECT_EQ(KvGetFont(), "9.Arial") << "a record too short to hold a face";
+}
+
+TEST_F(KvGetFontTest, OnlyAFontRecordOfAReadableSizeIsTaken)
+{
+    auto store = [](DWORD type, const std::string& data) {
+        HKEY h = 0;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_ALL_ACCESS, &h), 0);
+        ASSERT_EQ(RegSetValueExA(h, "MessageFont", 0, type, reinterpret_cast<const unsigned char*>(data.data()),
+                                 DWORD(data.size())),
+                  0);
+        RegCloseKey(h);
+    };
+    const std::string record = Wide(-16, 700, 0, 0, "Courier New");
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::string data;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a font record", REG_BINARY, record, "12.Courier New Bold"},
+        {"the same bytes as a text", REG_SZ, record, "9.Arial"},
+        {"the same bytes as an expandable text", REG_EXPAND_SZ, record, "9.Arial"},
+        {"the same bytes of another type", REG_NONE, record, "9.Arial"},
+        {"a number", REG_DWORD, std::string("\xF0\xFF\xFF\xFF", 4), "9.Arial"},
+        {"wide, 6 points", REG_BINARY, Wide(-8, 400, 0, 0, "Courier New"), "6.Courier New"},
+        {"wide, 72 points", REG_BINARY, Wide(-96, 400, 0, 0, "Courier New"), "72.Courier New"},
+        {"wide, 0 points", REG_BINARY, Wide(0, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"wide, 5 points", REG_BINARY, Wide(-7, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"wide, 73 points", REG_BINARY, Wide(-97, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"wide, 24576 points", REG_BINARY, Wide(-32768, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"short, 6 points", REG_BINARY, Short(6, 400, 0, 0, "Courier New"), "6.Courier New"},
+        {"short, 72 points", REG_BINARY, Short(72, 400, 0, 0, "Courier New"), "72.Courier New"},
+        {"short, 0 points", REG_BINARY, Short(0, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"short, -11 points", REG_BINARY, Short(-11, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"short, 24576 points", REG_BINARY, Short(24576, 400, 0, 0, "Courier New"), "9.Arial"},
+        {"wide, no face", REG_BINARY, Wide(-16, 400, 0, 0, ""), "9.Arial"},
+    };
+    for (const Case& c : cases) {
+        store(c.type, c.data);
+        EXPECT_EQ(KvGetFont(), c.expected) << c.what;
+    }
 }

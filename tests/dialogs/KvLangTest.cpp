@@ -294,6 +294,36 @@ TEST_F(KvLangTest, AnExistingTableIsUsedAsItIs)
     PublicSet("CAP_CANCEL", "");
 }
 
+TEST_F(KvLangTest, ADamagedTableIsMadeAgainFromTheHeader)
+{
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman));
+    KvLang("English");
+    const std::string good = ReadFile(m_dir + "/KvLang.dbf");
+    const std::size_t headerLen = std::size_t(std::uint8_t(good[8])) | std::size_t(std::uint8_t(good[9])) << 8;
+    ASSERT_LT(headerLen, good.size());
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"empty", ""},
+        {"no table at all", "\x01\x02 garbage"},
+        {"cut inside the records", good.substr(0, good.size() - 20)},
+        {"cut inside the header", good.substr(0, 40)},
+        {"a field of an unknown type", std::string(good).replace(32 + 11, 1, "Q")},
+        {"a record that is neither kept nor deleted", std::string(good).replace(headerLen, 1, "#")},
+    };
+    for (const auto& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        WriteFile(m_dir + "/KvLang.dbf", bytes);
+        testing::internal::CaptureStderr();
+        KvLang("German");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a cache made again is nothing to report";
+        EXPECT_EQ(Cap("OK"), "Gut");
+        EXPECT_EQ(Cap("PRICE"), "Preis");
+        EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"English", "German"}));
+        EXPECT_FALSE(Used());
+        KvLang("English");  // and the next start finds it sound
+        EXPECT_EQ(Cap("OK"), "OK");
+    }
+}
+
 TEST_F(KvLangTest, TheCallersTableIsClosed)
 {
     DbCreate("Mine.dbf", Value::list({Value::list({"X", "C", 4, 0})}));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,39 @@ TEST_F(XbpRegTest, SetValueWritesTypesAndBytes)
 
     XbpReg missing("HKEY_CURRENT_USER\\Software\\NotThere");
     EXPECT_EQ(missing.SetValue("x", 1), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(XbpRegTest, NumbersMustFitThirtyTwoBits)
+{
+    const char* key = "Software\\KvTest";
+    XbpReg reg(kTestKey, true);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double number;
+        int result;
+        std::string bytes;  // stored; for a refusal the value set before
+        double readBack;
+    };
+    const std::string before("\x07\0\0\0", 4);
+    const Case cases[] = {
+        {2147483647.0, 0, std::string("\xFF\xFF\xFF\x7F", 4), 2147483647.0},
+        {-2147483648.0, 0, std::string("\0\0\0\x80", 4), -2147483648.0},
+        {4294967295.0, 0, std::string("\xFF\xFF\xFF\xFF", 4), -1.0},  // a DWORD of all ones
+        {5e9, ERROR_INVALID_PARAMETER, before, 7},
+        {4294967296.0, ERROR_INVALID_PARAMETER, before, 7},
+        {-2147483649.0, ERROR_INVALID_PARAMETER, before, 7},
+        {1e300, ERROR_INVALID_PARAMETER, before, 7},
+        {inf, ERROR_INVALID_PARAMETER, before, 7},
+        {-inf, ERROR_INVALID_PARAMETER, before, 7},
+        {std::nan(""), ERROR_INVALID_PARAMETER, before, 7},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(reg.SetValue("n", 7), 0);
+        EXPECT_EQ(reg.SetValue("n", c.number), c.result) << c.number;
+        EXPECT_EQ(reg.nCallSuccess(), c.result) << c.number;
+        EXPECT_EQ(Stored(key, "n"), std::make_pair(REG_DWORD, c.bytes)) << c.number;
+        EXPECT_EQ(reg.GetValue("n"), Value(c.readBack)) << c.number;
+    }
 }
 
 TEST_F(XbpRegTest, StandardIsTheDefaultValue)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "ControlWindow.h"
 #include "db/Db.h"
@@ -43,7 +44,7 @@ protected:
     }
 
     // 20 rows of 17 pixels under a heading fit in this height.
-    void makeBrowse(int height = 2 + 19 + 20 * 17)
+    void makeBrowse(int height = 2 + 19 + 20 * 17, bool visible = false)
     {
         window = std::make_unique<ControlWindow>(Size{400, 450});
         browse = std::make_shared<XbpBrowse>();
@@ -61,7 +62,7 @@ protected:
             marked.emplace_back(rc.at(0).toInt(), rc.at(1).toInt());
         };
         browse->itemSelected = [this](const Value&, const Value&, XbpWindow*) { selected.push_back(RecNo()); };
-        browse->create(window->da, {}, Point{10, 10}, Size{115, height}, {}, false);
+        browse->create(window->da, {}, Point{10, 10}, Size{115, height}, {}, visible);
         for (const char* field : {"NUM", "NAME"}) {
             auto col = std::make_shared<XbpColumn>(PresParams{{XBP_PP_COL_HA_CAPTION, field},
                                                               {XBP_PP_COL_DA_COLWIDTH, 50},
@@ -100,6 +101,40 @@ TEST_F(BrowseOverTable, OpensOnTheCurrentRecordAndReadsOnlyVisibleRows)
     EXPECT_EQ(browse->getColumn(1)->heading, "NUM");
     EXPECT_EQ(browse->getColumn(2)->width, 50);
     EXPECT_EQ(browse->getColumn(3), nullptr);
+}
+
+TEST_F(BrowseOverTable, ShowingOrRefreshingReadsTheRowsWhereTheTableStands)
+{
+    makeTable(100);
+    auto show = [](XbpBrowse& b) { b.show(); };
+    auto refresh = [](XbpBrowse& b) { b.refreshAll(); };
+    const struct {
+        const char* what;
+        bool visible;  // while the columns are added
+        bool hideFirst;
+        std::function<void(XbpBrowse&)> action;
+    } cases[] = {
+        {"made hidden, shown", false, false, show},
+        {"made visible, shown", true, false, show},
+        {"made visible, hidden and shown", true, true, show},
+        {"made visible, refreshed", true, false, refresh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        browse.reset();
+        window.reset();
+        DbGoTop();
+        makeBrowse(2 + 19 + 20 * 17, c.visible);
+        browse->down();
+        browse->down();  // the cursor on row 3
+        if (c.hideFirst) browse->hide();
+        DbGoto(40);
+        c.action(*browse);
+        EXPECT_EQ(browse->rowPos(), 3);
+        EXPECT_EQ(num(3), "40") << "the cursor row shows the record the table stands on";
+        EXPECT_EQ(num(1), "38");
+        EXPECT_EQ(RecNo(), 40);
+    }
 }
 
 TEST_F(BrowseOverTable, CursorMovesWithinThePageThenTheRowsScroll)

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -386,6 +387,66 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
     for (const auto& e : std::filesystem::directory_iterator(m_store.path()))
         EXPECT_EQ(e.path().filename().string().find("registry.txt."), std::string::npos)
             << "no temporary file left: " << e.path();
+}
+
+TEST_F(Registry, EditsByHandThatChangeNoRecordAreAccepted)
+{
+    HKEY h = Create(HKEY_CURRENT_USER, "Software\\Hand Edit");
+    ASSERT_EQ(SetText(h, "a name", "text"), ERROR_SUCCESS);
+    ASSERT_EQ(SetBytes(h, "bytes", std::string("\0\x20\r\n", 4)), ERROR_SUCCESS);
+    RegCloseKey(h);
+    const std::string good = ReadFile(m_store.storeFile());
+    ASSERT_EQ(good.back(), '\n');
+    auto replaced = [&](const std::string& eol) {
+        std::string s;
+        for (char c : good) s += c == '\n' ? eol : std::string(1, c);
+        return s;
+    };
+    const std::size_t nl = std::size_t(std::count(good.begin(), good.end(), '\n'));
+    std::vector<std::pair<const char*, std::string>> edits = {
+        {"a blank after every line", replaced(" \n")},
+        {"blanks and tabs after every line", replaced(" \t \n")},
+        {"a blank line after every line", replaced("\n\n")},
+        {"lines of blanks between and around", "\n  \n" + replaced("\n \t\n")},
+        {"CR LF line ends", replaced("\r\n")},
+        {"no final newline", good.substr(0, good.size() - 1)},
+        {"CR LF without the final one", replaced("\r\n").erase(good.size() + nl - 2)},
+        {"everything at once", "\r\n" + replaced(" \t\r\n\r\n")},
+    };
+    edits.back().second.resize(edits.back().second.size() - 4);  // ends in the blank and tab after END
+    for (const auto& [what, bytes] : edits) {
+        SCOPED_TRACE(what);
+        reg::Tree tree;
+        std::string why;
+        ASSERT_TRUE(reg::Parse(bytes, tree, why)) << why;
+        EXPECT_EQ(reg::Serialize(tree), good) << "the same store";
+
+        RegistryUseFolder(m_store.path());
+        WriteFile(m_store.storeFile(), bytes);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Hand Edit", 0, KEY_READ, &h), ERROR_SUCCESS);
+        EXPECT_EQ(Query(h, "a name"), std::string("text\0", 5));
+        EXPECT_EQ(Query(h, "bytes"), std::string("\0\x20\r\n", 4));
+        RegCloseKey(h);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing to report";
+        for (const auto& e : std::filesystem::directory_iterator(m_store.path()))
+            EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+    }
+
+    // What changes a record, or leaves the end unproven, is still damage.
+    const std::size_t end = good.rfind("END");
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"cut inside the end line", good.substr(0, good.size() - 2)},
+        {"cut before the end line, no final newline", good.substr(0, end - 1)},
+        {"a CR inside a record", std::string(good).insert(good.find(" :a%20name"), "\r")},
+        {"CR alone as the line end", std::string(good).replace(good.find('\n'), 1, "\r")},
+        {"only blank lines", "\n \r\n\t\n"},
+    };
+    for (const auto& [what, bytes] : damages) {
+        reg::Tree tree;
+        std::string why;
+        EXPECT_FALSE(reg::Parse(bytes, tree, why)) << what;
+    }
 }
 
 TEST_F(Registry, ADamagedStoreIsReportedOnceAndKeptAside)
