@@ -100,21 +100,23 @@ void XbpStatic::applyAutoSize()
 
 Size XbpStatic::captionSize() const
 {
-    switch (type) {
-    case XBPSTATIC_TYPE_ICON:
-    case XBPSTATIC_TYPE_SYSICON:
-        return {32, 32};
-    case XBPSTATIC_TYPE_BITMAP: {
-        QImage img = ImageOfBitmapValue(caption);
-        return {img.width(), img.height()};
-    }
-    default: {
-        QWidget* w = detail::WidgetOf(this);
-        QFontMetrics fm(w ? w->font() : QFont());
-        QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
-        return {r.width(), r.height()};
-    }
-    }
+    return OnGui([&]() -> Size {
+        switch (type) {
+        case XBPSTATIC_TYPE_ICON:
+        case XBPSTATIC_TYPE_SYSICON:
+            return {32, 32};
+        case XBPSTATIC_TYPE_BITMAP: {
+            QImage img = ImageOfBitmapValue(caption);
+            return {img.width(), img.height()};
+        }
+        default: {
+            QWidget* w = detail::WidgetOf(this);
+            QFontMetrics fm(w ? w->font() : QFont());
+            QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
+            return {r.width(), r.height()};
+        }
+        }
+    });
 }
 
 void XbpStatic::paintStatic(const detail::PaintArea& area)
