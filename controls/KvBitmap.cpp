@@ -3,7 +3,6 @@
 #include "Kv.h"
 #include "controls/KvImages.h"
 #include "controls/StaticInternals.h"
-#include "gra/WindowDevice.h"
 
 namespace kv {
 

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <atomic>
 
+#include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -60,7 +61,7 @@ Value XbpClipBoard::getBuffer(int format) const
         if (image.isNull()) return {};
         auto bitmap = std::make_shared<XbpBitmap>();
         bitmap->create();
-        bitmap->setImage(image);
+        SetBitmapImage(*bitmap, image);
         return Value(bitmap);
     }
     return {};
@@ -75,7 +76,7 @@ bool XbpClipBoard::setBuffer(const Value& data, int format)
         return true;
     }
     if (auto bitmap = data.as<XbpBitmap>(); bitmap && (format == 0 || format == XBPCLPBRD_BITMAP)) {
-        QImage image = bitmap->image();
+        QImage image = BitmapImage(*bitmap);
         if (image.isNull()) return false;
         OnGui([&] { QGuiApplication::clipboard()->setImage(image); });
         return true;

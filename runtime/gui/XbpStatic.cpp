@@ -7,6 +7,7 @@
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
 #include "gra/ImageIO.h"
+#include "win/HandleImage.h"
 #include "win/WinImages.h"
 #include "gui/Native.h"
 

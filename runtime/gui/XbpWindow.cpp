@@ -146,7 +146,10 @@ QWidget* detail::PartAccess::container(const XbpWindow* part)
 
 void detail::PartAccess::setContainer(XbpWindow* part, QWidget* container) { part->m_native->container = container; }
 
-std::shared_ptr<WindowDevice> XbpWindow::winDevice() const { return OnGui([&] { return m_native->device; }); }
+std::shared_ptr<GraDevice> XbpWindow::winDevice() const
+{
+    return OnGui([&] { return std::shared_ptr<GraDevice>(m_native->device); });
+}
 
 std::shared_ptr<XbpPresSpace> XbpWindow::lockPS()
 {

@@ -27,7 +27,7 @@ class EventQueue;
 struct WidgetRef;   // a native widget, inside the layer
 struct PartAccess;  // the layer's way to a part's widget
 }
-class WindowDevice;
+class GraDevice;
 class XbpPresSpace;
 
 class XbpWindow;
@@ -130,7 +130,7 @@ public:
     std::string effectiveFontName() const;
 
     // Drawing on the window: what is drawn stays until the part is painted anew.
-    std::shared_ptr<WindowDevice> winDevice() const;
+    std::shared_ptr<GraDevice> winDevice() const;
     std::shared_ptr<XbpPresSpace> lockPS();
     void unlockPS();
 
