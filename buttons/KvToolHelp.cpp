@@ -35,7 +35,7 @@ double MonotonicSeconds()
 }
 
 namespace {
-constexpr std::size_t kWrapWidth = 40;
+constexpr int kWrapWidth = 40;
 // In order of preference.
 constexpr std::string_view kBreakChars = "\r ,.?;:+->)}|\\/*";
 
@@ -60,9 +60,10 @@ std::vector<std::string> Wrap(std::string_view textIn)
 {
     std::vector<std::string> lines;
     std::string text(textIn);
-    while (text.size() > kWrapWidth) {
-        std::string_view head(text.data(), kWrapWidth);
-        std::size_t brk = kWrapWidth;  // 1-based: the line is the first brk characters
+    while (rt::Len(text) > kWrapWidth) {
+        const std::size_t width = rt::Left(text, kWrapWidth).size();  // bytes of 40 characters
+        std::string_view head(text.data(), width);
+        std::size_t brk = width;  // the line is the first brk bytes
         for (char c : kBreakChars) {
             if (auto at = head.rfind(c); at != std::string_view::npos) {
                 brk = at + 1;
@@ -72,7 +73,7 @@ std::vector<std::string> Wrap(std::string_view textIn)
         // A break on a CR LF pair ends the line before the first pair of the line instead.
         if (text[brk - 1] == '\r' && text[brk] == '\n') {
             std::size_t pair = text.find("\r\n");
-            if (pair < kWrapWidth) brk = pair;
+            if (pair < width) brk = pair;
         }
         std::string part = text.substr(0, brk);
         if (!rt::Empty(Value(rt::AllTrim(part)))) lines.push_back(withoutCrLf(part));

@@ -14,6 +14,7 @@
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
 #include "sys/Strings.h"
+#include "sys/Text.h"
 
 namespace kv {
 
@@ -25,7 +26,7 @@ using rt::Value;
 namespace {
 
 constexpr const char* kTerminalFont = "10.Terminal";
-constexpr int kStringWidth = 50;  // T_STRING
+constexpr std::size_t kStringWidth = 50;  // T_STRING, in bytes
 
 // The tip dialog each thread shows now, so that stop() can cancel it; a thread
 // asked to stop before its dialog opens does not open it.
@@ -98,7 +99,14 @@ bool MakeHelp(std::string_view cToolFileName)
 
 std::string StoredTipText()
 {
-    return rt::RTrim(rt::FieldGet("T_STRING").text() + rt::FieldGet("T_MEMO").text());
+    std::string head = rt::FieldGet("T_STRING").text();
+    const std::string memo = rt::FieldGet("T_MEMO").text();
+    // A field cut short before the memo's first character is padded with
+    // fewer blanks than that character has bytes: they are no part of the text.
+    std::size_t firstBytes = 0;
+    if (!memo.empty()) rt::NextChar(memo, firstBytes);
+    for (std::size_t pad = 1; pad < firstBytes && !head.empty() && head.back() == ' '; ++pad) head.pop_back();
+    return rt::RTrim(head + memo);
 }
 
 void TipNotice(const std::string& text)
@@ -231,9 +239,9 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         const std::string typed = mle->editBuffer();
         try {
             if (rt::RLock()) {
-                rt::FieldPut("T_STRING", typed);
-                std::string rest = typed.size() > kStringWidth ? typed.substr(kStringWidth) : std::string();
-                // An empty memo stays untouched while the text fits the 50 characters.
+                rt::FieldPut("T_STRING", typed);  // the whole characters that fit its bytes
+                const std::string rest = typed.substr(rt::LeftBytes(typed, kStringWidth).size());
+                // An empty memo stays untouched while the text fits the field.
                 if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO")))
                     rt::FieldPut("T_MEMO", rt::RTrim(rest));
             } else {

@@ -4,6 +4,7 @@
 
 #include "controls/StaticInternals.h"
 #include "gra/Colors.h"
+#include "sys/Text.h"
 
 namespace kv {
 
@@ -16,22 +17,15 @@ namespace {
 
 bool NoColor(const Value& c) { return c.isNil() || (c.isNumber() && c.number() == 0); }
 
-// Each character followed by a carriage return, none after the last. A
-// character is a whole UTF-8 sequence.
+// Each character followed by a carriage return, none after the last.
 std::string Stacked(const std::string& s)
 {
     std::string out;
     out.reserve(s.size() * 2);
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t len = 1;
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
-        if (i + len > s.size()) len = s.size() - i;
+    for (std::size_t i = 0, start = 0; i < s.size(); start = i) {
+        rt::NextChar(s, i);
         if (!out.empty()) out += '\r';
-        out.append(s, i, len);
-        i += len;
+        out.append(s, start, i - start);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/XbpReg.h"
 #include "sys/Binary.h"
 #include "sys/Numbers.h"
+#include "sys/Text.h"
 #include "win/Registry.h"
 
 namespace kv {
@@ -40,30 +41,17 @@ std::string wideFace(const std::string& record, std::size_t at)
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            face += char(c);
-        } else if (c < 0x800) {
-            face += char(0xC0 | c >> 6);
-            face += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            face += char(0xE0 | c >> 12);
-            face += char(0x80 | (c >> 6 & 0x3F));
-            face += char(0x80 | (c & 0x3F));
-        } else {
-            face += char(0xF0 | c >> 18);
-            face += char(0x80 | (c >> 12 & 0x3F));
-            face += char(0x80 | (c >> 6 & 0x3F));
-            face += char(0x80 | (c & 0x3F));
-        }
+        rt::AppendChar(face, c);
     }
     return face;
 }
 
-// The short record's face: one byte a character up to a zero byte.
+// The short record's face: one byte a character (code page 1252) up to a zero byte.
 std::string shortFace(const std::string& record, std::size_t at)
 {
     std::string face;
-    for (std::size_t i = at; i < record.size() && record[i] != '\0'; ++i) face += record[i];
+    for (std::size_t i = at; i < record.size() && record[i] != '\0'; ++i)
+        rt::AppendChar(face, rt::Cp1252Char(byteAt(record, i)));
     return face;
 }
 

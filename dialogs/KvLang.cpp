@@ -10,6 +10,7 @@
 #include "db/DbError.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
+#include "sys/Text.h"
 
 namespace kv {
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kHeader = "KvLang.ch";
 constexpr const char* kTable = "KvLang.dbf";
 constexpr const char* kAlias = "KvLang";
-constexpr std::size_t kLineWidth = 80;
+constexpr int kLineWidth = 80;
 constexpr std::size_t kLangWidth = 12;
 constexpr std::size_t kCaptionWidth = 16;
 
@@ -29,15 +30,6 @@ std::string_view trimmed(std::string_view s)
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// At most `width` bytes, never ending inside a UTF-8 sequence.
-std::string cut(std::string_view s, std::size_t width)
-{
-    if (s.size() <= width) return std::string(s);
-    std::size_t n = width;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    return std::string(s.substr(0, n));
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -58,11 +50,12 @@ std::vector<std::string> headerLines(std::string_view text)
 {
     std::vector<std::string> lines;
     auto add = [&](std::string_view line) {
-        while (line.size() > kLineWidth) {
-            std::size_t blank = line.substr(0, kLineWidth + 1).find_last_of(' ');
+        while (rt::Len(line) > kLineWidth) {
+            const std::size_t width = rt::Left(line, kLineWidth).size();  // bytes of 80 characters
+            std::size_t blank = line.substr(0, width + 1).find_last_of(' ');
             if (blank == std::string_view::npos || blank == 0) {
-                lines.emplace_back(trimmed(line.substr(0, kLineWidth)));
-                line.remove_prefix(kLineWidth);
+                lines.emplace_back(trimmed(line.substr(0, width)));
+                line.remove_prefix(width);
             } else {
                 lines.emplace_back(trimmed(line.substr(0, blank)));
                 line.remove_prefix(blank + 1);
@@ -91,10 +84,10 @@ void defineCaption(const std::string& line)
     if (name.empty() || rt::Upper(name) == "LANG") return;  // only captions are set here
     int pos = rt::FieldPos(name);
     if (pos < 2) return;  // not a caption of this table: skipped
-    std::string_view body = std::string_view(line).substr(0, line.size() - 1);
+    const std::string body = rt::Left(line, rt::Len(line) - 1);  // without the final character
     std::size_t quote = body.rfind('"');
-    if (quote == std::string_view::npos) return;
-    rt::FieldPut(pos, cut(body.substr(quote + 1), kCaptionWidth));
+    if (quote == std::string::npos) return;
+    rt::FieldPut(pos, body.substr(quote + 1));  // the field keeps what fits its width
 }
 
 void fillTable(const std::vector<std::string>& lines)
@@ -104,7 +97,7 @@ void fillTable(const std::vector<std::string>& lines)
         while (n + 1 < lines.size() && (lines[n].empty() || lines[n][0] != '#')) ++n;
         if (beginsWith(lines[n], "#ifdef")) {
             rt::DbAppend();
-            rt::FieldPut("LANG", cut(rt::SubStr(lines[n], 8), kLangWidth));
+            rt::FieldPut("LANG", rt::SubStr(lines[n], 8));
             // A block without "#endif" ends with the header.
             for (++n; n < lines.size() && !beginsWith(lines[n], "#endif"); ++n)
                 if (beginsWith(lines[n], "#define")) defineCaption(lines[n]);
@@ -130,7 +123,7 @@ void KvLang(std::string_view cLanguage)
         if (!rt::PublicExists(var)) rt::PublicSet(var, false);
     }
     if (!rt::File(kHeader)) return;
-    const std::vector<std::string> lines = headerLines(rt::MemoRead(kHeader));
+    const std::vector<std::string> lines = headerLines(rt::FileText(rt::MemoRead(kHeader)));
 
     bool opened = false;
     try {

@@ -6,6 +6,7 @@
 
 #include "core/Date.h"
 #include "db/Table.h"
+#include "sys/Strings.h"
 
 namespace rt {
 
@@ -127,11 +128,7 @@ Value evalNode(const KeyExpr::Node& n, const Table& t)
 {
     switch (n.kind) {
     case Kind::Field: return t.get(n.field);
-    case Kind::Upper: {
-        std::string s = evalNode(*n.args[0], t).text();
-        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
-    }
+    case Kind::Upper: return Upper(evalNode(*n.args[0], t).text());
     case Kind::Dtos: return DtoS(evalNode(*n.args[0], t).date());
     case Kind::Str: return Table::formatNumber(evalNode(*n.args[0], t).number(), n.len, n.dec);
     case Kind::Concat: {

@@ -10,6 +10,7 @@
 #include "core/Date.h"
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
+#include "sys/Text.h"
 
 namespace rt {
 
@@ -556,7 +557,7 @@ void Table::put(int field, const Value& v)
     switch (f.type) {
     case 'C':
         ok = v.isText();
-        if (ok) text = v.text().substr(0, std::size_t(f.len)), text.resize(std::size_t(f.len), ' ');
+        if (ok) text = LeftBytes(v.text(), std::size_t(f.len)), text.resize(std::size_t(f.len), ' ');
         break;
     case 'N':
         ok = v.isNumber();

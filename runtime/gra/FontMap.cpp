@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "core/Value.h"
+#include "gui/QtText.h"
 
 namespace rt {
 
@@ -93,7 +94,7 @@ QFont QFontFromCompound(std::string_view name, const QFont& base)
     QFont font = base;
     auto f = ParseCompoundName(name);
     if (!f) return font;
-    font.setFamilies({QString::fromStdString(MappedFamily(f->face))});
+    font.setFamilies({detail::QText(MappedFamily(f->face))});
     if (f->pointSize > 0) font.setPointSize(f->pointSize);
     font.setBold(f->bold);
     font.setItalic(f->italic);

@@ -7,6 +7,7 @@
 
 #include "gra/FontMap.h"
 #include "gra/PresSpaceImpl.h"
+#include "gui/QtText.h"
 
 namespace rt {
 
@@ -16,7 +17,7 @@ bool usable(const PresSpaceRef& ps) { return ps && ps->isCreated(); }
 
 QString toText(const XbpPresSpace::Impl& d, std::string_view text)
 {
-    QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QString s = detail::QText(text);
     if (d.symbolFont && d.font) return SymbolText(d.font->familyName, s);
     return s;
 }

@@ -12,6 +12,7 @@
 
 #include "gra/FontMap.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
@@ -87,7 +88,7 @@ PartRef SetAppFocus(const PartRef& part)
 
 void MsgBox(const std::string& text, const std::string& title)
 {
-    QString qtext = QString::fromStdString(text);
+    QString qtext = detail::QText(text);
     QFontMetrics fm(QApplication::font());
     QRect textRect = fm.boundingRect(QRect(0, 0, 400, 2000), Qt::TextWordWrap, qtext);
     int w = std::max(textRect.width() + 40, 200);
@@ -95,7 +96,7 @@ void MsgBox(const std::string& text, const std::string& title)
     Size desk = AppDesktop()->currentSize();
 
     auto dlg = std::make_shared<XbpDialog>();
-    dlg->title = title.empty() ? QCoreApplication::applicationName().toStdString() : title;
+    dlg->title = title.empty() ? detail::StdText(QCoreApplication::applicationName()) : title;
     dlg->maxButton = dlg->minButton = false;
     dlg->border = XbpDialog::BorderDialog;
     dlg->close = [](const Value&, const Value&, XbpWindow* self) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/Native.h"
+#include "sys/Text.h"
 
 namespace rt::detail {
 
@@ -313,12 +314,13 @@ int KeyCodeOf(const QKeyEvent* e)
             return 65536 + vk + KEY_SHIFT_FLAG;
         }
         QString text = e->text();
-        if (!vk && text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() < 256) return text[0].unicode();
+        if (!vk && text.size() == 1 && text[0].unicode() >= 32 && !text[0].isSurrogate())
+            return CharCode(text[0].unicode());
     }
     if (!vk) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z) vk = 'A' + (key - Qt::Key_A);
         else if (key >= Qt::Key_0 && key <= Qt::Key_9) vk = '0' + (key - Qt::Key_0);
-        else if (!e->text().isEmpty() && e->text()[0].unicode() < 256) return e->text()[0].unicode();
+        else if (!e->text().isEmpty() && !e->text()[0].isSurrogate()) return CharCode(e->text()[0].unicode());
         else return 0;
     }
     return 65536 + vk + flags;
@@ -344,7 +346,7 @@ std::unique_ptr<QKeyEvent> KeyEventOf(int code)
         if (qtKey == Qt::Key_Tab && (mods & Qt::ShiftModifier)) qtKey = Qt::Key_Backtab;
         return std::make_unique<QKeyEvent>(QEvent::KeyPress, qtKey, mods);
     }
-    if (code <= 0 || code > 255) return nullptr;
+    if (code <= 0 || (code >= 0xD800 && code <= 0xDFFF)) return nullptr;
     switch (code) {
     case 8: return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Backspace, mods);
     case 9: return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Tab, mods);
@@ -352,7 +354,7 @@ std::unique_ptr<QKeyEvent> KeyEventOf(int code)
     case 27: return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Escape, mods, QString(QChar(27)));
     default: break;
     }
-    QChar c(code);
+    QChar c(char16_t(code < 256 ? Cp1252Char(code) : char32_t(code)));
     int qtKey = c.toUpper().unicode();
     if (c.isUpper()) mods |= Qt::ShiftModifier;
     return std::make_unique<QKeyEvent>(QEvent::KeyPress, qtKey, mods, QString(c));

@@ -1,5 +1,5 @@
-// Layer-private: runtime texts (UTF-8 byte strings) to Qt and back, and the
-// display text of a value.
+// Layer-private: the only way a runtime text (sys/Text.h's rule) reaches Qt
+// and comes back, and the display text of a value.
 #pragma once
 
 #include <QString>
@@ -11,12 +11,12 @@
 
 namespace rt::detail {
 
-// UTF-8 when the bytes are valid UTF-8, else each byte as its Latin-1 character
-// (texts built byte by byte, such as Chr(200), stay readable).
+// UTF-8, each stray byte as its code page 1252 character.
 QString QText(std::string_view s);
 inline std::string StdText(const QString& s) { return s.toStdString(); }
 
-// The characters of a text as key codes: code points below 256, other bytes as they are.
+// The characters of a text as key codes (`CharCode`); a character past
+// U+FFFF has none and is left out.
 std::vector<int> CharCodes(std::string_view s);
 
 // What a field shows for a value: texts as they are, numbers as the runtime

@@ -8,6 +8,7 @@
 #include "gra/FontMap.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
+#include "sys/Text.h"
 
 namespace rt {
 
@@ -81,13 +82,17 @@ void XbpCrt::dispOutAt(int row, int col, std::string_view text)
 {
     OnGui([&] {
         if (row < 0 || row >= m_rows || col >= m_cols) return;
+        // A cell holds a character, not a byte.
         std::string& line = m_screen[std::size_t(row)];
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            long c = long(col) + long(i);
-            if (c < 0) continue;
-            if (c >= m_cols) break;
-            line[std::size_t(c)] = text[i];
+        std::u32string cells;
+        for (std::size_t i = 0; i < line.size();) cells += NextChar(line, i);
+        long c = col;
+        for (std::size_t i = 0; i < text.size() && c < m_cols; ++c) {
+            char32_t ch = NextChar(text, i);
+            if (c >= 0) cells[std::size_t(c)] = ch;
         }
+        line.clear();
+        for (char32_t ch : cells) AppendChar(line, ch);
         if (QWidget* w = detail::WidgetOf(this)) w->update();
     });
 }

@@ -11,6 +11,7 @@
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {
@@ -115,7 +116,7 @@ detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
     }
     auto* w = new DialogWidget(this, parentWidget, flags);
     w->setFocusPolicy(Qt::ClickFocus);
-    w->setWindowTitle(QString::fromStdString(title));
+    w->setWindowTitle(detail::QText(title));
     if (icon.isNumber()) {
         QImage img = IconImage(icon.toInt(), 32);
         if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
@@ -239,7 +240,7 @@ void XbpDialog::setTitle(const std::string& t)
 {
     OnGui([&] {
         title = t;
-        if (QWidget* w = detail::WidgetOf(this)) w->setWindowTitle(QString::fromStdString(t));
+        if (QWidget* w = detail::WidgetOf(this)) w->setWindowTitle(detail::QText(t));
     });
 }
 

@@ -102,7 +102,7 @@ std::string XbpMLE::editBuffer() const
 {
     return OnGui([&] {
         auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this));
-        return e ? fromWidget(e->toPlainText()) : std::string();
+        return e ? fromWidget(e->document()->toRawText()) : std::string();  // keeps no-break spaces
     });
 }
 

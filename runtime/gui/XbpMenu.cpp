@@ -5,6 +5,7 @@
 
 #include "gui/XbpDialog.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 
 namespace rt {
 
@@ -22,7 +23,7 @@ std::string XbpMenu::mnemonicText(const std::string& caption)
 detail::WidgetRef XbpMenu::createWidget(detail::WidgetRef)
 {
     auto* m = new QMenu;
-    m->setTitle(QString::fromStdString(mnemonicText(title)));
+    m->setTitle(detail::QText(mnemonicText(title)));
     return m;
 }
 
@@ -71,7 +72,7 @@ void XbpMenu::addNative(const Item& item, int number)
         if (!subMenu) return;
         action = bar ? bar->addMenu(subMenu) : menu->addMenu(subMenu);
     } else {
-        QString text = QString::fromStdString(mnemonicText(item.caption.text()));
+        QString text = detail::QText(mnemonicText(item.caption.text()));
         action = bar ? bar->addAction(text) : menu->addAction(text);
         std::weak_ptr<XbpWindow> weak = self();
         QObject::connect(action, &QAction::triggered, [weak, number] {

@@ -4,6 +4,7 @@
 
 #include "gra/FontMap.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 
 namespace rt {
 
@@ -31,7 +32,7 @@ bool XbpPushButton::setCaption(const Value& newCaption)
         caption = newCaption;
         if (auto* b = static_cast<QPushButton*>(detail::WidgetOf(this))) {
             std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;
-            QString text = caption.isText() ? QString::fromStdString(caption.text()) : QString();
+            QString text = caption.isText() ? detail::QText(caption.text()) : QString();
             b->setText(SymbolText(face, text.replace(QLatin1Char('&'), QLatin1String("&&"))));
             if (autoSize) {
                 QSize hint = b->sizeHint();

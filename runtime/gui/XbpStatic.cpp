@@ -10,6 +10,7 @@
 #include "win/HandleImage.h"
 #include "win/WinImages.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 
 namespace rt {
 
@@ -39,7 +40,7 @@ QColor qcolor(int n)
 // Lines of a caption: CR, LF and CR LF all break.
 QString captionText(const Value& caption)
 {
-    QString s = QString::fromStdString(caption.isText() ? caption.text() : "");
+    QString s = detail::QText(caption.isText() ? caption.text() : "");
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;

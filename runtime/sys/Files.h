@@ -64,8 +64,9 @@ int FErase(std::string_view name);
 // target is not replaced.
 int FRename(std::string_view from, std::string_view to);
 
-// The whole file as a text ("" when it cannot be read, FError set). One
-// trailing end-of-file byte (CHR(26)) is dropped.
+// The whole file's bytes ("" when it cannot be read, FError set); a text
+// file's go through FileText (sys/Text.h). One trailing end-of-file byte
+// (CHR(26)) is dropped.
 std::string MemoRead(std::string_view name);
 // Writes the text as the whole file, atomically: the text goes to a new
 // temporary file in the same folder, which is synced and then renamed over

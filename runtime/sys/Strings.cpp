@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+#include <locale.h>
+#include <wctype.h>
 
 #include "sys/Numbers.h"
 #include "sys/Settings.h"
+#include "sys/Text.h"
 
 namespace rt {
 
@@ -37,6 +40,33 @@ std::string formatNumber(double n, int len, int dec)
 int defaultWidth(double n)
 {
     return n >= 1e10 || n <= -1e9 ? 20 : 10;
+}
+
+// Byte offset after the first n characters (the whole text when it has fewer).
+std::size_t offsetOf(std::string_view s, std::size_t n)
+{
+    std::size_t i = 0;
+    while (n-- > 0 && i < s.size()) NextChar(s, i);
+    return i;
+}
+
+std::string changeCase(std::string_view s, bool up)
+{
+    // The case tables of Unicode, whatever locale the process runs in.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    std::string r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c = NextChar(s, i);
+        if (c < 128) {
+            if (up && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+            if (!up && c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        } else if (unicode) {
+            c = char32_t(up ? towupper_l(wint_t(c), unicode) : towlower_l(wint_t(c), unicode));
+        }
+        AppendChar(r, c);
+    }
+    return r;
 }
 
 }  // namespace
@@ -85,59 +115,60 @@ std::string Str(double n, int len, int dec)
     return formatNumber(n, len, dec);
 }
 
+int Len(std::string_view s)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n) NextChar(s, i);
+    return n;
+}
+
 std::string PadL(std::string_view s, int n, char fill)
 {
     if (n <= 0) return {};
-    std::size_t w = std::size_t(n);
-    if (s.size() >= w) return std::string(s.substr(0, w));
-    return std::string(w - s.size(), fill) + std::string(s);
+    std::size_t w = std::size_t(n), len = std::size_t(Len(s));
+    if (len >= w) return Left(s, n);
+    return std::string(w - len, fill) + std::string(s);
 }
 
 std::string PadR(std::string_view s, int n, char fill)
 {
     if (n <= 0) return {};
-    std::size_t w = std::size_t(n);
-    if (s.size() >= w) return std::string(s.substr(0, w));
-    return std::string(s) + std::string(w - s.size(), fill);
+    std::size_t w = std::size_t(n), len = std::size_t(Len(s));
+    if (len >= w) return Left(s, n);
+    return std::string(s) + std::string(w - len, fill);
 }
 
 std::string PadC(std::string_view s, int n, char fill)
 {
     if (n <= 0) return {};
-    std::size_t w = std::size_t(n);
-    if (s.size() >= w) return std::string(s.substr(0, w));
-    std::size_t left = (w - s.size()) / 2;
-    return std::string(left, fill) + std::string(s) + std::string(w - s.size() - left, fill);
+    std::size_t w = std::size_t(n), len = std::size_t(Len(s));
+    if (len >= w) return Left(s, n);
+    std::size_t left = (w - len) / 2;
+    return std::string(left, fill) + std::string(s) + std::string(w - len - left, fill);
 }
 
 int At(std::string_view search, std::string_view target)
 {
     if (search.empty()) return 0;
     auto p = target.find(search);
-    return p == std::string_view::npos ? 0 : int(p) + 1;
+    return p == std::string_view::npos ? 0 : Len(target.substr(0, p)) + 1;
 }
 
 int RAt(std::string_view search, std::string_view target)
 {
     if (search.empty()) return 0;
     auto p = target.rfind(search);
-    return p == std::string_view::npos ? 0 : int(p) + 1;
+    return p == std::string_view::npos ? 0 : Len(target.substr(0, p)) + 1;
 }
 
 std::string Upper(std::string_view s)
 {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return r;
+    return changeCase(s, true);
 }
 
 std::string Lower(std::string_view s)
 {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
+    return changeCase(s, false);
 }
 
 std::string Replicate(std::string_view s, int count)
@@ -157,28 +188,29 @@ std::string Space(int count)
 std::string Left(std::string_view s, int n)
 {
     if (n <= 0) return {};
-    return std::string(s.substr(0, std::size_t(n)));
+    return std::string(s.substr(0, offsetOf(s, std::size_t(n))));
 }
 
 std::string Right(std::string_view s, int n)
 {
     if (n <= 0) return {};
-    std::size_t w = std::min(s.size(), std::size_t(n));
-    return std::string(s.substr(s.size() - w));
+    int len = Len(s);
+    return std::string(s.substr(offsetOf(s, std::size_t(std::max(len - n, 0)))));
 }
 
 std::string SubStr(std::string_view s, int start, int len)
 {
-    long pos;
+    long size = Len(s), pos;
     if (start < 0) {
-        pos = long(s.size()) + start;
+        pos = size + start;
         if (pos < 0) pos = 0;
     } else {
         pos = start > 0 ? start - 1 : 0;
     }
-    if (std::size_t(pos) >= s.size()) return {};
-    if (len < 0) return std::string(s.substr(std::size_t(pos)));
-    return std::string(s.substr(std::size_t(pos), std::size_t(len)));
+    if (pos >= size) return {};
+    std::string_view rest = s.substr(offsetOf(s, std::size_t(pos)));
+    if (len < 0) return std::string(rest);
+    return std::string(rest.substr(0, offsetOf(rest, std::size_t(len))));
 }
 
 std::string StrTran(std::string_view s, std::string_view search, std::string_view replace, int start, int count)
@@ -232,15 +264,26 @@ double Val(std::string_view s)
 
 std::string Chr(int code)
 {
-    return std::string(1, char(static_cast<unsigned char>(((code % 256) + 256) % 256)));
+    std::string r;
+    AppendChar(r, Cp1252Char(((code % 256) + 256) % 256));
+    return r;
 }
 
 int Asc(std::string_view s)
 {
-    return s.empty() ? 0 : static_cast<unsigned char>(s[0]);
+    if (s.empty()) return 0;
+    std::size_t i = 0;
+    return CharCode(NextChar(s, i));
 }
 
 namespace {
+
+std::string utf8(std::u32string_view chars)
+{
+    std::string out;
+    for (char32_t c : chars) AppendChar(out, c);
+    return out;
+}
 
 std::vector<std::string> memoLines(std::string_view text, int width, int tabSize, bool wordWrap)
 {
@@ -248,39 +291,39 @@ std::vector<std::string> memoLines(std::string_view text, int width, int tabSize
     if (width < 1) width = 1;
     if (tabSize < 1) tabSize = 1;
     std::size_t w = std::size_t(width);
-    std::string para;
+    std::u32string para;
     auto flush = [&](bool always) {
         if (para.empty()) {
             if (always) lines.emplace_back();
             return;
         }
-        std::string_view rest = para;
+        std::u32string_view rest = para;
         while (rest.size() > w) {
             std::size_t cut = w, skip = 0;
             if (wordWrap) {
-                auto sp = rest.substr(0, w + 1).rfind(' ');
-                if (sp != std::string_view::npos && sp > 0) {
+                auto sp = rest.substr(0, w + 1).rfind(U' ');
+                if (sp != std::u32string_view::npos && sp > 0) {
                     cut = sp;
                     skip = 1;
                 }
             }
-            lines.emplace_back(rest.substr(0, cut));
+            lines.push_back(utf8(rest.substr(0, cut)));
             rest.remove_prefix(cut + skip);
         }
-        if (!rest.empty()) lines.emplace_back(rest);
+        if (!rest.empty()) lines.push_back(utf8(rest));
         para.clear();
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = NextChar(text, i);
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
             flush(true);
-        } else if (static_cast<unsigned char>(c) == 141 && i + 1 < text.size() && text[i + 1] == '\n') {
+        } else if (c == Cp1252Char(141) && i < text.size() && text[i] == '\n') {
             ++i;
-            para += ' ';
+            para += U' ';
         } else if (c == '\t') {
             std::size_t col = para.size() % std::size_t(tabSize);
-            para.append(std::size_t(tabSize) - col, ' ');
+            para.append(std::size_t(tabSize) - col, U' ');
         } else {
             para += c;
         }

@@ -1,7 +1,8 @@
-// Text functions of the runtime. Texts are byte strings (UTF-8 in practice);
-// positions and lengths count bytes, as the runtime's did with its code page.
-// Upper/Lower change ASCII letters only. Positions are 1-based like the
-// runtime's; 0 means "not found".
+// Text functions of the runtime. Texts are UTF-8 (the rule is in sys/Text.h):
+// positions and lengths count characters and a cut never splits one; a stray
+// byte counts as one character. Upper/Lower change the case of every letter
+// that has one, beyond ASCII too. Positions are 1-based like the runtime's; 0
+// means "not found".
 #pragma once
 
 #include <string>
@@ -25,7 +26,9 @@ std::string Str(double n);
 std::string Str(double n, int len);
 std::string Str(double n, int len, int dec);
 
-// Padding to n bytes; a longer text is cut to its first n bytes.
+int Len(std::string_view s);  // characters
+
+// Padding to n characters; a longer text is cut to its first n characters.
 std::string PadL(std::string_view s, int n, char fill = ' ');
 std::string PadR(std::string_view s, int n, char fill = ' ');
 std::string PadC(std::string_view s, int n, char fill = ' ');  // the odd blank goes right
@@ -39,7 +42,7 @@ std::string Replicate(std::string_view s, int count);
 std::string Space(int count);
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
-// From start (1-based; 0 counts as 1; negative counts from the end), len bytes
+// From start (1-based; 0 counts as 1; negative counts from the end), len characters
 // (all the rest when len < 0).
 std::string SubStr(std::string_view s, int start, int len = -1);
 // Replaces occurrences of search: from the start-th occurrence on, count of
@@ -50,8 +53,10 @@ std::string StrTran(std::string_view s, std::string_view search, std::string_vie
 // Leading blanks, an optional sign, digits and one decimal point; reading stops
 // at the first other character. "" and "abc" give 0.
 double Val(std::string_view s);
-std::string Chr(int code);      // code modulo 256, one byte
-int Asc(std::string_view s);    // first byte 0..255, 0 for ""
+// Codes are code page 1252's: Chr(196) is "Ä", Chr(128) "€". Asc answers the
+// first character's code, its Unicode number for a character outside the page.
+std::string Chr(int code);  // code modulo 256
+int Asc(std::string_view s);  // 0 for ""
 
 // Memo lines: a text split at its line ends (CR LF, LF or CR; a soft line end
 // CHR(141) LF counts as a blank), tabs expanded to the next multiple of

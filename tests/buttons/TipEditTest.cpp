@@ -153,6 +153,35 @@ TEST_F(TipEditTest, LongTextsSplitAtFiftyCharactersAndAShorterTextEmptiesTheMemo
     EXPECT_EQ(help->editorsOpened(), 2);
 }
 
+// T_STRING is 50 bytes: it takes the whole characters that fit, the memo the
+// rest, and the stored text reads back as it was typed.
+TEST_F(TipEditTest, TextsWithLettersBeyondAsciiSplitBetweenCharacters)
+{
+    const std::string ae = "\xC3\xA4", han = "\xE6\xBC\xA2";
+    struct Case {
+        const char* what;
+        std::string text, field;
+    } cases[] = {
+        {"a letter ending at byte 50", std::string(48, 'a') + ae + "rest", std::string(48, 'a') + ae},
+        {"a letter across bytes 50 and 51", std::string(49, 'a') + ae + "rest", std::string(49, 'a')},
+        {"a blank before the letter", std::string(48, 'a') + " " + ae + "rest", std::string(48, 'a')},
+        {"three-byte characters", rt::Replicate(han, 20), rt::Replicate(han, 16)},
+    };
+    SeedTips({{"MAIN3", "old"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+    for (const Case& c : cases) {
+        auto editor = OpenEditor(button);
+        ASSERT_TRUE(editor) << c.what;
+        ChildOf<rt::XbpMLE>(editor)->setData(c.text);
+        kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+        ASSERT_TRUE(Closed()) << c.what;
+        EXPECT_EQ(StoredText("MAIN3"), c.text) << c.what;
+        ASSERT_EQ(ShapelibRows().size(), 1u);
+        EXPECT_EQ(ShapelibRows()[0].second, c.field) << c.what << " (shapelib drops the padding)";
+    }
+}
+
 TEST_F(TipEditTest, EscAndCancelWriteNothingAndReleaseTheRecord)
 {
     SeedTips({{"MAIN3", "Original"}});

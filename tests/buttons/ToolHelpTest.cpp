@@ -417,6 +417,9 @@ TEST(ToolHelpWrap, BreaksAtFortyCharactersAfterThePreferredCharacter)
          {"first part", " ", "second part, short enough to fit"}},
         {"blank remainder is dropped", forty + "     ", {forty}},
         {"empty", "", {}},
+        {"characters are counted, not bytes", std::string(39, 'x') + "\xC3\xA4yy", {std::string(39, 'x') + "\xC3\xA4", "yy"}},
+        {"no character is cut", rt::Replicate("\xE6\xBC\xA2", 45),
+         {rt::Replicate("\xE6\xBC\xA2", 40), rt::Replicate("\xE6\xBC\xA2", 5)}},
     };
     for (const Case& c : cases) EXPECT_EQ(Wrap(c.text), c.lines) << c.what;
 }

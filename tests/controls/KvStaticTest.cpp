@@ -143,6 +143,12 @@ TEST_F(KvStaticTest, VerticalCaptionIsOneCharacterPerLineAndConfigureConvertsItA
     EXPECT_EQ(two->status(), XBP_STAT_CREATE);
     EXPECT_EQ(two->currentPos(), (Point{100, 10}));
 
+    auto letters = Make(da, XBPSTATIC_TYPE_TEXT, {150, 10}, {40, 60}, {}, [](KvStatic& k) {
+        k.vertical = true;
+        k.caption = "\xC3\xA4\xE4" "a\xE6\xBC\xA2";  // a stray byte among letters
+    });
+    EXPECT_EQ(letters->caption, "\xC3\xA4\r\xE4\ra\r\xE6\xBC\xA2") << "one character a line, a stray byte one of them";
+
     auto icon = Make(da, XBPSTATIC_TYPE_ICON, {200, 10}, {32, 32}, {}, [](KvStatic& k) {
         k.vertical = true;
         k.caption = 10000;

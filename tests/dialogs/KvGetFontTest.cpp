@@ -101,6 +101,7 @@ TEST_F(KvGetFontTest, RecordsBecomeCompoundNames)
         {"short, bold italic", Short(8, 700, 1, 0, "Arial"), "8.Arial Bold Italic"},
         {"short, Cyrillic", Short(10, 400, 0, 204, "Courier New"), "10.Courier New (Cyrillic)"},
         {"short, a face of 32 places", Short(8, 400, 0, 0, std::string(32, 'S')), "8.SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS"},
+        {"short, a face in code page 1252", Short(8, 400, 0, 0, "Caf\xE9 \x80"), "8.Caf\xC3\xA9 \xE2\x82\xAC"},
     };
     for (const Case& c : cases) {
         Store("MessageFont", c.record);

@@ -157,6 +157,26 @@ TEST_F(KvLangTest, CaptionsAreCutAt16AndTrimmed)
     for (const Value& v : AllCaptions()) EXPECT_TRUE(v.isText());
 }
 
+// A header that is not valid UTF-8 was written in code page 1252; one that is stays as it is.
+TEST_F(KvLangTest, AHeaderInCodePage1252IsReadAsSuch)
+{
+    struct Case {
+        const char* what;
+        std::string header, yes, no;
+    } cases[] = {
+        {"code page 1252", LangBlock("Deutsch", {{"YES", "Ja \x96 gew\xE4hlt"}, {"NO", "Nein \x80"}}),
+         "Ja \xE2\x80\x93 gew\xC3\xA4hlt", "Nein \xE2\x82\xAC"},
+        {"UTF-8", LangBlock("Deutsch", {{"YES", "Ja \xE2\x80\x93 gew\xC3\xA4hlt"}, {"NO", "\xD0\x9D\xD0\xB5\xD1\x82"}}),
+         "Ja \xE2\x80\x93 gew\xC3\xA4hlt", "\xD0\x9D\xD0\xB5\xD1\x82"},
+    };
+    for (const Case& c : cases) {
+        Header(c.header);
+        KvLang("Deutsch");
+        EXPECT_EQ(Cap("YES"), c.yes) << c.what;
+        EXPECT_EQ(Cap("NO"), c.no) << c.what;
+    }
+}
+
 TEST_F(KvLangTest, WithoutAHeaderCaptionsAndTableStayAsTheyAre)
 {
     KvLang("English");  // declared

@@ -12,6 +12,7 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
+#include "gui/QtText.h"
 
 namespace kvtest {
 
@@ -93,7 +94,7 @@ void SendKey(int code, const rt::PartRef& to)
 
 void SendText(const std::string& text, const rt::PartRef& to)
 {
-    for (unsigned char c : text) SendKey(c, to);
+    for (int code : rt::detail::CharCodes(text)) SendKey(code, to);
 }
 
 void Press(const rt::PartRef& part, rt::Point p, bool right)

@@ -19,7 +19,8 @@ void DispatchFor(int ms = 50);
 void PumpNative(int ms = 0);
 
 // Native input, delivered as the desktop would: it goes through the runtime's input path.
-// Keys go to the focused widget (or the part's widget when given).
+// Keys go to the focused widget (or the part's widget when given); a text's
+// characters go as their key codes.
 void SendKey(int keyCode, const rt::PartRef& to = nullptr);
 void SendText(const std::string& text, const rt::PartRef& to = nullptr);
 // Positions are the part's bottom-left coordinates.

@@ -83,6 +83,29 @@ TEST_F(DbTable, TextsAreCutToTheFieldAndNumbersThatDoNotFitBecomeStars)
     EXPECT_DB_ERROR(FieldPut("ACTIVE", Value()));
 }
 
+// A field's width is bytes; it holds the whole characters that fit, padded.
+TEST_F(DbTable, ATextFieldNeverHoldsACutCharacter)
+{
+    makePeople();
+    DbUseArea(true, {}, "people");
+    DbAppend();
+    const std::string ae = "\xC3\xA4", han = "\xE6\xBC\xA2", emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        std::string put, want;
+    } cases[] = {
+        {"K" + ae + "se", "K" + ae + "se     "},
+        {"abcdefgh" + ae, "abcdefgh" + ae},          // the letter ends at byte 10
+        {"abcdefghi" + ae, "abcdefghi "},            // it would end at byte 11
+        {han + han + han + han, han + han + han + " "},
+        {"abcdefg" + emoji, "abcdefg   "},
+        {"abcdefghi\xE4", "abcdefghi\xE4"},          // a stray byte is one character
+    };
+    for (const auto& c : cases) {
+        FieldPut("NAME", c.put);
+        EXPECT_EQ(FieldGet("NAME").text(), c.want) << c.put;
+    }
+}
+
 TEST_F(DbTable, PastTheLastRecordEveryFieldReadsEmpty)
 {
     makePeople();

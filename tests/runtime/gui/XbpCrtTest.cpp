@@ -34,5 +34,11 @@ TEST(XbpCrt, ATextWindowOfRowsAndColumnsAnsweringItsClassName)
     EXPECT_TRUE(inked);
     crt->clear();
     EXPECT_EQ(crt->rowText(2), std::string(80, ' '));
+
+    // A cell holds a character: one written over part of another replaces it whole.
+    crt->dispOutAt(3, 0, "\xC3\xA4\xE6\xBC\xA2x");
+    crt->dispOutAt(3, 1, "\xE2\x82\xAC");
+    crt->dispOutAt(3, 78, "\xC3\xB6\xC3\xBC\xC3\x9F");
+    EXPECT_EQ(crt->rowText(3), "\xC3\xA4\xE2\x82\xAC" "x" + std::string(75, ' ') + "\xC3\xB6\xC3\xBC");
     crt->destroy();
 }

@@ -122,7 +122,7 @@ TEST(Strings, SearchAndCut)
     EXPECT_EQ(rt::StrTran("a.b.c.d", ".", "|", 2), "a.b|c|d");
     EXPECT_EQ(rt::StrTran("a.b.c.d", ".", "|", 1, 1), "a|b.c.d");
     EXPECT_EQ(rt::StrTran("abc", "", "x"), "abc");
-    EXPECT_EQ(rt::Upper("Program Files ä"), "PROGRAM FILES ä");
+    EXPECT_EQ(rt::Upper("Program Files ä"), "PROGRAM FILES Ä");
     EXPECT_EQ(rt::Lower("C:\\DATA"), "c:\\data");
 }
 
@@ -168,4 +168,61 @@ TEST(Strings, MemoLines)
     EXPECT_EQ(rt::MemoLine("a\tb", 10, 1, 4), "a   b     ");
     EXPECT_EQ(rt::MLCount("soft\x8d\nbreak", 79), 1);
     EXPECT_EQ(rt::MemoLine("soft\x8d\nbreak", 12), "soft break  ");
+}
+
+// Texts are UTF-8: the functions count characters, never cut one, and change
+// case beyond ASCII; a stray byte is one code page 1252 character.
+TEST(Strings, CountCharactersNeverBytes)
+{
+    const std::string ae = "\xC3\xA4", ya = "\xD1\x8F", han = "\xE6\xBC\xA2", emoji = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string got, want;
+    } cases[] = {
+        {"PadR fills to characters", rt::PadR("K" + ae + "se", 6, '.'), "K" + ae + "se.."},
+        {"PadR cuts to characters", rt::PadR(ya + ya + ya, 2), ya + ya},
+        {"PadL", rt::PadL(han, 3), "  " + han},
+        {"PadC", rt::PadC(emoji, 4, '*'), "*" + emoji + "**"},
+        {"Left", rt::Left(ae + ae + "x", 2), ae + ae},
+        {"Right", rt::Right("x" + han + emoji, 2), han + emoji},
+        {"SubStr", rt::SubStr("a" + ae + "b" + ya + "c", 2, 3), ae + "b" + ya},
+        {"SubStr from the end", rt::SubStr("ab" + ae, -2), "b" + ae},
+        {"SubStr past the end", rt::SubStr(ae, 2), ""},
+        {"Upper beyond ASCII", rt::Upper("stra" + ae + "e " + ya + " \xC3\xBF"), "STRA\xC3\x84" "E \xD0\xAF \xC5\xB8"},
+        {"Lower beyond ASCII", rt::Lower("\xC3\x84\xC3\x96\xC3\x9C \xCE\xA9"), "\xC3\xA4\xC3\xB6\xC3\xBC \xCF\x89"},
+        {"a stray byte is a 1252 character", rt::Upper("a\xE4" "b"), "A\xC3\x84" "B"},
+        {"a stray byte is cut whole", rt::Left("\xE4\xC3\xA4", 1), "\xE4"},
+        {"memo lines wrap at characters", rt::MemoLine(ae + ae + ae + ae + ae, 3, 2), ae + ae + " "},
+        {"soft line end Chr(141) LF", rt::MemoLine("a" + rt::Chr(141) + "\nb", 4), "a b "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+    struct Count {
+        std::string text;
+        int len;
+    } counts[] = {{"", 0}, {"abc", 3}, {ae, 1}, {han + emoji, 2}, {"\xE4\xF6", 2}, {"\xC3", 1}, {"\xE6\xBC", 2}};
+    for (const auto& c : counts) EXPECT_EQ(rt::Len(c.text), c.len) << c.text;
+    EXPECT_EQ(rt::At("b", ae + ya + "b"), 3);
+    EXPECT_EQ(rt::RAt(ae, ae + "x" + ae), 3);
+}
+
+TEST(Strings, ChrAndAscFollowCodePage1252)
+{
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {
+        {65, "A"},          {128, "\u20AC"}, {130, "\u201A"}, {131, "\u0192"}, {132, "\u201E"},
+        {133, "\u2026"},   {138, "\u0160"}, {150, "\u2013"}, {153, "\u2122"}, {159, "\u0178"},
+        {129, "\u0081"},   {141, "\u008D"}, {160, "\u00A0"}, {196, "\u00C4"}, {255, "\u00FF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::Chr(c.code), c.text) << c.code;
+        EXPECT_EQ(rt::Asc(c.text), c.code) << c.code;
+    }
+    // Every code has its own character, and comes back from it.
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(rt::Asc(rt::Chr(code)), code) << code;
+    EXPECT_EQ(rt::Chr(-1), "\u00FF");
+    EXPECT_EQ(rt::Asc("\xE4"), 228) << "a stray byte";
+    EXPECT_EQ(rt::Asc("\xD1\x8F"), 0x44F) << "outside the page: its Unicode number";
 }
