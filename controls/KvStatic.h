@@ -24,7 +24,7 @@ class KvStatic : public rt::XbpStatic {
 public:
     KvStatic() = default;
 
-    // The front doors of the base part do, for this class (see the workers below):
+    // What the base part's methods do for this class (its workers below):
     //   init           the defaults and a drawing area (made, not created)
     //   create         the static and its parts by type, from the members
     //   configure      destroys and creates again with the members as the first
