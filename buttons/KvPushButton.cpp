@@ -203,6 +203,8 @@ void KvPushButton::attachCallbacks()
     m_lbDown = on([](KvPushButton& b, const Value&, const Value&, rt::XbpWindow*) {
         if (b.drawingArea) b.drawingArea->captureMouse(true);
         b.captured = true;
+        // Focus given by this very click set status 2 without drawing: the press shows anyway.
+        if (!b.m_showsPressed) b.status = 1;
         b.invert();
         b.status = 2;
     });
@@ -331,11 +333,11 @@ bool KvPushButton::doToFront() { return clipSiblings ? XbpPushButton::doToFront(
 
 bool KvPushButton::doToBack() { return clipSiblings ? XbpPushButton::doToBack() : XbpPushButton::doToFront(); }
 
-void KvPushButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+bool KvPushButton::keyPressed(int key)
 {
-    if (nEvent == EVENT_KEYBOARD && (mp1.toInt() == KEY_ENTER || mp1.toInt() == KEY_SPACE)) return;
+    if (key == KEY_ENTER || key == KEY_SPACE) return true;
     // Past the runtime button's own Enter and Space handling: other keys travel on.
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    return XbpWindow::keyPressed(key);
 }
 
 }  // namespace kv

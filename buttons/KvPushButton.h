@@ -115,7 +115,7 @@ protected:
     bool doToFront() override;
     bool doToBack() override;
     // Enter and Space are the button's own keys: they go no further.
-    void defaultProcessing(int nEvent, const rt::Value& mp1, const rt::Value& mp2) override;
+    bool keyPressed(int key) override;
 
 private:
     void resetMembers(const rt::PresParams& pp);
@@ -138,6 +138,7 @@ private:
     std::size_t shiftedRows() const;
 
     int m_colorBG = SYSCLR_FACE;
+    bool m_showsPressed = false;  // the face is drawn pressed now
     std::array<CaptionRow, kCaptionRows> m_rows;
     FrameLineSet m_lines;
     std::optional<rt::Size> m_initSize;

@@ -17,9 +17,11 @@ KvPushButton& KvPushButton::invert()
         PaintFrame(m_lines, FrameKind::Bordered, ButtonFace::Pressed, palette());
         PlaceCaptions(oCaptions, m_rows, shiftedRows(), true, drawingArea);
         status = 2;
+        m_showsPressed = true;
     } else if (type == KV_FLYOVER && captured) {
         PaintFrame(m_lines, FrameKind::Flyover, ButtonFace::Pressed, palette());
         status = 2;
+        m_showsPressed = true;
     }
     return *this;
 }
@@ -30,9 +32,11 @@ KvPushButton& KvPushButton::revert()
         PaintFrame(m_lines, FrameKind::Bordered, ButtonFace::Released, palette());
         status = 1;
         PlaceCaptions(oCaptions, m_rows, shiftedRows(), false, drawingArea);
+        m_showsPressed = false;
     } else if (type == KV_FLYOVER && captured) {
         PaintFrame(m_lines, FrameKind::Flyover, ButtonFace::FlatFace, palette());
         status = 1;
+        m_showsPressed = false;
     }
     return *this;
 }
@@ -41,6 +45,7 @@ KvPushButton& KvPushButton::raise()
 {
     PaintFrame(m_lines, FrameKind::Flyover, ButtonFace::Raised, palette());
     status = 1;
+    m_showsPressed = false;
     return *this;
 }
 
@@ -48,6 +53,7 @@ KvPushButton& KvPushButton::flatten()
 {
     PaintFrame(m_lines, FrameKind::Flyover, ButtonFace::Flat, palette());
     status = 3;
+    m_showsPressed = false;
     return *this;
 }
 

@@ -375,10 +375,9 @@ void KvToolHelp::poll(double& nLastMotionTime)
         }
         m_pollFacts = nullptr;
         m_pollFactsOf.reset();
-    } else if (nEvent == EVENT_PAINT || nEvent == EVENT_SETINPUTFOCUS || nEvent == EVENT_KILLINPUTFOCUS) {
-        // Notifications, passed over. Focus changes count among them: where
-        // the platform activates the tip window as it appears (the headless
-        // one does), the focus leaving the control must not take the tip away.
+    } else if (nEvent == EVENT_PAINT) {
+        // A notification, passed over. The tip window never takes the focus,
+        // so a focus change is the user's doing and hides the tip.
     } else {
         if (Same(target, oLastTipXBP)) oBlockedXBP = target;
         oLastMotionXBP.reset();

@@ -208,8 +208,10 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         auto da = dlg->drawingArea();
         da->setColorBG(GRA_CLR_BLACK);
         dlg->setModalState(XBP_DISP_APPMODAL);
+        // White on the dialog's black: a static fills its own background unless told not to.
         label->create(da, {}, Point{10, 150}, Size{350, 20},
-                      {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "12.Arial Bold"}});
+                      {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_BGCLR, SYSCLR_TRANSPARENT},
+                       {XBP_PP_COMPOUNDNAME, "12.Arial Bold"}});
         mle->create(da, {}, Point{10, 40}, Size{350, 100},
                     {{XBP_PP_BGCLR, SYSCLR_EDITBG}, {XBP_PP_COMPOUNDNAME, kTerminalFont}, {27, 1}});
         mle->setData();

@@ -26,6 +26,7 @@ namespace {
 constexpr int kBoxBorder = 9;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonStep = 85;  // 80 wide, 5 apart
+constexpr int kTextAboveButtons = 5;  // the least room between the text and the button row
 
 struct BoxButton {
     const char* captionVariable;
@@ -152,13 +153,21 @@ std::optional<int> RunBox(const Box& box)
         if (dlg->titleBar) h = std::max(h, 120);
     }
     dlg->setSize({w, h});
+    Size inner = da->currentSize();
+    auto textY = [&] { return inner.h < 120 ? inner.h - t.h - 25 : inner.h - t.h - 15; };
+    // The height leaves no room for a title bar: with one, text of two lines
+    // or more would run under the buttons. The box grows by what is missing.
+    for (int missing; (missing = 10 + buttonHeight + kTextAboveButtons - textY()) > 0;) {
+        h += missing;
+        dlg->setSize({w, h});
+        inner = da->currentSize();
+    }
     const Point at = over->currentPos();
     const Size room = over->currentSize();
     dlg->setPos({int(at.x + (room.w - w) / 2.0), int(at.y + (room.h - h) / 2.0)});
 
-    const Size inner = da->currentSize();
     if (icon) icon->setPos({15, inner.h - 48});
-    text->setPos({60, inner.h < 120 ? inner.h - t.h - 25 : inner.h - t.h - 15});
+    text->setPos({60, textY()});
 
     auto result = std::make_shared<std::optional<int>>();
     std::weak_ptr<rt::XbpDialog> weak = dlg;

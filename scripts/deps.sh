@@ -9,7 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libasound2-dev libshp-dev
   fonts-liberation fonts-liberation2 fonts-comic-neue fonts-dejavu-core
-  xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils
+  xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils libx11-dev libxtst-dev
 )
 missing=()
 for p in "${packages[@]}"; do

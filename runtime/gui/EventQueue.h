@@ -18,6 +18,7 @@ struct QueuedEvent {
     Value mp1, mp2;
     std::weak_ptr<XbpWindow> target;
     std::shared_ptr<NativeInput> native;
+    bool followsFocus = false;  // a key typed for the part that had the focus
 };
 
 class EventQueue {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gui/EventQueue.h"
+#include "gui/Native.h"
 #include "gui/XbpWindow.h"
 
 namespace rt {
@@ -217,6 +218,7 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
             target.reset();
             return 0;
         }
+        if (q->isGui()) FollowFocus(e);
         if (!deliverable(e, target)) continue;
         CurrentDispatch() = {target.get(), e.n, e.native};
         return take(e, q, mp1, mp2);

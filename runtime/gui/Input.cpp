@@ -1,6 +1,8 @@
-// Native input becomes queued events here; default processing hands it back.
+// Native input becomes queued events here, and reaches the parts' typed
+// handlers from handleEvent; what no handler takes is handed back to Qt.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,18 +15,46 @@
 
 namespace rt::detail {
 
-namespace {
-QHash<const QObject*, XbpWindow*> g_parts;
-std::vector<QPointer<QWidget>> g_modal;  // innermost last
-XbpWindow* g_capture = nullptr;
-std::weak_ptr<XbpWindow> g_focus;
-const QEvent* g_replay = nullptr;  // the event default processing is handing back
-int g_replayDepth = 0;
-// Left button pressed on this part: its release also reports a click.
-XbpWindow* g_pressed = nullptr;
-XbpWindow* g_lastMotionPart = nullptr;
-QPoint g_lastMotionPos;
+// Everything native input needs on its way to a part lives in one object:
+// the widget map, the modal windows, the capture, the focus, and the input
+// being handed back.
+class InputRouter : public QObject {
+public:
+    static InputRouter& get();
 
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // After a part's callback: the part's typed handler, else the hand-back.
+    void route(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2);
+    bool handBack(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1);
+
+    QHash<const QObject*, XbpWindow*> parts;
+    std::vector<QPointer<QWidget>> modal;  // innermost last
+    // Pop-up windows opened from a part count as that part's window.
+    QHash<const QObject*, QPointer<QWidget>> popupOwner;
+    XbpWindow* capture = nullptr;
+    std::weak_ptr<XbpWindow> focus;
+    // Left button pressed on this part: its release also reports a click.
+    XbpWindow* pressed = nullptr;
+    XbpWindow* lastMotionPart = nullptr;
+    QPoint lastMotionPos;
+    // The input being handed back: Qt passes it on up the widget chain.
+    struct Replay {
+        const QEvent* event = nullptr;
+        const QObject* receiver = nullptr;
+        XbpWindow* owner = nullptr;  // the part whose callback has seen it last
+    } replay;
+
+    bool blockedByModal(const QObject* receiver);
+    void releaseCapture();
+
+private:
+    bool handBackPropagation(QObject* o, QEvent* e);
+    bool isPropagation(const QObject* o, const QEvent* e) const;
+    void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver);
+    static XbpWindow* containerOwner(const QObject* o);
+};
+
+namespace {
 struct VkMap {
     int qt;
     int vk;
@@ -56,18 +86,46 @@ bool isInput(QEvent::Type t)
     }
 }
 
-// Input for a window outside the innermost application-modal one is dropped.
-bool blockedByModal(const QObject* receiver)
+bool isPointer(QEvent::Type t)
 {
-    while (!g_modal.empty() && !g_modal.back()) g_modal.pop_back();
-    if (g_modal.empty() || !receiver->isWidgetType()) return false;
+    return t == QEvent::MouseMove || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+           t == QEvent::MouseButtonDblClick;
+}
+
+bool within(const QObject* o, const QObject* ancestor)
+{
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+InputRouter& InputRouter::get()
+{
+    static InputRouter* router = new InputRouter;  // lives as long as the application
+    return *router;
+}
+
+// Input for a window outside the innermost application-modal one is dropped.
+bool InputRouter::blockedByModal(const QObject* receiver)
+{
+    while (!modal.empty() && !modal.back()) modal.pop_back();
+    if (modal.empty() || !receiver->isWidgetType()) return false;
     const QWidget* win = static_cast<const QWidget*>(receiver)->window();
+    if (auto it = popupOwner.constFind(win); it != popupOwner.constEnd() && *it) win = (*it)->window();
     for (const QWidget* w = win; w; w = w->parentWidget())
-        if (w == g_modal.back()) return false;
+        if (w == modal.back()) return false;
     return true;
 }
 
-void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver)
+void InputRouter::releaseCapture()
+{
+    if (!capture) return;
+    if (QWidget* w = detail::WidgetOf(capture)) w->releaseMouse();
+    capture = nullptr;
+}
+
+void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver)
 {
     if (!n) return;
     QueuedEvent e;
@@ -80,164 +138,156 @@ void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* na
         e.native->event.reset(native->clone());
         e.native->receiver = receiver;
     }
+    // A key typed for the focused part follows the focus until it is dispatched.
+    e.followsFocus = n == EVENT_KEYBOARD && native && focus.lock().get() == part;
     auto q = part->ownerQueue();
     (q ? q : GuiQueue())->post(std::move(e));
 }
 
-class InputFilter : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        const QEvent::Type t = e->type();
-        if (t == QEvent::Resize) {
-            if (XbpWindow* part = containerOwner(o)) part->childContainerResized();
-            return false;
-        }
-        if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
-            if (XbpWindow* part = PartOfExact(o)) {
-                if (t == QEvent::FocusIn) NoteFocus(part);
-                post(part, t == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr,
-                     nullptr);
-            }
-            return false;
-        }
-        if (!isInput(t)) return false;
-        if (e == g_replay) return propagated(o, e);
-        // Qt hands a mouse event that a widget ignored on to its parent as a new
-        // event object: it is still the input being handed back, not new input.
-        if (g_replay && g_replay->type() == t && g_replay->isPointerEvent()) return propagated(o, e);
-        if (blockedByModal(o)) {
-            if (t == QEvent::Close) e->ignore();
-            return true;
-        }
-        XbpWindow* part = PartOf(o);
-        if (!part) return false;
-        if (g_capture && (t == QEvent::MouseMove || t == QEvent::MouseButtonPress ||
-                          t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick))
-            part = g_capture;
-        switch (t) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            int code = KeyCodeOf(k);
-            if (code) post(part, EVENT_KEYBOARD, code, {}, e, o);
-            return true;
-        }
-        case QEvent::KeyRelease:
-            return true;
-        case QEvent::ShortcutOverride:
-            return false;
-        case QEvent::Close:
-            e->ignore();
-            post(part, EVENT_CLOSE, {}, {}, nullptr, nullptr);
-            return true;
-        case QEvent::MouseMove: {
-            // Qt repeats the last position when windows appear; only movement counts.
-            auto* m = static_cast<QMouseEvent*>(e);
-            QPoint global = m->globalPosition().toPoint();
-            if (part == g_lastMotionPart && global == g_lastMotionPos) return true;
-            g_lastMotionPart = part;
-            g_lastMotionPos = global;
-            post(part, EVENT_MOTION, PartPoint(part, global), {}, e, o);
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            Value pos = PartPoint(part, m->globalPosition().toPoint());
-            bool left = m->button() == Qt::LeftButton;
-            bool right = m->button() == Qt::RightButton;
-            if (t == QEvent::MouseButtonPress) {
-                if (left) g_pressed = part;
-                post(part, left ? EVENT_LBDOWN : right ? EVENT_RBDOWN : 0, pos, {}, e, o);
-            } else if (t == QEvent::MouseButtonRelease) {
-                post(part, left ? EVENT_LBUP : right ? EVENT_RBUP : 0, pos, {}, e, o);
-                if (left && g_pressed == part) post(part, EVENT_LBCLICK, pos, {}, nullptr, nullptr);
-                if (right) post(part, EVENT_RBCLICK, pos, {}, nullptr, nullptr);
-                if (left) g_pressed = nullptr;
-            } else if (left) {
-                post(part, EVENT_LBDBLCLICK, pos, {}, e, o);
-            }
-            return true;
-        }
-        case QEvent::Wheel: {
-            auto* w = static_cast<QWheelEvent*>(e);
-            post(part, EVENT_WHEEL, PartPoint(part, w->globalPosition().toPoint()), w->angleDelta().y(), e, o);
-            return true;
-        }
-        case QEvent::ContextMenu:
-            return true;  // the right button's own events stand for it
-        default:
-            return false;
-        }
-    }
-
-private:
-    static XbpWindow* containerOwner(const QObject* o)
-    {
-        XbpWindow* part = PartOfExact(o);
-        if (part && detail::ContainerOf(part) == o) return part;
-        // A dialog's client area is its container but belongs to the dialog.
-        if (o->isWidgetType()) {
-            if (XbpWindow* owner = PartOf(o); owner && detail::ContainerOf(owner) == o) return owner;
-        }
-        return nullptr;
-    }
-
-    // The event being handed back travels up the widget chain: a key that a
-    // widget does not take reaches its ancestors' keyboard callbacks on the way.
-    static bool propagated(QObject* o, QEvent* e)
-    {
-        XbpWindow* part = PartOf(o);
-        if (!part || part == g_replayOwner) return false;
-        if (e->type() == QEvent::KeyPress) {
-            g_replayOwner = part;
-            part->runCallback(part->keyboard, KeyCodeOf(static_cast<QKeyEvent*>(e)), Value());
-            return false;
-        }
-        return true;  // mouse input belongs to the part it was meant for
-    }
-
-public:
-    static inline XbpWindow* g_replayOwner = nullptr;
-};
-
-InputFilter* g_filter = nullptr;
-}  // namespace
-
-void RegisterWidget(QWidget* w, XbpWindow* part) { g_parts.insert(w, part); }
-
-void UnregisterWidget(QWidget* w)
+bool InputRouter::eventFilter(QObject* o, QEvent* e)
 {
-    XbpWindow* part = g_parts.value(w);
-    g_parts.remove(w);
-    if (part && g_pressed == part) g_pressed = nullptr;
-    if (part && g_lastMotionPart == part) g_lastMotionPart = nullptr;
+    const QEvent::Type t = e->type();
+    if (t == QEvent::Resize) {
+        if (XbpWindow* part = containerOwner(o)) part->childContainerResized();
+        return false;
+    }
+    if (t == QEvent::WindowDeactivate) {
+        // A capture never outlives its window's activation.
+        if (capture && detail::WidgetOf(capture) && detail::WidgetOf(capture)->window() == o) releaseCapture();
+        return false;
+    }
+    if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
+        // A pop-up (a list dropping, a menu) takes the keys for a while: the
+        // part keeps the focus as far as the user is concerned.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return false;
+        if (t == QEvent::FocusOut && QApplication::activePopupWidget()) return false;
+        if (XbpWindow* part = PartOfExact(o)) {
+            if (t == QEvent::FocusIn) NoteFocus(part);
+            post(part, t == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr, nullptr);
+        }
+        return false;
+    }
+    if (!isInput(t)) return false;
+    if (isPropagation(o, e)) return handBackPropagation(o, e);
+    if (capture && isPointer(t) && (!detail::WidgetOf(capture) || blockedByModal(detail::WidgetOf(capture)))) releaseCapture();
+    if (blockedByModal(o)) {
+        if (t == QEvent::Close) e->ignore();
+        return true;
+    }
+    XbpWindow* part = PartOf(o);
+    if (!part) return false;
+    if (capture && isPointer(t)) part = capture;
+    switch (t) {
+    case QEvent::KeyPress: {
+        int code = KeyCodeOf(static_cast<QKeyEvent*>(e));
+        if (code) post(part, EVENT_KEYBOARD, code, {}, e, o);
+        return true;
+    }
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::ShortcutOverride:
+        return false;
+    case QEvent::Close:
+        e->ignore();
+        post(part, EVENT_CLOSE, {}, {}, nullptr, nullptr);
+        return true;
+    case QEvent::MouseMove: {
+        // Qt repeats the last position when windows appear; only movement counts.
+        QPoint global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (part == lastMotionPart && global == lastMotionPos) return true;
+        lastMotionPart = part;
+        lastMotionPos = global;
+        post(part, EVENT_MOTION, PartPoint(part, global), {}, e, o);
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        Value pos = PartPoint(part, m->globalPosition().toPoint());
+        bool left = m->button() == Qt::LeftButton;
+        bool right = m->button() == Qt::RightButton;
+        if (t == QEvent::MouseButtonPress) {
+            if (left) pressed = part;
+            post(part, left ? EVENT_LBDOWN : right ? EVENT_RBDOWN : 0, pos, {}, e, o);
+        } else if (t == QEvent::MouseButtonRelease) {
+            post(part, left ? EVENT_LBUP : right ? EVENT_RBUP : 0, pos, {}, e, o);
+            if (left && pressed == part) post(part, EVENT_LBCLICK, pos, {}, nullptr, nullptr);
+            if (right) post(part, EVENT_RBCLICK, pos, {}, nullptr, nullptr);
+            if (left) pressed = nullptr;
+        } else if (left) {
+            post(part, EVENT_LBDBLCLICK, pos, {}, e, o);
+        }
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* w = static_cast<QWheelEvent*>(e);
+        post(part, EVENT_WHEEL, PartPoint(part, w->globalPosition().toPoint()), w->angleDelta().y(), e, o);
+        return true;
+    }
+    case QEvent::ContextMenu:
+        return true;  // the right button's own events stand for it
+    default:
+        return false;
+    }
 }
 
-XbpWindow* PartOfExact(const QObject* o) { return g_parts.value(o, nullptr); }
-
-XbpWindow* PartOf(const QObject* o)
+// Qt passes input that a widget leaves on to the widget's parent, a mouse
+// event as a new object of the same kind: both belong to the hand-back.
+bool InputRouter::isPropagation(const QObject* o, const QEvent* e) const
 {
-    while (o) {
-        if (XbpWindow* p = g_parts.value(o, nullptr)) return p;
-        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return nullptr;
-        o = o->parent();
+    if (!replay.event) return false;
+    return e == replay.event || (e->type() == replay.event->type() && within(replay.receiver, o));
+}
+
+// A key that a widget does not take reaches its ancestors' keyboard callbacks
+// on the way up; mouse input belongs to the part it was meant for.
+bool InputRouter::handBackPropagation(QObject* o, QEvent* e)
+{
+    XbpWindow* part = PartOf(o);
+    if (!part || part == replay.owner) return false;
+    if (e->type() == QEvent::KeyPress) {
+        replay.owner = part;
+        part->runCallback(part->keyboard, KeyCodeOf(static_cast<QKeyEvent*>(e)), Value());
+        return false;
+    }
+    return true;
+}
+
+XbpWindow* InputRouter::containerOwner(const QObject* o)
+{
+    XbpWindow* part = PartOfExact(o);
+    if (part && detail::ContainerOf(part) == o) return part;
+    // A dialog's client area is its container but belongs to the dialog.
+    if (o->isWidgetType()) {
+        if (XbpWindow* owner = PartOf(o); owner && detail::ContainerOf(owner) == o) return owner;
     }
     return nullptr;
 }
 
-void InstallInputFilter()
+void InputRouter::route(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2)
 {
-    if (!g_filter) {
-        g_filter = new InputFilter;
-        qApp->installEventFilter(g_filter);
+    Point at;
+    PointFrom(mp1, at);
+    bool taken = false;
+    switch (nEvent) {
+    case EVENT_KEYBOARD: taken = part.keyPressed(mp1.toInt()); break;
+    case EVENT_LBDOWN: taken = part.buttonDown(MouseButton::Left, at, false); break;
+    case EVENT_RBDOWN: taken = part.buttonDown(MouseButton::Right, at, false); break;
+    case EVENT_LBDBLCLICK: taken = part.buttonDown(MouseButton::Left, at, true); break;
+    case EVENT_LBUP: taken = part.buttonUp(MouseButton::Left, at); break;
+    case EVENT_RBUP: taken = part.buttonUp(MouseButton::Right, at); break;
+    case EVENT_MOTION: taken = part.pointerMoved(at); break;
+    case EVENT_WHEEL: taken = part.wheelTurned(at, mp2.toInt()); break;
+    case EVENT_SETINPUTFOCUS:
+    case EVENT_KILLINPUTFOCUS: taken = part.focusChanged(nEvent == EVENT_SETINPUTFOCUS); break;
+    default: return;  // nothing native to hand back
     }
+    if (!taken && part.status() == XBP_STAT_CREATE) part.handBack(nEvent, mp1);
+    CurrentDispatch().native.reset();  // handed back once only, or taken
 }
 
-bool Replaying() { return g_replayDepth > 0; }
-
-bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
+bool InputRouter::handBack(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
 {
     std::unique_ptr<QEvent> synth;
     QEvent* ev = nullptr;
@@ -251,46 +301,118 @@ bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1)
         ev = synth.get();
         QWidget* w = detail::WidgetOf(part);
         if (!w || !ev) return false;
-        QWidget* focus = QApplication::focusWidget();
-        receiver = focus && PartOf(focus) == part ? focus : w;
+        QWidget* f = QApplication::focusWidget();
+        receiver = f && PartOf(f) == part ? f : w;
     } else {
         return false;
     }
-    const QEvent* outer = g_replay;
-    XbpWindow* outerOwner = InputFilter::g_replayOwner;
-    g_replay = ev;
-    InputFilter::g_replayOwner = part;
-    ++g_replayDepth;
+    const Replay outer = replay;
+    replay = {ev, receiver, part};
     ev->setAccepted(false);
     QCoreApplication::sendEvent(receiver, ev);
-    --g_replayDepth;
-    g_replay = outer;
-    InputFilter::g_replayOwner = outerOwner;
+    replay = outer;
     // The native copy is used once: another handleEvent of the same event must not repeat it.
     if (!synth) d.native.reset();
     return ev->isAccepted();
 }
 
+namespace {
+InputRouter& router() { return InputRouter::get(); }
+}  // namespace
+
+void RegisterWidget(QWidget* w, XbpWindow* part) { router().parts.insert(w, part); }
+
+void UnregisterWidget(QWidget* w)
+{
+    InputRouter& r = router();
+    XbpWindow* part = r.parts.value(w);
+    r.parts.remove(w);
+    r.popupOwner.remove(w);
+    if (part && r.pressed == part) r.pressed = nullptr;
+    if (part && r.lastMotionPart == part) r.lastMotionPart = nullptr;
+}
+
+XbpWindow* PartOfExact(const QObject* o) { return router().parts.value(o, nullptr); }
+
+XbpWindow* PartOf(const QObject* o)
+{
+    const auto& parts = router().parts;
+    while (o) {
+        if (XbpWindow* p = parts.value(o, nullptr)) return p;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return nullptr;
+        o = o->parent();
+    }
+    return nullptr;
+}
+
+void InstallInputFilter()
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        qApp->installEventFilter(&router());
+    }
+}
+
+bool Replaying() { return router().replay.event != nullptr; }
+
+void RouteInput(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2)
+{
+    router().route(part, nEvent, mp1, mp2);
+}
+
+bool HandBack(XbpWindow& part, int nEvent, const Value& mp1)
+{
+    Dispatching d = CurrentDispatch();
+    bool taken = OnGui([&] { return router().handBack(d, &part, nEvent, mp1); });
+    CurrentDispatch().native.reset();  // handed back once only
+    return taken;
+}
+
+const QObject* InputReceiver()
+{
+    const auto& native = CurrentDispatch().native;
+    return native ? native->receiver.data() : nullptr;
+}
+
+void FollowFocus(QueuedEvent& e)
+{
+    if (!e.followsFocus) return;
+    PartRef now = FocusPart();
+    PartRef was = e.target.lock();
+    if (!now || !was || now == was || now->ownerQueue() != was->ownerQueue()) return;
+    e.target = now;
+    QWidget* f = QApplication::focusWidget();
+    e.native->receiver = f && PartOf(f) == now.get() ? f : detail::WidgetOf(now);
+}
+
 void PushModal(XbpWindow* dialog)
 {
     RemoveModal(dialog);
-    if (detail::WidgetOf(dialog)) g_modal.push_back(detail::WidgetOf(dialog)->window());
+    // A capture taken before would keep the modal window from its input.
+    router().releaseCapture();
+    if (detail::WidgetOf(dialog)) router().modal.push_back(detail::WidgetOf(dialog)->window());
 }
 
 void RemoveModal(XbpWindow* dialog)
 {
     QWidget* w = detail::WidgetOf(dialog) ? detail::WidgetOf(dialog)->window() : nullptr;
-    std::erase_if(g_modal, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+    std::erase_if(router().modal, [w](const QPointer<QWidget>& p) { return !p || p == w; });
 }
 
-void SetCapture(XbpWindow* part) { g_capture = part; }
-XbpWindow* Capture() { return g_capture; }
+void NotePopup(QWidget* popup, XbpWindow* from)
+{
+    if (popup && from && detail::WidgetOf(from)) router().popupOwner.insert(popup, detail::WidgetOf(from));
+}
 
-void NoteFocus(XbpWindow* part) { g_focus = part->self(); }
+void SetCapture(XbpWindow* part) { router().capture = part; }
+XbpWindow* Capture() { return router().capture; }
+
+void NoteFocus(XbpWindow* part) { router().focus = part->self(); }
 
 PartRef FocusPart()
 {
-    PartRef p = g_focus.lock();
+    PartRef p = router().focus.lock();
     return p && p->status() == XBP_STAT_CREATE ? p : nullptr;
 }
 

@@ -87,11 +87,19 @@ XbpWindow* PartOfExact(const QObject* o);
 // Turns native input into queued events; blocks input outside a modal window.
 void InstallInputFilter();
 
-// Default processing: hands the input back to the widget it was meant for.
-// Without a native copy a keyboard event is synthesised from its key code.
-// `d` is the dispatch of the thread that runs the loop (parts of worker
-// threads hand their input back through the GUI thread).
-bool ReplayInput(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1);
+// handleEvent's default processing: offers the input to the part's typed
+// handler (keyPressed, buttonDown, ...) and hands back what it does not take.
+void RouteInput(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2);
+// Hands the input being dispatched back to the widget it was meant for, on
+// the GUI thread (parts of worker threads too). Without a native copy a
+// keyboard event is synthesised from its key code.
+bool HandBack(XbpWindow& part, int nEvent, const Value& mp1);
+// The widget the input being dispatched was meant for, null if none.
+const QObject* InputReceiver();
+// A typed-ahead key goes to the part that has the focus when it is dispatched.
+void FollowFocus(QueuedEvent& e);
+// A pop-up window opened from `from` counts as `from`'s window for modality.
+void NotePopup(QWidget* popup, XbpWindow* from);
 
 bool Replaying();
 

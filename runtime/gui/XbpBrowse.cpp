@@ -409,79 +409,78 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     }
 }
 
-void XbpBrowse::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+namespace {
+// Input on the scroll bar is the bar's own.
+bool onBar(const XbpWindow* part)
 {
-    auto& native = detail::CurrentDispatch().native;
-    // Input on the scroll bar is the bar's own.
-    bool onBar = OnGui([&] {
-        auto* w = browseWidget(this);
-        return w && w->bar && native && native->receiver == w->bar;
+    const QObject* receiver = detail::InputReceiver();
+    return receiver && OnGui([&] {
+        auto* w = browseWidget(part);
+        return w && w->bar && receiver == w->bar;
     });
-    if (onBar) return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+}
+}  // namespace
 
-    auto swallow = [&] { native.reset(); };
-    if (nEvent == EVENT_KEYBOARD) {
-        const int key = mp1.toInt();
-        bool moved = false;
-        switch (key) {
-        case KEY_DOWN: moved = down(); break;
-        case KEY_UP: moved = up(); break;
-        case KEY_PGDN: moved = pageDown(); break;
-        case KEY_PGUP: moved = pageUp(); break;
-        case KEY_PGUP + KEY_CTRL_FLAG:
-        case KEY_HOME + KEY_CTRL_FLAG: moved = goTop(); break;
-        case KEY_PGDN + KEY_CTRL_FLAG:
-        case KEY_END + KEY_CTRL_FLAG: moved = goBottom(); break;
-        case KEY_LEFT: moved = m_colPos > 0 && setColPos(m_colPos); break;
-        case KEY_RIGHT: moved = m_colPos + 1 < colCount() && setColPos(m_colPos + 2); break;
-        case KEY_ENTER:
-            PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
-            return swallow();
-        default: return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+bool XbpBrowse::keyPressed(int key)
+{
+    if (onBar(this)) return XbpWindow::keyPressed(key);
+    bool moved = false;
+    switch (key) {
+    case KEY_DOWN: moved = down(); break;
+    case KEY_UP: moved = up(); break;
+    case KEY_PGDN: moved = pageDown(); break;
+    case KEY_PGUP: moved = pageUp(); break;
+    case KEY_PGUP + KEY_CTRL_FLAG:
+    case KEY_HOME + KEY_CTRL_FLAG: moved = goTop(); break;
+    case KEY_PGDN + KEY_CTRL_FLAG:
+    case KEY_END + KEY_CTRL_FLAG: moved = goBottom(); break;
+    case KEY_LEFT: moved = m_colPos > 0 && setColPos(m_colPos); break;
+    case KEY_RIGHT: moved = m_colPos + 1 < colCount() && setColPos(m_colPos + 2); break;
+    case KEY_ENTER:
+        PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
+        return true;
+    default: return XbpWindow::keyPressed(key);
+    }
+    if (moved) marked();
+    return true;
+}
+
+bool XbpBrowse::buttonDown(MouseButton button, Point at, bool doubleClick)
+{
+    if (onBar(this)) return false;
+    if (button != MouseButton::Left) return true;
+    const int row = rowAt(m_size.h - 1 - at.y);
+    if (doubleClick) {
+        if (row >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
+        return true;
+    }
+    OnGui([&] {
+        if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
+    });
+    for (int c = 0, x = 1; c < colCount(); ++c) {
+        if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) {
+            m_colPos = c;
+            break;
         }
-        if (moved) marked();
-        return swallow();
+        x += m_columns[std::size_t(c)]->width;
     }
-    Point at;
-    bool point = PointFrom(mp1, at);
-    auto rowOf = [&] { return point ? rowAt(m_size.h - 1 - at.y) : -1; };
-    switch (nEvent) {
-    case EVENT_LBDOWN: {
-        OnGui([&] {
-            if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
-        });
-        int x = 1;
-        for (int c = 0; c < colCount() && point; ++c) {
-            if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) {
-                m_colPos = c;
-                break;
-            }
-            x += m_columns[std::size_t(c)]->width;
-        }
-        int row = rowOf();
-        if (row >= 0 && row != m_rowPos) moveTo(row);
-        else stable();
-        return swallow();
-    }
-    case EVENT_LBDBLCLICK:
-        if (rowOf() >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
-        return swallow();
-    case EVENT_WHEEL: {
-        int steps = std::max(1, std::abs(mp2.toInt()) / 40);
-        bool moved = false;
-        for (int i = 0; i < steps; ++i) moved = (mp2.toInt() > 0 ? up() : down()) || moved;
-        if (moved) marked();
-        return swallow();
-    }
-    case EVENT_LBUP:
-    case EVENT_LBCLICK:
-    case EVENT_MOTION:
-    case EVENT_RBDOWN:
-    case EVENT_RBUP:
-    case EVENT_RBCLICK:
-        return swallow();
-    default: return XbpWindow::defaultProcessing(nEvent, mp1, mp2);
-    }
+    if (row >= 0 && row != m_rowPos) moveTo(row);
+    else stable();
+    return true;
+}
+
+bool XbpBrowse::buttonUp(MouseButton, Point) { return !onBar(this); }
+
+bool XbpBrowse::pointerMoved(Point) { return !onBar(this); }
+
+bool XbpBrowse::wheelTurned(Point, int delta)
+{
+    if (onBar(this)) return false;
+    int steps = std::max(1, std::abs(delta) / 40);
+    bool moved = false;
+    for (int i = 0; i < steps; ++i) moved = (delta > 0 ? up() : down()) || moved;
+    if (moved) marked();
+    return true;
 }
 
 }  // namespace rt

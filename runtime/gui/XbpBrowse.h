@@ -89,7 +89,11 @@ protected:
     void afterCreate() override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+    bool keyPressed(int key) override;
+    bool buttonDown(MouseButton button, Point at, bool doubleClick) override;
+    bool buttonUp(MouseButton button, Point at) override;
+    bool pointerMoved(Point at) override;
+    bool wheelTurned(Point at, int delta) override;
 
 private:
     long skip(long n);

@@ -1,5 +1,7 @@
 #include "gui/XbpComboBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -175,26 +177,36 @@ void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
         m_list->runCallback(nEvent == EVENT_ITEMMARKED ? m_list->itemMarked : m_list->itemSelected, mp1, mp2);
         return;
     }
-    XbpEntryField::handleEvent(nEvent, mp1, mp2);
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
 }
 
-void XbpComboBox::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+bool XbpComboBox::keyPressed(int key)
 {
-    int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
-    if (type == XBPCOMBO_SIMPLE && (key == KEY_UP || key == KEY_DOWN) && !keyIgnored()) {
-        // The arrows in the field move the mark in the list below it.
-        OnGui([&] {
-            QAbstractItemView* v = detail::ComboItemView(*this);
-            QStandardItemModel* m = detail::ComboItemModel(*this);
-            if (!v || !m || m->rowCount() == 0) return;
-            int row = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
-            row = std::clamp(row + (key == KEY_DOWN ? 1 : -1), 0, m->rowCount() - 1);
-            v->selectionModel()->setCurrentIndex(m->index(row, 0), QItemSelectionModel::ClearAndSelect);
-        });
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpEntryField::defaultProcessing(nEvent, mp1, mp2);
+    if (type != XBPCOMBO_SIMPLE || (key != KEY_UP && key != KEY_DOWN)) return XbpWindow::keyPressed(key);
+    // The arrows in the field move the mark in the list below it.
+    OnGui([&] {
+        QAbstractItemView* v = detail::ComboItemView(*this);
+        QStandardItemModel* m = detail::ComboItemModel(*this);
+        if (!v || !m || m->rowCount() == 0) return;
+        int row = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+        row = std::clamp(row + (key == KEY_DOWN ? 1 : -1), 0, m->rowCount() - 1);
+        v->selectionModel()->setCurrentIndex(m->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    });
+    return true;
+}
+
+// A closed box changes by the wheel only while it has the focus: a page
+// scrolled over it keeps its value.
+bool XbpComboBox::wheelTurned(Point, int)
+{
+    if (type == XBPCOMBO_SIMPLE) return false;
+    return OnGui([&] {
+        QComboBox* b = detail::ComboBoxOf(*this);
+        if (!b || b->view()->isVisible()) return false;
+        for (const QObject* f = QApplication::focusWidget(); f; f = f->parent())
+            if (f == b) return false;
+        return true;
+    });
 }
 
 void XbpComboBox::applyLook()

@@ -50,7 +50,10 @@ public:
 protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+    bool keyPressed(int key) override;
+    bool wheelTurned(Point at, int delta) override;
+    // The keyboard callback sees the field with its key.
+    bool keyCallbackAfterWidget() const override { return true; }
 
 private:
     std::shared_ptr<XbpListBox> m_list;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "gra/Colors.h"
 #include "gra/ImageSource.h"
@@ -42,12 +43,46 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         QWidget::paintEvent(e);
+        if (int d = m_part->drawnFrame()) paintFrame(d);
         // Start-up benchmarks measure up to the first painted window.
         static const bool exitAfterPaint = qEnvironmentVariableIsSet("KV_EXIT_AFTER_FIRST_PAINT");
         if (exitAfterPaint) QTimer::singleShot(0, [] { QUIT(); });
     }
 
+    // The window manager may offer what the settings or the modal state forbid; it is undone.
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange) return;
+        Qt::WindowStates forbidden;
+        if (!m_part->allowsMinimize()) forbidden |= Qt::WindowMinimized;
+        if (!m_part->allowsMaximize()) forbidden |= Qt::WindowMaximized;
+        if (windowState() & forbidden)
+            QTimer::singleShot(0, this, [this, forbidden] { setWindowState(windowState() & ~forbidden); });
+    }
+
 private:
+    // A raised frame of d pixels: light above and left, dark below and right.
+    void paintFrame(int d)
+    {
+        QPainter p(this);
+        auto qc = [](int n) {
+            Rgb c = ColorRgb(n);
+            return QColor(c.r, c.g, c.b);
+        };
+        const int rings[][2] = {{SYSCLR_FACE, SYSCLR_DARKSHADOW}, {SYSCLR_HILITE, SYSCLR_SHADOW}};
+        for (int i = 0; i < d; ++i) {
+            QColor light = qc(i < 2 ? rings[i][0] : SYSCLR_FACE), dark = qc(i < 2 ? rings[i][1] : SYSCLR_FACE);
+            int right = width() - 1 - i, bottom = height() - 1 - i;
+            p.setPen(light);
+            p.drawLine(i, i, right - 1, i);
+            p.drawLine(i, i, i, bottom - 1);
+            p.setPen(dark);
+            p.drawLine(i, bottom, right, bottom);
+            p.drawLine(right, i, right, bottom);
+        }
+    }
+
     XbpDialog* m_part;
 };
 
@@ -103,18 +138,27 @@ Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
     return {inner.w + 2 * f, inner.h + 2 * f + title + (d.m_menuBar ? kMenuBarHeight : 0)};
 }
 
-detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
+namespace {
+// An owned dialog is a dialog window of its owner (the window manager keeps
+// it with its owner), unless it has its own task-list entry.
+Qt::WindowFlags windowFlagsOf(const XbpDialog& d, bool owned)
 {
-    Qt::WindowFlags flags = parentWidget && !taskList ? Qt::Dialog : Qt::Window;
-    if (!titleBar || border == BorderNone) {
+    Qt::WindowFlags flags = owned && !d.taskList ? Qt::Dialog : Qt::Window;
+    if (!d.titleBar || d.border == XbpDialog::BorderNone) {
         flags |= Qt::FramelessWindowHint;
     } else {
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (minButton) flags |= Qt::WindowMinimizeButtonHint;
-        if (maxButton) flags |= Qt::WindowMaximizeButtonHint;
+        if (d.sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (d.allowsMinimize()) flags |= Qt::WindowMinimizeButtonHint;
+        if (d.allowsMaximize()) flags |= Qt::WindowMaximizeButtonHint;
     }
-    auto* w = new DialogWidget(this, parentWidget, flags);
+    return flags;
+}
+}  // namespace
+
+detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
+{
+    auto* w = new DialogWidget(this, parentWidget, windowFlagsOf(*this, parentWidget != nullptr));
     w->setFocusPolicy(Qt::ClickFocus);
     w->setWindowTitle(detail::QText(title));
     if (icon.isNumber()) {
@@ -123,6 +167,20 @@ detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
     }
     detail::PartAccess::setContainer(this, new QWidget(w));
     return w;
+}
+
+int XbpDialog::drawnFrame() const { return titleBar && border != BorderNone ? 0 : frameWidth(border); }
+
+// The buttons the window manager offers follow the modal state; the window
+// stays as it is (changing the widget's flags would hide it).
+void XbpDialog::applyWindowButtons()
+{
+    QWidget* w = detail::WidgetOf(this);
+    if (!w) return;
+    Qt::WindowFlags flags = windowFlagsOf(*this, w->parentWidget() != nullptr);
+    if (flags == w->windowFlags()) return;
+    w->overrideWindowFlags(flags);
+    if (QWindow* handle = w->windowHandle()) handle->setFlags(flags);
 }
 
 void XbpDialog::afterCreate()
@@ -150,8 +208,10 @@ void XbpDialog::layoutClient()
     QWidget* client = detail::ContainerOf(this);
     if (!w || !client || client == w) return;
     int menu = m_menuBar ? kMenuBarHeight : 0;
-    if (m_menuBar && detail::WidgetOf(m_menuBar)) detail::WidgetOf(m_menuBar)->setGeometry(0, 0, w->width(), menu);
-    client->setGeometry(0, menu, w->width(), std::max(w->height() - menu, 0));
+    int d = drawnFrame();
+    int width = std::max(w->width() - 2 * d, 0);
+    if (m_menuBar && detail::WidgetOf(m_menuBar)) detail::WidgetOf(m_menuBar)->setGeometry(d, d, width, menu);
+    client->setGeometry(d, d + menu, width, std::max(w->height() - menu - 2 * d, 0));
 }
 
 void XbpDialog::applyGeometry()
@@ -159,7 +219,7 @@ void XbpDialog::applyGeometry()
     QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     m_applying = true;
-    int f = frameWidth(border);
+    int f = frameWidth(border) - drawnFrame();  // what lies outside the window
     int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
     int deskH = AppDesktop()->currentSize().h;
     Size client = {std::max(m_size.w - 2 * f, 0), std::max(m_size.h - 2 * f - title, 0)};
@@ -182,7 +242,7 @@ void XbpDialog::nativeResized(Size clientSize)
 {
     layoutClient();
     if (m_applying) return;
-    int f = frameWidth(border);
+    int f = frameWidth(border) - drawnFrame();
     int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
     Size outer = {clientSize.w + 2 * f, clientSize.h + 2 * f + title};
     if (outer == m_size) return;
@@ -199,7 +259,7 @@ void XbpDialog::nativeMoved()
 {
     QWidget* w = detail::WidgetOf(this);
     if (!w || m_applying || !w->isVisible()) return;
-    int f = frameWidth(border);
+    int f = frameWidth(border) - drawnFrame();
     int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
     int deskH = AppDesktop()->currentSize().h;
     m_pos = {w->x() - f, deskH - (w->y() - f - title) - m_size.h};
@@ -253,6 +313,7 @@ void XbpDialog::setModalState(int state)
             detail::PushModal(this);
         else
             detail::RemoveModal(this);
+        applyWindowButtons();
     });
 }
 

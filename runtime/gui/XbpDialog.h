@@ -67,6 +67,13 @@ public:
     static Size outerSizeFor(Size inner, const XbpDialog& d);
 
     // Layer only.
+    // The frame the window draws itself: all of it without a title bar, where
+    // the window manager draws none; nothing with one.
+    int drawnFrame() const;
+    // What the user may do to the window through the window manager: what the
+    // settings allow, and never while the dialog is application-modal.
+    bool allowsMinimize() const { return minButton && m_modalState != XBP_DISP_APPMODAL; }
+    bool allowsMaximize() const { return maxButton && m_modalState != XBP_DISP_APPMODAL; }
     void applyGeometry() override;
     void nativeResized(Size clientSize);
     void nativeMoved();
@@ -82,6 +89,7 @@ protected:
 
 private:
     void layoutClient();
+    void applyWindowButtons();
     std::shared_ptr<XbpIWindow> m_drawingArea;
     std::shared_ptr<XbpMenuBar> m_menuBar;
     int m_modalState = XBP_DISP_MODELESS;

@@ -76,6 +76,17 @@ void detail::ConnectListBox(XbpListBox& list, QComboBox* b, const PartRef& targe
     });
 }
 
+// Enter selects the marked item and goes no further: not on to the dialog.
+bool XbpListBox::keyPressed(int key)
+{
+    if (key != KEY_ENTER) return XbpWindow::keyPressed(key);
+    OnGui([&] {
+        auto* v = qobject_cast<QAbstractItemView*>(detail::WidgetOf(this));
+        if (v && v->currentIndex().isValid()) emit v->activated(v->currentIndex());
+    });
+    return true;
+}
+
 namespace {
 QStandardItemModel* modelOf(const XbpListBox* l)
 {

@@ -53,6 +53,7 @@ protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
+    bool keyPressed(int key) override;
 
 private:
     struct Quiet;

@@ -142,5 +142,4 @@ void XbpMLE::setMarked(int from, int to)
     });
 }
 
-
 }  // namespace rt

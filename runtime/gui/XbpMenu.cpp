@@ -87,6 +87,7 @@ bool XbpMenu::popup(const PartRef& owner, Point pos)
         auto* m = qobject_cast<QMenu*>(detail::WidgetOf(this));
         if (!m || !owner || !detail::WidgetOf(owner)) return false;
         QWidget* ow = detail::WidgetOf(owner);
+        detail::NotePopup(m, owner.get());
         m->popup(ow->mapToGlobal(QPoint(pos.x, ow->height() - 1 - pos.y)));
         return true;
     });

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "gra/FontMap.h"
+#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -14,8 +15,6 @@ detail::WidgetRef XbpPushButton::createWidget(detail::WidgetRef parentWidget)
     b->setAutoDefault(false);
     b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     b->setFlat(!border);
-    // Runs while default processing hands the click back: only posts.
-    QObject::connect(b, &QPushButton::clicked, [this] { PostAppEvent(EVENT_ACTIVATE, {}, {}, self()); });
     return b;
 }
 
@@ -46,16 +45,40 @@ bool XbpPushButton::setCaption(const Value& newCaption)
 void XbpPushButton::applyLook()
 {
     XbpWindow::applyLook();
+    // The face colour, not the colour of the window the button sits on.
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
     if (detail::WidgetOf(this)) setCaption(caption);
 }
 
-void XbpPushButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+bool XbpPushButton::keyPressed(int key)
 {
-    if (nEvent == EVENT_KEYBOARD && (mp1.toInt() == KEY_ENTER || mp1.toInt() == KEY_SPACE)) {
+    if (key != KEY_ENTER && key != KEY_SPACE) return XbpWindow::keyPressed(key);
+    PostAppEvent(EVENT_ACTIVATE, {}, {}, self());
+    return true;
+}
+
+bool XbpPushButton::buttonDown(MouseButton button, Point, bool)
+{
+    if (button != MouseButton::Left) return false;
+    OnGui([&] {
+        if (auto* b = static_cast<QPushButton*>(detail::WidgetOf(this)); b && b->isEnabled()) b->setDown(true);
+    });
+    return true;
+}
+
+bool XbpPushButton::buttonUp(MouseButton button, Point at)
+{
+    if (button != MouseButton::Left) return false;
+    const bool wasDown = OnGui([&] {
+        auto* b = static_cast<QPushButton*>(detail::WidgetOf(this));
+        if (!b || !b->isDown()) return false;
+        b->setDown(false);
+        return true;
+    });
+    // Released over the button: a click.
+    if (wasDown && at.x >= 0 && at.y >= 0 && at.x < m_size.w && at.y < m_size.h)
         PostAppEvent(EVENT_ACTIVATE, {}, {}, self());
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    return true;
 }
 
 }  // namespace rt

@@ -1,4 +1,6 @@
-// The runtime's push button: a click or Enter posts EVENT_ACTIVATE to it.
+// The runtime's push button: a click, Enter or Space posts EVENT_ACTIVATE to
+// it. The button presses and releases its widget itself: a click costs the
+// two queued mouse events and the activate event, nothing handed back.
 #pragma once
 
 #include "gui/XbpWindow.h"
@@ -18,7 +20,9 @@ protected:
     PartRef doCreate(const CreateArgs& args) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+    bool keyPressed(int key) override;
+    bool buttonDown(MouseButton button, Point at, bool doubleClick) override;
+    bool buttonUp(MouseButton button, Point at) override;
 };
 
 }  // namespace rt

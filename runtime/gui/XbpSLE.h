@@ -1,8 +1,8 @@
 // The runtime's single-line entry field.
 //
-// Keys reach the field through the event queue: the keyboard callback sees
-// every key first (typed, posted or typed through KEYBOARD), then the key is
-// handed to the field, unless the callback called ignoreKey().
+// Keys reach the field through the event queue: every key (typed, posted or
+// typed through KEYBOARD) reaches the field first, then the keyboard callback
+// runs, so editBuffer() there already holds the key.
 #pragma once
 
 #include <string>

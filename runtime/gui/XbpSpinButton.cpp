@@ -79,11 +79,9 @@ bool XbpSpinButton::setData(const Value& value)
 int XbpSpinButton::getData()
 {
     int v = OnGui([this] {
-        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) {
-            QSignalBlocker quiet(s);
-            s->interpretText();
-            m_value = s->value();
-        }
+        // The widget takes typed digits as its value once they are within the
+        // limits; digits still being typed stay as they are.
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) m_value = s->value();
         return m_value;
     });
     if (dataLink.isBlock()) dataLink.eval({v});
@@ -126,32 +124,55 @@ void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
         runCallback(endSpin, mp1, mp2);
         return;
     }
-    XbpEntryField::handleEvent(nEvent, mp1, mp2);
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
 }
 
-void XbpSpinButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+bool XbpSpinButton::spin(int steps)
 {
-    int key = nEvent == EVENT_KEYBOARD ? mp1.toInt() : 0;
-    int step = key == KEY_UP ? 1 : key == KEY_DOWN ? -1 : key == KEY_PGUP ? 10 : key == KEY_PGDN ? -10 : 0;
-    bool spun = false;
-    if (step && !keyIgnored()) {
-        // Stepped here: the widget would wait for a key release that the queue does not carry.
-        spun = OnGui([&] {
-            auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
-            if (!s || !s->isEnabled()) return false;
-            int before = s->value();
-            s->stepBy(step);
-            return s->value() != before;
-        });
-        detail::CurrentDispatch().native.reset();
-    } else {
-        if (nEvent == EVENT_LBDOWN) m_spunByUser = false;
-        bool typing = nEvent == EVENT_KEYBOARD;
-        XbpEntryField::defaultProcessing(nEvent, mp1, mp2);
-        if (nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) spun = m_spunByUser;
-        if (typing || nEvent == EVENT_LBUP || nEvent == EVENT_WHEEL) m_spunByUser = false;
+    return OnGui([&] {
+        auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
+        if (!s || !s->isEnabled()) return false;
+        int before = s->value();
+        s->stepBy(steps);
+        return s->value() != before;
+    });
+}
+
+bool XbpSpinButton::keyPressed(int key)
+{
+    // Stepped here: the widget would wait for a key release that the queue does not carry.
+    const int step = key == KEY_UP ? 1 : key == KEY_DOWN ? -1 : key == KEY_PGUP ? 10 : key == KEY_PGDN ? -10 : 0;
+    if (step) {
+        if (spin(step)) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+        return true;
     }
-    if (spun) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+    if (!XbpWindow::keyPressed(key)) handBack(EVENT_KEYBOARD, key);
+    m_spunByUser = false;  // typing is not spinning
+    return true;
+}
+
+bool XbpSpinButton::buttonDown(MouseButton button, Point, bool)
+{
+    if (button == MouseButton::Left) m_spunByUser = false;
+    return false;
+}
+
+bool XbpSpinButton::buttonUp(MouseButton button, Point)
+{
+    if (button != MouseButton::Left) return false;
+    handBack(EVENT_LBUP, {});
+    if (m_spunByUser) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+    m_spunByUser = false;
+    return true;
+}
+
+// Over the arrows or the digits alike.
+bool XbpSpinButton::wheelTurned(Point, int delta)
+{
+    const int steps = delta / 120 ? delta / 120 : (delta > 0) - (delta < 0);
+    if (steps && spin(steps)) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+    m_spunByUser = false;
+    return true;
 }
 
 }  // namespace rt

@@ -34,10 +34,15 @@ public:
 protected:
     void doDestroy() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+    bool keyPressed(int key) override;
+    bool buttonDown(MouseButton button, Point at, bool doubleClick) override;
+    bool buttonUp(MouseButton button, Point at) override;
+    bool wheelTurned(Point at, int delta) override;
 
 private:
     void showInMaster();
+    // Steps the value; answers whether it changed.
+    bool spin(int steps);
     int m_min = 0, m_max = 100;
     int m_value = 0;  // kept in step with the widget; survives destroy()
     bool m_spunByUser = false;

@@ -37,6 +37,11 @@ protected:
     PartRef doCreate(const CreateArgs& args) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override;
+    // A static's widget does nothing with the pointer: nothing to hand back
+    // (the library's push-button faces see every motion and press).
+    bool buttonDown(MouseButton, Point, bool) override { return true; }
+    bool buttonUp(MouseButton, Point) override { return true; }
+    bool pointerMoved(Point) override { return true; }
     void applyAutoSize();
 
 private:

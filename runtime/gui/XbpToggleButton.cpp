@@ -80,17 +80,14 @@ void XbpToggleButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2
     XbpWindow::handleEvent(nEvent, mp1, mp2);
 }
 
-void XbpToggleButton::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+bool XbpToggleButton::keyPressed(int key)
 {
     // Qt toggles on the key's release, which the queue does not carry.
-    if (nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_SPACE) {
-        OnGui([&] {
-            if (auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this)); b && b->isEnabled()) b->click();
-        });
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    if (key != KEY_SPACE) return XbpWindow::keyPressed(key);
+    OnGui([&] {
+        if (auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this)); b && b->isEnabled()) b->click();
+    });
+    return true;
 }
 
 void XbpToggleButton::applyLook()

@@ -29,7 +29,7 @@ protected:
     // Wires the native button's clicks to EVENT_SELECTED.
     void connectButton(detail::WidgetRef button);
     void applyLook() override;
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+    bool keyPressed(int key) override;
 };
 
 }  // namespace rt

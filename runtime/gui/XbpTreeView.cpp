@@ -224,14 +224,15 @@ void XbpTreeView::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     }
 }
 
-void XbpTreeView::defaultProcessing(int nEvent, const Value& mp1, const Value& mp2)
+// Enter selects the marked item and goes no further: not on to the dialog.
+bool XbpTreeView::keyPressed(int key)
 {
-    // The right button marks nothing by itself: its callback decides.
-    if (nEvent == EVENT_RBDOWN || nEvent == EVENT_RBUP || nEvent == EVENT_RBCLICK) {
-        detail::CurrentDispatch().native.reset();
-        return;
-    }
-    XbpWindow::defaultProcessing(nEvent, mp1, mp2);
+    if (key != KEY_ENTER) return XbpWindow::keyPressed(key);
+    OnGui([&] {
+        auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
+        if (t && t->currentItem()) emit t->itemActivated(t->currentItem(), 0);
+    });
+    return true;
 }
 
 }  // namespace rt

@@ -52,7 +52,10 @@ protected:
     void afterCreate() override;
     void applyLook() override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
-    void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2) override;
+    // The right button marks nothing by itself: its callback decides.
+    bool keyPressed(int key) override;
+    bool buttonDown(MouseButton button, Point, bool) override { return button == MouseButton::Right; }
+    bool buttonUp(MouseButton button, Point) override { return button == MouseButton::Right; }
 
 private:
     TreeItemRef m_root;

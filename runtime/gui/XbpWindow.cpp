@@ -221,8 +221,11 @@ PartRef XbpWindow::doCreate(const CreateArgs& a)
         if (o && o.get() != desktopPart().get() && detail::WidgetOf(o)) parentWidget = detail::WidgetOf(o)->window();
     }
     QWidget* w = createWidget(parentWidget);
-    if (isTopLevel() && (!w->isWindow() || w->windowFlags() == Qt::Window)) {
-        // A plain part on the desktop (a tip window): no frame, never the focus.
+    // A plain part on the desktop (a tip window): a tooltip window, no frame,
+    // never the focus. Made without a parent it is a window already, with
+    // Qt's default frame; windows that choose their frame (dialogs) keep it.
+    const bool choosesFrame = w->windowFlags() & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    if (isTopLevel() && (!w->isWindow() || !choosesFrame)) {
         w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
@@ -518,6 +521,8 @@ void XbpWindow::runCallback(const Callback& cb, const Value& mp1, const Value& m
 void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     PartRef keep = self();
+    const bool keyFirst = nEvent == EVENT_KEYBOARD && keyCallbackAfterWidget();
+    if (keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
     switch (nEvent) {
     case EVENT_KEYBOARD: runCallback(keyboard, mp1, mp2); break;
     case EVENT_CLOSE: runCallback(close, mp1, mp2); break;
@@ -536,7 +541,7 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     case EVENT_KILLINPUTFOCUS: runCallback(killInputFocus, mp1, mp2); break;
     default: break;
     }
-    if (m_status == XBP_STAT_CREATE) defaultProcessing(nEvent, mp1, mp2);
+    if (!keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
 }
 
 namespace {
@@ -566,16 +571,20 @@ bool moveFocus(XbpWindow* from, bool forward)
 }
 }  // namespace
 
-void XbpWindow::defaultProcessing(int nEvent, const Value& mp1, const Value&)
+bool XbpWindow::keyPressed(int key)
 {
-    if (nEvent == EVENT_KEYBOARD && (mp1.toInt() == KEY_TAB || mp1.toInt() == 65536 + KEY_TAB + KEY_SHIFT_FLAG)) {
-        OnGui([&] { return moveFocus(this, mp1.toInt() == KEY_TAB); });
-        return;
-    }
-    detail::Dispatching d = detail::CurrentDispatch();
-    OnGui([&] { detail::ReplayInput(d, this, nEvent, mp1); });
-    detail::CurrentDispatch().native.reset();  // handed back once only
+    if (key != KEY_TAB && key != 65536 + KEY_TAB + KEY_SHIFT_FLAG) return false;
+    OnGui([&] { return moveFocus(this, key == KEY_TAB); });
+    return true;
 }
+
+bool XbpWindow::buttonDown(MouseButton, Point, bool) { return false; }
+bool XbpWindow::buttonUp(MouseButton, Point) { return false; }
+bool XbpWindow::pointerMoved(Point) { return false; }
+bool XbpWindow::wheelTurned(Point, int) { return false; }
+bool XbpWindow::focusChanged(bool) { return false; }
+
+bool XbpWindow::handBack(int nEvent, const Value& mp1) { return detail::HandBack(*this, nEvent, mp1); }
 
 XbpDesktop::XbpDesktop()
 {

@@ -26,6 +26,7 @@ namespace detail {
 class EventQueue;
 struct WidgetRef;   // a native widget, inside the layer
 struct PartAccess;  // the layer's way to a part's widget
+class InputRouter;
 }
 class GraDevice;
 class XbpPresSpace;
@@ -58,6 +59,8 @@ std::shared_ptr<T> New(A&&... args)
     part->init(CreateArgs{std::forward<A>(args)...});
     return part;
 }
+
+enum class MouseButton { Left, Right };
 
 class XbpWindow : public Object {
     RT_CLASS(XbpWindow, Object)
@@ -188,7 +191,22 @@ protected:
     virtual void afterCreate() {}
     // Applies colours and font to the native widget after they change.
     virtual void applyLook();
-    virtual void defaultProcessing(int nEvent, const Value& mp1, const Value& mp2);
+
+    // Default processing, by kind of input, after the callback (see handleEvent).
+    // Each answers whether the part took the input itself; input nobody took is
+    // handed back to the widget it was meant for. Positions are the part's own.
+    virtual bool keyPressed(int key);
+    virtual bool buttonDown(MouseButton button, Point at, bool doubleClick);
+    virtual bool buttonUp(MouseButton button, Point at);
+    virtual bool pointerMoved(Point at);
+    virtual bool wheelTurned(Point at, int delta);
+    virtual bool focusChanged(bool gained);
+    // Whether the keyboard callback runs after the key reached the widget
+    // (entry fields) rather than before it (parts that may swallow a key).
+    virtual bool keyCallbackAfterWidget() const { return false; }
+    // Hands the input being dispatched back to the widget now; answers
+    // whether the widget took it. For handlers that act on what it did.
+    bool handBack(int nEvent, const Value& mp1);
     void repaintNow();
     int containerHeight() const;
 
@@ -197,6 +215,7 @@ protected:
     PresParams m_presParams;
 
 private:
+    friend class detail::InputRouter;
     void removeChild(const XbpWindow* child);
 
     friend struct detail::PartAccess;

@@ -167,6 +167,22 @@ TEST_F(ToolHelpTest, AnyOtherEventHidesTheTipAndTheClickLikeUserEventBlocksIt)
     EXPECT_FALSE(help->tipView().shown);
 }
 
+TEST_F(ToolHelpTest, FocusChangesHideTheTipLikeOtherEvents)
+{
+    SeedTips({{"MAIN3", "Focus hides me"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto other = Button(da, {200, 60}, "Other");
+    auto help = Start();
+    for (int event : {EVENT_SETINPUTFOCUS, EVENT_KILLINPUTFOCUS}) {
+        SCOPED_TRACE(event);
+        kvtest::Move(da, {300, 250});
+        kvtest::DispatchFor(300);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        rt::PostAppEvent(event, {}, {}, other);
+        EXPECT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000));
+    }
+}
+
 TEST_F(ToolHelpTest, StraightOnToASiblingShowsItsTipAtOnce)
 {
     SeedTips({{"MAIN3", "First"}, {"MAIN4", "Second"}});

@@ -99,6 +99,36 @@ TEST_F(MsgBox, ALongerMessageMakesAWiderAndTallerBox)
     EXPECT_GT(three.h, one.h);
 }
 
+// Red text on white: every line shows, above the buttons and inside the box.
+TEST_F(MsgBox, TextNeverRunsUnderTheButtons)
+{
+    for (const char* title : {"", "Note"})
+        for (int lines = 1; lines <= 8; ++lines) {
+            SCOPED_TRACE(std::string(title) + " " + std::to_string(lines) + " lines");
+            boxtest::RedText text;
+            int buttonTop = 0, height = 0;
+            Size outer, drawn;
+            Inside(
+                [&](const BoxView& v) {
+                    kvtest::Picture pic = kvtest::Grab(v.da);
+                    text = boxtest::FindRedText(pic.w, pic.h, v.buttons, [&](int x, int y) { return pic.at(x, y); });
+                    buttonTop = v.buttons[0]->currentPos().y + v.buttons[0]->currentSize().h;
+                    height = pic.h;
+                    outer = v.dlg->currentSize();
+                    drawn = v.text->currentSize();
+                },
+                [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+            kv::KvMsgBox(boxtest::Lines(lines), title, "L", "", GRA_CLR_RED, GRA_CLR_WHITE);
+            EXPECT_EQ(text.lines, lines);
+            EXPECT_GE(text.lowest, buttonTop) << "text under the buttons";
+            EXPECT_LT(text.highest, height) << "text outside the box";
+            // Only what is missing is added: untitled boxes keep their height.
+            const int partHeight = std::max(int(drawn.h + 1.5 * MessagePoints() + 68), *title ? 120 : 100);
+            if (!*title) EXPECT_EQ(outer.h, partHeight);
+            else EXPECT_LE(outer.h, partHeight + 30);
+        }
+}
+
 TEST_F(MsgBox, EnterClickAndEscAllCloseIt)
 {
     struct Case {

@@ -67,6 +67,52 @@ inline BoxView Look()
     return v;
 }
 
+// Where a box shows its message, drawn red, in the drawing area's bottom-left
+// coordinates; the icon left of x 55 and the buttons (their captions take the
+// colour too) are not looked at.
+struct RedText {
+    int lines = 0;        // bands of rows with red in them
+    int lowest = -1;      // the lowest row with red, -1 when none
+    int highest = -1;
+};
+
+inline RedText FindRedText(int w, int h, const std::vector<kv::KvPushButtonRef>& buttons,
+                           const std::function<rt::Rgb(int, int)>& at)
+{
+    auto onButton = [&](int x, int y) {
+        for (const auto& b : buttons) {
+            rt::Point p = b->currentPos();
+            rt::Size s = b->currentSize();
+            if (x >= p.x && x < p.x + s.w && y >= p.y && y < p.y + s.h) return true;
+        }
+        return false;
+    };
+    RedText found;
+    bool inBand = false;
+    for (int y = 0; y < h; ++y) {
+        bool red = false;
+        for (int x = 55; x < w && !red; ++x) {
+            rt::Rgb c = at(x, y);
+            red = c.r > 150 && c.g < 110 && c.b < 110 && !onButton(x, y);
+        }
+        if (red && !inBand) ++found.lines;
+        if (red) {
+            if (found.lowest < 0) found.lowest = y;
+            found.highest = y;
+        }
+        inBand = red;
+    }
+    return found;
+}
+
+// A message of `lines` lines.
+inline std::string Lines(int lines)
+{
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += (i > 1 ? "\r" : "") + std::string("Line number ") + std::to_string(i);
+    return text;
+}
+
 // Answers a box: a click on a button, or a key to the focused one.
 inline void ClickButton(const kv::KvPushButtonRef& b) { kvtest::Click(b->drawingArea, {40, 8}); }
 inline void Key(const BoxView& v, int key) { kvtest::SendKey(key, v.focus); }

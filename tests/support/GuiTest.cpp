@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "gui/App.h"
@@ -116,6 +117,19 @@ void Click(const rt::PartRef& part, rt::Point p)
 
 void Move(const rt::PartRef& part, rt::Point p) { mouse(QEvent::MouseMove, part, p, Qt::NoButton, Qt::NoButton); }
 
+void Wheel(const rt::PartRef& part, rt::Point p, int delta)
+{
+    QWidget* w = rt::detail::WidgetOf(part);
+    ASSERT_NE(w, nullptr);
+    QPoint lp = local(part, p);
+    QPoint global = w->mapToGlobal(lp);
+    QWidget* target = w->childAt(lp);
+    if (!target || target->isWindow()) target = w;
+    QWheelEvent e(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &e);
+}
+
 void CloseBox(const rt::PartRef& part)
 {
     QWidget* w = rt::detail::WidgetOf(part);
@@ -131,6 +145,23 @@ rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
     QImage img = w->grab().toImage();
     QColor c = img.pixelColor(x, w->height() - 1 - y);
     return {std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+}
+
+Picture Grab(const rt::PartRef& part)
+{
+    Picture pic;
+    QWidget* w = rt::detail::WidgetOf(part);
+    if (!w) return pic;
+    QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    pic.w = img.width();
+    pic.h = img.height();
+    pic.pixels.reserve(std::size_t(pic.w * pic.h));
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x) {
+            QRgb c = img.pixel(x, y);
+            pic.pixels.push_back({std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))});
+        }
+    return pic;
 }
 
 bool SavePng(const rt::PartRef& part, const std::string& path)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gra/Colors.h"
 #include "gui/XbpWindow.h"
@@ -28,11 +29,20 @@ void Press(const rt::PartRef& part, rt::Point p, bool right = false);
 void Release(const rt::PartRef& part, rt::Point p, bool right = false);
 void Click(const rt::PartRef& part, rt::Point p);
 void Move(const rt::PartRef& part, rt::Point p);
+// The wheel turned by `delta` (120 a notch, positive away from the user) over p.
+void Wheel(const rt::PartRef& part, rt::Point p, int delta);
 // The close box of a top-level part.
 void CloseBox(const rt::PartRef& part);
 
 // What the part looks like now, at bottom-left coordinates.
 rt::Rgb Pixel(const rt::PartRef& part, int x, int y);
+// All of it at once, for scanning.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<rt::Rgb> pixels;  // rows from the top
+    rt::Rgb at(int x, int y) const { return pixels[std::size_t((h - 1 - y) * w + x)]; }
+};
+Picture Grab(const rt::PartRef& part);
 bool SavePng(const rt::PartRef& part, const std::string& path);
 // The family the part's text is drawn with.
 std::string DrawnFamily(const rt::PartRef& part);

@@ -38,7 +38,7 @@ TEST(XbpSLE, TypedTextArrivesThroughTheQueueAndCountsAsAChange)
     EXPECT_FALSE(field->changed());
 }
 
-TEST(XbpSLE, KeyboardCallbackSeesEveryKeyAndCanSwallowOne)
+TEST(XbpSLE, KeyboardCallbackSeesEveryKeyAfterTheFieldTookIt)
 {
     ControlWindow w;
     auto field = FocusedField(w);
@@ -46,16 +46,15 @@ TEST(XbpSLE, KeyboardCallbackSeesEveryKeyAndCanSwallowOne)
     std::vector<std::string> buffers;
     field->keyboard = [&](const Value& key, const Value&, XbpWindow* self) {
         seen.push_back(key.toInt());
-        auto* sle = static_cast<XbpSLE*>(self);
-        buffers.push_back(sle->editBuffer());
-        if (key.toInt() >= '0' && key.toInt() <= '9') sle->ignoreKey();
+        buffers.push_back(static_cast<XbpSLE*>(self)->editBuffer());
     };
     kvtest::SendText("a1b2");
+    kvtest::SendKey(KEY_BACKSPACE);
     kvtest::DispatchFor(50);
-    EXPECT_EQ(seen, (std::vector<int>{'a', '1', 'b', '2'}));
-    EXPECT_EQ(field->editBuffer(), "ab");
-    // The callback runs before the field takes the key.
-    EXPECT_EQ(buffers, (std::vector<std::string>{"", "a", "a", "ab"}));
+    EXPECT_EQ(seen, (std::vector<int>{'a', '1', 'b', '2', KEY_BACKSPACE}));
+    EXPECT_EQ(field->editBuffer(), "a1b");
+    // A callback that reads the field sees its own key in it.
+    EXPECT_EQ(buffers, (std::vector<std::string>{"a", "a1", "a1b", "a1b2", "a1b"}));
 }
 
 TEST(XbpSLE, PostedEndKeyMovesTheCaretAndRunsTheCallback)

@@ -88,7 +88,7 @@ TEST(XbpSpinButton, TypedDigitsReachTheKeyboardCallbackNotEndSpin)
     EXPECT_EQ(s->part->getData(), 2031);
     EXPECT_TRUE(s->ends.empty());
     ASSERT_EQ(buffers.size(), 5u);
-    EXPECT_EQ(buffers.back(), 203) << "the callback sees the buffer before its key";
+    EXPECT_EQ(buffers, (std::vector<int>{2024, 202, 20, 203, 2031})) << "the callback sees the digits with its key";
 }
 
 TEST(XbpSpinButton, DataLinkAndValueAfterDestroy)

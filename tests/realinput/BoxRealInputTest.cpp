@@ -1,0 +1,105 @@
+// Message boxes and modal dialogs under a window manager.
+#include <gtest/gtest.h>
+
+#include "dialogs/KvMsgBox.h"
+#include "dialogs/KvMsgBoxTestSupport.h"
+#include "support/RealInput.h"
+
+namespace {
+
+using boxtest::BoxView;
+using rt::Point;
+using rt::Size;
+namespace x = kvtest::x;
+
+class BoxRealInput : public boxtest::BoxTest {
+protected:
+    void SetUp() override
+    {
+        BoxTest::SetUp();
+        m_app->show();
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(m_app)); }));
+    }
+
+    // Runs `look` once the box is on the screen, then closes it with Esc.
+    void OnScreen(std::function<void(const BoxView&)> look)
+    {
+        Inside(
+            [look](const BoxView& v) {
+                ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(v.dlg)); }));
+                x::Settle(150);
+                look(v);
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    }
+};
+
+// What the screen shows: every line of the message, above the buttons and inside the box.
+TEST_F(BoxRealInput, TextNeverRunsUnderTheButtons)
+{
+    for (const char* title : {"", "Note"})
+        for (int lines = 1; lines <= 8; ++lines) {
+            SCOPED_TRACE(std::string(title) + " " + std::to_string(lines) + " lines");
+            boxtest::RedText text;
+            int buttonTop = 0, height = 0;
+            OnScreen([&](const BoxView& v) {
+                const x::Shot shot = x::Grab(v.da);
+                text = boxtest::FindRedText(shot.rect.w, shot.rect.h, v.buttons,
+                                            [&](int px, int py) { return shot.at(px, py); });
+                buttonTop = v.buttons[0]->currentPos().y + v.buttons[0]->currentSize().h;
+                height = shot.rect.h;
+            });
+            kv::KvMsgBox(boxtest::Lines(lines), title, "L", "", GRA_CLR_RED, GRA_CLR_WHITE);
+            EXPECT_EQ(text.lines, lines);
+            EXPECT_GE(text.lowest, buttonTop) << "text under the buttons";
+            EXPECT_LT(text.highest, height) << "text outside the box";
+        }
+}
+
+// A box is a dialog window of the application window; minimising it (the
+// window manager offers that for every dialog) neither hides the box nor the
+// application it blocks.
+TEST_F(BoxRealInput, BoxStaysWithItsOwnerAndCannotBeMinimised)
+{
+    for (const char* title : {"", "Note"}) {
+        SCOPED_TRACE(*title ? "titled" : "untitled");
+        bool seen = false;
+        OnScreen([&](const BoxView& v) {
+            seen = true;
+            const x::Window box = x::WindowOf(v.dlg), app = x::WindowOf(m_app);
+            EXPECT_EQ(x::TransientFor(box), app);
+            EXPECT_TRUE(x::Has(x::WindowTypes(box), "_NET_WM_WINDOW_TYPE_DIALOG"));
+            const auto actions = x::AllowedActions(box);
+            EXPECT_FALSE(x::Has(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ") || x::Has(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+            x::RequestIconify(box);
+            x::Settle(300);
+            EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::Viewable(app); }))
+                << "box shown " << x::Viewable(box) << ", application shown " << x::Viewable(app);
+        });
+        kv::KvMsgBox("Two\rlines", title);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(m_app)); })) << "the application stays hidden";
+    }
+}
+
+// Without a title bar the window manager draws no frame: the box draws its own.
+TEST_F(BoxRealInput, UntitledBoxDrawsItsFrame)
+{
+    const rt::Rgb white{255, 255, 255}, darkShadow = rt::ColorRgb(SYSCLR_DARKSHADOW);
+    OnScreen([&](const BoxView& v) {
+        const int frame = 3;  // border 9 is a fixed dialog border
+        const x::Shot s = x::Grab(v.da, frame);
+        const int w = s.rect.w, h = s.rect.h;
+        for (int i = 2; i < w - 2; i += 7) {
+            EXPECT_EQ(s.at(i, 0), darkShadow) << "bottom edge at " << i;
+            EXPECT_EQ(s.at(i, h - 2), white) << "top edge at " << i;
+        }
+        for (int j = 2; j < h - 2; j += 7) {
+            EXPECT_EQ(s.at(w - 1, j), darkShadow) << "right edge at " << j;
+            EXPECT_EQ(s.at(1, j), white) << "left edge at " << j;
+        }
+    });
+    kv::KvMsgBox("No title");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Input under a window manager: pointer grabs against modal and inactive
+// windows, the first click on a push button, and pop-up menus in modal dialogs.
+#include <gtest/gtest.h>
+
+#include "Kv.h"
+#include "buttons/KvPushButton.h"
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpMenu.h"
+#include "gui/XbpPushButton.h"
+#include "gui/XbpSLE.h"
+#include "support/RealInput.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+using rt::Point;
+using rt::Size;
+using rt::Value;
+namespace x = kvtest::x;
+
+struct TopWindow {
+    std::shared_ptr<rt::XbpDialog> dlg;
+    rt::PartRef da;
+    TopWindow(const char* title, Point pos, Size size = {320, 220})
+    {
+        dlg = std::make_shared<rt::XbpDialog>();
+        dlg->title = title;
+        dlg->create(rt::AppDesktop(), {}, pos, size, {}, false);
+        da = dlg->drawingArea();
+    }
+    ~TopWindow() { dlg->destroy(); }
+    TopWindow(const TopWindow&) = delete;
+    TopWindow& operator=(const TopWindow&) = delete;
+    void show()
+    {
+        dlg->show();
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::FrameExtents(win).top > 0; }));
+    }
+};
+
+kv::KvPushButtonRef KvButton(const rt::PartRef& parent, Point pos, int* activations)
+{
+    auto b = rt::New<kv::KvPushButton>();
+    b->type = KV_3D;
+    b->caption = "Rest here";
+    b->create(parent, {}, pos, Size{120, 40});
+    b->activate = [activations](const Value&, const Value&, rt::XbpWindow*) { ++*activations; };
+    return b;
+}
+
+std::shared_ptr<rt::XbpPushButton> Button(const rt::PartRef& parent, Point pos, int* activations)
+{
+    auto b = std::make_shared<rt::XbpPushButton>();
+    b->caption = "Go";
+    b->activate = [activations](const Value&, const Value&, rt::XbpWindow*) { ++*activations; };
+    b->create(parent, {}, pos, Size{80, 30});
+    return b;
+}
+
+std::shared_ptr<rt::XbpSLE> Field(const rt::PartRef& parent, Point pos)
+{
+    auto f = std::make_shared<rt::XbpSLE>();
+    f->tabstop = true;
+    f->create(parent, {}, pos, Size{180, 24});
+    return f;
+}
+
+// Whether a client holds the pointer grab: a grab of our own then fails.
+bool PointerGrabbed()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const int r = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                               CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(d, CurrentTime);
+    XCloseDisplay(d);
+    return r == AlreadyGrabbed;
+}
+
+// The pointer resting on a self-drawn button holds the pointer grab of its
+// face; then another window must still get every click and key.
+TEST(RealInput, RestingOnAButtonNeverLocksOutAModalOrNewlyActiveWindow)
+{
+    for (const bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "a modal window opens" : "another window becomes active");
+        TopWindow main("Main", {60, 400});
+        int restClicks = 0;
+        auto rest = KvButton(main.da, {20, 20}, &restClicks);
+        main.show();
+        x::MoveTo(rest, {60, 20});
+        ASSERT_TRUE(x::WaitFor([&] { return rest->captured && PointerGrabbed(); })) << "the face took no grab";
+
+        TopWindow other(modal ? "Modal" : "Other", {420, 300});
+        int clicks = 0;
+        auto go = Button(other.da, {20, 20}, &clicks);
+        auto field = Field(other.da, {20, 120});
+        if (modal) other.dlg->setModalState(XBP_DISP_APPMODAL);
+        other.show();
+        rt::SetAppFocus(field);
+        EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(other.dlg); }));
+        EXPECT_TRUE(x::WaitFor([&] { return !PointerGrabbed(); })) << "the grab outlived the switch";
+
+        x::Click(go, {40, 15});
+        EXPECT_TRUE(x::WaitFor([&] { return clicks == 1; })) << "the click did not reach the other window";
+        x::Click(field, {20, 12});
+        x::Type("ok");
+        EXPECT_TRUE(x::WaitFor([&] { return field->editBuffer() == "ok"; })) << field->editBuffer();
+        EXPECT_EQ(restClicks, 0);
+        if (modal) other.dlg->setModalState(XBP_DISP_MODELESS);
+    }
+}
+
+// Clicking focuses the button before the press arrives: the press still shows.
+TEST(RealInput, FirstClickOnAnUnfocusedKvPushButtonShowsThePress)
+{
+    TopWindow w("Press", {60, 400});
+    auto field = Field(w.da, {20, 150});
+    int clicks = 0;
+    auto b = KvButton(w.da, {20, 20}, &clicks);
+    w.show();
+    rt::SetAppFocus(field);
+    x::Settle(100);
+    const rt::Rgb shadow = rt::ColorRgb(SYSCLR_SHADOW);
+    const rt::Rgb hilite = rt::ColorRgb(SYSCLR_HILITE);
+    ASSERT_EQ(x::Grab(b).at(0, 20), hilite) << "the released look first";
+
+    x::MoveTo(b, {60, 20});
+    x::ButtonDown();
+    EXPECT_TRUE(x::WaitFor([&] { return x::Grab(b).at(0, 20) == shadow; })) << "no pressed look";
+    EXPECT_EQ(b->frameLine(kv::HighlightLeft)->setColorBG().toInt(), SYSCLR_SHADOW);
+    x::ButtonUp();
+    EXPECT_TRUE(x::WaitFor([&] { return clicks == 1; }));
+    EXPECT_TRUE(x::WaitFor([&] { return x::Grab(b).at(0, 20) == hilite; })) << "released again";
+}
+
+// A menu popped up from a part of an application-modal dialog takes clicks and keys.
+TEST(RealInput, PopUpMenuInsideAModalDialogTakesClicksAndKeys)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "chosen by keys" : "chosen by a click");
+        TopWindow main("Main", {60, 450});
+        main.show();
+        TopWindow modal("Modal", {200, 350});
+        auto field = Field(modal.da, {20, 100});
+        auto menu = std::make_shared<rt::XbpMenu>();
+        menu->create(field);
+        int chosen = 0;
+        menu->addItem("~First", Value(rt::Block([&](const rt::Array& args) {
+                          chosen = args.at(0).toInt();
+                          return Value();
+                      })));
+        menu->addItem("~Second", Value(rt::Block([&](const rt::Array& args) {
+                          chosen = args.at(0).toInt();
+                          return Value();
+                      })));
+        field->rbDown = [&](const Value& pos, const Value&, rt::XbpWindow*) {
+            menu->popup(field, {pos.at(0).toInt(), pos.at(1).toInt()});
+        };
+        modal.dlg->setModalState(XBP_DISP_APPMODAL);
+        modal.show();
+        x::Settle(100);
+
+        x::Click(field, {30, 12}, 3);
+        ASSERT_TRUE(x::WaitFor([&] { return menu->isVisible(); })) << "no menu";
+        if (byKey) {
+            x::Key("Down");
+            x::Key("Down");
+            x::Key("Return");
+        } else {
+            // The menu opens with its top-left corner at the pointer; its second item is one row lower.
+            const Point at = x::ScreenPoint(field, {30, 12});
+            x::MoveToScreen(at.x + 25, at.y + 12);
+            x::Settle(50);
+            x::MoveToScreen(at.x + 30, at.y + 12 + 22);
+            x::Settle(50);
+            x::ButtonDown();
+            x::ButtonUp();
+        }
+        EXPECT_TRUE(x::WaitFor([&] { return chosen == 2; })) << "chosen " << chosen;
+        modal.dlg->setModalState(XBP_DISP_MODELESS);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Tips and the tip editor under a window manager, with a real pointer and keys.
+#include <gtest/gtest.h>
+
+#include "buttons/KvPushButton.h"
+#include "buttons/ToolHelpFixture.h"
+#include "gui/XbpSLE.h"
+#include "support/RealInput.h"
+
+namespace {
+
+using namespace tiptest;
+namespace x = kvtest::x;
+
+class TipRealInput : public ToolHelpTest {
+protected:
+    void SetUp() override
+    {
+        ToolHelpTest::SetUp();
+        window->show();
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(window)); }));
+    }
+
+    // The library's own button and the runtime's, each tagged.
+    PartRef MakeButton(bool library, const std::string& key)
+    {
+        if (library) {
+            auto b = rt::New<kv::KvPushButton>();
+            b->caption = "Samples";
+            b->create(da, {}, Point{50, 60}, Size{100, 30});
+            return Tag(b, key);
+        }
+        return Tag(Button(da, {50, 60}, "Samples"), key);
+    }
+
+    // Rests the real pointer on the part until its tip shows.
+    bool RestUntilTip(const std::shared_ptr<kv::KvToolHelp>& help, const PartRef& part)
+    {
+        x::MoveTo(da, {380, 250});
+        x::Settle(250);
+        x::MoveTo(part, {20, 12});
+        return x::WaitFor([&] { return help->tipView().shown; }, 4000);
+    }
+};
+
+// The tip is a tooltip window: no frame, never the active window, so keys
+// typed while it shows reach the window under it, and Ctrl+Alt+E opens the editor.
+TEST_F(TipRealInput, TipIsATooltipThatNeverTakesTheKeys)
+{
+    for (bool library : {false, true}) {
+        SCOPED_TRACE(library ? "KvPushButton" : "XbpPushButton");
+        SeedTips({{"TIPX1", "Opens the samples"}});
+        auto field = std::make_shared<rt::XbpSLE>();
+        field->create(da, {}, Point{50, 200}, Size{200, 24});
+        PartRef button = MakeButton(library, "TIPX1");
+        x::Click(field, {10, 10});
+        ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(window); }));
+
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        const PartRef tip = help->tipView().window.lock();
+        ASSERT_TRUE(tip);
+        const x::Window tipWin = x::WindowOf(tip);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(tipWin); }));
+        EXPECT_TRUE(x::Has(x::WindowTypes(tipWin), "_NET_WM_WINDOW_TYPE_TOOLTIP"));
+        const x::Extents frame = x::FrameExtents(tipWin);
+        EXPECT_EQ(frame.top + frame.left + frame.right + frame.bottom, 0) << "the tip has a frame";
+        x::Settle(300);
+        EXPECT_EQ(x::ActiveWindow(), x::WindowOf(window)) << "the tip took the activation";
+
+        // A key hides the tip and still reaches the field.
+        x::Type("ab");
+        EXPECT_TRUE(x::WaitFor([&] { return field->editBuffer() == "ab"; })) << field->editBuffer();
+        EXPECT_TRUE(x::WaitFor([&] { return !help->tipView().shown; }));
+
+        ASSERT_TRUE(RestUntilTip(help, button));
+        x::Key("ctrl+alt+e");
+        EXPECT_TRUE(x::WaitFor([&] { return help->editorsOpened() == 1; }, 4000));
+        StopHelp(help);
+        EXPECT_TRUE(x::WaitFor([] { return !Editor(); }));
+        field->destroy();
+        button->destroy();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A button as the runtime draws it on a plain window.
+x::Shot ReferenceButton(const std::string& caption, const rt::PresParams& pp)
+{
+    auto dlg = std::make_shared<rt::XbpDialog>();
+    dlg->create(rt::AppDesktop(), {}, Point{700, 500}, Size{200, 120}, {}, false);
+    auto b = std::make_shared<rt::XbpPushButton>();
+    b->caption = caption;
+    b->create(dlg->drawingArea(), {}, Point{10, 10}, Size{80, 20}, pp);
+    dlg->show();
+    x::WaitFor([&] { return x::Viewable(x::WindowOf(dlg)); });
+    x::Settle(200);
+    x::Shot shot = x::Grab(b);
+    dlg->destroy();
+    return shot;
+}
+
+// Pixels much darker, or much lighter, than the middle grey.
+int Dark(const x::Shot& s)
+{
+    return int(std::count_if(s.pixels.begin(), s.pixels.end(), [](rt::Rgb c) { return c.r + c.g + c.b < 200; }));
+}
+int Light(const x::Shot& s)
+{
+    return int(std::count_if(s.pixels.begin(), s.pixels.end(), [](rt::Rgb c) { return c.r + c.g + c.b > 600; }));
+}
+
+// The editor's buttons show their captions in the terminal font as any button
+// does, and its label is white on the dialog's black.
+TEST_F(TipRealInput, EditorButtonsAndLabelAreReadable)
+{
+    const rt::PresParams font{{XBP_PP_COMPOUNDNAME, "10.Terminal"}};
+    const x::Shot save = ReferenceButton("SAVE", font), cancel = ReferenceButton("Cancel", font);
+    ASSERT_GT(Dark(save), 30) << "the reference button shows no caption";
+    const rt::Rgb black{0, 0, 0};
+
+    SeedTips({{"TIPX2", "Saved text"}});
+    for (bool library : {false, true}) {
+        SCOPED_TRACE(library ? "KvPushButton" : "XbpPushButton");
+        PartRef button = MakeButton(library, "TIPX2");
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        x::Key("ctrl+alt+e");
+        ASSERT_TRUE(x::WaitFor([] { return Editor() != nullptr; }, 4000));
+        auto editor = Editor();
+        auto saveButton = ChildOf<rt::XbpPushButton>(editor, "SAVE");
+        auto cancelButton = ChildOf<rt::XbpPushButton>(editor, "Cancel");
+        auto label = ChildOf<rt::XbpStatic>(editor);
+        ASSERT_TRUE(saveButton && cancelButton && label);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(editor)); }));
+        x::Settle(300);
+
+        for (auto [part, reference] : {std::pair{saveButton, &save}, {cancelButton, &cancel}}) {
+            const x::Shot shown = x::Grab(part);
+            EXPECT_TRUE(shown.pixels == reference->pixels) << "the " << part->caption.text()
+                                                           << " button is not drawn as a button: " << Dark(shown)
+                                                           << " dark pixels of " << shown.pixels.size();
+        }
+        const x::Shot shownLabel = x::Grab(label);
+        EXPECT_GT(Light(shownLabel), 100) << "no white caption";
+        // The caption starts at the left edge and is centred vertically: the corners show the background.
+        const int w = shownLabel.rect.w, h = shownLabel.rect.h;
+        for (auto [px, py] : {std::pair{w - 2, 1}, {w - 2, h - 2}, {w / 2, h - 1}, {w / 2, 0}})
+            EXPECT_EQ(shownLabel.at(px, py), black) << "the label is not on the dialog's black at " << px << "," << py;
+
+        StopHelp(help);
+        EXPECT_TRUE(x::WaitFor([] { return !Editor(); }));
+        button->destroy();
+    }
+}
+
+}  // namespace

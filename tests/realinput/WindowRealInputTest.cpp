@@ -1,0 +1,68 @@
+// What a window's settings forbid, the window manager cannot do either.
+#include <gtest/gtest.h>
+
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "support/RealInput.h"
+
+namespace {
+
+using rt::Point;
+using rt::Size;
+namespace x = kvtest::x;
+
+TEST(WindowRealInput, SettingsBindTheWindowManager)
+{
+    struct Case {
+        const char* name;
+        bool maxButton, minButton;
+        bool maximise;  // else minimise
+        bool done;      // the request takes effect
+    } cases[] = {
+        {"no maximise button, maximise", false, true, true, false},
+        {"no minimise button, minimise", true, false, false, false},
+        {"maximise button, maximise", true, true, true, true},
+        {"minimise button, minimise", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the main window: a task-list entry, a sizing border, wider but not taller.
+        auto dlg = std::make_shared<rt::XbpDialog>();
+        dlg->title = "Window";
+        dlg->taskList = true;
+        dlg->maxButton = c.maxButton;
+        dlg->minButton = c.minButton;
+        dlg->minSize = Size{300, 200};
+        dlg->maxSize = Size{1280, 200};
+        dlg->create(rt::AppDesktop(), {}, Point{100, 300}, Size{300, 200}, {}, false);
+        dlg->show();
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::FrameExtents(win).top > 0; }));
+        x::Settle(100);
+        const x::Rect before = x::Geometry(win);
+
+        if (c.maximise) {
+            x::RequestMaximize(win);
+            auto maximised = [&] { return x::Has(x::WmState(win), "_NET_WM_STATE_MAXIMIZED_HORZ"); };
+            if (c.done) {
+                EXPECT_TRUE(x::WaitFor(maximised));
+            } else {
+                x::Settle(400);
+                EXPECT_TRUE(x::WaitFor([&] { return !maximised() && x::Geometry(win).w == before.w; }))
+                    << "maximised to " << x::Geometry(win).w << " wide";
+            }
+        } else {
+            x::RequestIconify(win);
+            if (c.done) {
+                EXPECT_TRUE(x::WaitFor([&] { return x::Iconic(win); }));
+            } else {
+                x::Settle(400);
+                EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(win) && !x::Iconic(win); })) << "minimised";
+            }
+        }
+        dlg->destroy();
+        x::Settle(50);
+    }
+}
+
+}  // namespace

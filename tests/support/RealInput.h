@@ -1,0 +1,88 @@
+// Real-input test harness. The test program runs on an X server of its own
+// (Xvfb) with a window manager (openbox), both started by RealInputMain.cpp
+// once for the whole program; the tests drive the program's own windows with
+// real input through the X server's XTest extension and read back what the
+// window manager and the server decided: window types, frames, the active
+// window, transients, allowed actions and the pixels on the screen.
+//
+// Input calls return once the server has the input and the program has taken
+// and dispatched what it caused. No Qt or Xlib in this header.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gra/Colors.h"
+#include "gui/XbpWindow.h"
+
+namespace kvtest::x {
+
+using Window = unsigned long;
+
+// The native top-level window that shows the part (the client window, not the manager's frame).
+Window WindowOf(const rt::PartRef& part);
+// Screen position of a point in the part's bottom-left coordinates.
+rt::Point ScreenPoint(const rt::PartRef& part, rt::Point p);
+
+// Pointer and keys, as a user gives them.
+void MoveTo(const rt::PartRef& part, rt::Point p);
+void MoveToScreen(int x, int y);
+void ButtonDown(int button = 1);
+void ButtonUp(int button = 1);
+void Click(const rt::PartRef& part, rt::Point p, int button = 1);
+// Key names joined by "+", modifiers first: "ctrl+alt+e", "Return", "Escape", "shift+Tab", "a".
+void Key(const std::string& combo);
+// Printable ASCII, one key (with Shift where needed) per character.
+void Type(const std::string& text);
+
+// Takes and dispatches the program's events until `done` holds or the time is up; answers `done()`.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
+// Takes and dispatches the program's events for a while.
+void Settle(int ms = 100);
+
+// What the window manager and the server say about a window.
+Window ActiveWindow();
+Window TransientFor(Window w);
+std::vector<std::string> WindowTypes(Window w);     // _NET_WM_WINDOW_TYPE, atom names
+std::vector<std::string> AllowedActions(Window w);  // _NET_WM_ALLOWED_ACTIONS
+std::vector<std::string> WmState(Window w);         // _NET_WM_STATE
+bool Has(const std::vector<std::string>& atoms, const std::string& name);
+bool OverrideRedirect(Window w);
+bool Viewable(Window w);
+bool Iconic(Window w);  // WM_STATE says so
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+Extents FrameExtents(Window w);  // _NET_FRAME_EXTENTS; zero when the manager draws no frame
+// Where the window's client area lies on the screen.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Rect Geometry(Window w);
+
+// Whether some client (the program, say) holds the pointer grab now.
+bool PointerGrabbed();
+
+// Requests as a pager or the frame's buttons send them.
+void RequestIconify(Window w);
+void RequestMaximize(Window w);
+
+// What the screen shows (not what the program thinks it drew).
+rt::Rgb ScreenPixel(int x, int y);
+struct Shot {
+    Rect rect;  // on the screen
+    std::vector<rt::Rgb> pixels;
+    // At a point in bottom-left coordinates of the shot.
+    rt::Rgb at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= rect.w || y >= rect.h || pixels.empty()) return {};
+        return pixels[std::size_t((rect.h - 1 - y) * rect.w + x)];
+    }
+};
+Shot Grab(Rect r);
+// The part as shown, with `margin` pixels around it, in the part's bottom-left coordinates shifted by the margin.
+Shot Grab(const rt::PartRef& part, int margin = 0);
+bool SavePng(const Shot& s, const std::string& path);
+
+}  // namespace kvtest::x
