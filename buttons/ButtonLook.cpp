@@ -1,6 +1,7 @@
 #include "buttons/ButtonLook.h"
 
 #include "core/Value.h"
+#include "gra/Style.h"
 
 namespace kv {
 
@@ -10,8 +11,8 @@ using rt::Value;
 
 int DarkLineColor(int type, int face)
 {
-    if (type == KV_RAISED) return face >= 0 && face < 8 ? face + 8 : SYSCLR_SHADOW;
-    return SYSCLR_DARKSHADOW;
+    if (type != KV_RAISED) return rt::BevelOf(rt::Relief::Raised, true).outer.bottomRight;
+    return face >= 0 && face < 8 ? face + 8 : rt::BevelOf(rt::Relief::Raised, false).outer.bottomRight;
 }
 
 std::vector<FrameLine> FrameLinesOf(FrameKind kind)
@@ -62,26 +63,21 @@ bool LeftOrTop(FrameLine line) { return line == HighlightLeft || line == Highlig
 bool InnerLeftOrTop(FrameLine line) { return line == DarkShadowLeft || line == DarkShadowTop; }
 bool OuterBottomOrRight(FrameLine line) { return line == DarkShadowBottom || line == DarkShadowRight; }
 
+// A bordered button is a thick raised edge when up and a thick recessed one when down.
 std::optional<Value> BorderedColor(ButtonFace face, FrameLine line, const ButtonPalette& p)
 {
-    const bool created = face == ButtonFace::Initial;
+    const bool down = face == ButtonFace::Pressed;
+    if (!down && face != ButtonFace::Initial && face != ButtonFace::Released)
+        return std::nullopt;  // the flyover faces do not apply
+    const rt::Bevel bevel = rt::BevelOf(down ? rt::Relief::Recessed : rt::Relief::Raised, true, p.face);
     if (line == ShadowBottom || line == ShadowRight) {
         // Made in the shadow colour and never touched again.
-        if (created) return Value(SYSCLR_SHADOW);
+        if (face == ButtonFace::Initial) return Value(bevel.inner.bottomRight);
         return std::nullopt;
     }
-    switch (face) {
-    case ButtonFace::Initial:
-    case ButtonFace::Released:
-        if (LeftOrTop(line)) return Value(SYSCLR_HILITE);
-        if (InnerLeftOrTop(line)) return Value(p.face);
-        return Value(DarkLineColor(p.type, p.face));
-    case ButtonFace::Pressed:
-        if (LeftOrTop(line)) return Value(SYSCLR_SHADOW);
-        if (InnerLeftOrTop(line)) return Value(SYSCLR_DARKSHADOW);
-        return Value(SYSCLR_HILITE);
-    default: return std::nullopt;  // the flyover faces do not apply
-    }
+    if (LeftOrTop(line)) return Value(bevel.outer.topLeft);
+    if (InnerLeftOrTop(line)) return Value(bevel.inner.topLeft);
+    return Value(down ? bevel.outer.bottomRight : DarkLineColor(p.type, p.face));
 }
 
 std::optional<Value> FlyoverColor(ButtonFace face, FrameLine line, const ButtonPalette& p)
@@ -93,8 +89,13 @@ std::optional<Value> FlyoverColor(ButtonFace face, FrameLine line, const ButtonP
         return line == HighlightLeft ? p.parent : Value(p.face);
     case ButtonFace::Flat: return p.parent.isNil() ? Value(p.face) : p.parent;
     case ButtonFace::FlatFace: return Value(p.face);
-    case ButtonFace::Raised: return Value(LeftOrTop(line) ? SYSCLR_HILITE : SYSCLR_SHADOW);
-    case ButtonFace::Pressed: return Value(LeftOrTop(line) ? SYSCLR_SHADOW : SYSCLR_HILITE);
+    case ButtonFace::Raised:
+    case ButtonFace::Pressed: {
+        // A thin edge, raised under the pointer and recessed when held down.
+        const auto relief = face == ButtonFace::Raised ? rt::Relief::Raised : rt::Relief::Recessed;
+        const rt::EdgeRing ring = rt::BevelOf(relief, false).outer;
+        return Value(LeftOrTop(line) ? ring.topLeft : ring.bottomRight);
+    }
     case ButtonFace::Released: return std::nullopt;
     }
     return std::nullopt;

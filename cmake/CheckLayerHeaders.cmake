@@ -4,7 +4,8 @@
 #   cmake -DSOURCE_DIR=<tree> -P CheckLayerHeaders.cmake
 cmake_minimum_required(VERSION 3.25)
 set(layer_private
-    gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/ImageIO.h gra/ImageSource.h gra/PresSpaceImpl.h
+    gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h gra/PresSpaceImpl.h
+    gra/StylePainter.h
     gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gui/QtText.h win/HandleImage.h)
 
 set(faults "")

@@ -6,7 +6,8 @@ namespace kv {
 
 double DtoR(double nAngle)
 {
-    while (nAngle >= 360) nAngle -= 360;
+    // One step whatever the size; an infinite angle gives no number.
+    if (nAngle >= 360) nAngle = std::fmod(nAngle, 360);
     return (kPi * nAngle) / 180;
 }
 

@@ -11,6 +11,7 @@ namespace kv {
 inline constexpr double kPi = 3.14159265358979;
 
 // Whole turns of 360 are taken off; negative angles are left as they are.
+// A non-finite angle gives a non-finite result.
 double DtoR(double nAngle);
 // Any argument; whole turns are taken off first.
 double cos(double nRadians);

@@ -1,6 +1,7 @@
 #include "controls/KvImages.h"
 
 #include <string>
+#include <utility>
 
 #include "controls/StaticInternals.h"
 #include "gra/Gra.h"
@@ -60,6 +61,28 @@ void SetNum(const Value& array, std::size_t i, double n)
 }
 
 bool SizeIs(const Value& aSize, Size s) { return Num(aSize, 0) == s.w && Num(aSize, 1) == s.h; }
+
+// The runtime's icon static showing an icon loaded from a file: the icon is
+// released when the static is destroyed.
+class FileIconStatic : public rt::XbpStatic {
+public:
+    explicit FileIconStatic(rt::WinHandle icon) : m_icon(icon) {}
+    ~FileIconStatic() override { release(); }
+
+protected:
+    void doDestroy() override
+    {
+        XbpStatic::doDestroy();
+        release();
+    }
+
+private:
+    void release()
+    {
+        if (m_icon) rt::DestroyIcon(std::exchange(m_icon, 0));
+    }
+    rt::WinHandle m_icon;
+};
 
 }  // namespace
 
@@ -172,13 +195,15 @@ KvStaticRef addPicture(const PartRef& oDa, const Value& aPosArg, const Value& aS
 std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, const Value& aSize, const Value& icon)
 {
     Value shown;
+    rt::WinHandle loaded = 0;
     if (icon.isNumber()) {
         shown = icon;
     } else if (IsImageFile(icon)) {
         const Size s = SizeOf(aSize).value_or(Size{});
-        shown = double(rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, s.w, s.h, kLoadFlags));
+        loaded = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, s.w, s.h, kLoadFlags);
+        shown = double(loaded);
     }
-    auto st = std::make_shared<rt::XbpStatic>();
+    auto st = std::make_shared<FileIconStatic>(loaded);
     st->type = XBPSTATIC_TYPE_ICON;
     st->clipSiblings = false;
     st->caption = shown;

@@ -15,8 +15,6 @@ using rt::Value;
 
 namespace {
 
-bool NoColor(const Value& c) { return c.isNil() || (c.isNumber() && c.number() == 0); }
-
 // Each character followed by a carriage return, none after the last.
 std::string Stacked(const std::string& s)
 {
@@ -39,9 +37,7 @@ void KvStatic::doInit(const Args& a)
     XbpStatic::doInit(a);
     type = XBPSTATIC_TYPE_TEXT;
     tabstop = false;
-    // Made without a parent of its own: holding this static from a member of
-    // it would keep both alive. It is created on this static.
-    drawingArea = std::make_shared<rt::XbpStatic>();
+    drawingArea = newInnerStatic();
     clipSiblings = false;
     caption = "";
     nColorBG = nColorFG = nColorFrame = Value();
@@ -70,12 +66,20 @@ bool KvStatic::baseToBack()
     return rt::OnGui([&] { return XbpStatic::doToBack(); });
 }
 
+std::shared_ptr<rt::XbpStatic> KvStatic::newInnerStatic()
+{
+    // A part holds its parent weakly, so the inner static keeps nothing alive.
+    auto inner = std::make_shared<rt::XbpStatic>();
+    if (auto me = weak_from_this().lock()) inner->init(std::static_pointer_cast<XbpWindow>(me));
+    return inner;
+}
+
 std::shared_ptr<rt::XbpStatic> KvStatic::innerStatic()
 {
     auto inner = std::dynamic_pointer_cast<rt::XbpStatic>(drawingArea);
     if (!inner || inner.get() == this) {
         // Text statics point the drawing area at themselves; other types get a fresh inner static.
-        inner = std::make_shared<rt::XbpStatic>();
+        inner = newInnerStatic();
         drawingArea = inner;
     }
     return inner;
@@ -114,7 +118,7 @@ void KvStatic::settleColors(const Args& a)
 PartRef KvStatic::doCreate(const Args& a)
 {
     if (status() == XBP_STAT_CREATE) return self();
-    if (!drawingArea) drawingArea = std::make_shared<rt::XbpStatic>();
+    if (!drawingArea) drawingArea = newInnerStatic();
     m_thick = options == XBPSTATIC_FRAMETHICK;  // exactly 2: other option bits make it thin
     aPos = a.pos ? *a.pos : currentPos();
     settleColors(a);
@@ -165,7 +169,7 @@ void KvStatic::doDestroy()
 
 Value KvStatic::doSetColorBG(const Value& color)
 {
-    if (!NoColor(color)) {
+    if (!rt::Empty(color)) {
         XbpStatic::doSetColorBG(color);
         if (drawingArea && drawingArea.get() != this) drawingArea->setColorBG(color);
         nColorBG = color;
@@ -175,7 +179,7 @@ Value KvStatic::doSetColorBG(const Value& color)
 
 Value KvStatic::doSetColorFG(const Value& color)
 {
-    if (!NoColor(color)) {
+    if (!rt::Empty(color)) {
         XbpStatic::doSetColorFG(color);
         if (drawingArea && drawingArea.get() != this) drawingArea->setColorFG(color);
         nColorFG = color;

@@ -31,10 +31,11 @@ public:
     //                  create left them; arguments not given fall back to the
     //                  current parent, owner, position, size and presentation parameters
     //   destroy        a static that is its own drawing area lets go of itself
-    //   setColorBG/FG  0 and NIL are no colour and change nothing. Otherwise the
-    //                  static, its drawing area and nColorBG / nColorFG take the
-    //                  colour. Always answer the static itself, never a colour:
-    //                  read nColorBG / nColorFG instead
+    //   setColorBG/FG  an empty value (NIL, 0, .F., blanks, an empty array) is
+    //                  no colour and changes nothing. Otherwise the static, its
+    //                  drawing area and nColorBG / nColorFG take the colour.
+    //                  Always answer the static itself, never a colour: read
+    //                  nColorBG / nColorFG instead
     //   toFront/toBack a static that does not clip its siblings moves the opposite way
 
     // The runtime's own methods, reached through the base part past the rules above.
@@ -80,6 +81,8 @@ private:
     using Args = rt::CreateArgs;
     rt::PartRef createBase(const Args& a);
     rt::Size sizeOf(const Args& a) const;
+    // A new static whose parent is this one, not yet created.
+    std::shared_ptr<rt::XbpStatic> newInnerStatic();
     std::shared_ptr<rt::XbpStatic> innerStatic();
     void settleColors(const Args& a);
 

@@ -5,6 +5,7 @@
 
 #include "controls/KvStatic.h"
 #include "controls/StaticInternals.h"
+#include "gra/Style.h"
 
 namespace kv {
 
@@ -24,9 +25,6 @@ std::shared_ptr<rt::XbpStatic> Line(const PartRef& parent, Point pos, Size size)
     line->create();
     return line;
 }
-
-// A copy's width or height cut to what a static of `shown` pixels shows.
-double Visible(double made, int shown) { return std::max(1.0, std::min(made, double(shown))); }
 
 std::shared_ptr<rt::XbpStatic> Filled(const PartRef& parent, Point pos, Size size, int color)
 {
@@ -82,9 +80,7 @@ void KvStatic::createFrame(const Args& a)
             double r = dw / bw;
             if (dh / bh > r) r = dh / bh;
             if (r < 0.75) r = 0.75;
-            // Of the copy only the part under the area ever shows (bitmaps
-            // show from their bottom-left corner): the rest is not made.
-            picture = detail::ScaledCopy(src, Visible(std::trunc(bw * r), dw), Visible(std::trunc(bh * r), dh),
+            picture = detail::ScaledCopy(src, std::trunc(bw * r), std::trunc(bh * r),
                                          GraRect{0, 0, double(dw), dw * bh / bw}, GraRect{0, 0, bw, bh}, transParent);
             area->caption = Value(picture);
             src.destroy();
@@ -100,8 +96,8 @@ void KvStatic::createFrame(const Args& a)
 
     if (t == XBPSTATIC_TYPE_RECESSEDBOX && m_thick) {
         const Size S = currentSize();
-        Filled(self(), {1, 2}, {2, S.h - 2}, GRA_CLR_BLACK);
-        Filled(self(), {1, S.h - 2}, {S.w - 2, 2}, GRA_CLR_BLACK);
+        Filled(self(), {1, 2}, {2, S.h - 2}, rt::kDeepShadow);
+        Filled(self(), {1, S.h - 2}, {S.w - 2, 2}, rt::kDeepShadow);
     }
 }
 
@@ -155,14 +151,15 @@ void KvStatic::createRaisedFrame(const Args& a)
             double tx = double(iw) * ys / xs < ih ? ih * xs / ys : iw;
             if (r > 1) tx *= r;
             const double ty = tx * ys / xs;
-            // As in the frames: only what the picture static shows is made.
-            picture->caption = Value(detail::ScaledCopy(src, Visible(xs, iw - 4), Visible(ys, ih - 4),
-                                                        GraRect{0, 0, tx - 1, ty - 1}, GraRect{0, 0, xs - 1, ys - 1},
-                                                        transParent));
+            picture->caption = Value(detail::ScaledCopy(src, xs, ys, GraRect{0, 0, tx - 1, ty - 1},
+                                                        GraRect{0, 0, xs - 1, ys - 1}, transParent));
             src.destroy();
         }
     }
     picture->create(box, nullptr, Point{2, 2}, Size{iw - 4, ih - 4});
+    // The picture static fills the box, so it carries the box's colours.
+    if (nColorBG.isNumber()) picture->setColorBG(nColorBG);
+    if (nColorFG.isNumber()) picture->setColorFG(nColorFG);
     drawingArea = picture;
 
     // Bands in the frame colour between the raised and the recessed box.

@@ -65,6 +65,7 @@ void KvStatic::createText(const Args& a)
 
 KvStatic& KvStatic::paintText()
 {
+    if (!std::isfinite(angle)) return *this;  // no direction to write in
     const double r = DtoR(angle);
     const rt::GraPoint direction{100 * cos(r), 100 * sin(r)};
     rt::PresSpaceRef ps = lockPS();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace gen {
 
@@ -34,6 +35,26 @@ void grain(QImage& img, double amount, int seed)
                            std::clamp(qBlue(line[x]) + d, 0, 255));
         }
     }
+}
+
+// A picture shown transparent loses every pixel of its bottom-left colour:
+// that pixel gets the nearest colour used nowhere else, so only it goes.
+void uniqueCorner(QImage& img)
+{
+    const int w = img.width(), h = img.height();
+    std::unordered_set<QRgb> used;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x != 0 || y != h - 1) used.insert(img.pixel(x, y) | 0xff000000);
+    const QRgb corner = img.pixel(0, h - 1);
+    for (int dg = 0; dg < 256; ++dg)
+        for (int db = 0; db < 256; ++db) {
+            const QRgb c = qRgb(qRed(corner), (qGreen(corner) + dg) % 256, (qBlue(corner) + db) % 256);
+            if (!used.count(c)) {
+                img.setPixel(0, h - 1, c);
+                return;
+            }
+        }
 }
 
 // A ridge line across the picture: y of the ridge for each x.
@@ -386,6 +407,7 @@ QImage drawFlower()
     }
     p.end();
     grain(img, 6, 62);
+    uniqueCorner(img);
     return img;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "gra/ImageCache.h"
 #include "gra/Resources.h"
 
 namespace rt {
@@ -222,29 +223,98 @@ bool ReadFileBytes(std::string_view path, QByteArray& out)
     return !out.isEmpty();
 }
 
+namespace {
+
+QByteArray bytesOf(const ResourceEntry* e)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size));
+}
+
+const ResourceEntry* resource(int id, ResourceKind kind)
+{
+    const ResourceEntry* e = FindResource(id, kind);
+    return e && e->data && e->size > 0 ? e : nullptr;
+}
+
+// A table registered anew never answers with a picture of the one before.
+ImageKey resourceKey(DecodeAs as, int id)
+{
+    ImageKey key;
+    key.as = as;
+    key.table = ResourceTableGeneration();
+    key.id = id;
+    return key;
+}
+
+// The state of a regular file of a readable size; false for anything else.
+bool fileKey(std::string_view path, DecodeAs as, ImageKey& key)
+{
+    if (path.empty()) return false;
+    key.path = std::string(path);
+    struct stat st {};
+    if (::stat(key.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size <= 0 || st.st_size > kMaxFileBytes) return false;
+    key.as = as;
+    key.stamp = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    key.size = st.st_size;
+    key.inode = std::int64_t(st.st_ino);
+    return true;
+}
+
+}  // namespace
+
 QImage ResourceBitmapImage(int id)
 {
-    const ResourceEntry* e = FindResource(id, ResourceKind::Bitmap);
-    if (!e || !e->data || e->size == 0) return {};
-    return DecodeImage(QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size)));
+    const ImageKey key = resourceKey(DecodeAs::Picture, id);
+    const ResourceEntry* e = resource(id, ResourceKind::Bitmap);
+    if (!e) return {};
+    return CachedImage(key, [e] { return DecodeImage(bytesOf(e)); });
 }
 
 QImage ResourceIconImage(int id, int w, int h)
 {
-    const ResourceEntry* e = FindResource(id, ResourceKind::Icon);
-    if (!e || !e->data || e->size == 0) return {};
-    return PickIcon(DecodeIconSet(QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size))),
-                    w, h);
+    ImageKey key = resourceKey(DecodeAs::Icon, id);
+    key.w = w;
+    key.h = h;
+    const ResourceEntry* e = resource(id, ResourceKind::Icon);
+    if (!e) return {};
+    return CachedImage(key, [e, w, h] { return PickIcon(DecodeIconSet(bytesOf(e)), w, h); });
 }
 
 QImage SysIconImage(int n)
 {
-    const ResourceEntry* e = FindResource(n, ResourceKind::SysIcon);
-    if (!e || !e->data || e->size == 0) return {};
-    QImage img = DecodeImage(QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size)));
-    if (!img.isNull() && img.format() != QImage::Format_ARGB32_Premultiplied)
-        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return img;
+    const ImageKey key = resourceKey(DecodeAs::SysIcon, n);
+    const ResourceEntry* e = resource(n, ResourceKind::SysIcon);
+    if (!e) return {};
+    return CachedImage(key, [e] {
+        QImage img = DecodeImage(bytesOf(e));
+        if (!img.isNull() && img.format() != QImage::Format_ARGB32_Premultiplied)
+            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return img;
+    });
+}
+
+QImage FileImage(std::string_view path, ImageFormat only)
+{
+    ImageKey key;
+    if (!fileKey(path, DecodeAs::Picture, key)) return {};
+    key.only = only;
+    return CachedImage(key, [&] {
+        QByteArray bytes;
+        return ReadFileBytes(key.path, bytes) ? DecodeImage(bytes, only) : QImage();
+    });
+}
+
+QImage FileIconImage(std::string_view path, int w, int h)
+{
+    ImageKey key;
+    if (!fileKey(path, DecodeAs::Icon, key)) return {};
+    key.w = w;
+    key.h = h;
+    return CachedImage(key, [&] {
+        QByteArray bytes;
+        return ReadFileBytes(key.path, bytes) ? PickIcon(DecodeIconSet(bytes), w, h) : QImage();
+    });
 }
 
 }  // namespace rt

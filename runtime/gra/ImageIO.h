@@ -28,6 +28,13 @@ QImage PickIcon(const std::vector<QImage>& set, int w, int h);
 // The whole file; false when it cannot be read, is empty or is unreasonably large.
 bool ReadFileBytes(std::string_view path, QByteArray& out);
 
+// The pictures below are decoded once and then kept (ImageCache.h).
+
+// A picture file (with `only`, of that format alone); null for anything else.
+QImage FileImage(std::string_view path, ImageFormat only = ImageFormat::None);
+// The picture of an icon file nearest w by h, as PickIcon chooses it.
+QImage FileIconImage(std::string_view path, int w, int h);
+
 // Resources of the program by id.
 QImage ResourceBitmapImage(int id);
 QImage ResourceIconImage(int id, int w = 32, int h = 32);

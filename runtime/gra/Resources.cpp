@@ -7,6 +7,7 @@ namespace rt {
 namespace {
 std::atomic<const ResourceEntry*> g_entries{nullptr};
 std::atomic<std::size_t> g_count{0};
+std::atomic<std::uint64_t> g_generation{0};
 }  // namespace
 
 void SetResourceTable(const ResourceEntry* entries, std::size_t count)
@@ -14,7 +15,10 @@ void SetResourceTable(const ResourceEntry* entries, std::size_t count)
     g_count = 0;
     g_entries = entries;
     g_count = count;
+    ++g_generation;
 }
+
+std::uint64_t ResourceTableGeneration() { return g_generation.load(); }
 
 std::pair<const ResourceEntry*, std::size_t> CurrentResourceTable() { return {g_entries.load(), g_count.load()}; }
 

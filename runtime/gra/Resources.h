@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace rt {
@@ -17,6 +18,9 @@ struct ResourceEntry {
 };
 
 void SetResourceTable(const ResourceEntry* entries, std::size_t count);
+// Counts the tables set so far, so that what was read from an earlier table
+// is known as such.
+std::uint64_t ResourceTableGeneration();
 // The table set now, so that a caller can put it back.
 std::pair<const ResourceEntry*, std::size_t> CurrentResourceTable();
 // Null when the table holds no resource of that id and kind.

@@ -64,9 +64,7 @@ bool XbpBitmap::loadFile(std::string_view path)
 {
     // Names are the program's (drive letters, backslashes, any case).
     std::string native = ToNative(path).value_or(std::string(path));
-    QByteArray bytes;
-    if (!ReadFileBytes(native, bytes)) return false;
-    QImage img = DecodeImage(bytes);
+    QImage img = FileImage(native);
     if (img.isNull()) return false;
     m_data->image = img;
     return true;

@@ -2,6 +2,7 @@
 
 #include "gra/FontMap.h"
 #include "gra/PresSpaceImpl.h"
+#include "gra/StylePainter.h"
 
 namespace rt {
 
@@ -143,7 +144,7 @@ bool XbpPresSpace::Impl::color(int n, QColor& out) const
         rgb = it->second;
     else if (!ColorToRgb(n, rgb))
         return false;
-    out = QColor(rgb.r, rgb.g, rgb.b);
+    out = QtColor(rgb);
     return true;
 }
 

@@ -137,6 +137,11 @@ void MsgBox(const std::string& text, const std::string& title)
 
 bool AtGui() { return detail::OnGuiThread() || !detail::GuiQueue(); }
 
+void detail::ServeGuiCalls()
+{
+    if (g_guiContext && OnGuiThread()) QCoreApplication::sendPostedEvents(g_guiContext, QEvent::MetaCall);
+}
+
 void RunOnGui(const std::function<void()>& f)
 {
     if (!g_guiContext || detail::OnGuiThread() || QThread::currentThread() == qApp->thread()) {

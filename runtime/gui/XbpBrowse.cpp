@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gui/ControlLook.h"
 #include "gui/Native.h"
@@ -14,12 +14,6 @@
 namespace rt {
 
 namespace {
-QColor qcolor(int n)
-{
-    Rgb c = ColorRgb(n);
-    return QColor(c.r, c.g, c.b);
-}
-
 Qt::Alignment alignmentOf(int align)
 {
     return Qt::AlignVCenter | (align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
@@ -59,7 +53,7 @@ protected:
     {
         QPainter p(this);
         const int bg = m_part->effectiveColorBG(), fg = m_part->effectiveColorFG();
-        p.fillRect(rect(), qcolor(bg == kTransparent ? SYSCLR_EDITBG : bg));
+        p.fillRect(rect(), QtColor(bg == kTransparent ? SYSCLR_EDITBG : bg));
         int right = width() - 1 - (bar ? XbpBrowse::kScrollBarWidth : 0);
         const int headH = m_part->headingHeight(), rowH = m_part->rowHeight();
         int x = 1;
@@ -70,15 +64,10 @@ protected:
             // Heading: a raised face.
             QRect head(x, 1, w, headH);
             Value hbg = col.bgOf(*col.headingArea), hfg = col.fgOf(*col.headingArea);
-            p.fillRect(head, qcolor(hbg.isNumber() ? hbg.toInt() : SYSCLR_FACE));
-            p.setPen(qcolor(SYSCLR_HILITE));
-            p.drawLine(head.left(), head.top(), head.right(), head.top());
-            p.drawLine(head.left(), head.top(), head.left(), head.bottom());
-            p.setPen(qcolor(SYSCLR_SHADOW));
-            p.drawLine(head.left(), head.bottom(), head.right(), head.bottom());
-            p.drawLine(head.right(), head.top(), head.right(), head.bottom());
+            p.fillRect(head, QtColor(hbg.isNumber() ? hbg.toInt() : SYSCLR_FACE));
+            PaintEdge(p, head, Relief::Raised, false);
             p.setFont(fontFor(col.fontOf(*col.headingArea)));
-            p.setPen(qcolor(hfg.isNumber() ? hfg.toInt() : SYSCLR_TEXT));
+            p.setPen(QtColor(hfg.isNumber() ? hfg.toInt() : SYSCLR_TEXT));
             p.drawText(head.adjusted(3, 0, -3, 0), alignmentOf(col.headingAlign), detail::QText(col.heading));
             // Cells.
             Value dbg = col.bgOf(*col.dataArea), dfg = col.fgOf(*col.dataArea);
@@ -87,19 +76,19 @@ protected:
                 QRect cell(x, 1 + headH + int(r) * rowH, w, rowH);
                 bool marked = int(r) == cursor && (m_part->cursorMode == XBPBRW_CURSOR_ROW ||
                                                    (m_part->cursorMode == XBPBRW_CURSOR_CELL && int(c) == cursorCol));
-                p.fillRect(cell, qcolor(marked ? SYSCLR_SELECTION : dbg.isNumber() ? dbg.toInt() : bg));
-                p.setPen(marked ? QColor(Qt::white) : qcolor(dfg.isNumber() ? dfg.toInt() : fg));
+                p.fillRect(cell, QtColor(marked ? SYSCLR_SELECTION : dbg.isNumber() ? dbg.toInt() : bg));
+                p.setPen(marked ? QColor(Qt::white) : QtColor(dfg.isNumber() ? dfg.toInt() : fg));
                 if (c < rows[r].size()) p.drawText(cell.adjusted(3, 0, -3, 0), alignmentOf(col.align), rows[r][c]);
                 if (col.rowSeparator) {
-                    p.setPen(qcolor(GRA_CLR_PALEGRAY));
+                    p.setPen(QtColor(GRA_CLR_PALEGRAY));
                     p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
                 }
             }
-            p.setPen(qcolor(GRA_CLR_PALEGRAY));
+            p.setPen(QtColor(GRA_CLR_PALEGRAY));
             p.drawLine(x + w - 1, 1 + headH, x + w - 1, height() - 2);
             x += w;
         }
-        p.setPen(qcolor(SYSCLR_SHADOW));
+        p.setPen(QtColor(SYSCLR_SHADOW));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         detail::PartAccess::paintLayer(m_part, p);
     }

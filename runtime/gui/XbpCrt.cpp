@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -21,11 +21,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        Rgb bg = ColorRgb(m_part->effectiveColorBG()), fg = ColorRgb(m_part->setColorFG().isNumber()
-                                                                         ? m_part->effectiveColorFG()
-                                                                         : GRA_CLR_PALEGRAY);
-        p.fillRect(rect(), QColor(bg.r, bg.g, bg.b));
-        p.setPen(QColor(fg.r, fg.g, fg.b));
+        const int fg = m_part->setColorFG().isNumber() ? m_part->effectiveColorFG() : GRA_CLR_PALEGRAY;
+        p.fillRect(rect(), QtColor(m_part->effectiveColorBG()));
+        p.setPen(QtColor(fg));
         p.setFont(font());
         Size cell = m_part->cellSize();
         int ascent = QFontMetrics(font()).ascent();

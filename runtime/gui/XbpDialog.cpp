@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
@@ -24,8 +24,7 @@ public:
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
-        Rgb face = ColorRgb(SYSCLR_FACE);
-        pal.setColor(QPalette::Window, QColor(face.r, face.g, face.b));
+        pal.setColor(QPalette::Window, QtColor(SYSCLR_FACE));
         setPalette(pal);
     }
 
@@ -95,10 +94,7 @@ protected:
     {
         QPainter p(this);
         int bg = m_part->effectiveColorBG();
-        if (bg != kTransparent) {
-            Rgb c = ColorRgb(bg);
-            p.fillRect(rect(), QColor(c.r, c.g, c.b));
-        }
+        if (bg != kTransparent) p.fillRect(rect(), QtColor(bg));
         if (!m_part->bitmap.isNil() && !(m_part->bitmap.isNumber() && m_part->bitmap.toInt() == 0)) {
             QImage img = ImageOfBitmapValue(m_part->bitmap);
             if (!img.isNull()) p.drawImage(QPoint(0, 0), img);

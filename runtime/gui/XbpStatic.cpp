@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
 #include "gra/ImageIO.h"
@@ -31,12 +31,6 @@ private:
     XbpStatic* m_part;
 };
 
-QColor qcolor(int n)
-{
-    Rgb c = ColorRgb(n);
-    return QColor(c.r, c.g, c.b);
-}
-
 // Lines of a caption: CR, LF and CR LF all break.
 QString captionText(const Value& caption)
 {
@@ -44,17 +38,6 @@ QString captionText(const Value& caption)
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
-}
-
-// Two-colour edge: top and left in `tl`, bottom and right in `br`.
-void edge(QPainter& p, QRect r, const QColor& tl, const QColor& br)
-{
-    p.setPen(tl);
-    p.drawLine(r.left(), r.top(), r.right() - 1, r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-    p.setPen(br);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
 void outline(QPainter& p, QRect r, const QBrush& brush, int width)
@@ -129,12 +112,10 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
     const int bg = effectiveColorBG();
     const int fg = effectiveColorFG();
     const bool thick = options & XBPSTATIC_FRAMETHICK;
-    const QColor hilite = qcolor(SYSCLR_HILITE), shadow = qcolor(SYSCLR_SHADOW), dark = qcolor(SYSCLR_DARKSHADOW),
-                 face = qcolor(SYSCLR_FACE);
     auto fillBackground = [&] {
-        if (bg != kTransparent) p.fillRect(r, qcolor(bg));
+        if (bg != kTransparent) p.fillRect(r, QtColor(bg));
     };
-    QBrush halftone(qcolor(fg), Qt::Dense4Pattern);
+    QBrush halftone(QtColor(fg), Qt::Dense4Pattern);
 
     switch (type) {
     case XBPSTATIC_TYPE_TEXT: {
@@ -144,7 +125,7 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         flags |= h == XBPSTATIC_TEXT_CENTER ? Qt::AlignHCenter : h == XBPSTATIC_TEXT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= options & XBPSTATIC_TEXT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop;
         if (options & XBPSTATIC_TEXT_WORDBREAK) flags |= Qt::TextWordWrap;
-        p.setPen(qcolor(fg));
+        p.setPen(QtColor(fg));
         QString text = SymbolText(ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face,
                                   captionText(caption));
         p.drawText(r, flags, text);
@@ -155,16 +136,13 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         QFontMetrics fm(p.font());
         int top = fm.height() / 2;
         QRect box = r.adjusted(0, top, -1, -1);
-        p.setPen(shadow);
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        p.setPen(hilite);
-        p.drawRect(box.adjusted(1, 1, 0, 0));
+        PaintEtched(p, box);
         QString text = captionText(caption);
         if (!text.isEmpty()) {
             QRect tr(8, 0, fm.horizontalAdvance(text) + 4, fm.height());
-            if (bg != kTransparent) p.fillRect(tr, qcolor(bg));
-            else p.fillRect(tr, face);
-            p.setPen(qcolor(fg));
+            if (bg != kTransparent) p.fillRect(tr, QtColor(bg));
+            else p.fillRect(tr, QtColor(SYSCLR_FACE));
+            p.setPen(QtColor(fg));
             p.drawText(tr, Qt::AlignCenter, text);
         }
         break;
@@ -192,11 +170,11 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         if (!img.isNull()) p.drawImage(QPoint(0, r.height() - img.height()), img);
         break;
     }
-    case XBPSTATIC_TYPE_FGNDRECT: p.fillRect(r, qcolor(fg)); break;
+    case XBPSTATIC_TYPE_FGNDRECT: p.fillRect(r, QtColor(fg)); break;
     case XBPSTATIC_TYPE_BGNDRECT: fillBackground(); break;
-    case XBPSTATIC_TYPE_FGNDFRAME: outline(p, r, qcolor(fg), thick ? 2 : 1); break;
+    case XBPSTATIC_TYPE_FGNDFRAME: outline(p, r, QtColor(fg), thick ? 2 : 1); break;
     case XBPSTATIC_TYPE_BGNDFRAME:
-        if (bg != kTransparent) outline(p, r, qcolor(bg), thick ? 2 : 1);
+        if (bg != kTransparent) outline(p, r, QtColor(bg), thick ? 2 : 1);
         break;
     case XBPSTATIC_TYPE_HALFTONERECT: p.fillRect(r, halftone); break;
     case XBPSTATIC_TYPE_HALFTONEFRAME: outline(p, r, halftone, thick ? 2 : 1); break;
@@ -207,17 +185,7 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         const bool box = type == XBPSTATIC_TYPE_RAISEDBOX || type == XBPSTATIC_TYPE_RECESSEDBOX;
         const bool raised = type == XBPSTATIC_TYPE_RAISEDBOX || type == XBPSTATIC_TYPE_RAISEDRECT;
         if (box) fillBackground();
-        QRect e = r;
-        if (thick) {
-            if (raised) edge(p, e, hilite, dark);
-            else edge(p, e, shadow, hilite);
-            e.adjust(1, 1, -1, -1);
-            if (raised) edge(p, e, face, shadow);
-            else edge(p, e, dark, face);
-        } else {
-            if (raised) edge(p, e, hilite, shadow);
-            else edge(p, e, shadow, hilite);
-        }
+        PaintEdge(p, r, raised ? Relief::Raised : Relief::Recessed, thick);
         break;
     }
     default: fillBackground(); break;

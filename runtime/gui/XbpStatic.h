@@ -37,6 +37,8 @@ protected:
     PartRef doCreate(const CreateArgs& args) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override;
+    // Every type paints from the part's own colours.
+    bool usesPalette() const override { return false; }
     // A static's widget does nothing with the pointer: nothing to hand back
     // (the library's push-button faces see every motion and press).
     bool buttonDown(MouseButton, Point, bool) override { return true; }

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -96,8 +96,7 @@ void XbpToggleButton::applyLook()
     // The box keeps the edit background whatever the parent's colour.
     if (QWidget* w = detail::WidgetOf(this)) {
         QPalette pal = w->palette();
-        Rgb c = ColorRgb(SYSCLR_EDITBG);
-        pal.setColor(QPalette::Base, QColor(c.r, c.g, c.b));
+        pal.setColor(QPalette::Base, QtColor(SYSCLR_EDITBG));
         w->setPalette(pal);
     }
 }

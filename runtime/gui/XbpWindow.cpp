@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cassert>
 
-#include "gra/Colors.h"
+#include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gra/WindowDevice.h"
 #include "gui/Native.h"
@@ -25,10 +25,7 @@ protected:
     {
         int bg = m_part->effectiveColorBG();
         QPainter p(this);
-        if (bg != kTransparent) {
-            Rgb c = ColorRgb(bg);
-            p.fillRect(rect(), QColor(c.r, c.g, c.b));
-        }
+        if (bg != kTransparent) p.fillRect(rect(), QtColor(bg));
         detail::PartAccess::paintLayer(m_part, p);
     }
 
@@ -496,18 +493,22 @@ void XbpWindow::applyLook()
     if (!w) return;
     if (m_font.isText() && !m_font.text().empty())
         w->setFont(QFontFromCompound(m_font.text(), QApplication::font()));
+    if (!usesPalette()) {
+        w->update();
+        return;
+    }
     QPalette pal = w->palette();
-    auto qc = [](int n) {
-        Rgb c = ColorRgb(n);
-        return QColor(c.r, c.g, c.b);
-    };
     int fg = effectiveColorFG();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, qc(fg));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(role, QtColor(fg));
     int bg = effectiveColorBG();
     if (bg != kTransparent && m_colorBG.isNumber()) {
-        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, qc(bg));
+        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) pal.setColor(role, QtColor(bg));
     }
-    w->setPalette(pal);
+    // Setting a palette costs a walk up the widget tree even when nothing
+    // changes, as when a part is made transparent right after create.
+    const QPalette& now = w->palette();
+    if (!w->testAttribute(Qt::WA_SetPalette) || pal != now || pal.resolveMask() != now.resolveMask())
+        w->setPalette(pal);
     w->update();
 }
 

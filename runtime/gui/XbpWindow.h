@@ -191,6 +191,9 @@ protected:
     virtual void afterCreate() {}
     // Applies colours and font to the native widget after they change.
     virtual void applyLook();
+    // Whether the native widget draws with a Qt palette; a part that paints
+    // every colour itself is spared setting one.
+    virtual bool usesPalette() const { return true; }
 
     // Default processing, by kind of input, after the callback (see handleEvent).
     // Each answers whether the part took the input itself; input nobody took is

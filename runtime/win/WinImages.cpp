@@ -152,10 +152,8 @@ WinHandle LoadImageA(WinHandle instance, std::string_view name, int type, int cx
         return LoadImageA(instance, std::stoi(std::string(n)), type, cx, cy, flags);
     }
     std::string path = ToNative(n).value_or(std::string(n));
-    QByteArray bytes;
-    if (!ReadFileBytes(path, bytes)) return 0;
-    if (type == kImageIcon) return add(Kind::Icon, PickIcon(DecodeIconSet(bytes), cx, cy));
-    if (type == kImageBitmap) return fromBitmap(DecodeImage(bytes, ImageFormat::Bmp), cx, cy, flags);
+    if (type == kImageIcon) return add(Kind::Icon, FileIconImage(path, cx, cy));
+    if (type == kImageBitmap) return fromBitmap(FileImage(path, ImageFormat::Bmp), cx, cy, flags);
     return 0;
 }
 

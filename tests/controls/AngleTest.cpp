@@ -16,6 +16,18 @@ TEST(Angle, DegreesToRadiansTakesOffWholeTurnsOnly)
     EXPECT_EQ(kv::kPi, 3.14159265358979);
 }
 
+TEST(Angle, HugeAndNonFiniteAnglesAreReducedInOneStep)
+{
+    EXPECT_EQ(kv::DtoR(360.0 * 1e6 + 5), kv::DtoR(5));
+    const double huge = kv::DtoR(1e300);
+    EXPECT_GE(huge, 0);
+    EXPECT_LT(huge, 2 * kv::kPi);
+    for (double bad : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        EXPECT_FALSE(std::isfinite(kv::DtoR(bad))) << bad;
+        EXPECT_FALSE(std::isfinite(kv::cos(kv::DtoR(bad)))) << bad;
+    }
+}
+
 TEST(Angle, ExactAtTheQuarterTurns)
 {
     struct Case {

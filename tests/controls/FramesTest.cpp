@@ -122,8 +122,8 @@ TEST_F(FramesTest, BitmapFillsTheInnerAreaAtItsWidth)
     EXPECT_EQ(inner->type, XBPSTATIC_TYPE_BITMAP);
     BitmapRef pic = PictureOf(inner);
     ASSERT_TRUE(pic);
-    EXPECT_LE(pic->xSize(), 196) << "no more than the area shows";
-    EXPECT_LE(pic->ySize(), 146);
+    EXPECT_EQ(pic->xSize(), 480) << "r raised to 0.75";
+    EXPECT_EQ(pic->ySize(), 360);
     EXPECT_TRUE(inner->setColorBG().isNil()) << "the colours are not applied";
     const int x0 = 12, y0 = 12;  // the inner area's bottom-left corner on the window
     EXPECT_EQ(At(x0 + 20, y0 + 20), kRed);
@@ -232,6 +232,36 @@ TEST_F(FramesTest, RaisedFrameBandsShowTheFrameColour)
     EXPECT_EQ(At(10 + 119, 10 + 45), Shade(SYSCLR_SHADOW)) << "right edge";
 }
 
+TEST_F(FramesTest, RaisedFrameInnerAreaShowsTheBackgroundColour)
+{
+    auto da = Area({300, 200}, GRA_CLR_BLUE);
+    struct Case {
+        const char* what;
+        Value nColorBG;
+        PresParams pp;
+        int shown;
+    } cases[] = {
+        {"own colour", GRA_CLR_CYAN, {}, GRA_CLR_CYAN},
+        {"background parameter", {}, {{XBP_PP_BGCLR, GRA_CLR_YELLOW}}, GRA_CLR_YELLOW},
+        {"own colour over the parameter", GRA_CLR_PINK, {{XBP_PP_BGCLR, GRA_CLR_YELLOW}}, GRA_CLR_PINK},
+        {"the parent's colour", {}, {}, GRA_CLR_BLUE},
+    };
+    for (const auto& c : cases) {
+        auto s = Make(
+            da, KVSTATIC_RAISEDFRAME, {10, 10}, {120, 90},
+            [&](KvStatic& k) {
+                k.nBorderWidth = 6;
+                k.nColorBG = c.nColorBG;
+                k.nColorFrame = GRA_CLR_RED;
+            },
+            c.pp);
+        // The picture static spans {18, 18} to {111, 81} on the window.
+        for (Point p : {Point{20, 20}, Point{70, 50}, Point{109, 79}})
+            EXPECT_EQ(At(p.x, p.y), Shade(c.shown)) << c.what << " at " << p;
+        s->destroy();
+    }
+}
+
 TEST_F(FramesTest, RaisedFrameTooSmallForItsBorderIsOnlyABox)
 {
     auto da = Area();
@@ -251,16 +281,17 @@ TEST_F(FramesTest, RaisedFramePictureCoversTheInnerArea)
         Rgb rgb;
     };
     struct Case {
-        Size inner;  // the recessed box
+        Size inner;       // the recessed box
+        Size bitmapSize;  // the result bitmap: never smaller than the bitmap
         std::vector<Probe> probes;
     } cases[] = {
         // r = 0.833: the picture is drawn 533 by 400, quadrants meeting at {266, 200}.
-        {{200, 400}, {{{100, 100}, kRed}, {{100, 300}, kBlue}, {{190, 390}, kBlue}, {{2, 2}, kKey}}},
+        {{200, 400}, {640, 480}, {{{100, 100}, kRed}, {{100, 300}, kBlue}, {{190, 390}, kBlue}, {{2, 2}, kKey}}},
         // Drawn 400 by 300, quadrants meeting at {200, 150}.
-        {{400, 200},
+        {{400, 200}, {640, 480},
          {{{100, 100}, kRed}, {{300, 100}, kGreen}, {{100, 180}, kBlue}, {{300, 180}, kYellow}, {{390, 190}, kYellow}}},
         // r = 1.25: enlarged, the whole picture drawn 800 by 600, quadrants meeting at {400, 300}.
-        {{800, 480}, {{{100, 100}, kRed}, {{450, 100}, kGreen}, {{100, 350}, kBlue}, {{450, 350}, kYellow}}},
+        {{800, 480}, {800, 600}, {{{100, 100}, kRed}, {{450, 100}, kGreen}, {{100, 350}, kBlue}, {{450, 350}, kYellow}}},
     };
     for (const auto& c : cases) {
         auto s = Make(da, KVSTATIC_RAISEDFRAME, {0, 0}, {c.inner.w + 8, c.inner.h + 8}, [](KvStatic& k) {
@@ -270,8 +301,8 @@ TEST_F(FramesTest, RaisedFramePictureCoversTheInnerArea)
         });
         BitmapRef pic = PictureOf(s->drawingArea);
         ASSERT_TRUE(pic);
-        EXPECT_LE(pic->xSize(), c.inner.w - 4) << "no more than the picture static shows";
-        EXPECT_LE(pic->ySize(), c.inner.h - 4);
+        EXPECT_EQ(pic->xSize(), c.bitmapSize.w) << c.inner;
+        EXPECT_EQ(pic->ySize(), c.bitmapSize.h) << c.inner;
         EXPECT_FALSE(pic->transparentClr.has_value()) << "no transparent colour in a picture frame";
         for (const auto& p : c.probes) EXPECT_EQ(At(6 + p.at.x, 6 + p.at.y), p.rgb) << c.inner << " at " << p.at;
         s->destroy();

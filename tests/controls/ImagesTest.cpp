@@ -114,6 +114,32 @@ TEST_F(ImagesTest, AddImageOfAnIconFileUsesTheRuntimeIconStatic)
     EXPECT_TRUE(none->caption.isNil()) << "a missing file still makes the static, empty";
 }
 
+TEST_F(ImagesTest, AddIconReleasesAnIconFromAFileWithItsStatic)
+{
+    auto da = Area();
+    struct Case {
+        const char* how;
+        bool withParent;
+    } cases[] = {{"destroyed itself", false}, {"destroyed with its parent", true}};
+    for (const auto& c : cases) {
+        const int before = LoadedImageCount();
+        auto holder = std::make_shared<XbpStatic>();
+        holder->create(da, nullptr, Point{0, 0}, Size{100, 100});
+        auto s = kv::AddIcon(holder, Value::list({10, 10}), Value::list({32, 32}), TestFiles().ico);
+        const auto icon = WinHandle(s->caption.toInt());
+        EXPECT_TRUE(IsIconHandle(icon)) << c.how;
+        EXPECT_EQ(LoadedImageCount(), before + 1) << c.how;
+        if (c.withParent) holder->destroy();
+        else s->destroy();
+        EXPECT_FALSE(IsIconHandle(icon)) << c.how;
+        EXPECT_EQ(LoadedImageCount(), before) << c.how;
+        holder->destroy();
+    }
+    const int before = LoadedImageCount();
+    kv::AddIcon(da, Value::list({10, 10}), Value::list({32, 32}), 10000)->destroy();
+    EXPECT_EQ(LoadedImageCount(), before) << "a resource icon holds nothing to release";
+}
+
 TEST_F(ImagesTest, AddPictureFramesTheBitmapAtItsAspect)
 {
     auto da = Area({700, 600});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ControlsTest.h"
 #include "controls/KvShadowText.h"
 #include "controls/KvStatic.h"
@@ -94,6 +96,32 @@ TEST_F(KvStaticTest, SetColourIgnoresZeroAndNilAndAnswersTheStatic)
     EXPECT_EQ(s->drawingArea->setColorFG(), 5);
     EXPECT_EQ(At(50, 40), Shade(3)) << "the drawing area shows the new colour";
     EXPECT_TRUE(s->setColorFG().isObject());
+}
+
+TEST_F(KvStaticTest, SetColourTakesEveryEmptyValueForNoColour)
+{
+    auto da = Area();
+    auto s = Make(da, XBPSTATIC_TYPE_RAISEDBOX, {10, 10}, {100, 60}, {{XBP_PP_BGCLR, 6}, {XBP_PP_FGCLR, 2}});
+    for (const Value& none : {Value(false), Value(""), Value("   "), Value::list({})}) {
+        EXPECT_EQ(s->setColorBG(none).as<KvStatic>(), s) << none;
+        EXPECT_EQ(s->setColorFG(none).as<KvStatic>(), s) << none;
+        EXPECT_EQ(s->nColorBG, 6) << none;
+        EXPECT_EQ(s->nColorFG, 2) << none;
+        EXPECT_EQ(s->baseColorBG(), 6) << none;
+        EXPECT_EQ(s->drawingArea->setColorFG(), 2) << none;
+    }
+    EXPECT_EQ(At(50, 40), Shade(6)) << "the drawing area keeps its colour";
+}
+
+TEST_F(KvStaticTest, DrawingAreaHasItsParentBeforeCreate)
+{
+    auto s = rt::New<KvStatic>();
+    ASSERT_TRUE(s->drawingArea);
+    EXPECT_EQ(s->drawingArea->setParent(), s);
+    EXPECT_EQ(s->drawingArea->status(), XBP_STAT_INIT);
+    std::weak_ptr<KvStatic> gone = s;
+    s.reset();
+    EXPECT_TRUE(gone.expired()) << "the drawing area does not keep its static alive";
 }
 
 TEST_F(KvStaticTest, ThickOnlyWhenOptionsAreExactlyTwo)
@@ -285,6 +313,25 @@ TEST_F(KvStaticTest, AngledTextCoversItsParentBehindItsSiblingsAndDrawsAtItsPosi
     EXPECT_GT(redAbove, 3);
     EXPECT_EQ(redBelow, 0);
     EXPECT_EQ(redRight, 0);
+}
+
+TEST_F(KvStaticTest, AngledTextDrawsOnlyAtAFiniteAngle)
+{
+    auto da = Area({300, 200});
+    for (double angle : {1e300, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        auto s = Make(da, XBPSTATIC_TYPE_TEXT, {150, 100}, {0, 0},
+                      {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_COMPOUNDNAME, "20.Arial Bold"}}, [&](KvStatic& k) {
+                          k.caption = "IIII";
+                          k.angle = angle;
+                      });
+        // Whatever the direction, the text lies within 70 pixels of where it starts.
+        int red = 0;
+        for (int y = 30; y <= 170; y += 2)
+            for (int x = 80; x <= 220; x += 2) red += At(x, y) == Shade(GRA_CLR_RED);
+        if (std::isfinite(angle)) EXPECT_GT(red, 3) << angle;
+        else EXPECT_EQ(red, 0) << angle;
+        s->destroy();
+    }
 }
 
 TEST_F(KvStaticTest, ShadowTypeCopiesTheTextAndShadowsItInThePairedColour)

@@ -325,6 +325,18 @@ TEST(RunFolderData, CabinIsA24BitBitmap)
 
 TEST(RunFolderData, FlowerIsA24BitBitmap) { expectBmp24(readFile(runFile("Flower.bmp")), 150, 600); }
 
+TEST(RunFolderData, FlowerBottomLeftColourIsUsedNowhereElse)
+{
+    // Shown transparent, the flower loses only its corner pixel.
+    const QImage img = QImage::fromData(readFile(runFile("Flower.bmp")), "BMP");
+    ASSERT_FALSE(img.isNull());
+    const QRgb key = img.pixel(0, img.height() - 1);
+    int same = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) same += img.pixel(x, y) == key;
+    EXPECT_EQ(same, 1);
+}
+
 TEST(RunFolderData, PhotoIsAJpeg)
 {
     const QByteArray bytes = readFile(runFile("Photo3.jpg"));

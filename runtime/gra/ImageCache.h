@@ -1,0 +1,38 @@
+// Layer only: decoded pictures kept for reuse. A picture named by the same
+// resource or the same file, asked for at the same size, is decoded once;
+// a file is known by its state (modification time, size, inode), so a file
+// that changes is decoded anew. The least recently used pictures go first
+// when the cache grows past its budget. Safe to use from any thread.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "gra/ImageIO.h"
+
+namespace rt {
+
+// How a picture is made from its bytes: the whole picture (of any format, or
+// of `only`), an icon's picture nearest the size asked for, or a system icon.
+enum class DecodeAs { Picture, Icon, SysIcon };
+
+struct ImageKey {
+    DecodeAs as = DecodeAs::Picture;
+    ImageFormat only = ImageFormat::None;
+    std::uint64_t table = 0;  // a resource: the table it is in (Resources.h) and its id
+    int id = 0;
+    std::string path;  // a file, with its state below
+    std::int64_t stamp = 0, size = 0, inode = 0;
+    int w = 0, h = 0;  // the size asked for; 0 by 0 is the picture's own
+    auto operator<=>(const ImageKey&) const = default;
+};
+
+// The picture kept under `key`, else what `decode` gives (kept unless null).
+QImage CachedImage(const ImageKey& key, const std::function<QImage()>& decode);
+
+// How many pictures have been decoded through the cache so far.
+std::uint64_t ImageDecodeCount();
+
+}  // namespace rt
