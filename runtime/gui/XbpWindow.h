@@ -9,6 +9,7 @@
 // (gui/Native.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -116,6 +117,8 @@ public:
     bool toFront();
     bool toBack();
     bool invalidateRect();
+    // The handle the Windows calls know this part by (win/WinUser.h).
+    std::intptr_t getHWND() const;
     bool lockUpdate(bool lock);
     // All mouse input goes to this part, with coordinates relative to it, until released.
     bool captureMouse(bool capture);
