@@ -31,7 +31,7 @@ bool KvAbout()
     const Size area = oDa->currentSize();
     ShowContent(oDa, false);
 
-    auto oStat = KvStatic::New();
+    auto oStat = rt::New<KvStatic>();
     oStat->type = KVSTATIC_RAISEDFRAME;
     oStat->options = XBPSTATIC_FRAMETHICK;
     oStat->nBorderWidth = 12;
@@ -42,13 +42,13 @@ bool KvAbout()
     const Size s = oStatDa->currentSize();
 
     auto text = [&](int y, int h, const std::string& caption, const char* font) {
-        auto t = KvStatic::New();
+        auto t = rt::New<KvStatic>();
         t->caption = caption;
         t->options = XBPSTATIC_TEXT_CENTER + XBPSTATIC_TEXT_VCENTER;
         t->create(oStatDa, {}, Point{0, y}, Size{s.w, h}, {{XBP_PP_COMPOUNDNAME, font}});
     };
     text(s.h - 50, 30, "The KORVANE Library", "14.Arial Bold");
-    auto rule = KvStatic::New();
+    auto rule = rt::New<KvStatic>();
     rule->type = XBPSTATIC_TYPE_RAISEDBOX;
     rule->nColorBG = GRA_CLR_BLUE;
     rule->nBorderWidth = 2;

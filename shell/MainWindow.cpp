@@ -28,7 +28,7 @@ Value Pair(int a, int b) { return Value::list({a, b}); }
 std::shared_ptr<KvStatic> Text(const PartRef& parent, Point pos, Size size, const std::string& caption,
                                const std::string& font, int options = 0)
 {
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->caption = caption;
     s->options = options;
     s->create(parent, {}, pos, size, {{XBP_PP_COMPOUNDNAME, font}});
@@ -37,7 +37,7 @@ std::shared_ptr<KvStatic> Text(const PartRef& parent, Point pos, Size size, cons
 
 void InformationPanel(const PartRef& da, int W, int H)
 {
-    auto panel = KvStatic::New();
+    auto panel = rt::New<KvStatic>();
     panel->type = KVSTATIC_RAISEDFRAME;
     panel->options = XBPSTATIC_FRAMETHICK;
     panel->nBorderWidth = 2;
@@ -46,7 +46,7 @@ void InformationPanel(const PartRef& da, int W, int H)
     const Size p = pda->currentSize();
 
     auto box = [&](Point pos, Size size) {
-        auto b = KvStatic::New();
+        auto b = rt::New<KvStatic>();
         b->type = XBPSTATIC_TYPE_RECESSEDBOX;
         b->create(pda, {}, pos, size, {{XBP_PP_BGCLR, GRA_CLR_DARKBLUE}, {XBP_PP_FGCLR, GRA_CLR_WHITE}});
         return b;
@@ -131,7 +131,7 @@ Callback PageThenFocus(std::string page, int arg = 0)
 
 void ShowcaseButton(const PartRef& da)
 {
-    auto b = kv::KvPushButton::New();
+    auto b = rt::New<kv::KvPushButton>();
     b->type = KV_3D;
     b->tabstop = true;
     b->caption = "3D KvPushbutton\rTransparent\rBackground";
@@ -169,7 +169,7 @@ void SampleButtons(const PartRef& da)
                               {"Text", 55, "TextST", 0},
                               {"Raised Frames", 30, "FrameST", 0}};
     for (const auto& s : samples) {
-        auto b = kv::KvPushButton::New();
+        auto b = rt::New<kv::KvPushButton>();
         b->type = KV_RAISED;
         b->tabstop = true;
         b->caption = s.caption;
@@ -185,7 +185,7 @@ void ScaledIcons(const PartRef& da)
         {{200, 240}, {16, 16}}, {{220, 245}, {24, 24}}, {{232, 250}, {32, 32}},
         {{270, 240}, {48, 48}}, {{300, 250}, {60, 60}}};
     for (const auto& [pos, size] : icons) {
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->type = XBPSTATIC_TYPE_ICON;
         s->caption = ICON_COMPUTER;
         s->create(da, {}, pos, size, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
@@ -197,7 +197,7 @@ void AngledTexts(const PartRef& da)
 {
     const std::pair<Point, const char*> texts[] = {{{400, 250}, "Only"}, {{450, 240}, "$149.00"}};
     for (const auto& [pos, text] : texts) {
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->caption = text;
         s->angle = 45;
         s->create(da, {}, pos, Size{0, 0}, {{XBP_PP_COMPOUNDNAME, "30.Arial Bold"}, {XBP_PP_FGCLR, GRA_CLR_RED}});
@@ -206,7 +206,7 @@ void AngledTexts(const PartRef& da)
 
 void PictureFrame(const PartRef& da, int W)
 {
-    auto frame = KvStatic::New();
+    auto frame = rt::New<KvStatic>();
     frame->type = KVSTATIC_RAISEDFRAME;
     frame->nBorderWidth = 10;
     frame->nColorFrame = GRA_CLR_WHITE;
@@ -219,14 +219,14 @@ void PictureFrame(const PartRef& da, int W)
                    GRA_CLR_DARKGRAY);
     kv::ShadowText(fda, Pair(55, 120), Pair(W - 60, 40), "Fancy Pushbuttons && Statics", "24.Arial Bold", 2,
                    GRA_CLR_DARKGRAY);
-    auto shadow = KvStatic::New();
+    auto shadow = rt::New<KvStatic>();
     shadow->type = KVSTATIC_SHADOWTEXT;
     shadow->caption = "Yes, you can do this - it's easy !";
     shadow->create(fda, {}, Point{42, 58}, Size{W - 60, 40},
                    {{XBP_PP_COMPOUNDNAME, "20.Arial Bold"}, {XBP_PP_FGCLR, GRA_CLR_BLUE}});
     kv::ShadowText(fda, Pair(100, 30), Pair(W - 60, 40), "Just use the Korvane Library", "20.Arial Bold", 2,
                    GRA_CLR_BLUE);
-    auto cd = KvStatic::New();
+    auto cd = rt::New<KvStatic>();
     cd->type = XBPSTATIC_TYPE_ICON;
     cd->caption = ICON_CDROM;
     cd->create(fda, {}, Point{52, 20}, Size{60, 60}, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
