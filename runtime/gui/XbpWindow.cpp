@@ -190,7 +190,9 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
     applyLook();
     applyGeometry();
     afterCreate();
+    // Hidden for good: Qt would show a child that was never hidden with its parent.
     if (m_visible) show();
+    else w->hide();
     return self();
 }
 

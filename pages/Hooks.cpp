@@ -1,0 +1,17 @@
+#include "pages/Hooks.h"
+
+namespace kvdemo {
+
+std::function<void(const std::string&)>& PlayWavHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+std::function<void(const std::string&, const std::string&)>& StringInfoHook()
+{
+    static std::function<void(const std::string&, const std::string&)> hook;
+    return hook;
+}
+
+}  // namespace kvdemo

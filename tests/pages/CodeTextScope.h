@@ -1,0 +1,32 @@
+// What a page's code text may name: the library's headers and the page's
+// own variables, given as the parameters of the function each text is
+// compiled in (tests/pages/gen/ExtractCodeTexts.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Kv.h"
+#include "buttons/KvPushButton.h"
+#include "controls/KvImages.h"
+#include "controls/KvShadowText.h"
+#include "controls/KvStatic.h"
+#include "gui/XbpDialog.h"
+#include "pages/Pages.h"
+#include "sys/Strings.h"
+
+using namespace rt;
+using namespace kv;
+using kvdemo::explode;
+
+#define CODE_TEXT_SCOPE                                                                                     \
+    [[maybe_unused]] const PartRef &oDlgDa, [[maybe_unused]] const PartRef &oDa,                            \
+        [[maybe_unused]] const KvStaticRef &oBoom, [[maybe_unused]] const Value &aPos,                      \
+        [[maybe_unused]] const Value &aSize, [[maybe_unused]] const Value &caption,                         \
+        [[maybe_unused]] const Value &compoundFontName, [[maybe_unused]] const Value &offset,               \
+        [[maybe_unused]] const Value &color
+
+namespace kvcodetexts {
+// Every code text of every page, as its source writes it (lines joined by a line feed).
+const std::vector<std::string>& Compiled();
+}  // namespace kvcodetexts
