@@ -78,9 +78,9 @@ Row Text(Point pos, Size size, std::string caption, PresParams pp)
     return Static(pos, size, std::move(pp), [caption = std::move(caption)](kv::KvStatic& s) { s.caption = caption; });
 }
 
-Row Code(Point pos, Size size, std::string_view code, std::string_view sep)
+Row Code(Point pos, Size size, std::string_view code, std::string_view sep, std::string_view lead)
 {
-    return Static(pos, size, {}, [text = JoinLines(code, sep)](kv::KvStatic& s) {
+    return Static(pos, size, {}, [text = std::string(lead) + JoinLines(code, sep)](kv::KvStatic& s) {
         s.options = XBPSTATIC_TEXT_WORDBREAK;
         s.caption = text;
     });

@@ -105,7 +105,8 @@ Row Text(rt::Point pos, rt::Size size, std::string caption, rt::PresParams pp = 
 // A code text: a KvStatic with word break whose caption is `code` with its
 // lines joined by `sep`. In the source the text stands between R"code( and
 // )code" so that the code-text test can compile it.
-Row Code(rt::Point pos, rt::Size size, std::string_view code, std::string_view sep = CR);
+// `lead` goes before the code, on its first line.
+Row Code(rt::Point pos, rt::Size size, std::string_view code, std::string_view sep = CR, std::string_view lead = {});
 
 class Page {
 public:
