@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 
 #include "pages/Page.h"
 #include "pages/PageTest.h"
@@ -12,7 +13,7 @@ class Frame : public kvtest::PageTest {};
 
 struct Variant {
     const char* name;
-    bool (*open)();
+    std::function<bool()> open;
     bool shortPage;
     bool ownedByWindowArea;
     std::string title;
@@ -22,6 +23,13 @@ const std::vector<Variant> kVariants = {
     {"TextPB", kvdemo::TextPB, true, true, ""},
     {"MultiTextPB", kvdemo::MultiTextPB, true, true, ""},
     {"BitmapPB", kvdemo::BitmapPB, false, true, ""},
+    {"TextST", kvdemo::TextST, false, false, "Korvane Text"},
+    {"KvTools", kvdemo::KvTools, false, false, ""},
+    {"BitmapST", kvdemo::BitmapST, true, false, ""},
+    {"IconST", kvdemo::IconST, false, false, ""},
+    {"SysIconST", [] { return kvdemo::SysIconST(2); }, true, false, ""},
+    {"DemoST", [] { return kvdemo::DemoST(12); }, false, false, " Sample Raised Boxes "},
+    {"FrameST", kvdemo::FrameST, false, false, ""},
 };
 }  // namespace
 
