@@ -2,12 +2,6 @@
 
 namespace kvdemo {
 
-std::function<void(const std::string&)>& PlayWavHook()
-{
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
-
 std::function<void(const std::string&, const std::string&)>& StringInfoHook()
 {
     static std::function<void(const std::string&, const std::string&)> hook;

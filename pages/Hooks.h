@@ -8,8 +8,6 @@
 
 namespace kvdemo {
 
-// Plays a .wav file without waiting for it (the library's KvPlayWav).
-std::function<void(const std::string& file)>& PlayWavHook();
 // Shows the characters of a string in a font (the library's KvStringInfo).
 std::function<void(const std::string& cString, const std::string& cFont)>& StringInfoHook();
 

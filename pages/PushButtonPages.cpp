@@ -4,7 +4,7 @@
 #include "controls/KvShadowText.h"
 #include "gui/App.h"
 #include "gui/Events.h"
-#include "pages/Hooks.h"
+#include "dialogs/KvHelpers.h"
 #include "pages/Page.h"
 #include "pages/Pages.h"
 #include "sys/Strings.h"
@@ -141,7 +141,7 @@ bool explode(const PartRef& x)
     x->show();
     // The sizes go through Str(), blanks before the number and all, as they always have.
     for (int i = 1; i <= 30; ++i) x->setFontCompoundName(Str(12 + i) + ".Comic Sans MS Bold");
-    if (auto& play = PlayWavHook()) play(PublicGet("cStartPath").text() + "bCrash.wav");
+    kv::KvPlayWav(PublicGet("cStartPath").text() + "bCrash.wav");
     Sleep(100);
     x->hide();
     x->setFontCompoundName("12.Comic Sans MS Bold");

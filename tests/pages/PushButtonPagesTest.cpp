@@ -3,7 +3,12 @@
 
 #include "buttons/KvPushButton.h"
 #include "controls/KvStatic.h"
-#include "pages/Hooks.h"
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "support/SoundSink.h"
 #include "pages/Pages.h"
 #include "support/GuiTest.h"
 #include "pages/PageTest.h"
@@ -159,41 +164,92 @@ public:
 };
 }  // namespace
 
+namespace {
+// A crash of our own: 0.2 s of decaying noise, 16-bit mono at 8000 per second.
+std::string CrashWav()
+{
+    auto put = [](std::string& s, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string data;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 1600; ++i) {
+        seed = seed * 1103515245 + 12345;
+        const int sample = int((seed >> 16) % 20000) - 10000;
+        put(data, std::uint32_t(std::int16_t(sample * (1600 - i) / 1600)), 2);
+    }
+    std::string wav = "RIFF";
+    put(wav, std::uint32_t(36 + data.size()), 4);
+    wav += "WAVEfmt ";
+    put(wav, 16, 4);
+    put(wav, 1, 2);     // PCM
+    put(wav, 1, 2);     // mono
+    put(wav, 8000, 4);  // rate
+    put(wav, 16000, 4);
+    put(wav, 2, 2);
+    put(wav, 16, 2);
+    wav += "data";
+    put(wav, std::uint32_t(data.size()), 4);
+    return wav + data;
+}
+
+// The start folder as the program names it: a drive letter and backslashes.
+std::string VirtualFolder(const std::filesystem::path& dir)
+{
+    std::string s = dir.string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return "C:" + s + "\\";
+}
+}  // namespace
+
 TEST_F(PushButtonPages, ExplodeGrowsTheTextThenPlaysTheCrashAndHides)
 {
-    PublicSet("cStartPath", "C:\\start\\");
-    std::vector<std::string> played;
-    kvdemo::PlayWavHook() = [&](const std::string& file) { played.push_back(file); };
+    kvtest::SoundSink sink(kvtest::SoundSink::File);
+    for (bool withSound : {true, false}) {
+        SCOPED_TRACE(withSound ? "with bCrash.wav" : "without it");
+        const auto start = sink.dir() / (withSound ? "start" : "empty");
+        std::filesystem::create_directories(start);
+        if (withSound) std::ofstream(start / "bCrash.wav", std::ios::binary) << CrashWav();
+        PublicSet("cStartPath", VirtualFolder(start));
 
-    auto boom = std::make_shared<FontLog>();
-    boom->caption = "Boom";
-    boom->create(m_app->drawingArea(), {}, Point{300, 210}, Size{160, 80}, {{XBP_PP_COMPOUNDNAME, "12.Comic Sans MS Bold"}},
-                 false);
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(kvdemo::explode(boom));
-    auto took = std::chrono::steady_clock::now() - t0;
-    kvdemo::PlayWavHook() = nullptr;
+        auto boom = std::make_shared<FontLog>();
+        boom->caption = "Boom";
+        boom->create(m_app->drawingArea(), {}, Point{300, 210}, Size{160, 80},
+                     {{XBP_PP_COMPOUNDNAME, "12.Comic Sans MS Bold"}}, false);
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(kvdemo::explode(boom));
+        auto took = std::chrono::steady_clock::now() - t0;
 
-    ASSERT_EQ(boom->fonts.size(), 31u);
-    for (int i = 1; i <= 30; ++i)  // blank-padded sizes, 13 to 42 points
-        EXPECT_EQ(boom->fonts[std::size_t(i - 1)], std::string(8, ' ') + std::to_string(12 + i) + ".Comic Sans MS Bold");
-    EXPECT_EQ(boom->fonts.back(), "12.Comic Sans MS Bold");
-    EXPECT_EQ(played, std::vector<std::string>{"C:\\start\\bCrash.wav"});
-    EXPECT_GE(took, std::chrono::milliseconds(1000));
-    EXPECT_FALSE(boom->isVisible());
-    EXPECT_EQ(kvtest::DrawnFamily(boom), "Comic Neue") << "blanks before the size are no obstacle";
+        ASSERT_EQ(boom->fonts.size(), 31u);
+        for (int i = 1; i <= 30; ++i)  // blank-padded sizes, 13 to 42 points
+            EXPECT_EQ(boom->fonts[std::size_t(i - 1)],
+                      std::string(8, ' ') + std::to_string(12 + i) + ".Comic Sans MS Bold");
+        EXPECT_EQ(boom->fonts.back(), "12.Comic Sans MS Bold");
+        EXPECT_GE(took, std::chrono::milliseconds(1000)) << "the second's wait runs with or without a sound";
+        EXPECT_FALSE(boom->isVisible());
+        EXPECT_EQ(kvtest::DrawnFamily(boom), "Comic Neue") << "blanks before the size are no obstacle";
+        boom->destroy();
+    }
+    ASSERT_TRUE(kvtest::SoundEnded());
+    auto played = sink.played();
+    ASSERT_TRUE(played) << "the crash reached the device";
+    EXPECT_EQ(played->rate, 8000);
+    EXPECT_EQ(played->data.size(), 3200u);
 }
 
 TEST_F(PushButtonPages, BoomButtonsRunTheAnimationOnTheSharedStatic)
 {
-    std::vector<std::string> played;
-    kvdemo::PlayWavHook() = [&](const std::string& file) { played.push_back(file); };
+    kvtest::SoundSink sink(kvtest::SoundSink::NoDevice);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration took{};
     EXPECT_TRUE(Open(kvdemo::BitmapPB, [&](const std::shared_ptr<XbpDialog>& page) {
         auto children = page->drawingArea()->childList();
-        // Button 1 and DESTROY; FACTORY and FLYOVER do nothing.
+        auto t0 = Clock::now();
+        // Button 1 and DESTROY each run the animation; FACTORY and FLYOVER do nothing.
         for (std::size_t i : {0u, 3u, 5u, 7u}) children[i]->handleEvent(EVENT_ACTIVATE, {}, {});
-        EXPECT_EQ(played.size(), 2u);
+        took = Clock::now() - t0;
         EXPECT_FALSE(children[2]->isVisible());
+        EXPECT_EQ(children[2]->setFontCompoundName().text(), "12.Comic Sans MS Bold");
     }));
-    kvdemo::PlayWavHook() = nullptr;
+    EXPECT_GE(took, std::chrono::milliseconds(2000));
 }
