@@ -39,7 +39,7 @@ struct PageCall {
     std::function<bool()> open;
 };
 const std::vector<PageCall> kPages = {
-    {"TextPB", kvdemo::TextPB},     {"MultiTextPB", kvdemo::MultiTextPB},
+    {"KvDemoGR", kvdemo::KvDemoGR}, {"TextPB", kvdemo::TextPB}, {"MultiTextPB", kvdemo::MultiTextPB},
     {"BitmapPB", kvdemo::BitmapPB}, {"TextST", kvdemo::TextST},
     {"KvTools", kvdemo::KvTools},   {"BitmapST", kvdemo::BitmapST},
     {"IconST", kvdemo::IconST},     {"SysIconST1", [] { return kvdemo::SysIconST(1); }},

@@ -1,6 +1,7 @@
 #include "pages/Page.h"
 
 #include "buttons/ToolHelpLabel.h"
+#include "dialogs/KvDialog.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/XbpStatic.h"
@@ -92,6 +93,13 @@ Page::Page(PageVariant variant) : m_variant(std::move(variant))
     Size appSize = app ? app->drawingArea()->currentSize() : Size{};
     Point appPos = app ? app->currentPos() : Point{};
     m_focus = SetAppFocus();
+    const Point pos = {appPos.x + m_variant.dx, appPos.y + 20};
+    const Size size = {appSize.w - 30, appSize.h - (m_variant.shortPage ? 205 : 30)};
+    if (m_variant.modal) {
+        m_dlg = kv::KvDialog({}, {}, pos, size, {}, false);
+        m_size = m_dlg->drawingArea()->currentSize();
+        return;
+    }
 
     m_dlg = std::make_shared<XbpDialog>();
     m_dlg->border = 12;
@@ -112,8 +120,7 @@ Page::Page(PageVariant variant) : m_variant(std::move(variant))
         if (auto f = focus.lock(); f && f->status() == XBP_STAT_CREATE) SetAppFocus(f);
     };
     PartRef owner = app && m_variant.ownedByWindowArea ? PartRef(app->drawingArea()) : PartRef(app);
-    Size size = {appSize.w - 30, appSize.h - (m_variant.shortPage ? 205 : 30)};
-    m_dlg->create(AppDesktop(), owner, Point{appPos.x + m_variant.dx, appPos.y + 20}, size, {}, m_variant.visible);
+    m_dlg->create(AppDesktop(), owner, pos, size, {}, m_variant.visible);
     m_size = m_dlg->drawingArea()->currentSize();
 }
 

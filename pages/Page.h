@@ -42,6 +42,7 @@ struct PageVariant {
     bool keyboardPause = false;     // 2/100 s after a non-character key
     bool noClipSiblings = false;
     bool noMinButton = false;
+    bool modal = false;             // made by KvDialog: application-modal, its own Esc and close
     rt::Value icon;
     std::string title;
     std::vector<Finish> finish = {Finish::Show, Finish::Focus};

@@ -9,6 +9,8 @@
 
 namespace kvdemo {
 
+// Application-modal: nothing else takes input while it is open.
+bool KvDemoGR();
 bool TextPB();
 bool MultiTextPB();
 bool BitmapPB();

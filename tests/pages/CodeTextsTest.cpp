@@ -73,6 +73,22 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
             }
         });
     }
+    // The bar graph page shares one text out over six statics, a line or a few each.
+    Open(kvdemo::KvDemoGR, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto parts = page->drawingArea()->childList();
+        ASSERT_GE(parts.size(), 8u);
+        std::string whole;
+        for (std::size_t i = 2; i <= 7; ++i) {
+            auto s = std::static_pointer_cast<kv::KvStatic>(parts[i]);
+            whole += (i > 2 ? "\n" : "") + AsWritten(s->caption.text());
+            Size need = s->captionSize(), room = s->currentSize();
+            EXPECT_LE(need.w, room.w) << s->caption.text();
+            EXPECT_LE(need.h, room.h + 1) << s->caption.text();
+        }
+        ++shown;
+        EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), whole)) << "not compiled:\n" << whole;
+        unseen.erase(whole);
+    });
     EXPECT_GT(shown, 0);
     for (const auto& text : unseen) ADD_FAILURE() << "compiled but shown by no page:\n" << text;
 }

@@ -136,3 +136,33 @@ TEST_F(Frame, PagesWithTheKeyboardPauseWaitAfterNonCharacterKeys)
     }));
     EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(200));
 }
+
+TEST_F(Frame, BarGraphPageIsModalAndFollowsTheWindowsWidth)
+{
+    for (int width : {780, 900}) {
+        SCOPED_TRACE(width);
+        m_app->setSize(Size{width, 600});
+        SetAppFocus(m_app);
+        const Size app = m_app->drawingArea()->currentSize();
+        const Point at = m_app->currentPos();
+        EXPECT_TRUE(Open(kvdemo::KvDemoGR, [&](const std::shared_ptr<XbpDialog>& page) {
+            EXPECT_EQ(page->modalState(), XBP_DISP_APPMODAL);
+            EXPECT_EQ(page->currentPos(), (Point{at.x + 19, at.y + 20}));
+            EXPECT_EQ(page->currentSize(), (Size{app.w - 30, app.h - 30}));
+            EXPECT_TRUE(page->title.empty());
+            auto da = page->drawingArea();
+            const int w = da->currentSize().w, h = da->currentSize().h;
+            auto parts = da->childList();
+            ASSERT_EQ(parts.size(), 9u);
+            EXPECT_EQ(parts[0]->currentPos(), (Point{15, h - 50}));
+            EXPECT_EQ(parts[1]->currentPos(), (Point{15, 230}));
+            EXPECT_EQ(parts[1]->currentSize(), (Size{int(w / 1.5), 205}));
+            EXPECT_EQ(parts[2]->currentPos(), (Point{int(w / 1.5 + 30), h - 58}));
+            EXPECT_EQ(parts[7]->currentPos(), (Point{int(w / 1.5 + 120), h - 220}));
+            EXPECT_EQ(parts[8]->currentPos(), (Point{15, 15}));
+            EXPECT_EQ(parts[8]->currentSize(), (Size{w - 30, 200}));
+            kvtest::SendKey(KEY_ESC, page);
+        }, false));
+        EXPECT_EQ(SetAppFocus(), PartRef(m_app));
+    }
+}
