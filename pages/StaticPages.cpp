@@ -6,7 +6,7 @@
 #include "controls/KvImages.h"
 #include "controls/KvShadowText.h"
 #include "gui/App.h"
-#include "pages/Hooks.h"
+#include "dialogs/KvViewers.h"
 #include "pages/Page.h"
 #include "pages/Pages.h"
 #include "sys/Files.h"
@@ -102,9 +102,8 @@ bool TextST()
                    [](const PartRef& part, Page&) {
                        // At the top debug level the string viewer shows this caption before the page does.
                        if (PublicGet("Kv_Debug").number() > 9)
-                           if (auto& info = StringInfoHook())
-                               info(std::static_pointer_cast<KvStatic>(part)->caption.text(),
-                                    part->setFontCompoundName().text());
+                           kv::KvStringInfo(std::static_pointer_cast<KvStatic>(part)->caption.text(),
+                                            part->setFontCompoundName().text());
                    }),
             angled({390, 50}, 30, GRA_CLR_BLACK, "8.Arial Bold"),
             // 10 pixels wider than the page had it, for the C++ create line.

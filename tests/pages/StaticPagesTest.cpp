@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "controls/KvStatic.h"
-#include "pages/Hooks.h"
+#include "gui/XbpSLE.h"
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
 #include "support/GuiTest.h"
@@ -116,27 +116,57 @@ TEST_F(StaticPages, TextPageRowsAndLooks)
     }));
 }
 
+namespace {
+// The entry fields on a part and inside it.
+void FindFields(const PartRef& part, std::vector<std::shared_ptr<XbpSLE>>& out)
+{
+    for (const auto& child : part->childList()) {
+        if (auto sle = std::dynamic_pointer_cast<XbpSLE>(child)) out.push_back(sle);
+        FindFields(child, out);
+    }
+}
+}  // namespace
+
 TEST_F(StaticPages, TextPageOpensTheStringViewerOnlyAtTheTopDebugLevel)
 {
     for (int level : {9, 10}) {
         SCOPED_TRACE(level);
         PublicSet("Kv_Debug", level);
-        std::vector<std::pair<std::string, std::string>> calls;
-        bool pageShown = true;
-        kvdemo::StringInfoHook() = [&](const std::string& s, const std::string& font) {
-            calls.emplace_back(s, font);
-            auto dialogs = kvtest::DesktopDialogs();
-            pageShown = dialogs.back()->isVisible();
+        // The probe runs in the first loop that takes events: the viewer's at
+        // level 10, the page's at 9. Each time it closes what runs that loop.
+        struct Seen {
+            bool modal = false, pageShown = true;
+            std::string field;
         };
-        EXPECT_TRUE(Open(kvdemo::TextST, [](const std::shared_ptr<XbpDialog>&) {}));
-        kvdemo::StringInfoHook() = nullptr;
+        std::vector<Seen> seen;
+        auto probe = std::make_shared<XbpStatic>();
+        probe->create(m_app->drawingArea(), {}, Point{0, 0}, Size{1, 1});
+        probe->activate = [&](const Value&, const Value&, XbpWindow*) {
+            auto dialogs = kvtest::DesktopDialogs();
+            auto top = dialogs.back();
+            Seen s;
+            s.modal = top->modalState() == XBP_DISP_APPMODAL;
+            if (s.modal) {
+                s.pageShown = dialogs[dialogs.size() - 2]->isVisible();
+                std::vector<std::shared_ptr<XbpSLE>> fields;
+                FindFields(top->drawingArea(), fields);
+                if (!fields.empty()) s.field = fields.front()->editBuffer();
+            }
+            seen.push_back(s);
+            PostAppEvent(EVENT_CLOSE, {}, {}, top);
+            if (s.modal) PostAppEvent(EVENT_ACTIVATE, {}, {}, probe);  // again, for the page
+        };
+        PostAppEvent(EVENT_ACTIVATE, {}, {}, probe);
+        EXPECT_TRUE(kvdemo::TextST());
+        probe->destroy();
         if (level == 10) {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].first, "Single Line Text at 45 degrees");
-            EXPECT_EQ(calls[0].second, "10.Arial Bold");
-            EXPECT_FALSE(pageShown) << "the viewer comes before the page";
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_TRUE(seen[0].modal) << "the viewer";
+            EXPECT_FALSE(seen[0].pageShown) << "the viewer comes before the page";
+            EXPECT_EQ(seen[0].field, "Single Line Text at 45 degrees");
         } else {
-            EXPECT_TRUE(calls.empty());
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_FALSE(seen[0].modal) << "only the page";
         }
     }
     PublicSet("Kv_Debug", 0);
