@@ -1,6 +1,6 @@
 // Demonstration pages under a window manager: a page comes up active over
-// the application window, the application window stays usable while the page
-// is open, a real Esc closes the page and the application window is active again.
+// the application window, a real Esc closes it and the application window is
+// active again; a modeless page leaves the application window usable.
 #include <gtest/gtest.h>
 
 #include "Kv.h"
@@ -17,13 +17,14 @@ using rt::Size;
 using rt::Value;
 namespace x = kvtest::x;
 
-TEST(PagesReal, ModelessPageIsActiveAndEscClosesIt)
+TEST(PagesReal, PageIsActiveAndEscClosesIt)
 {
     auto main = std::make_shared<rt::XbpDialog>();
     main->title = "Main";
     main->create(rt::AppDesktop(), {}, Point{40, 60}, Size{780, 600});
     rt::SetAppWindow(main);
     rt::SetAppFocus(main);
+    rt::PublicSet("Kv_Debug", 0);  // the text page opens no string viewer
     auto driver = std::make_shared<rt::XbpStatic>();
     driver->create(main->drawingArea(), {}, Point{0, 0}, Size{4, 4});
     // A spot of the application window that the pages leave uncovered: below them.
@@ -38,7 +39,7 @@ TEST(PagesReal, ModelessPageIsActiveAndEscClosesIt)
         const char* name;
         bool (*open)();
         bool modal;
-    } cases[] = {{"TextPB", kvdemo::TextPB, false}, {"MultiTextPB", kvdemo::MultiTextPB, false}};
+    } cases[] = {{"TextPB", kvdemo::TextPB, false}, {"TextST", kvdemo::TextST, false}, {"KvDemoGR", kvdemo::KvDemoGR, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool looked = false;
@@ -47,13 +48,15 @@ TEST(PagesReal, ModelessPageIsActiveAndEscClosesIt)
             const x::Window win = x::WindowOf(page);
             ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
             EXPECT_EQ(x::TransientFor(win), mainWin) << "kept above the application window";
-            const int before = targetClicks;
-            x::Click(target, {20, 3});
-            x::Settle(200);
-            EXPECT_EQ(targetClicks - before, c.modal ? 0 : 1);
-            // A click on the application window may activate it: back to the page for the key.
-            x::Click(std::static_pointer_cast<rt::XbpDialog>(page)->drawingArea(), {5, 5});
-            ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
+            if (!c.modal) {
+                const int before = targetClicks;
+                x::Click(target, {20, 3});
+                x::Settle(200);
+                EXPECT_EQ(targetClicks - before, 1) << "the application window stays usable";
+                // The click may have activated the application window: back to the page for the key.
+                x::Click(std::static_pointer_cast<rt::XbpDialog>(page)->drawingArea(), {5, 5});
+                ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
+            }
             looked = true;
             x::Key("Escape");
             // The harness dispatches what the key caused: the page closed in this
