@@ -405,7 +405,10 @@ void PushModal(XbpWindow* dialog)
 
 void RemoveModal(XbpWindow* dialog)
 {
-    RemoveModalWindow(dialog->widget() ? dialog->widget()->window() : nullptr);
+    QWidget* w = dialog->widget();
+    // Every part's destroy comes here: a part inside a modal window ends nothing.
+    if (w && w != w->window()) return;
+    RemoveModalWindow(w);
 }
 
 void PushModalWindow(QWidget* window)

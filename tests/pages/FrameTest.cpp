@@ -166,3 +166,26 @@ TEST_F(Frame, BarGraphPageIsModalAndFollowsTheWindowsWidth)
         EXPECT_EQ(SetAppFocus(), PartRef(m_app));
     }
 }
+
+TEST_F(Frame, BarGraphPageKeepsInputFromTheApplicationWindow)
+{
+    auto target = std::make_shared<XbpStatic>();
+    target->create(m_app->drawingArea(), {}, Point{300, 1}, Size{40, 6});
+    int clicks = 0;
+    target->lbDown = [&](const Value&, const Value&, XbpWindow*) { ++clicks; };
+    struct Case {
+        const char* name;
+        bool (*open)();
+        int clicks;
+    } cases[] = {{"TextPB", kvdemo::TextPB, 1}, {"KvDemoGR", kvdemo::KvDemoGR, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        EXPECT_TRUE(Open(c.open, [&](const std::shared_ptr<XbpDialog>&) {
+            kvtest::Press(target, {20, 3});
+            kvtest::Release(target, {20, 3});
+            kvtest::DispatchFor(50);
+        }));
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}

@@ -1,6 +1,7 @@
 // Demonstration pages under a window manager: a page comes up active over
 // the application window, a real Esc closes it and the application window is
-// active again; a modeless page leaves the application window usable.
+// active again; a modeless page leaves the application window usable, the
+// bar graph page does not.
 #include <gtest/gtest.h>
 
 #include "Kv.h"
@@ -17,7 +18,7 @@ using rt::Size;
 using rt::Value;
 namespace x = kvtest::x;
 
-TEST(PagesReal, PageIsActiveAndEscClosesIt)
+TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
 {
     auto main = std::make_shared<rt::XbpDialog>();
     main->title = "Main";
@@ -48,15 +49,13 @@ TEST(PagesReal, PageIsActiveAndEscClosesIt)
             const x::Window win = x::WindowOf(page);
             ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
             EXPECT_EQ(x::TransientFor(win), mainWin) << "kept above the application window";
-            if (!c.modal) {
-                const int before = targetClicks;
-                x::Click(target, {20, 3});
-                x::Settle(200);
-                EXPECT_EQ(targetClicks - before, 1) << "the application window stays usable";
-                // The click may have activated the application window: back to the page for the key.
-                x::Click(std::static_pointer_cast<rt::XbpDialog>(page)->drawingArea(), {5, 5});
-                ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
-            }
+            const int before = targetClicks;
+            x::Click(target, {20, 3});
+            x::Settle(200);
+            EXPECT_EQ(targetClicks - before, c.modal ? 0 : 1) << "the application window is usable unless modal";
+            // The click may have activated the application window: back to the page for the key.
+            x::Click(std::static_pointer_cast<rt::XbpDialog>(page)->drawingArea(), {5, 5});
+            ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
             looked = true;
             x::Key("Escape");
             // The harness dispatches what the key caused: the page closed in this
