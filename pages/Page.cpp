@@ -136,9 +136,9 @@ PartRef Page::add(const Row& row, const PartRef& parent)
         return p;
     };
     switch (row.kind) {
-    case Kind::Static: part = make(kv::KvStatic::New()); break;
+    case Kind::Static: part = make(New<kv::KvStatic>()); break;
     case Kind::Plain: part = make(std::make_shared<XbpStatic>()); break;
-    case Kind::Button: part = make(kv::KvPushButton::New()); break;
+    case Kind::Button: part = make(New<kv::KvPushButton>()); break;
     case Kind::Call: part = row.call(on, row.pos, row.size); break;
     }
     if (part && row.tip) {

@@ -43,7 +43,7 @@ bool TextPB()
                        b.caption = "Single Line Text - AutoSize";
                        b.autoSize = true;
                    }),
-            Code({20, 140}, {230, 70}, R"code(auto oXbp = KvPushButton::New();
+            Code({20, 140}, {230, 70}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text";
 oXbp->create(oDlgDa,{},{{20,220}},{{200,34}});
 oXbp->activate = [](auto&&...){};)code"),
@@ -52,7 +52,7 @@ oXbp->activate = [](auto&&...){};)code"),
                        b.caption = "Single Line Text (Flyover)";
                        b.type = KV_FLYOVER;
                    }),
-            Code({20, 30}, {230, 70}, R"code(auto oXbp = KvPushButton::New();
+            Code({20, 30}, {230, 70}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->type    = KV_FLYOVER;
 oXbp->caption = "Single Line Text (Flyover)";
 oXbp->create(oDlgDa,{},{{20,110}},{{200,34}});
@@ -62,7 +62,7 @@ oXbp->activate = [](auto&&...){};)code"),
                        b.caption = "Single Line Text (Raised)";
                        b.type = KV_RAISED;
                    }),
-            Code({250, 50}, {230, 160}, R"code(auto oXbp = KvPushButton::New();
+            Code({250, 50}, {230, 160}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text (Raised)";
 oXbp->type = KV_RAISED;
 oXbp->create(oDlgDa,{},{{250,220}},{{200,34}},
@@ -74,7 +74,7 @@ oXbp->activate = [](auto&&...){};)code"),
                        b.caption = "Single Line Text (Flat)";
                        b.type = KV_FLAT;
                    }),
-            Code({480, 50}, {235, 160}, R"code(auto oXbp = KvPushButton::New();
+            Code({480, 50}, {235, 160}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text (Flat)";
 oXbp->type = KV_FLAT;
 oXbp->create(oDlgDa,{},{{480,220}},{{200,34}},
@@ -89,7 +89,7 @@ bool MultiTextPB()
     return RunPage(PushButtonPage("MULTITEXTPB", true, true, {Finish::Focus, Finish::PostTab}), [](Page& p) {
         p.add({
             Button({20, 210}, {80, 43}, {}, [](KvPushButton& b) { b.caption = "Multiple" + Chr(13) + "Line Text"; }),
-            Code({10, 90}, {230, 110}, R"code(auto oXbp = KvPushButton::New();
+            Code({10, 90}, {230, 110}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Multiple"+Chr(13)+
 "Line Text";
 oXbp->create(oDlgDa,{},{{20,210}},{{80,43}});
@@ -104,7 +104,7 @@ oXbp->activate = [](auto&&...){};)code"),
                        b.caption = "Multiple" + Chr(13) + "Line Text" + Chr(13) + "(Raised)";
                        b.type = KV_RAISED;
                    }),
-            Code({240, 50}, {230, 140}, R"code(auto oXbp = KvPushButton::New();
+            Code({240, 50}, {230, 140}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Multiple"+Chr(13)+
    "Line Text"+Chr(13)+"(Raised)";
 oXbp->type = KV_RAISED;
@@ -118,7 +118,7 @@ oXbp->activate = [](auto&&...){};)code"),
                        b.type = KV_FLAT;
                    }),
             // The text names {400,180} while the button stands at {480,180}.
-            Code({470, 50}, {245, 120}, R"code(auto oXbp = KvPushButton::New();
+            Code({470, 50}, {245, 120}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Multiple"+Chr(13)+
    "Line Text"+Chr(13)+"(Flat)";
 oXbp->type    = KV_FLAT;
@@ -165,7 +165,7 @@ bool BitmapPB()
                        boom(button, page);
                        SetAppFocus(button);
                    }),
-            Code({85, 210}, {250, 64}, R"code(auto oXbp = KvPushButton::New();
+            Code({85, 210}, {250, 64}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = BITMAP_DESTROY;
 oXbp->create(oDlgDa,{},{{20,220}},{{45,45}});
 oXbp->activate = [&](auto&&...){explode(oBoom);};)code"),
@@ -185,7 +185,7 @@ oXbp->activate = [&](auto&&...){explode(oBoom);};)code"),
                        b.bitmapSize = Value::list({32, 32});
                        b.setFontCompoundName("14.Arial Bold");
                    }),
-            Code({200, 40}, {250, 164}, R"code(auto oXbp = KvPushButton::New();
+            Code({200, 40}, {250, 164}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "FACTORY";
 oXbp->Bitmap = BITMAP_FACTORY;
 oXbp->bitmapPos = Value::list({10,10});
@@ -230,7 +230,7 @@ oXbp->activate = [](auto&&...){};)code"),
                        b.setFontCompoundName("12.Arial Bold");
                    },
                    boom),
-            Code({480, 30}, {250, 184}, R"code(auto oXbp = KvPushButton::New();
+            Code({480, 30}, {250, 184}, R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "DESTROY";
 oXbp->Icon    = ICON_DESTROY;
 oXbp->iconPos = Value::list({5,5});

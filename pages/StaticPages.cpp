@@ -107,7 +107,7 @@ bool TextST()
                    }),
             angled({390, 50}, 30, GRA_CLR_BLACK, "8.Arial Bold"),
             // 10 pixels wider than the page had it, for the C++ create line.
-            Code({120, 220}, {230, 50}, R"code(auto oXbp = KvStatic::New();
+            Code({120, 220}, {230, 50}, R"code(auto oXbp = New<KvStatic>();
 oXbp->caption = "Single Line Text";
 oXbp->create(oDlgDa,{},{{20,250}},{{100,20}});)code"),
             Static({20, 180}, {150, 30}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}},
@@ -117,7 +117,7 @@ oXbp->create(oDlgDa,{},{{20,250}},{{100,20}});)code"),
                        s.options = XBPSTATIC_TEXT_CENTER + XBPSTATIC_TEXT_VCENTER;
                        s.setFontCompoundName("12.Arial Bold");
                    }),
-            Code({190, 135}, {430, 80}, R"code(auto oXbp = KvStatic::New();
+            Code({190, 135}, {430, 80}, R"code(auto oXbp = New<KvStatic>();
 oXbp->caption = "Single Line Text";
 oXbp->transParent = false;
 oXbp->options = XBPSTATIC_TEXT_CENTER +XBPSTATIC_TEXT_VCENTER;
@@ -130,7 +130,7 @@ oXbp->create(oDlgDa,{},{{20,180}},{{150,30}},{{XBP_PP_BGCLR,GRA_CLR_BLUE}});)cod
                        s.options = 21;
                        s.setFontCompoundName("16.Arial Bold");
                    }),
-            Code({130, 40}, {620, 80}, R"code(auto oXbp = KvStatic::New();
+            Code({130, 40}, {620, 80}, R"code(auto oXbp = New<KvStatic>();
 oXbp->caption = "Multiple"+Chr(13)+"Line"+Chr(13)+"Text";
 oXbp->transParent = false;
 oXbp->options = XBPSTATIC_TEXT_CENTER +XBPSTATIC_TEXT_VCENTER + XBPSTATIC_TEXT_WORDBREAK;
@@ -274,7 +274,7 @@ bool IconST()
                    10, 10000,
                    [](const PartRef& oDa, int id, Point at) -> PartRef {
                        if (!kv::IsIcon(id)) return nullptr;
-                       auto s = KvStatic::New();
+                       auto s = New<KvStatic>();
                        s->type = XBPSTATIC_TYPE_ICON;
                        s->caption = id;
                        s->create(oDa, {}, at, kv::IconSize(id));
@@ -296,26 +296,26 @@ bool SysIconST(int nType)
         if (nType == 1) {
             p.add({
                 sysIcon({20, 240}, 11),
-                Code({60, 220}, {220, 55}, R"code(auto oXbp = KvStatic::New();
+                Code({60, 220}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_INFO;
 oXbp->create(oDa,{},{{20,240}},{{32,32}});)code"),
                 Code({280, 220}, {270, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_INFO, Value::list({20,240}) );)code", CR, "--- or --- "),
                 Call({70, 170}, {32, 32}, [](const PartRef& oDa, Point pos, Size) { return kv::KvSysIcon(oDa, KV_QUESTION, ToValue(pos)); }),
-                Code({110, 150}, {220, 55}, R"code(auto oXbp = KvStatic::New();
+                Code({110, 150}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_QUESTION;
 oXbp->create(oDa,{},{{70,170}},{{32,32}});)code"),
                 Code({330, 150}, {300, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_QUESTION, Value::list({70,170}) );)code", CR, "--- or --- "),
                 sysIcon({120, 100}, 13),
                 // The texts name {100,110} while the icon stands at {120,100}.
-                Code({160, 80}, {220, 55}, R"code(auto oXbp = KvStatic::New();
+                Code({160, 80}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_ERROR;
 oXbp->create(oDa,{},{{100,110}},{{32,32}});)code"),
                 Code({380, 80}, {300, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_ERROR, Value::list({100,110}) );)code", CR, "--- or --- "),
                 sysIcon({170, 30}, 14),
-                Code({210, 10}, {220, 55}, R"code(auto oXbp = KvStatic::New();
+                Code({210, 10}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_WARNING;
 oXbp->create(oDa,{},{{170,30}},{{32,32}});)code"),
@@ -406,7 +406,7 @@ bool DemoST(int nType)
             p.add(Code({4, 0}, {in.w - 4, in.h}, Replace(std::string(code), "@TYPE@", kind->word)), part->drawingArea);
         };
         sample({5, 220}, {600, 60}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},
-               [nType](KvStatic& s) { s.type = nType; }, R"code(auto oXbp = KvStatic::New();
+               [nType](KvStatic& s) { s.type = nType; }, R"code(auto oXbp = New<KvStatic>();
 oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->create(oDlgDa,{},{{5,220}},{{600,60}},{{XBP_PP_BGCLR,GRA_CLR_BLUE},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code");
         sample({5, 110}, {280, 105}, {},
@@ -416,7 +416,7 @@ oXbp->create(oDlgDa,{},{{5,220}},{{600,60}},{{XBP_PP_BGCLR,GRA_CLR_BLUE},{XBP_PP
                    s.nColorFG = GRA_CLR_WHITE;
                    s.nBorderWidth = 4;
                },
-               R"code(auto oXbp = KvStatic::New();
+               R"code(auto oXbp = New<KvStatic>();
 oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->nColorBG = GRA_CLR_DARKGRAY;
 oXbp->nColorFG = GRA_CLR_WHITE;
@@ -430,7 +430,7 @@ oXbp->create(oDlgDa,{},{{5,110}},{{280,105}});)code");
                    s.options = XBPSTATIC_FRAMETHICK;
                    s.nBorderWidth = 10;
                },
-               R"code(auto oXbp = KvStatic::New();
+               R"code(auto oXbp = New<KvStatic>();
 oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->nColorBG = GRA_CLR_WHITE;
 oXbp->nBorderWidth = 10;

@@ -85,7 +85,7 @@ class PushButtonPages : public kvtest::PageTest {};
 
 TEST_F(PushButtonPages, EachPageHoldsItsSamplesInOrder)
 {
-    const std::string code = "auto oXbp = KvPushButton::New();";
+    const std::string code = "auto oXbp = New<KvPushButton>();";
     struct Case {
         const char* name;
         bool (*open)();
@@ -120,7 +120,7 @@ TEST_F(PushButtonPages, EachPageHoldsItsSamplesInOrder)
 
 TEST_F(PushButtonPages, BitmapPageHoldsItsSamplesAndFocusesTheFirstButton)
 {
-    const std::string code = "auto oXbp = KvPushButton::New();";
+    const std::string code = "auto oXbp = New<KvPushButton>();";
     EXPECT_TRUE(Open(kvdemo::BitmapPB, [&](const std::shared_ptr<XbpDialog>& page) {
         auto da = page->drawingArea();
         const int w = da->currentSize().w, h = da->currentSize().h;
@@ -155,12 +155,14 @@ namespace {
 // A static that remembers every font it is given.
 class FontLog : public XbpStatic {
 public:
-    Value setFontCompoundName(const Value& name = {}) override
+    std::vector<std::string> fonts;
+
+protected:
+    Value doSetFontCompoundName(const Value& name) override
     {
         if (!name.isNil()) fonts.push_back(name.text());
-        return XbpStatic::setFontCompoundName(name);
+        return XbpStatic::doSetFontCompoundName(name);
     }
-    std::vector<std::string> fonts;
 };
 }  // namespace
 

@@ -74,7 +74,7 @@ TEST_F(StaticPages, TextPageRowsAndLooks)
         EXPECT_EQ(page->icon.toInt(), ICON_BLANK);
         auto da = page->drawingArea();
         const int w = da->currentSize().w, h = da->currentSize().h;
-        const std::string code = "auto oXbp = KvStatic::New();";
+        const std::string code = "auto oXbp = New<KvStatic>();";
         auto children = da->childList();
         ASSERT_EQ(children.size(), 19u);
         const int v17 = children[16]->currentSize().h, v18 = children[17]->currentSize().h,
