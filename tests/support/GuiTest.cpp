@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <filesystem>
 
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -59,6 +61,20 @@ void DispatchFor(int ms)
     rt::PartRef target;
     for (int n; (n = rt::AppEvent(mp1, mp2, target, 1)) != 0;)
         if (target) target->handleEvent(n, mp1, mp2);
+}
+
+void PrivateConfigHome()
+{
+    static std::string dir;
+    if (!dir.empty()) return;
+    std::string name = (std::filesystem::temp_directory_path() / "kvtest-config-XXXXXX").string();
+    if (!mkdtemp(name.data())) return;
+    dir = name;
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    });
 }
 
 void PumpNative(int ms)

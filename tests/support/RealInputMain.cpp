@@ -16,6 +16,7 @@
 
 #include "KvResources.h"
 #include "gui/App.h"
+#include "support/GuiTest.h"
 
 // Last: Xlib's macros clash with other headers' names.
 #include <X11/Xatom.h>
@@ -117,6 +118,7 @@ void stop(pid_t pid)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    kvtest::PrivateConfigHome();
     pid_t server = startServer();
     if (!server) {
         std::fprintf(stderr, "real-input tests: Xvfb did not start\n");
