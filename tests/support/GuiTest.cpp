@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -63,18 +64,24 @@ void DispatchFor(int ms)
         if (target) target->handleEvent(n, mp1, mp2);
 }
 
-void PrivateConfigHome()
+std::string PrivateConfigHome()
 {
     static std::string dir;
-    if (!dir.empty()) return;
-    std::string name = (std::filesystem::temp_directory_path() / "kvtest-config-XXXXXX").string();
-    if (!mkdtemp(name.data())) return;
+    static pid_t owner = 0;
+    const std::string prefix = (std::filesystem::temp_directory_path() / "kvtest-config-").string();
+    // A death test's child (forked, or the program run again) uses its parent's folder.
+    if (const char* had = std::getenv("XDG_CONFIG_HOME"); !dir.empty() || (had && std::string(had).starts_with(prefix)))
+        return {};
+    std::string name = prefix + "XXXXXX";
+    if (!mkdtemp(name.data())) return {};
     dir = name;
+    owner = getpid();
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        if (getpid() == owner) std::filesystem::remove_all(dir, ec);
     });
+    return dir;
 }
 
 void PumpNative(int ms)
