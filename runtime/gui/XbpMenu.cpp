@@ -92,6 +92,18 @@ bool XbpMenu::popup(const PartRef& owner, Point pos)
     return true;
 }
 
+bool XbpMenu::popUp(const PartRef& owner, Point pos, int defaultItem, int controlFlags)
+{
+    if (!detail::OnGuiThread()) return detail::OnGui([&] { return popUp(owner, pos, defaultItem, controlFlags); });
+    auto* m = qobject_cast<QMenu*>(widget());
+    if (!m) return false;
+    m_defaultItem = defaultItem;
+    m_popUpFlags = controlFlags;
+    QList<QAction*> actions = m->actions();
+    m->setDefaultAction(defaultItem >= 1 && defaultItem <= int(actions.size()) ? actions[defaultItem - 1] : nullptr);
+    return popup(owner, pos);
+}
+
 void XbpMenu::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     if (nEvent != EVENT_MENUSELECT) {
