@@ -442,6 +442,7 @@ int Job::transfer(const std::string& from, std::string target)
     if (move && !S_ISLNK(st.st_mode) && untouchable(from)) return EACCES;
     std::string nf = NormalizeNative(from), nt = NormalizeNative(target);
     if (S_ISDIR(st.st_mode) && nt.starts_with(nf + "/")) return EINVAL;
+    if (nf == nt && m_op.func == FO_RENAME) return 0;  // the name it has already
     struct stat ts;
     if (::lstat(target.c_str(), &ts) == 0) {
         if (flag(FOF_RENAMEONCOLLISION) || nf == nt) {
