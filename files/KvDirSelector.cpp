@@ -195,7 +195,9 @@ rt::PartRef KvDirSelector::create(const rt::PartRef& parent, const rt::PartRef& 
         auto s = me.lock();
         if (!s) return;
         std::string typed = trim(s->XbpSLE->editBuffer());
-        if (key.toInt() != KEY_END && typed.size() > 3 && rt::File(typed, "D"))
+        // A path ending in a backslash waits for its next name: marking it
+        // would type the backslash back, and that key would mark it again.
+        if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D"))
             s->setMarked(s->XbpTreeView->getData(), typed);
     };
 
@@ -357,7 +359,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
     std::string start = trim(startDir);
     std::string startDrive = start.size() > 2 ? start.substr(0, 2) : rt::CurDrive() + ":";
     auto root = invisible->addItem("SYSTEM", ICON_COMPUTER, ICON_COMPUTER, ICON_COMPUTER, {}, "System");
-    TreeItemRef parent, startItem;
+    TreeItemRef parent, startItem, walked;
     const std::string target = dataOf(item ? item : root);
     const std::string T = upper(target), startUp = upper(start);
     for (const auto& entry : aDrives) {
@@ -390,6 +392,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
             c += "\\" + next;
             if (nextParent) parent = nextParent;
         }
+        walked = parent;
     }
     if (upper(rt::CurDrive()) != upper(startDrive.substr(0, 1))) {
         try {
@@ -397,7 +400,8 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
         } catch (...) {  // a drive that is not ready stays uncurrent
         }
     }
-    if (startItem || parent) XbpTreeView->setData(startItem ? startItem : parent);
+    // The start folder, else the deepest item of the way, else the last drive.
+    if (TreeItemRef mark = startItem ? startItem : walked ? walked : parent) XbpTreeView->setData(mark);
     XbpTreeView->lockUpdate(false);
     return *this;
 }

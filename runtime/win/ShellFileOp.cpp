@@ -133,9 +133,13 @@ int windowsCode(int err)
 
 std::string nameOf(const std::string& native) { return fs::path(native).filename().string(); }
 
+// Read-only as the runtime's listings show it ("R"): never deleted.
 bool isReadOnlyFile(const struct stat& st)
 {
-    return S_ISREG(st.st_mode) && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    if (!S_ISREG(st.st_mode) || ::geteuid() == 0) return false;
+    if (st.st_uid == ::geteuid()) return !(st.st_mode & S_IWUSR);
+    if (st.st_gid == ::getegid()) return !(st.st_mode & S_IWGRP);
+    return !(st.st_mode & S_IWOTH);
 }
 
 // A drive root, "/", the working folder or a folder above it.

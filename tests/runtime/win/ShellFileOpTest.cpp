@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "runtime/sys/SysTestSupport.h"
+#include "support/Undeletable.h"
 #include "sys/Drives.h"
 
 namespace fs = std::filesystem;
@@ -264,7 +265,8 @@ TEST_F(ShellFileOp, AFileThatCannotGoStopsTheDeleteAndLeavesTheRest)
         writeFile(at("1.txt"), "1");
         writeFile(at("2.txt"), "2");
         writeFile(at("3.txt"), "3");
-        ::chmod(at("2.txt").c_str(), 0444);
+        kvtest::Undeletable stuck(at("2.txt"));
+        if (!stuck.ok()) GTEST_SKIP() << "no file here can be made undeletable";
         ScriptedUser user;
         EXPECT_EQ(rt::SHFileOperation({rt::FO_DELETE, {"C:\\1.txt", "C:\\2.txt", "C:\\3.txt"}, {}, flags}), 5);
         EXPECT_FALSE(exists("1.txt")) << flags;
@@ -272,7 +274,6 @@ TEST_F(ShellFileOp, AFileThatCannotGoStopsTheDeleteAndLeavesTheRest)
         EXPECT_TRUE(exists("3.txt")) << flags;
         ASSERT_EQ(user.errors.size(), 1u);
         EXPECT_EQ(user.errors[0], "Cannot delete 2.txt: Access is denied.");
-        ::chmod(at("2.txt").c_str(), 0644);
     }
 }
 
