@@ -190,7 +190,7 @@ private:
     bool step(const std::string& native);
     long long countOf(const std::string& native);
     int copyTree(const std::string& from, const std::string& to, bool move);
-    int removeTree(const std::string& native);
+    int removeTree(const std::string& native, const struct stat* known = nullptr);
     int trash(const std::string& native, bool* gone);
     std::string freeName(const std::string& target) const;
     int deleteItem(const std::string& native);
@@ -277,10 +277,13 @@ int Job::copyTree(const std::string& from, const std::string& to, bool move)
 }
 
 // Removes a tree without following links; never another file system's.
-int Job::removeTree(const std::string& native)
+int Job::removeTree(const std::string& native, const struct stat* known)
 {
     struct stat st;
-    if (::lstat(native.c_str(), &st) != 0) return errno;
+    if (known)
+        st = *known;
+    else if (::lstat(native.c_str(), &st) != 0)
+        return errno;
     if (S_ISDIR(st.st_mode)) {
         if (IsDriveRoot(native)) return EXDEV;
         std::error_code ec;
@@ -290,8 +293,9 @@ int Job::removeTree(const std::string& native)
         if (ec) return ec.value();
         for (const auto& c : children) {
             struct stat cs;
-            if (::lstat(c.c_str(), &cs) == 0 && S_ISDIR(cs.st_mode) && cs.st_dev != st.st_dev) return EXDEV;
-            if (int r = removeTree(c)) return r;
+            if (::lstat(c.c_str(), &cs) != 0) return errno;
+            if (S_ISDIR(cs.st_mode) && cs.st_dev != st.st_dev) return EXDEV;  // another mount
+            if (int r = removeTree(c, &cs)) return r;
         }
         if (!step(native)) return ECANCELED;
         return ::rmdir(native.c_str()) == 0 ? 0 : errno;
@@ -487,7 +491,8 @@ int Job::run(bool* aborted)
         to.push_back(NormalizeNative(*n));
     }
     if (from.empty()) return 0;
-    for (const auto& f : from) m_total += countOf(f);
+    if (!flag(FOF_SILENT))  // only a progress dialog needs the count
+        for (const auto& f : from) m_total += countOf(f);
 
     if (m_op.func == FO_DELETE) {
         if (!flag(FOF_NOCONFIRMATION)) {
