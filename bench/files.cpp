@@ -124,6 +124,7 @@ void BM_ExpandTenThousandFolders(benchmark::State& state)
         }
         auto t = Clock::now();
         s->expandTree(big);
+        state.counters["fill_ms"] = Seconds(t) * 1000;
         big->expand(true);
         s->invalidateRect();
         f.Paint();
