@@ -1,198 +1,149 @@
-// The folder tree selector and the shell file operation:
-// - a selector created and marked at a start folder six levels deep (target: under 50 ms);
-// - a folder of 10,000 subfolders expanded, to painted (target: under 150 ms);
-// - a tree of 1,000 files (100 MB) copied, and a tree of 10,000 files deleted,
-//   each beside `cp -r` / `rm -r` run on the same trees (target: within 1.3x; counter "vs_tool").
+// The open dialog from the call to painted on a folder of 5,000 files, and a
+// second copy of the demonstration from its start to its end, with this
+// program, the first copy, brought to the front.
 #include <benchmark/benchmark.h>
-
+#include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileDialog>
+#include <QListView>
+#include <QTimer>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "BenchRuntime.h"
-#include "files/KvDirSelector.h"
+#include "KvResources.h"
+#include "files/KvGoodies.h"
 #include "gui/App.h"
-#include "gui/Events.h"
 #include "gui/XbpDialog.h"
-#include "sys/Drives.h"
-#include "win/ShellFileOp.h"
+#include "sys/Paths.h"
+#include "win/CommonDialogs.h"
 
 extern char** environ;
 
+using namespace rt;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+std::shared_ptr<XbpDialog> g_app;
+std::string g_folder;
 
-std::string TempFolder()
+void EnsureRuntime()
 {
-    std::string templ = (fs::temp_directory_path() / "kvfiles-bench-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    return templ;
+    if (RuntimeStarted()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static std::string runtimeDir = [] {
+        std::string t = (fs::temp_directory_path() / "kvbench-files-XXXXXX").string();
+        return mkdtemp(t.data()) ? t : std::string("/tmp");
+    }();
+    setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    static int argc = 1;
+    static char name[] = "bench_files";
+    static char* argv[] = {name, nullptr};
+    RuntimeInit(argc, argv);
+    KvRegisterResources();
+    g_app = std::make_shared<XbpDialog>();
+    g_app->title = "KORVANE Library Demo";
+    g_app->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
+    SetAppWindow(g_app);
 }
 
-// Runs a program from an argument vector and waits for it.
-void Run(std::vector<std::string> args)
+const std::string& FolderOf5000()
 {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::abort();
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-}
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Drive C: over a temporary folder, an application window for the selector.
-struct Fixture {
-    std::string root = TempFolder();
-    std::shared_ptr<rt::XbpDialog> app;
-    Fixture()
-    {
-        kvbench::StartRuntime("bench_files", kvbench::Resources::Registered);
-        rt::SetDriveTable({{'C', root, rt::DriveKind::Fixed, "BENCH", ""}});
-        app = std::make_shared<rt::XbpDialog>();
-        app->create(rt::AppDesktop(), {}, rt::Point{10, 10}, rt::Size{780, 600});
-        rt::SetAppWindow(app);
-    }
-    ~Fixture()
-    {
-        app->destroy();
-        rt::ResetDriveTable();
-        fs::remove_all(root);
-    }
-    void Paint()
-    {
-        rt::Value mp1, mp2;
-        rt::PartRef target;
-        while (int n = rt::AppEvent(mp1, mp2, target, 1)) {
-            if (target) target->handleEvent(n, mp1, mp2);
+    if (g_folder.empty()) {
+        g_folder = (fs::temp_directory_path() / "kvbench-5000").string();
+        fs::create_directories(g_folder);
+        for (int i = 0; i < 5000; ++i) {
+            const fs::path p = fs::path(g_folder) / ("file-" + std::to_string(i) + ".txt");
+            if (!fs::exists(p)) std::ofstream(p) << i;
         }
     }
-};
-
-void BM_SelectorSixLevelsDeep(benchmark::State& state)
-{
-    Fixture f;
-    // Twenty folders on each of six levels, the way through the first of each.
-    std::string way = f.root;
-    for (int level = 0; level < 6; ++level) {
-        for (int i = 0; i < 20; ++i) fs::create_directories(way + "/Level" + std::to_string(level) + "_" + std::to_string(i));
-        way += "/Level" + std::to_string(level) + "_0";
-    }
-    std::string start = "C:";
-    for (int level = 0; level < 6; ++level) start += "\\Level" + std::to_string(level) + "_0";
-    for (auto _ : state) {
-        auto t = Clock::now();
-        auto s = kv::KvDirSelector::New();
-        s->startDir = start;
-        s->create(f.app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
-        f.Paint();
-        state.SetIterationTime(Seconds(t));
-        if (s->getData() != start) state.SkipWithError("not marked");
-        s->destroy();
-    }
+    return g_folder;
 }
-BENCHMARK(BM_SelectorSixLevelsDeep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ExpandTenThousandFolders(benchmark::State& state)
+void OpenDialogToPainted(benchmark::State& state)
 {
-    Fixture f;
-    for (int i = 0; i < 10000; ++i) fs::create_directories(f.root + "/Big/Sub" + std::to_string(i));
+    EnsureRuntime();
+    const std::string folder = ToVirtual(FolderOf5000());
     for (auto _ : state) {
-        auto s = kv::KvDirSelector::New();
-        s->startDir = "C:\\";
-        s->create(f.app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
-        f.Paint();
-        rt::TreeItemRef big;
-        for (const auto& d : s->XbpTreeView->rootItem()->getChildItems().at(0)->getChildItems())
-            for (const auto& c : d->getChildItems())
-                if (c->getData().text() == "C:\\Big") big = c;
-        if (!big) {
-            state.SkipWithError("no Big folder");
+        std::optional<Clock::time_point> painted;
+        int rows = 0;
+        // Looks every millisecond: once the list holds the folder, it is drawn and the dialog closes.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* list = dlg ? dlg->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+            if (!list || !list->model()) return;
+            rows = list->model()->rowCount(list->rootIndex());
+            if (rows < 5000) return;
+            list->viewport()->grab();
+            painted = Clock::now();
+            poll.stop();
+            dlg->reject();
+        });
+        poll.start(1);
+        std::string buffer(260, '\0');
+        OPENFILENAMEA ofn;
+        ofn.hwndOwner = g_app->getHWND();
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = DWORD(buffer.size());
+        ofn.lpstrInitialDir = folder.c_str();
+        ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
+        const auto start = Clock::now();
+        GetOpenFileNameA(&ofn);
+        if (!painted) {
+            state.SkipWithError("the dialog never showed the folder");
             break;
         }
-        auto t = Clock::now();
-        s->expandTree(big);
-        state.counters["fill_ms"] = Seconds(t) * 1000;
-        big->expand(true);
-        s->invalidateRect();
-        f.Paint();
-        state.SetIterationTime(Seconds(t));
-        s->destroy();
+        state.SetIterationTime(std::chrono::duration<double>(*painted - start).count());
+        state.counters["rows"] = rows;
     }
 }
-BENCHMARK(BM_ExpandTenThousandFolders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenDialogToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_CopyHundredMegabytes(benchmark::State& state)
+#ifdef KV_DEMO_PROGRAM
+void SecondCopyToEnd(benchmark::State& state)
 {
-    Fixture f;
-    std::string src = f.root + "/src";
-    fs::create_directories(src);
-    std::string block(100 * 1024, 'x');
-    for (int i = 0; i < 1000; ++i) {
-        std::string dir = src + "/d" + std::to_string(i / 100);
-        fs::create_directories(dir);
-        if (FILE* out = std::fopen((dir + "/f" + std::to_string(i)).c_str(), "wb")) {
-            std::fwrite(block.data(), 1, block.size(), out);
-            std::fclose(out);
+    EnsureRuntime();
+    static const bool first = [] {
+        kv::KvUnique("XbpDialog", "KvDemo", "KORVANE Library Demo");
+        return true;
+    }();
+    (void)first;
+    for (auto _ : state) {
+        char program[] = KV_DEMO_PROGRAM;
+        char* argv[] = {program, nullptr};
+        pid_t pid = 0;
+        const auto start = Clock::now();
+        if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("the demonstration did not start");
+            break;
+        }
+        int status = 0;
+        // This copy answers the knock while it waits.
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            Value mp1, mp2;
+            PartRef target;
+            if (int n = AppEvent(mp1, mp2, target, 1); n && target) target->handleEvent(n, mp1, mp2);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the second copy did not end by itself");
+            break;
         }
     }
-    double ours = 0, tool = 0;
-    for (auto _ : state) {
-        auto t = Clock::now();
-        Run({"cp", "-r", src, f.root + "/bytool"});
-        tool += Seconds(t);
-        t = Clock::now();
-        rt::SHFileOperation({rt::FO_COPY, {"C:\\src"}, {"C:\\byus"}, rt::FOF_NOCONFIRMATION | rt::FOF_SILENT});
-        double s = Seconds(t);
-        ours += s;
-        state.SetIterationTime(s);
-        fs::remove_all(f.root + "/bytool");
-        fs::remove_all(f.root + "/byus");
-    }
-    state.counters["vs_tool"] = ours / tool;
 }
-BENCHMARK(BM_CopyHundredMegabytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DeleteTenThousandFiles(benchmark::State& state)
-{
-    Fixture f;
-    auto make = [&](const std::string& top) {
-        for (int i = 0; i < 10000; ++i) {
-            std::string dir = top + "/d" + std::to_string(i / 500);
-            if (i % 500 == 0) fs::create_directories(dir);
-            if (FILE* out = std::fopen((dir + "/f" + std::to_string(i)).c_str(), "wb")) std::fclose(out);
-        }
-    };
-    double ours = 0, tool = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        make(f.root + "/bytool");
-        make(f.root + "/byus");
-        state.ResumeTiming();
-        auto t = Clock::now();
-        Run({"rm", "-r", f.root + "/bytool"});
-        tool += Seconds(t);
-        t = Clock::now();
-        rt::SHFileOperation({rt::FO_DELETE, {"C:\\byus"}, {}, rt::FOF_NOCONFIRMATION | rt::FOF_SILENT});
-        double s = Seconds(t);
-        ours += s;
-        state.SetIterationTime(s);
-    }
-    state.counters["vs_tool"] = ours / tool;
-}
-BENCHMARK(BM_DeleteTenThousandFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SecondCopyToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+#endif
 
 }  // namespace
 

@@ -17,8 +17,10 @@ using namespace rt;
 
 namespace {
 // The program writes its tables (captions, tips) into its current folder: a
-// fresh one per test. The child processes of the death tests work in their
-// parent's folder (they end without tearing down), so it goes with the test.
+// fresh one per test, which is also its runtime folder, so that tests that
+// run at once are not each other's running copy. The child processes of the
+// death tests work in their parent's folder (they end without tearing down),
+// so it goes with the test.
 constexpr const char* kFolderVariable = "KV_SHELL_TEST_FOLDER";
 
 class Shell : public ::testing::Test {
@@ -34,6 +36,7 @@ protected:
         m_dir = FreshFolder(std::filesystem::temp_directory_path());
         ::setenv(kFolderVariable, m_dir.c_str(), 1);
         std::filesystem::current_path(m_dir);
+        ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     }
     void TearDown() override
     {
