@@ -438,3 +438,37 @@ TEST_F(DirSelector, TheFolderPickerAnswersTheMarkedFolderOnDoneOrEnter)
         EXPECT_EQ(rt::SetAppFocus(), rt::PartRef(m_mainButton));
     }
 }
+
+TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
+{
+    folders({"A Folder With A Rather Long Name Indeed/Deeper Still With Another Much Much Longer Name Than The One Above", "Short"});
+    struct Case {
+        int width;
+        bool expandLong;
+        bool wide;
+    } cases[] = {
+        {600, true, false},  // everything fits
+        {150, true, true},   // the long name does not
+        {150, false, true},  // the long name is on the drive's level, open or not
+    };
+    for (const auto& c : cases) {
+        auto s = kv::KvDirSelector::New();
+        s->startDir = "C:\\Short";
+        s->create(m_app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{c.width, 300});
+        auto cdrive = driveC(*s);
+        Child(cdrive, "A Folder With A Rather Long Name Indeed")->expand(c.expandLong);
+        EXPECT_EQ(s->is_hScroll(cdrive, 4), c.wide) << c.width;
+        s->destroy();
+    }
+    // Collapsed children are not looked into.
+    auto s = kv::KvDirSelector::New();
+    s->startDir = "C:\\Short";
+    s->create(m_app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{330, 300});
+    auto longOne = Child(driveC(*s), "A Folder With A Rather Long Name Indeed");
+    longOne->expand(false);
+    const bool closed = s->is_hScroll(driveC(*s), 1);
+    longOne->expand(true);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(s->is_hScroll(driveC(*s), 1)) << "its child is wider still, one level further in";
+    s->destroy();
+}
