@@ -51,11 +51,14 @@ std::string upper(const std::string& s) { return rt::Upper(s); }
 // The subfolders of a folder, sorted by their upper-cased names.
 std::vector<std::string> subfolders(const std::string& dir)
 {
+    std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased once, not at every comparison
+    for (auto& e : rt::ListDirectory(dir + "\\*.", "D"))
+        if (e.attributes.find('D') != std::string::npos && e.name != "." && e.name != "..")
+            keyed.emplace_back(upper(e.name), std::move(e.name));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
-    for (const auto& e : rt::ListDirectory(dir + "\\*.", "D"))
-        if (e.attributes.find('D') != std::string::npos && e.name != "." && e.name != "..") names.push_back(e.name);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+    names.reserve(keyed.size());
+    for (auto& k : keyed) names.push_back(std::move(k.second));
     return names;
 }
 
