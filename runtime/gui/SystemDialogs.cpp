@@ -34,7 +34,7 @@ QString qtPatterns(const std::string& mask)
 QWidget* ownerWindow(const PartRef& owner)
 {
     const PartRef o = owner ? owner : SetAppWindow();
-    QWidget* w = o ? o->widget() : nullptr;
+    QWidget* w = o ? detail::WidgetOf(o) : nullptr;
     return w ? w->window() : nullptr;
 }
 
@@ -201,7 +201,7 @@ DialogAnswer ShowSystemDialog(const DialogRequest& request)
         handler = g_handler;
     }
     if (handler) return handler(request);
-    return detail::OnGui([&] { return showReal(request); });
+    return OnGui([&] { return showReal(request); });
 }
 
 DialogHandler SetDialogHandler(DialogHandler handler)

@@ -25,9 +25,6 @@ public:
     std::string title;  // "~" before the mnemonic, as in item captions
     Callback itemSelected;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     // Appends an item; answers the number of items.
     int addItem(const Item& item);
     int addItem(const Value& caption, const Value& block = {}, int style = StyleText, int attribute = 0)
@@ -50,13 +47,14 @@ public:
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
     void applyGeometry() override {}
     bool routesInput() const override { return false; }
-    bool show() override { return true; }
 
     // "~Open" -> "&Open"
     static std::string mnemonicText(const std::string& caption);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    bool doShow() override { return true; }
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void addNative(const Item& item, int number);
 
     std::vector<Item> m_items;
@@ -72,7 +70,7 @@ public:
     void attachTo(XbpDialog& dialog);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 }  // namespace rt

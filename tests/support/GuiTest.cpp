@@ -73,7 +73,7 @@ void PumpNative(int ms)
 namespace {
 QWidget* keyTarget(const rt::PartRef& to)
 {
-    if (to && to->widget()) return to->widget();
+    if (to && rt::detail::WidgetOf(to)) return rt::detail::WidgetOf(to);
     if (QWidget* f = QApplication::focusWidget()) return f;
     if (QWidget* a = QApplication::activeWindow()) return a;
     return nullptr;
@@ -81,13 +81,13 @@ QWidget* keyTarget(const rt::PartRef& to)
 
 QPoint local(const rt::PartRef& part, rt::Point p)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     return QPoint(p.x, w->height() - 1 - p.y);
 }
 
 void mouse(QEvent::Type type, const rt::PartRef& part, rt::Point p, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
     QPoint lp = local(part, p);
     QPoint global = w->mapToGlobal(lp);
@@ -137,7 +137,7 @@ void Move(const rt::PartRef& part, rt::Point p) { mouse(QEvent::MouseMove, part,
 
 void Wheel(const rt::PartRef& part, rt::Point p, int delta)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
     QPoint lp = local(part, p);
     QPoint global = w->mapToGlobal(lp);
@@ -150,7 +150,7 @@ void Wheel(const rt::PartRef& part, rt::Point p, int delta)
 
 void CloseBox(const rt::PartRef& part)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
     QCloseEvent e;
     QCoreApplication::sendEvent(w->window(), &e);
@@ -158,7 +158,7 @@ void CloseBox(const rt::PartRef& part)
 
 rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     if (!w) return {};
     QImage img = w->grab().toImage();
     QColor c = img.pixelColor(x, w->height() - 1 - y);
@@ -168,7 +168,7 @@ rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
 Picture Grab(const rt::PartRef& part)
 {
     Picture pic;
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     if (!w) return pic;
     QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     pic.w = img.width();
@@ -184,19 +184,19 @@ Picture Grab(const rt::PartRef& part)
 
 bool SavePng(const rt::PartRef& part, const std::string& path)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     return w && w->grab().save(QString::fromStdString(path), "PNG");
 }
 
 std::string DrawnFamily(const rt::PartRef& part)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     return w ? QFontInfo(w->font()).family().toStdString() : std::string();
 }
 
 bool HasFocus(const rt::PartRef& part)
 {
-    return part->widget() && QApplication::focusWidget() == part->widget();
+    return rt::detail::WidgetOf(part) && QApplication::focusWidget() == rt::detail::WidgetOf(part);
 }
 
 }  // namespace kvtest

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "gui/Native.h"
 #include "support/GuiTest.h"
 
 // Last: Xlib's macros (None, Bool, Status) clash with Qt's names.
@@ -112,7 +113,7 @@ KeySym keySym(const std::string& name)
 
 Window WindowOf(const rt::PartRef& part)
 {
-    QWidget* w = part ? part->widget() : nullptr;
+    QWidget* w = part ? rt::detail::WidgetOf(part) : nullptr;
     // The native window as it is now: Qt may have made it anew since the widget last said.
     QWindow* handle = w ? w->window()->windowHandle() : nullptr;
     return handle ? Window(handle->winId()) : 0;
@@ -120,7 +121,7 @@ Window WindowOf(const rt::PartRef& part)
 
 rt::Point ScreenPoint(const rt::PartRef& part, rt::Point p)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     QWidget* top = w->window();
     QPoint inTop = w->mapTo(top, QPoint(p.x, w->height() - 1 - p.y));
     int x = 0, y = 0;
@@ -298,7 +299,7 @@ Shot Grab(Rect r)
 
 Shot Grab(const rt::PartRef& part, int margin)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     rt::Point topLeft = ScreenPoint(part, {0, w->height() - 1});
     return Grab(Rect{topLeft.x - margin, topLeft.y - margin, w->width() + 2 * margin, w->height() + 2 * margin});
 }
