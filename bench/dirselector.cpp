@@ -94,7 +94,7 @@ void BM_SelectorSixLevelsDeep(benchmark::State& state)
     for (int level = 0; level < 6; ++level) start += "\\Level" + std::to_string(level) + "_0";
     for (auto _ : state) {
         auto t = Clock::now();
-        auto s = kv::KvDirSelector::New();
+        auto s = rt::New<kv::KvDirSelector>();
         s->startDir = start;
         s->create(f.app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
         f.Paint();
@@ -110,7 +110,7 @@ void BM_ExpandTenThousandFolders(benchmark::State& state)
     Fixture f;
     for (int i = 0; i < 10000; ++i) fs::create_directories(f.root + "/Big/Sub" + std::to_string(i));
     for (auto _ : state) {
-        auto s = kv::KvDirSelector::New();
+        auto s = rt::New<kv::KvDirSelector>();
         s->startDir = "C:\\";
         s->create(f.app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
         f.Paint();

@@ -61,7 +61,7 @@ KvDirSelector& KvDirSelector::newItem(const TreeItemRef& item)
 {
     if (!item || refused(item)) return *this;
     std::string d = rt::AllTrim(dataOf(item));
-    auto op = KvFileOp::New();
+    auto op = rt::New<KvFileOp>();
     op->create();
     op->CreateDir(rt::AllTrim(d + "\\" + kNewFolder));
     op->destroy();
@@ -99,7 +99,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             KvMsgBox("\"" + name + "\" is no folder name\nRename not Allowed", "", "C");
         } else {
             std::set<std::string> before = folderNames(parent);
-            auto op = KvFileOp::New();
+            auto op = rt::New<KvFileOp>();
             op->create();
             op->Rename(from, parent + "\\" + name);
             op->destroy();
@@ -129,7 +129,7 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
     int w = rect[2] - rect[0], h = rect[3] - rect[1];
     int treeW = XbpTreeView->currentSize().w;
     if (rect[0] + w > treeW - 16) w = treeW - rect[0] - 16;
-    auto box = KvStatic::New();
+    auto box = rt::New<KvStatic>();
     box->type = XBPSTATIC_TYPE_FGNDFRAME;
     box->create(self(), {}, rt::Point{rect[0] + 4, rect[1] + 4}, rt::Size{w, h});
     auto field = std::make_shared<rt::XbpSLE>();

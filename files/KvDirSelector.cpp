@@ -130,7 +130,7 @@ int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir
         if (result < 0) break;
     }
     if (result == 0) {
-        auto op = KvFileOp::New();
+        auto op = rt::New<KvFileOp>();
         op->create();
         if (!op->RemoveDir(cPath)) result = -1;
         op->destroy();
@@ -140,20 +140,9 @@ int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir
 
 // ---- the class ----
 
-std::shared_ptr<KvDirSelector> KvDirSelector::New(const rt::PartRef& parent, const rt::PartRef& owner,
-                                                  std::optional<rt::Point> pos, std::optional<rt::Size> size,
-                                                  const rt::PresParams& pp, std::optional<bool> visible)
+void KvDirSelector::doInit(const rt::CreateArgs& args)
 {
-    auto s = std::make_shared<KvDirSelector>();
-    s->init(parent, owner, pos, size, pp, visible);
-    return s;
-}
-
-KvDirSelector& KvDirSelector::init(const rt::PartRef& parent, const rt::PartRef& owner,
-                                   std::optional<rt::Point> pos, std::optional<rt::Size> size,
-                                   const rt::PresParams& pp, std::optional<bool> visible)
-{
-    XbpStatic::init(parent, owner, pos, size, pp, visible);
+    XbpStatic::doInit(args);
     type = XBPSTATIC_TYPE_RAISEDRECT;
     tabstop = false;
     XbpSLE = std::make_shared<rt::XbpSLE>();
@@ -168,7 +157,6 @@ KvDirSelector& KvDirSelector::init(const rt::PartRef& parent, const rt::PartRef&
     XbpTreeView->alwaysShowSelection = true;
     std::string dir = rt::CurDir();
     startDir = rt::CurDrive() + ":\\" + dir;
-    return *this;
 }
 
 std::weak_ptr<KvDirSelector> KvDirSelector::weakSelf()
@@ -176,11 +164,9 @@ std::weak_ptr<KvDirSelector> KvDirSelector::weakSelf()
     return std::static_pointer_cast<KvDirSelector>(self());
 }
 
-rt::PartRef KvDirSelector::create(const rt::PartRef& parent, const rt::PartRef& owner,
-                                  std::optional<rt::Point> pos, std::optional<rt::Size> size,
-                                  const rt::PresParams& pp, std::optional<bool> visible)
+rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
 {
-    XbpStatic::create(parent, owner, pos, size, pp, visible);
+    XbpStatic::doCreate(args);
     const int W = currentSize().w, H = currentSize().h;
     auto me = weakSelf();
 

@@ -33,13 +33,6 @@ namespace kv {
 class KvDirSelector : public rt::XbpStatic {
     RT_CLASS(KvDirSelector, rt::XbpStatic)
 public:
-    static std::shared_ptr<KvDirSelector> New(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                                              std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                                              const rt::PresParams& pp = {}, std::optional<bool> visible = {});
-    KvDirSelector& init(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                        std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                        const rt::PresParams& pp = {}, std::optional<bool> visible = {});
-
     std::vector<std::string> aDrives;  // "C: DATA", "A:", ... (availDrives)
     std::shared_ptr<rt::XbpSLE> XbpSLE;
     std::shared_ptr<rt::XbpTreeView> XbpTreeView;
@@ -51,10 +44,6 @@ public:
     bool lAllowDeleteTree = true;
     bool lAllowDeleteFiles = false;
     bool lAllowBrowse = false;  // kept for callers; nothing depends on it
-
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
 
     // Tree filling.
     KvDirSelector& fillTree(const rt::TreeItemRef& item, const std::vector<std::string>& drives = {});
@@ -82,6 +71,11 @@ public:
 
 protected:
     rt::TreeItemRef oItem;
+
+    // init: the defaults, the entry field and the tree view (made, not created).
+    void doInit(const rt::CreateArgs& args) override;
+    // create: heading, entry field, drive list, tree filled to the start folder, pop-up menu.
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
 
 private:
     std::weak_ptr<KvDirSelector> weakSelf();

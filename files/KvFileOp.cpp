@@ -11,17 +11,18 @@ namespace kv {
 
 using rt::Value;
 
-std::shared_ptr<KvFileOp> KvFileOp::New()
+void KvFileOp::doInit(const rt::CreateArgs& args)
 {
-    auto op = std::make_shared<KvFileOp>();
-    op->type = XBPSTATIC_TYPE_TEXT;
-    return op;
+    XbpStatic::doInit(args);
+    type = XBPSTATIC_TYPE_TEXT;
+    lMultiple = lConfirm = false;
 }
 
-rt::PartRef KvFileOp::create(const rt::PartRef& parent, const rt::PartRef& owner, std::optional<rt::Point> pos,
-                             std::optional<rt::Size> size, const rt::PresParams& pp, std::optional<bool>)
+rt::PartRef KvFileOp::doCreate(const rt::CreateArgs& args)
 {
-    return XbpStatic::create(parent, owner, pos, size, pp, false);
+    rt::CreateArgs invisible = args;
+    invisible.visible = false;
+    return XbpStatic::doCreate(invisible);
 }
 
 bool KvFileOp::blank(const Value& v)

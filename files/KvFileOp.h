@@ -21,13 +21,6 @@ namespace kv {
 class KvFileOp : public rt::XbpStatic {
     RT_CLASS(KvFileOp, rt::XbpStatic)
 public:
-    static std::shared_ptr<KvFileOp> New();
-
-    // An invisible static of type 1.
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
-
     // .T. when the folder was made (.F. when it exists or cannot be made).
     bool CreateDir(const std::string& cDirName);
     // .T. when the empty folder was removed.
@@ -44,6 +37,9 @@ public:
     static constexpr int kFlagsQuiet = 92;    // the same, no confirmation, silent
 
 protected:
+    // A static of type 1, created invisible.
+    void doInit(const rt::CreateArgs& args) override;
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
     // The path list: each path trimmed and followed by a NUL, the list closed
     // by a second NUL. NIL for a value that is neither text nor array.
     rt::Value MakePath(rt::Value& xPathName, bool lConfirm = true);

@@ -36,9 +36,9 @@ std::string KvGetFolder(const rt::PartRef&)
     auto da = dlg->drawingArea();
     const int dh = da->currentSize().h;
 
-    auto selector = KvDirSelector::New();
+    auto selector = rt::New<KvDirSelector>();
     selector->create(da, {}, rt::Point{5, 34}, rt::Size{250, dh - 39});
-    auto done = KvPushButton::New();
+    auto done = rt::New<KvPushButton>();
     done->caption = "DONE";
     done->setFontCompoundName("10.Arial Bold Cyrillic");
     done->activate = [weak, &chosen](const Value&, const Value&, rt::XbpWindow*) {

@@ -95,14 +95,17 @@ bool XbpMenu::popup(const PartRef& owner, Point pos)
 
 bool XbpMenu::popUp(const PartRef& owner, Point pos, int defaultItem, int controlFlags)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return popUp(owner, pos, defaultItem, controlFlags); });
-    auto* m = qobject_cast<QMenu*>(widget());
-    if (!m) return false;
-    m_defaultItem = defaultItem;
-    m_popUpFlags = controlFlags;
-    QList<QAction*> actions = m->actions();
-    m->setDefaultAction(defaultItem >= 1 && defaultItem <= int(actions.size()) ? actions[defaultItem - 1] : nullptr);
-    return popup(owner, pos);
+    bool known = OnGui([&] {
+        auto* m = qobject_cast<QMenu*>(detail::WidgetOf(this));
+        if (!m) return false;
+        m_defaultItem = defaultItem;
+        m_popUpFlags = controlFlags;
+        QList<QAction*> actions = m->actions();
+        m->setDefaultAction(defaultItem >= 1 && defaultItem <= int(actions.size()) ? actions[defaultItem - 1]
+                                                                                    : nullptr);
+        return true;
+    });
+    return known && popup(owner, pos);
 }
 
 void XbpMenu::handleEvent(int nEvent, const Value& mp1, const Value& mp2)

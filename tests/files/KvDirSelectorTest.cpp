@@ -41,7 +41,7 @@ protected:
     }
     kv::KvDirSelectorRef make(const std::string& start, std::function<void(kv::KvDirSelector&)> set = {})
     {
-        auto s = kv::KvDirSelector::New();
+        auto s = rt::New<kv::KvDirSelector>();
         s->startDir = start;
         if (set) set(*s);
         s->create(m_app->drawingArea(), {}, rt::Point{20, 60}, rt::Size{250, 400});
@@ -125,7 +125,7 @@ TEST_F(DirSelector, DrivesComeFromTheDriveTableWithLabelsAndKinds)
     for (const auto& c : cases) {
         rt::SetDriveTable(c.drives);
         ASSERT_EQ(::chdir(root().c_str()), 0);
-        auto probe = kv::KvDirSelector::New();
+        auto probe = rt::New<kv::KvDirSelector>();
         probe->availDrives();
         EXPECT_EQ(probe->aDrives, c.listed);
         probe->aDrives = {"Z: KEPT"};
@@ -452,7 +452,7 @@ TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
         {150, false, true},  // the long name is on the drive's level, open or not
     };
     for (const auto& c : cases) {
-        auto s = kv::KvDirSelector::New();
+        auto s = rt::New<kv::KvDirSelector>();
         s->startDir = "C:\\Short";
         s->create(m_app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{c.width, 300});
         auto cdrive = driveC(*s);
@@ -461,7 +461,7 @@ TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
         s->destroy();
     }
     // Collapsed children are not looked into.
-    auto s = kv::KvDirSelector::New();
+    auto s = rt::New<kv::KvDirSelector>();
     s->startDir = "C:\\Short";
     s->create(m_app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{330, 300});
     auto longOne = Child(driveC(*s), "A Folder With A Rather Long Name Indeed");

@@ -38,7 +38,7 @@ TEST(RealInput, DirSelectorMenuMarksTheClickedItemAndRefreshesIt)
     auto dlg = std::make_shared<rt::XbpDialog>();
     dlg->title = "Folders";
     dlg->create(rt::AppDesktop(), {}, rt::Point{80, 120}, rt::Size{300, 460}, {}, false);
-    auto s = kv::KvDirSelector::New();
+    auto s = rt::New<kv::KvDirSelector>();
     s->startDir = "C:\\Beta";
     s->create(dlg->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
     dlg->show();
