@@ -11,6 +11,7 @@
 #include "dialogs/KvViewers.h"
 #include "files/FileDialog.h"
 #include "files/KvBrowseForFolder.h"
+#include "files/KvDirSelector.h"
 #include "files/KvGoodies.h"
 #include "gra/Colors.h"
 #include "gui/App.h"
@@ -162,7 +163,9 @@ void MenuCreate(const MenuRef& oMenuBar)
              Action([] { ShowSelected(FirstOf(kv::KvGetFileNames({}, true, false, {{"Source Code (*.prg)", "*.prg"}}))); })},
             {"Get ~Multiple FileNames", Action([] { ShowSelected(FirstOf(kv::KvGetFileNames({}, true, true))); })},
             {"~Save FileName", Action([] { ShowSelected(kv::KvSaveFileName({}, true)); })}});
-    dialogs->addItem("~Select a Folder", Action([] { ShowSelected(pending::KvGetFolder()); }));
+    dialogs->addItem("~Select a Folder", Action([] {
+                         ShowSelected(kv::KvGetFolder(std::dynamic_pointer_cast<XbpDialog>(SetAppWindow())->drawingArea()));
+                     }));
     dialogs->addItem("~Browse For a Folder", Action([] {
                          auto da = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow())->drawingArea();
                          ShowSelected(kv::KvBrowseForFolder(da, "Select a Folder, then Press OK"));

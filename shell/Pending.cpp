@@ -3,7 +3,6 @@
 namespace kvdemo::pending {
 
 bool KvFontDialog(ChosenFont&) { return false; }
-std::string KvGetFolder() { return ""; }
 void KvListProg() {}
 void StartScreenPrint() {}
 

@@ -14,8 +14,6 @@ struct ChosenFont {
     bool underScore = false, strikeOut = false;
 };
 bool KvFontDialog(ChosenFont& font);
-// "", as after Esc.
-std::string KvGetFolder();
 // Nothing to show yet.
 void KvListProg();
 // The screen-print thread's start.

@@ -46,6 +46,7 @@ public:
 
     bool blockedByModal(const QObject* receiver);
     void releaseCapture();
+    void keepModalActive(const QObject* activated);
 
 private:
     bool handBackPropagation(QObject* o, QEvent* e);
@@ -129,6 +130,22 @@ bool InputRouter::blockedByModal(const QObject* receiver)
     return true;
 }
 
+// The window manager activates a window behind the modal one that the user
+// clicks; the modal window takes the activation back, so it keeps the keys.
+void InputRouter::keepModalActive(const QObject* activated)
+{
+    if (!activated->isWidgetType() || !blockedByModal(activated)) return;
+    const Qt::WindowType type = static_cast<const QWidget*>(activated)->windowType();
+    QPointer<QWidget> inner = modal.back();
+    if ((type != Qt::Window && type != Qt::Dialog) || !inner->isVisible()) return;
+    QMetaObject::invokeMethod(
+        inner,
+        [inner] {
+            if (inner && inner->isVisible()) inner->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
 void InputRouter::releaseCapture()
 {
     if (!capture) return;
@@ -165,6 +182,10 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
     if (t == QEvent::WindowDeactivate) {
         // A capture never outlives its window's activation.
         if (capture && detail::WidgetOf(capture) && detail::WidgetOf(capture)->window() == o) releaseCapture();
+        return false;
+    }
+    if (t == QEvent::WindowActivate) {
+        keepModalActive(o);
         return false;
     }
     if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
@@ -405,7 +426,10 @@ void PushModal(XbpWindow* dialog)
 
 void RemoveModal(XbpWindow* dialog)
 {
-    RemoveModalWindow(detail::WidgetOf(dialog) ? detail::WidgetOf(dialog)->window() : nullptr);
+    QWidget* w = detail::WidgetOf(dialog);
+    // Every part's destroy comes here: a part inside a modal window ends nothing.
+    if (w && w != w->window()) return;
+    RemoveModalWindow(w);
 }
 
 void PushModalWindow(QWidget* window)

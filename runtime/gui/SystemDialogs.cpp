@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <mutex>
 
@@ -71,26 +70,6 @@ void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
     dlg.setNameFilters(filters);
     dlg.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
 }
-
-// While a system dialog is open, a window behind it that the window manager
-// activates (the user clicked it) hands the activation back to the dialog.
-class KeepInFront : public QObject {
-public:
-    explicit KeepInFront(QWidget* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::WindowActivate || !o->isWidgetType() || !m_dialog || !m_dialog->isVisible())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        const Qt::WindowType type = w->windowType();
-        if (w != m_dialog && (type == Qt::Window || type == Qt::Dialog) && !m_dialog->isAncestorOf(w))
-            QMetaObject::invokeMethod(m_dialog, [d = m_dialog] { if (d) d->activateWindow(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_dialog;
-};
 
 // Qt's dialog takes a typed name in a folder that does not exist; asked
 // for, it is refused as the user types it.
@@ -159,7 +138,6 @@ DialogAnswer showColor(const DialogRequest& r)
     if (r.customPart != 1) closeCustomPart(dlg, r.customPart != -1);
     dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     detail::PushModalWindow(&dlg);
-    const KeepInFront keep(&dlg);
     const bool chosen = dlg.exec() == QDialog::Accepted;
     detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
@@ -181,7 +159,6 @@ DialogAnswer showReal(const DialogRequest& r)
     dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     // The runtime's input filter lets input reach the innermost modal window only.
     detail::PushModalWindow(&dlg);
-    const KeepInFront keep(&dlg);
     const bool chosen = dlg.exec() == QDialog::Accepted;
     detail::RemoveModalWindow(&dlg);
     DialogAnswer a;

@@ -93,6 +93,21 @@ bool XbpMenu::popup(const PartRef& owner, Point pos)
     });
 }
 
+bool XbpMenu::popUp(const PartRef& owner, Point pos, int defaultItem, int controlFlags)
+{
+    bool known = OnGui([&] {
+        auto* m = qobject_cast<QMenu*>(detail::WidgetOf(this));
+        if (!m) return false;
+        m_defaultItem = defaultItem;
+        m_popUpFlags = controlFlags;
+        QList<QAction*> actions = m->actions();
+        m->setDefaultAction(defaultItem >= 1 && defaultItem <= int(actions.size()) ? actions[defaultItem - 1]
+                                                                                    : nullptr);
+        return true;
+    });
+    return known && popup(owner, pos);
+}
+
 void XbpMenu::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     if (nEvent != EVENT_MENUSELECT) {

@@ -37,6 +37,12 @@ public:
     int getName() const { return m_name; }
     // Opens the menu at a position of `owner` (bottom-left coordinates); does not wait.
     bool popup(const PartRef& owner, Point pos);
+    // The same with a default item (1-based, 0 none), shown as the menu's
+    // default, and the pop-up control flags (kept: positions are always the
+    // owner's, the menu always opens with its top-left corner at pos).
+    bool popUp(const PartRef& owner, Point pos, int defaultItem = 0, int controlFlags = 0);
+    int popUpFlags() const { return m_popUpFlags; }
+    int defaultItem() const { return m_defaultItem; }
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
     void applyGeometry() override {}
@@ -53,6 +59,8 @@ protected:
 
     std::vector<Item> m_items;
     int m_name = 0;
+    int m_popUpFlags = 0;
+    int m_defaultItem = 0;
 };
 
 class XbpMenuBar : public XbpMenu {

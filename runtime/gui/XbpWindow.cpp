@@ -238,7 +238,9 @@ PartRef XbpWindow::doCreate(const CreateArgs& a)
     applyLook();
     applyGeometry();
     afterCreate();
+    // Hidden for good: Qt would show a child that was never hidden with its parent.
     if (m_visible) show();
+    else w->hide();
     return self();
 }
 

@@ -278,6 +278,8 @@ TEST_F(Menus, ActionsShowWhatTheDialogsAnswered)
         {"no date", {"~Windows Dialogs", "~Get Date"}, {}, {kEsc, kEsc},
          {{" Invoice Date ", ""}, {"DATE SELECTED", DtoC(Date{})}}},
         {"no font: no box", {"~Windows Dialogs", "~Font Dialog"}, {}, {}, {}},
+        {"no folder selected", {"~Windows Dialogs", "~Select a Folder"}, {}, {kEsc, kEsc},
+         {{"", ""}, {"", "You selected:\nNothing"}}},  // the folder tree dialog has no title
         {"the runtime's box", {"~Windows Dialogs", "~Tarvix MsgBox"}, {}, {kEsc}, {{"Tarvix MsgBox", ""}}},
         {"the message box sample", {"~Windows Dialogs", "Korvane Kv~MsgBox"}, {}, {kEsc},
          {{"Korvane KvMsgBox()", "I'm a MultiLine MessageBox" + grey}}},

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -59,6 +62,26 @@ void DispatchFor(int ms)
     rt::PartRef target;
     for (int n; (n = rt::AppEvent(mp1, mp2, target, 1)) != 0;)
         if (target) target->handleEvent(n, mp1, mp2);
+}
+
+std::string PrivateConfigHome()
+{
+    static std::string dir;
+    static pid_t owner = 0;
+    const std::string prefix = (std::filesystem::temp_directory_path() / "kvtest-config-").string();
+    // A death test's child (forked, or the program run again) uses its parent's folder.
+    if (const char* had = std::getenv("XDG_CONFIG_HOME"); !dir.empty() || (had && std::string(had).starts_with(prefix)))
+        return {};
+    std::string name = prefix + "XXXXXX";
+    if (!mkdtemp(name.data())) return {};
+    dir = name;
+    owner = getpid();
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        if (getpid() == owner) std::filesystem::remove_all(dir, ec);
+    });
+    return dir;
 }
 
 void PumpNative(int ms)

@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Kv.h"
+#include "gui/Events.h"
 #include "gui/Native.h"
 #include "support/GuiTest.h"
 
@@ -38,11 +41,14 @@ Display* dpy()
 
 Atom atom(const char* name) { return XInternAtom(dpy(), name, False); }
 
+bool leaveToLoop = false;
+
 // Lets the server and then the program take what was sent.
 void flushAndSettle()
 {
     XSync(dpy(), False);
-    Settle(60);
+    if (leaveToLoop) PumpNative(60);
+    else Settle(60);
 }
 
 // A property of 32-bit items (atoms, windows, cardinals).
@@ -187,6 +193,27 @@ void Type(const std::string& text)
     }
     flushAndSettle();
 }
+
+LeaveToLoop::LeaveToLoop() : m_outer(leaveToLoop) { leaveToLoop = true; }
+LeaveToLoop::~LeaveToLoop() { leaveToLoop = m_outer; }
+
+struct LoopWatchdog::Timer {
+    QTimer timer;
+    bool fired = false;
+};
+
+LoopWatchdog::LoopWatchdog(int ms) : m_timer(std::make_unique<Timer>())
+{
+    m_timer->timer.setSingleShot(true);
+    QObject::connect(&m_timer->timer, &QTimer::timeout, [t = m_timer.get()] {
+        t->fired = true;
+        rt::PostAppEvent(EVENT_CLOSE);
+    });
+    m_timer->timer.start(ms * WaitScale());
+}
+
+LoopWatchdog::~LoopWatchdog() = default;
+bool LoopWatchdog::fired() const { return m_timer->fired; }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
