@@ -4,6 +4,7 @@
 #include "buttons/KvToolHelp.h"
 #include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
+#include "files/KvGoodies.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "sys/Drives.h"
@@ -23,6 +24,7 @@ constexpr Size kMainSize = {780, 600};
 void AppSys()
 {
     PublicSet("Kv_Debug", 0);
+    kv::KvUnique("XbpDialog", "KvDemo", kTitle);
 
     Size desk = AppDesktop()->currentSize();
     Set(_SET_CENTURY, "ON");

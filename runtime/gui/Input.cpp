@@ -113,6 +113,8 @@ bool InputRouter::blockedByModal(const QObject* receiver)
     if (modal.empty() || !receiver->isWidgetType()) return false;
     const QWidget* win = static_cast<const QWidget*>(receiver)->window();
     if (auto it = popupOwner.constFind(win); it != popupOwner.constEnd() && *it) win = (*it)->window();
+    // Another pop-up (a completer's list) opens only from the window that has the input.
+    else if (win->windowType() == Qt::Popup) return false;
     for (const QWidget* w = win; w; w = w->parentWidget())
         if (w == modal.back()) return false;
     return true;
@@ -388,16 +390,32 @@ void FollowFocus(QueuedEvent& e)
 
 void PushModal(XbpWindow* dialog)
 {
-    RemoveModal(dialog);
-    // A capture taken before would keep the modal window from its input.
-    router().releaseCapture();
-    if (dialog->widget()) router().modal.push_back(dialog->widget()->window());
+    if (dialog->widget()) PushModalWindow(dialog->widget()->window());
 }
 
 void RemoveModal(XbpWindow* dialog)
 {
-    QWidget* w = dialog->widget() ? dialog->widget()->window() : nullptr;
-    std::erase_if(router().modal, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+    RemoveModalWindow(dialog->widget() ? dialog->widget()->window() : nullptr);
+}
+
+void PushModalWindow(QWidget* window)
+{
+    RemoveModalWindow(window);
+    // A capture taken before would keep the modal window from its input.
+    router().releaseCapture();
+    router().modal.push_back(window);
+}
+
+void RemoveModalWindow(QWidget* window)
+{
+    std::erase_if(router().modal, [window](const QPointer<QWidget>& p) { return !p || p == window; });
+}
+
+QWidget* InnermostModal()
+{
+    auto& modal = router().modal;
+    while (!modal.empty() && !modal.back()) modal.pop_back();
+    return modal.empty() ? nullptr : modal.back().data();
 }
 
 void NotePopup(QWidget* popup, XbpWindow* from)

@@ -62,6 +62,10 @@ bool Replaying();
 // Application-modal windows, innermost last.
 void PushModal(XbpWindow* dialog);
 void RemoveModal(XbpWindow* dialog);
+// The same for a window that is no part (a system dialog).
+void PushModalWindow(QWidget* window);
+void RemoveModalWindow(QWidget* window);
+QWidget* InnermostModal();
 
 void SetCapture(XbpWindow* part);
 XbpWindow* Capture();

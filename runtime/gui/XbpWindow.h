@@ -2,6 +2,7 @@
 // with bottom-left positions, colours and fonts, callbacks and handleEvent.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ public:
     virtual bool toFront();
     virtual bool toBack();
     bool invalidateRect();
+    // The handle the Windows calls know this part by (win/WinUser.h).
+    std::intptr_t getHWND() const;
     bool lockUpdate(bool lock);
     // All mouse input goes to this part, with coordinates relative to it, until released.
     bool captureMouse(bool capture);

@@ -13,7 +13,9 @@
 using namespace rt;
 
 namespace {
-// The program writes its tables (captions, tips) into its current folder: a fresh one per test.
+// The program writes its tables (captions, tips) into its current folder: a
+// fresh one per test, which is also its runtime folder, so that tests that
+// run at once are not each other's running copy.
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -24,6 +26,7 @@ protected:
         m_dir = pattern;
         m_saved = std::filesystem::current_path();
         std::filesystem::current_path(m_dir);
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     }
     void TearDown() override
     {

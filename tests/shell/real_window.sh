@@ -24,7 +24,8 @@ pids+=($!)
 sleep 0.5
 
 export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# A runtime folder of its own: another running copy elsewhere must not end this one.
+export XDG_RUNTIME_DIR=$(mktemp -d)
 cd "$rundir"
 "$demo" &
 app=$!

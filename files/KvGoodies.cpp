@@ -1,0 +1,119 @@
+#include "files/KvGoodies.h"
+
+#include <vector>
+
+#include "dialogs/KvMsgBox.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "sys/Drives.h"
+#include "sys/Files.h"
+#include "sys/Strings.h"
+
+namespace kv {
+
+namespace {
+
+// Percent-encodes every byte but the unreserved characters and `keep`.
+std::string encode(const std::string& s, std::string_view keep = {})
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(char(c)) != keep.npos) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Comes to the front unless the window is in front already: the dialog it
+// shows first, restored when minimised.
+void BringForward(rt::HWND found)
+{
+    const rt::DWORD foundThread = GetWindowThreadProcessId(found, nullptr);
+    const rt::DWORD frontThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+    if (foundThread == frontThread && !IsIconic(found)) return;
+    const rt::HWND window = GetLastActivePopup(found);
+    if (IsIconic(window)) ShowWindow(window, rt::SW_RESTORE);
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+}
+
+}  // namespace
+
+bool KvMail(const std::string& cMailto, const std::string& cSubject, const std::string& cBody)
+{
+    const std::string address =
+        "mailto:" + encode(cMailto, "@,+") + "?subject=" + encode(cSubject) + "&body=" + encode(cBody);
+    rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "Open", address.c_str(), nullptr, rt::CurDir().c_str(), 1);
+    return true;
+}
+
+void ShellOpenFile(const std::string& cFile)
+{
+    rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "Open", cFile.c_str(), nullptr, rt::CurDir().c_str(), 1);
+}
+
+std::string GetShortFileName(const std::string& cLongName)
+{
+    if (cLongName.empty()) return {};
+    std::string buffer(255, ' ');
+    const rt::DWORD n = rt::GetShortPathNameA(cLongName.c_str(), buffer.data(), rt::DWORD(buffer.size()));
+    // A length beyond the buffer means nothing was written.
+    if (n == 0 || n >= buffer.size()) return {};
+    return buffer.substr(0, n);
+}
+
+std::string GetLongFileName(const std::string& cShortName, std::optional<bool> lPath)
+{
+    const bool full = lPath.value_or(false);
+    std::string element = rt::AllTrim(cShortName);
+    const bool trailing = !element.empty() && element.back() == '\\';
+    if (trailing) element.pop_back();
+    const std::string slash = trailing ? "\\" : "";
+    if (!element.empty() && element.back() == ':') return rt::Upper(element) + slash;
+
+    // An empty element would list the whole current folder.
+    const auto rows = element.empty() ? std::vector<rt::DirEntry>{} : rt::ListDirectory(element, "DHS");
+    const std::string found = rows.size() == 1 ? rt::AllTrim(rows.front().name) : slash;
+    if (!full) return found;
+    const std::size_t cut = element.rfind('\\');
+    const std::string parent = cut == std::string::npos ? "" : element.substr(0, cut + 1);
+    return GetLongFileName(parent, parent.find('\\') != std::string::npos) + found + slash;
+}
+
+void KvUnique(const std::string& cClass, const std::string& cProgName, const std::string& cTitle)
+{
+    CreateMutexA(nullptr, 1, cProgName.c_str());
+    if (GetLastError() != rt::ERROR_ALREADY_EXISTS) {
+        rt::ListenForCopies(cProgName, [cClass, cTitle] { BringForward(FindWindowA(cClass.c_str(), cTitle.c_str())); });
+        return;
+    }
+    rt::KnockOnFirstCopy(cProgName);
+    rt::QUIT();
+}
+
+int EnumWindow(rt::HWND nHandle, std::intptr_t nr)
+{
+    char buffer[100];
+    const int n = GetWindowTextA(nHandle, buffer, sizeof buffer);
+    if (n > 0) reinterpret_cast<std::vector<std::string>*>(nr)->emplace_back(buffer, std::size_t(n));
+    return 1;
+}
+
+bool AllWindows()
+{
+    std::vector<std::string> aTitles;
+    EnumWindows(EnumWindow, reinterpret_cast<std::intptr_t>(&aTitles));
+    if (aTitles.empty()) return true;
+    std::string text = aTitles.front();
+    for (std::size_t i = 1; i < aTitles.size(); ++i) text += '\r' + aTitles[i];
+    KvMsgBox(text, "Desktop Window Titles", "C");
+    return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,153 @@
+#include "gui/SystemDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <mutex>
+
+#include "gui/App.h"
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+namespace rt {
+
+namespace {
+
+std::mutex g_mutex;
+DialogHandler g_handler;
+
+// "*.*" is every name on Windows, with a dot or without.
+QString qtPatterns(const std::string& mask)
+{
+    QStringList out;
+    for (const QString& m : detail::QText(mask).split(u';', Qt::SkipEmptyParts)) {
+        const QString t = m.trimmed();
+        out << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
+    }
+    return out.join(u' ');
+}
+
+QWidget* ownerWindow(const PartRef& owner)
+{
+    const PartRef o = owner ? owner : SetAppWindow();
+    QWidget* w = o ? o->widget() : nullptr;
+    return w ? w->window() : nullptr;
+}
+
+void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
+{
+    switch (r.kind) {
+    case DialogKind::Folder:
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        if (!r.prompt.empty()) dlg.setLabelText(QFileDialog::LookIn, detail::QText(r.prompt));
+        if (!r.editBox) {
+            for (const char* name : {"fileNameEdit", "fileNameLabel"})
+                if (auto* w = dlg.findChild<QWidget*>(QLatin1String(name))) w->hide();
+        }
+        return;
+    case DialogKind::FileSave:
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        break;
+    case DialogKind::FileOpen:
+        dlg.setFileMode(r.multiSelect     ? QFileDialog::ExistingFiles
+                        : r.fileMustExist ? QFileDialog::ExistingFile
+                                          : QFileDialog::AnyFile);
+        break;
+    }
+    QStringList filters;
+    for (const FileFilter& f : r.filters)
+        filters << detail::QText(f.description) + QStringLiteral(" (") + qtPatterns(f.mask) + u')';
+    if (filters.isEmpty()) return;
+    // The list shows the descriptions only, as callers wrote them.
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
+}
+
+// While a system dialog is open, a window behind it that the window manager
+// activates (the user clicked it) hands the activation back to the dialog.
+class KeepInFront : public QObject {
+public:
+    explicit KeepInFront(QWidget* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::WindowActivate || !o->isWidgetType() || !m_dialog || !m_dialog->isVisible())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        const Qt::WindowType type = w->windowType();
+        if (w != m_dialog && (type == Qt::Window || type == Qt::Dialog) && !m_dialog->isAncestorOf(w))
+            QMetaObject::invokeMethod(m_dialog, [d = m_dialog] { if (d) d->activateWindow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_dialog;
+};
+
+// Qt's dialog takes a typed name in a folder that does not exist; asked
+// for, it is refused as the user types it.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* owner, bool pathMustExist) : QFileDialog(owner), m_pathMustExist(pathMustExist) {}
+    void accept() override
+    {
+        if (m_pathMustExist)
+            for (const QString& f : selectedFiles())
+                if (!QFileInfo(f).dir().exists()) {
+                    QMessageBox::warning(this, windowTitle(), QStringLiteral("The folder does not exist:\n") +
+                                                                  QDir::toNativeSeparators(QFileInfo(f).path()));
+                    return;
+                }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_pathMustExist;
+};
+
+DialogAnswer showReal(const DialogRequest& r)
+{
+    FileDialog dlg(ownerWindow(r.owner), r.pathMustExist && r.kind != DialogKind::Folder);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
+    setUpFileDialog(dlg, r);
+    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    // The runtime's input filter lets input reach the innermost modal window only.
+    detail::PushModalWindow(&dlg);
+    const KeepInFront keep(&dlg);
+    const bool chosen = dlg.exec() == QDialog::Accepted;
+    detail::RemoveModalWindow(&dlg);
+    DialogAnswer a;
+    if (!chosen) return a;
+    a.accepted = true;
+    for (const QString& f : dlg.selectedFiles()) a.paths.push_back(detail::StdText(f));
+    return a;
+}
+
+}  // namespace
+
+DialogAnswer ShowSystemDialog(const DialogRequest& request)
+{
+    DialogHandler handler;
+    {
+        std::lock_guard lock(g_mutex);
+        handler = g_handler;
+    }
+    if (handler) return handler(request);
+    return detail::OnGui([&] { return showReal(request); });
+}
+
+DialogHandler SetDialogHandler(DialogHandler handler)
+{
+    std::lock_guard lock(g_mutex);
+    std::swap(g_handler, handler);
+    return handler;
+}
+
+}  // namespace rt

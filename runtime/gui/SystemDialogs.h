@@ -1,0 +1,56 @@
+// The one door through which the runtime shows the system's own dialogs
+// (open, save, folder browser; colour, font and print dialogs join here).
+//
+// A request says what the caller asks for; the answer is what the user chose.
+// By default the real dialog is shown on the GUI thread, modal to its owner
+// (Qt's own file dialog, never the desktop's native one, so that it behaves
+// the same everywhere). A handler installed with SetDialogHandler answers in
+// its place: tests script the user's answers that way.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/XbpWindow.h"
+
+namespace rt {
+
+enum class DialogKind { FileOpen, FileSave, Folder };
+
+struct FileFilter {
+    std::string description;
+    std::string mask;  // Windows masks joined by ';': "*.prg;*.ch"
+};
+
+struct DialogRequest {
+    DialogKind kind = DialogKind::FileOpen;
+    PartRef owner;       // the window it is modal to; null: the application window
+    std::string title;   // "" leaves the dialog's own title
+    std::string prompt;  // folder browser: the text above the folders
+    std::vector<FileFilter> filters;
+    int filterIndex = 1;  // the preselected filter, from 1
+    std::string folder;   // native start folder; "" leaves it to the dialog
+    bool multiSelect = false;
+    bool fileMustExist = false;
+    bool pathMustExist = false;
+    bool editBox = true;  // folder browser: a field to type a name in
+};
+
+struct DialogAnswer {
+    bool accepted = false;
+    std::vector<std::string> paths;  // native, absolute
+
+    static DialogAnswer cancel() { return {}; }
+    static DialogAnswer choose(std::vector<std::string> p) { return {true, std::move(p)}; }
+};
+
+// Shows the dialog (or asks the handler) and answers when it is closed.
+DialogAnswer ShowSystemDialog(const DialogRequest& request);
+
+using DialogHandler = std::function<DialogAnswer(const DialogRequest&)>;
+// Installs a handler that answers every request; an empty one brings back
+// the real dialogs. Answers the handler it replaces.
+DialogHandler SetDialogHandler(DialogHandler handler);
+
+}  // namespace rt

@@ -1,0 +1,133 @@
+#include "win/CommonDialogs.h"
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "gui/SystemDialogs.h"
+#include "sys/Paths.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<FileFilter> filtersOf(const char* list)
+{
+    std::vector<FileFilter> out;
+    while (list && *list) {
+        FileFilter f;
+        f.description = list;
+        list += f.description.size() + 1;
+        f.mask = list;
+        list += f.mask.size() + 1;
+        out.push_back(std::move(f));
+        if (out.back().mask.empty()) break;
+    }
+    return out;
+}
+
+// The chosen files in the name buffer's form; "" when one has no virtual path
+// or several do not share one folder.
+std::string bufferText(const std::vector<std::string>& paths, bool multi)
+{
+    if (paths.size() == 1 || !multi) {
+        const std::string v = ToVirtual(paths.front());
+        return v.empty() ? v : v + '\0';
+    }
+    const fs::path folder = fs::path(paths.front()).parent_path();
+    std::string text = ToVirtual(folder.string());
+    if (text.empty()) return text;
+    text += '\0';
+    for (const std::string& p : paths) {
+        if (fs::path(p).parent_path() != folder) return {};
+        text += fs::path(p).filename().string();
+        text += '\0';
+    }
+    return text + '\0';
+}
+
+BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
+{
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return 0;
+    DialogRequest r;
+    r.kind = kind;
+    r.owner = PartOfHandle(ofn->hwndOwner);
+    r.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+    r.filters = filtersOf(ofn->lpstrFilter);
+    r.filterIndex = ofn->nFilterIndex ? int(ofn->nFilterIndex) : 1;
+    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) {
+        const auto native = ToNative(ofn->lpstrInitialDir);
+        if (native && fs::is_directory(*native)) r.folder = *native;
+    }
+    r.multiSelect = kind == DialogKind::FileOpen && (ofn->Flags & OFN_ALLOWMULTISELECT);
+    r.fileMustExist = ofn->Flags & OFN_FILEMUSTEXIST;
+    r.pathMustExist = ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+    const DialogAnswer a = ShowSystemDialog(r);
+    if (!a.accepted || a.paths.empty()) return 0;
+    const std::string text = bufferText(a.paths, r.multiSelect);
+    if (text.empty() || text.size() > ofn->nMaxFile) return 0;
+    std::memcpy(ofn->lpstrFile, text.data(), text.size());
+    return 1;
+}
+
+std::mutex g_mutex;
+std::map<PIDLIST, std::string> g_items;  // item list -> native path
+PIDLIST g_nextItem = 0x1000;
+
+}  // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return fileDialog(ofn, DialogKind::FileOpen); }
+
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return fileDialog(ofn, DialogKind::FileSave); }
+
+PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
+{
+    if (!bi) return 0;
+    DialogRequest r;
+    r.kind = DialogKind::Folder;
+    r.owner = PartOfHandle(bi->hwndOwner);
+    r.title = "Browse For Folder";
+    r.prompt = bi->lpszTitle ? bi->lpszTitle : "";
+    r.editBox = bi->ulFlags & BIF_EDITBOX;
+    const DialogAnswer a = ShowSystemDialog(r);
+    if (!a.accepted || a.paths.empty()) return 0;
+    const std::string& path = a.paths.front();
+    if (bi->pszDisplayName) {
+        std::string name = fs::path(path).filename().string();
+        if (name.empty()) name = ToVirtual(path);
+        name.resize(std::min<std::size_t>(name.size(), MAX_PATH - 1));
+        std::memcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
+    }
+    std::lock_guard lock(g_mutex);
+    g_items[g_nextItem] = path;
+    return g_nextItem++;
+}
+
+BOOL SHGetPathFromIDList(PIDLIST pidl, char* path)
+{
+    std::string native;
+    {
+        std::lock_guard lock(g_mutex);
+        auto it = g_items.find(pidl);
+        if (it == g_items.end()) return 0;
+        native = it->second;
+    }
+    std::error_code ec;
+    if (!path || !fs::exists(native, ec)) return 0;
+    const std::string v = ToVirtual(native);
+    if (v.empty() || v.size() >= std::size_t(MAX_PATH)) return 0;
+    std::memcpy(path, v.c_str(), v.size() + 1);
+    return 1;
+}
+
+void CoTaskMemFree(PIDLIST pidl)
+{
+    std::lock_guard lock(g_mutex);
+    g_items.erase(pidl);
+}
+
+}  // namespace rt

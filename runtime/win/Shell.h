@@ -1,0 +1,52 @@
+// Starting programs and opening documents, folders and addresses (SHELL32),
+// and the short path name (KERNEL32).
+//
+// Programs always start from an argument vector, never through a shell
+// command line, and are not waited for. Documents, folders and addresses
+// such as "mailto:..." open with the desktop's opener, xdg-open; a file that
+// may be executed starts itself. Tests replace the runner to record what
+// would start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/WinUser.h"
+
+namespace rt {
+
+struct ProgramStart {
+    std::vector<std::string> argv;  // argv[0] is looked up in PATH when it holds no '/'
+    std::string folder;             // native working folder; "" the current one
+    bool operator==(const ProgramStart&) const = default;
+};
+
+// Starts the program (or hands it to the runner); false when it did not start.
+bool StartProgram(const ProgramStart& program);
+
+using ProgramRunner = std::function<bool(const ProgramStart&)>;
+// Installs a runner that starts every program in place of the system; an
+// empty one starts them for real again. Answers the runner it replaces.
+ProgramRunner SetProgramRunner(ProgramRunner runner);
+
+inline constexpr std::intptr_t SE_ERR_FNF = 2;
+inline constexpr std::intptr_t SE_ERR_NOASSOC = 31;
+
+// The "open" operation (also for a null or empty one) on a virtual path or
+// an address with a scheme ("mailto:a@b.example"). `parameters` go to an
+// executable as words split at blanks; `directory`, a virtual folder, is its
+// working folder when it exists. Answers more than 32 on success,
+// SE_ERR_FNF for a file that does not exist, SE_ERR_NOASSOC for another
+// operation or a start that failed.
+std::intptr_t ShellExecuteA(HWND hwnd, const char* operation, const char* file, const char* parameters,
+                            const char* directory, int showCmd);
+
+// There are no short (8.3) names here: the short form of an existing path is
+// the path as given. Answers its length and writes it with a NUL; when the
+// buffer is too small, answers the size needed (with the NUL) and writes
+// nothing; 0 when the path does not exist.
+DWORD GetShortPathNameA(const char* longPath, char* shortPath, DWORD bufferSize);
+
+}  // namespace rt

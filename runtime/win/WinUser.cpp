@@ -1,0 +1,435 @@
+#include "win/WinUser.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "gui/Native.h"
+#include "gui/QtText.h"
+
+#ifdef KV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace rt {
+
+namespace {
+
+struct Entry {
+    std::weak_ptr<XbpWindow> part;
+    QPointer<QWidget> widget;  // a window that is no part
+    std::uint32_t xid = 0;     // another program's window
+};
+
+std::mutex g_mutex;
+std::map<HWND, Entry> g_handles;
+HWND g_next = 0x10010;
+std::map<std::string, HANDLE> g_mutexes;  // names this process holds
+HANDLE g_nextMutex = 0x200;
+thread_local DWORD t_lastError = 0;
+
+// Under g_mutex. Entries of windows that are gone make room first.
+HWND addEntry(Entry e)
+{
+    std::erase_if(g_handles, [](const auto& kv) {
+        const Entry& x = kv.second;
+        return x.xid == 0 && x.part.expired() && !x.widget;
+    });
+    const HWND h = g_next;
+    g_next += 2;
+    g_handles.emplace(h, std::move(e));
+    return h;
+}
+
+// GUI thread.
+HWND handleOfWidget(QWidget* w)
+{
+    if (!w) return 0;
+    if (XbpWindow* part = detail::PartOfExact(w)) return HandleOf(part);
+    std::lock_guard lock(g_mutex);
+    for (const auto& [h, e] : g_handles)
+        if (e.widget == w) return h;
+    Entry e;
+    e.widget = w;
+    return addEntry(std::move(e));
+}
+
+Entry entryOf(HWND h)
+{
+    std::lock_guard lock(g_mutex);
+    auto it = g_handles.find(h);
+    return it == g_handles.end() ? Entry{} : it->second;
+}
+
+// The program's own window behind a handle (GUI thread); null for others.
+QWidget* windowOf(HWND h)
+{
+    const Entry e = entryOf(h);
+    if (PartRef p = e.part.lock()) return p->widget() ? p->widget()->window() : nullptr;
+    return e.widget.data();
+}
+
+bool ownedBy(const QWidget* w, const QWidget* owner)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->window() == owner) return true;
+    return false;
+}
+
+#ifdef KV_HAVE_XCB
+xcb_connection_t* x11()
+{
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x ? x->connection() : nullptr;
+}
+
+xcb_atom_t x11Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+// The value of a property as bytes, empty when the window has none of that type.
+std::string x11Property(xcb_connection_t* c, std::uint32_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    if (property == XCB_ATOM_NONE) return {};
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1 << 16), nullptr);
+    std::string out;
+    if (r && r->type == type) {
+        const int bytes = xcb_get_property_value_length(r);
+        out.assign(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(bytes));
+    }
+    std::free(r);
+    return out;
+}
+
+std::vector<std::uint32_t> x11ClientList()
+{
+    xcb_connection_t* c = x11();
+    if (!c) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::string bytes = x11Property(c, root, x11Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    std::vector<std::uint32_t> ids(bytes.size() / 4);
+    std::memcpy(ids.data(), bytes.data(), ids.size() * 4);
+    return ids;
+}
+
+std::string x11Title(std::uint32_t window)
+{
+    xcb_connection_t* c = x11();
+    if (!c) return {};
+    std::string t = x11Property(c, window, x11Atom(c, "_NET_WM_NAME"), x11Atom(c, "UTF8_STRING"));
+    if (t.empty()) {
+        const std::string latin1 = x11Property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+        t = detail::StdText(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
+    }
+    return t;
+}
+#else
+std::vector<std::uint32_t> x11ClientList() { return {}; }
+std::string x11Title(std::uint32_t) { return {}; }
+#endif
+
+HWND handleOfX11(std::uint32_t xid)
+{
+    std::lock_guard lock(g_mutex);
+    for (const auto& [h, e] : g_handles)
+        if (e.xid == xid) return h;
+    Entry e;
+    e.xid = xid;
+    return addEntry(std::move(e));
+}
+
+// Runtime folder files of a mutex name: other characters than letters,
+// digits, '.', '_' and '-' are written as %XX, so a name stays one file name.
+std::string runtimeFile(const std::string& name, const char* suffix)
+{
+    std::string dir;
+    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d) {
+        dir = d;
+    } else {
+        dir = "/tmp/kvrt-" + std::to_string(getuid());
+        mkdir(dir.c_str(), 0700);
+    }
+    std::string file = dir + "/kv-";
+    for (unsigned char ch : name) {
+        if (std::isalnum(ch) || ch == '.' || ch == '_' || ch == '-') {
+            file += char(ch);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            file += '%';
+            file += hex[ch >> 4];
+            file += hex[ch & 15];
+        }
+    }
+    return file + suffix;
+}
+
+bool socketAddress(const std::string& name, sockaddr_un& addr)
+{
+    const std::string path = runtimeFile(name, ".sock");
+    addr = {};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+HWND HandleOf(const XbpWindow* part)
+{
+    if (!part) return 0;
+    std::lock_guard lock(g_mutex);
+    for (const auto& [h, e] : g_handles)
+        if (e.part.lock().get() == part) return h;
+    Entry e;
+    e.part = const_cast<XbpWindow*>(part)->self();
+    return addEntry(std::move(e));
+}
+
+std::intptr_t XbpWindow::getHWND() const { return HandleOf(this); }
+
+PartRef PartOfHandle(HWND hwnd) { return entryOf(hwnd).part.lock(); }
+
+HWND FindWindowA(const char* className, const char* windowName)
+{
+    return detail::OnGui([&]() -> HWND {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const XbpWindow* part = detail::PartOfExact(w);
+            const std::string cls = part ? part->className() : std::string(w->metaObject()->className());
+            if (className && !iequals(cls, className)) continue;
+            if (windowName && detail::StdText(w->windowTitle()) != windowName) continue;
+            return handleOfWidget(w);
+        }
+        return 0;
+    });
+}
+
+HWND GetForegroundWindow()
+{
+    return detail::OnGui([] { return handleOfWidget(QApplication::activeWindow()); });
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    return detail::OnGui([&] {
+        QWidget* w = windowOf(hwnd);
+        return w && w->isMinimized();
+    });
+}
+
+HWND GetLastActivePopup(HWND hwnd)
+{
+    return detail::OnGui([&] {
+        QWidget* w = windowOf(hwnd);
+        QWidget* modal = detail::InnermostModal();
+        return w && modal && modal != w && ownedBy(modal, w) ? handleOfWidget(modal) : hwnd;
+    });
+}
+
+BOOL ShowWindow(HWND hwnd, int nCmdShow)
+{
+    return detail::OnGui([&]() -> BOOL {
+        QWidget* w = windowOf(hwnd);
+        if (!w) return 0;
+        const PartRef part = PartOfHandle(hwnd);
+        const bool wasVisible = w->isVisible();
+        auto show = [&] { part ? void(part->show()) : w->show(); };
+        switch (nCmdShow) {
+        case SW_HIDE:
+            part ? void(part->hide()) : w->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            show();
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            break;
+        case SW_MAXIMIZE:
+            show();
+            w->setWindowState(Qt::WindowMaximized);
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            // From minimised back to what it was before; otherwise to its normal size.
+            w->setWindowState(w->isMinimized() ? w->windowState() & ~Qt::WindowMinimized : Qt::WindowNoState);
+            show();
+            w->activateWindow();
+            break;
+        default:
+            show();
+        }
+        return wasVisible;
+    });
+}
+
+BOOL BringWindowToTop(HWND hwnd)
+{
+    return detail::OnGui([&]() -> BOOL {
+        QWidget* w = windowOf(hwnd);
+        if (w) w->raise();
+        return w != nullptr;
+    });
+}
+
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    return detail::OnGui([&]() -> BOOL {
+        QWidget* w = windowOf(hwnd);
+        if (!w) return 0;
+        w->raise();
+        w->activateWindow();
+        return 1;
+    });
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
+{
+    static const DWORD guiThread = detail::OnGui([] { return DWORD(gettid()); });
+    const bool own = detail::OnGui([&] { return windowOf(hwnd) != nullptr; });
+    if (processId) *processId = own ? DWORD(getpid()) : 0;
+    return own ? guiThread : 0;
+}
+
+HANDLE CreateMutexA(const void*, BOOL, const char* name)
+{
+    std::lock_guard lock(g_mutex);
+    if (!name || !*name) {  // unnamed: nothing to share
+        t_lastError = 0;
+        return g_nextMutex++;
+    }
+    if (auto it = g_mutexes.find(name); it != g_mutexes.end()) {
+        t_lastError = ERROR_ALREADY_EXISTS;
+        return it->second;
+    }
+    const std::string path = runtimeFile(name, ".lock");
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        t_lastError = 5;  // access denied
+        return 0;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        t_lastError = held ? ERROR_ALREADY_EXISTS : 5;
+        return held ? g_nextMutex++ : 0;
+    }
+    // The descriptor stays open, and the lock held, until the process ends.
+    t_lastError = 0;
+    return g_mutexes[name] = g_nextMutex++;
+}
+
+DWORD GetLastError() { return t_lastError; }
+
+BOOL EnumWindows(WNDENUMPROC callback, std::intptr_t lParam)
+{
+    if (!callback) return 0;
+    const std::vector<HWND> windows = detail::OnGui([] {
+        std::vector<HWND> v;
+        std::set<std::uint32_t> own;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            v.push_back(handleOfWidget(w));
+            if (const WId id = w->internalWinId()) own.insert(std::uint32_t(id));
+        }
+        for (std::uint32_t xid : x11ClientList())
+            if (!own.count(xid)) v.push_back(handleOfX11(xid));
+        return v;
+    });
+    for (HWND h : windows)
+        if (!callback(h, lParam)) break;
+    return 1;
+}
+
+int GetWindowTextA(HWND hwnd, char* buffer, int maxCount)
+{
+    if (!buffer || maxCount <= 0) return 0;
+    const std::string title = detail::OnGui([&] {
+        if (const std::uint32_t xid = entryOf(hwnd).xid) return x11Title(xid);
+        QWidget* w = windowOf(hwnd);
+        return w ? detail::StdText(w->windowTitle()) : std::string();
+    });
+    const std::size_t n = std::min(title.size(), std::size_t(maxCount - 1));
+    std::memcpy(buffer, title.data(), n);
+    buffer[n] = '\0';
+    return int(n);
+}
+
+bool ListenForCopies(const std::string& name, std::function<void()> onKnock)
+{
+    sockaddr_un addr;
+    if (!socketAddress(name, addr)) return false;
+    return detail::OnGui([&] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return false;
+        unlink(addr.sun_path);  // left by a copy that ended without cleaning up
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+            close(fd);
+            return false;
+        }
+        // Listens as long as the process runs.
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd, onKnock] {
+            const int c = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            onKnock();
+            (void)send(c, "ok\n", 3, MSG_NOSIGNAL);
+            close(c);
+        });
+        return true;
+    });
+}
+
+bool KnockOnFirstCopy(const std::string& name, int timeoutMs)
+{
+    sockaddr_un addr;
+    if (!socketAddress(name, addr)) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The first copy may hold the mutex and not listen yet.
+    int fd = -1;
+    for (;;) {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) break;
+        close(fd);
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    char reply[4] = {};
+    std::size_t got = 0;
+    while (got < 3) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
+        const ssize_t n = read(fd, reply + got, 3 - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    close(fd);
+    return std::strcmp(reply, "ok\n") == 0;
+}
+
+}  // namespace rt

@@ -1,0 +1,273 @@
+// One running copy and the desktop's window titles, with real programs on a
+// real X server: the demonstration started again while this program holds
+// its name, and a window of another program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogs/KvDialog.h"
+#include "dialogs/KvMsgBoxTestSupport.h"
+#include "files/KvGoodies.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "support/RealInput.h"
+
+// Last: Xlib's macros clash with other headers' names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using rt::Point;
+using rt::Size;
+namespace x = kvtest::x;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kTitle = "KORVANE Library Demo";
+
+Display* dpy()
+{
+    static Display* d = XOpenDisplay(nullptr);
+    return d;
+}
+
+unsigned long cardinal(Window w, const char* name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(dpy(), w, XInternAtom(dpy(), name, False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+// The managed windows of a process, or with a title.
+std::vector<Window> ClientsOf(pid_t pid, const std::string& title = {})
+{
+    std::vector<Window> out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XSync(dpy(), False);
+    if (XGetWindowProperty(dpy(), DefaultRootWindow(dpy()), XInternAtom(dpy(), "_NET_CLIENT_LIST", False), 0, 4096,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        auto* ids = reinterpret_cast<Window*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = nullptr;
+            const bool titled = XFetchName(dpy(), ids[i], &name) && name && title == name;
+            if (name) XFree(name);
+            if ((pid && cardinal(ids[i], "_NET_WM_PID") == unsigned(pid)) || (!title.empty() && titled))
+                out.push_back(ids[i]);
+        }
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+pid_t Spawn(std::vector<std::string> args, const std::string& folder)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? 0 : pid;
+}
+
+struct Ended {
+    bool ended = false;
+    int code = -1;
+    double seconds = 0;
+    bool showedWindow = false;
+};
+
+// Waits for the program to end while this one takes its events (it answers the knock).
+Ended WaitEnd(pid_t pid, int timeoutMs)
+{
+    Ended e;
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            e.ended = true;
+            e.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (!ClientsOf(pid).empty()) e.showedWindow = true;
+        x::Settle(5);
+    }
+    e.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!e.ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return e;
+}
+
+// A runtime folder of the test's own, which the programs it starts share.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : m_saved(std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "")
+    {
+        setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
+    }
+    ~RuntimeFolder() { setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1); }
+
+private:
+    systest::TempDir m_dir;
+    std::string m_saved;
+};
+
+// Another program's window, in front.
+class Foreign {
+public:
+    explicit Foreign(const std::string& title)
+    {
+        m_pid = Spawn({"xmessage", "-title", title, "-geometry", "+700+500", "another program"}, "/");
+        x::WaitFor([&] { return !(m_windows = ClientsOf(0, title)).empty() && x::Viewable(m_windows.front()); });
+    }
+    ~Foreign()
+    {
+        if (m_pid) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool shown() const { return !m_windows.empty(); }
+    // A click on it, as a user brings it to the front.
+    bool activate()
+    {
+        if (m_windows.empty()) return false;
+        const x::Rect r = x::Geometry(m_windows.front());
+        x::MoveToScreen(r.x + r.w / 2, r.y + 5);
+        x::ButtonDown();
+        x::ButtonUp();
+        return x::WaitFor([&] { return x::ActiveWindow() == m_windows.front(); });
+    }
+
+private:
+    pid_t m_pid = 0;
+    std::vector<Window> m_windows;
+};
+
+class KvUnique : public boxtest::BoxTest {
+protected:
+    void SetUp() override
+    {
+        boxtest::BoxTest::SetUp();
+        m_main = std::make_shared<rt::XbpDialog>();
+        m_main->title = kTitle;
+        m_main->create(rt::AppDesktop(), {}, Point{100, 200}, Size{400, 300});
+        m_win = x::WindowOf(m_main);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(m_win); }));
+        rt::SetAppWindow(m_main);  // dialogs belong to it
+        // This program becomes the first copy once: a second call would end it.
+        static const bool first = [] {
+            static RuntimeFolder folder;
+            kv::KvUnique("XbpDialog", "KvDemo", kTitle);
+            return true;
+        }();
+        ASSERT_TRUE(first);
+    }
+    void TearDown() override
+    {
+        m_main->destroy();
+        boxtest::BoxTest::TearDown();
+    }
+    Ended StartSecondCopy() { return WaitEnd(Spawn({KV_DEMO_PROGRAM}, KV_RUN_DIR), 4000); }
+
+    std::shared_ptr<rt::XbpDialog> m_main;
+    x::Window m_win = 0;
+};
+
+void ExpectQuickQuietEnd(const Ended& e)
+{
+    EXPECT_TRUE(e.ended);
+    EXPECT_EQ(e.code, 0);
+    EXPECT_LT(e.seconds, 2.0);
+    EXPECT_FALSE(e.showedWindow);
+}
+
+}  // namespace
+
+TEST_F(KvUnique, ASecondCopyEndsAtOnceAndTheFirstComesToTheFront)
+{
+    Foreign other("Another Program");
+    ASSERT_TRUE(other.activate());
+    ExpectQuickQuietEnd(StartSecondCopy());
+    EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == m_win; }));
+
+    // Minimised: restored as well.
+    x::RequestIconify(m_win);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(m_win); }));
+    ExpectQuickQuietEnd(StartSecondCopy());
+    EXPECT_TRUE(x::WaitFor([&] { return !x::Iconic(m_win) && x::Viewable(m_win) && x::ActiveWindow() == m_win; }));
+
+    // In front already: nothing changes, and the copy still ends.
+    ExpectQuickQuietEnd(StartSecondCopy());
+    EXPECT_EQ(x::ActiveWindow(), m_win);
+}
+
+TEST_F(KvUnique, TheModalDialogTheFirstCopyShowsComesFirst)
+{
+    Foreign other("Another Program");
+    auto box = kv::KvDialog({}, {}, Point{150, 250}, Size{250, 150}, {}, true, "Box", true);
+    const x::Window boxWin = x::WindowOf(box);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(boxWin); }));
+    ASSERT_TRUE(other.activate());
+    ExpectQuickQuietEnd(StartSecondCopy());
+    EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == boxWin; }));
+    box->setModalState(XBP_DISP_MODELESS);
+    box->destroy();
+}
+
+TEST(KvUniqueKilled, AfterTheFirstCopyWasKilledTheNextStartRuns)
+{
+    RuntimeFolder folder;
+    // The demonstration writes its tables into its folder: a copy of its own.
+    systest::TempDir run;
+    std::filesystem::copy(KV_RUN_DIR, run.path(), std::filesystem::copy_options::recursive);
+    const pid_t first = Spawn({KV_DEMO_PROGRAM}, run.path());
+    ASSERT_TRUE(x::WaitFor([&] { return !ClientsOf(first).empty(); }, 10000)) << "the first copy shows its window";
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    const pid_t next = Spawn({KV_DEMO_PROGRAM}, run.path());
+    EXPECT_TRUE(x::WaitFor([&] { return !ClientsOf(next).empty(); }, 10000)) << "the next copy runs";
+    kill(next, SIGKILL);
+    waitpid(next, nullptr, 0);
+}
+
+class AllWindowsReal : public boxtest::BoxTest {};
+
+TEST_F(AllWindowsReal, ListsTheTitleOfAnotherProgramsWindow)
+{
+    Foreign other("A Window Of Another Program");
+    ASSERT_TRUE(other.shown());
+    std::string text;
+    Inside([&](const boxtest::BoxView& v) { text = v.text ? v.text->caption.text() : ""; },
+           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    EXPECT_TRUE(kv::AllWindows());
+    EXPECT_NE(text.find("A Window Of Another Program"), std::string::npos) << text;
+    EXPECT_NE(text.find("main"), std::string::npos) << "and this program's own: " << text;
+}

@@ -1,0 +1,233 @@
+// The open, save and folder dialogs of the Windows-call layer: what they ask
+// the system dialog for, and how the answer comes back in the buffers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "support/ScriptedAnswers.h"
+#include "sys/Paths.h"
+#include "win/CommonDialogs.h"
+
+using namespace rt;
+using kvtest::ScriptedDialogs;
+using systest::TempDir;
+
+namespace {
+
+const std::string kFilters = std::string("Text\0*.txt\0Sources\0*.prg;*.ch\0All Files\0*.*\0\0", 45);
+
+struct Buffer {
+    std::string bytes = std::string(260, '\0');
+    OPENFILENAMEA ofn;
+    Buffer(DWORD flags, const char* title = "Pick", const char* filter = kFilters.c_str(), const char* dir = "")
+    {
+        ofn.lStructSize = 76;
+        ofn.lpstrFilter = filter;
+        ofn.nFilterIndex = 2;
+        ofn.lpstrFile = bytes.data();
+        ofn.nMaxFile = DWORD(bytes.size());
+        ofn.lpstrInitialDir = dir;
+        ofn.lpstrTitle = title;
+        ofn.Flags = flags;
+    }
+};
+
+}  // namespace
+
+TEST(CommonDialogs, FlagsFiltersTitleAndFolderReachTheDialog)
+{
+    TempDir tmp;
+    const std::string start = ToVirtual(tmp.path());
+    struct Case {
+        const char* what;
+        bool open;
+        DWORD flags;
+        bool multi, fileMust, pathMust;
+    } cases[] = {
+        {"open, several", true, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, true, true, true},
+        {"open, one, path only", true, OFN_EXPLORER | OFN_PATHMUSTEXIST, false, false, true},
+        {"save never several", false, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs script;
+        Buffer b(c.flags, "Pick", kFilters.c_str(), start.c_str());
+        EXPECT_EQ(c.open ? GetOpenFileNameA(&b.ofn) : GetSaveFileNameA(&b.ofn), 0) << c.what;
+        ASSERT_EQ(script.requests().size(), 1u) << c.what;
+        const DialogRequest r = script.requests().front();
+        EXPECT_EQ(r.kind, c.open ? DialogKind::FileOpen : DialogKind::FileSave) << c.what;
+        EXPECT_EQ(r.title, "Pick");
+        EXPECT_EQ(r.folder, tmp.path());
+        EXPECT_EQ(r.multiSelect, c.multi) << c.what;
+        EXPECT_EQ(r.fileMustExist, c.fileMust) << c.what;
+        EXPECT_EQ(r.pathMustExist, c.pathMust) << c.what;
+        ASSERT_EQ(r.filters.size(), 3u);
+        EXPECT_EQ(r.filters[1].description, "Sources");
+        EXPECT_EQ(r.filters[1].mask, "*.prg;*.ch");
+        EXPECT_EQ(r.filterIndex, 2);
+        EXPECT_EQ(b.bytes, std::string(260, '\0')) << "a cancel leaves the buffer";
+    }
+    ScriptedDialogs script;
+    Buffer none(OFN_EXPLORER, "", nullptr, "");
+    GetOpenFileNameA(&none.ofn);
+    ASSERT_EQ(script.requests().size(), 1u);
+    EXPECT_TRUE(script.requests().front().filters.empty());
+    EXPECT_EQ(script.requests().front().folder, "");
+    EXPECT_EQ(script.requests().front().title, "");
+}
+
+TEST(CommonDialogs, AnswersComeBackInTheWindowsBufferWithVirtualPaths)
+{
+    TempDir tmp;
+    const std::string folder = ToVirtual(tmp.path());
+    const std::string root = ToVirtual("/");
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        DWORD flags;
+        V answer;
+        std::string text;  // before the trailing NULs
+    } cases[] = {
+        {"one file", OFN_EXPLORER, {tmp / "a.txt"}, folder + "\\a.txt"},
+        {"one of a multi-select", OFN_EXPLORER | OFN_ALLOWMULTISELECT, {tmp / "a.txt"}, folder + "\\a.txt"},
+        {"three files",
+         OFN_EXPLORER | OFN_ALLOWMULTISELECT,
+         {tmp / "a.txt", tmp / "b c.txt", tmp / "d"},
+         folder + std::string("\0a.txt\0b c.txt\0d", 16)},
+        {"two in the root", OFN_EXPLORER | OFN_ALLOWMULTISELECT, {"/x.txt", "/y.txt"},
+         root + std::string("\0x.txt\0y.txt", 12)},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs script({DialogAnswer::choose(c.answer)});
+        Buffer b(c.flags);
+        EXPECT_NE(GetOpenFileNameA(&b.ofn), 0) << c.what;
+        EXPECT_EQ(b.bytes, c.text + std::string(260 - c.text.size(), '\0')) << c.what;
+    }
+}
+
+TEST(CommonDialogs, ASelectionLongerThanTheBufferIsRefusedNotCut)
+{
+    TempDir tmp;
+    std::vector<std::string> many;
+    for (int i = 0; i < 30; ++i) many.push_back(tmp / ("a-rather-long-name-" + std::to_string(i) + ".txt"));
+    ScriptedDialogs script({DialogAnswer::choose(many), DialogAnswer::choose({tmp / std::string(300, 'n')})});
+    Buffer multi(OFN_EXPLORER | OFN_ALLOWMULTISELECT);
+    EXPECT_EQ(GetOpenFileNameA(&multi.ofn), 0);
+    EXPECT_EQ(multi.bytes, std::string(260, '\0'));
+    Buffer single(OFN_EXPLORER);
+    EXPECT_EQ(GetSaveFileNameA(&single.ofn), 0);
+    EXPECT_EQ(single.bytes, std::string(260, '\0'));
+}
+
+TEST(CommonDialogs, FolderBrowserAnswersAnItemListWithNameAndPath)
+{
+    TempDir tmp;
+    std::filesystem::create_directory(tmp / "Äpfel und Birnen");
+    systest::writeFile(tmp / "file.txt", "x");
+    auto app = std::make_shared<XbpDialog>();
+    app->create(AppDesktop(), {}, Point{10, 10}, Size{300, 200}, {}, false);
+
+    ScriptedDialogs script({DialogAnswer::choose({tmp / "Äpfel und Birnen"}), DialogAnswer::choose({tmp / "file.txt"}),
+                            DialogAnswer::choose({tmp / "gone"}), DialogAnswer::cancel()});
+    std::string name(MAX_PATH, '\0');
+    BROWSEINFOA bi;
+    bi.hwndOwner = app->getHWND();
+    bi.pszDisplayName = name.data();
+    bi.lpszTitle = "Select a Folder, then Press OK";
+    bi.ulFlags = BIF_EDITBOX | BIF_VALIDATE;
+
+    const PIDLIST folder = SHBrowseForFolder(&bi);
+    ASSERT_GT(folder, 0);
+    EXPECT_STREQ(name.c_str(), "Äpfel und Birnen");
+    ASSERT_NE(SHGetPathFromIDList(folder, name.data()), 0);
+    EXPECT_STREQ(name.c_str(), (ToVirtual(tmp.path()) + "\\Äpfel und Birnen").c_str());
+    CoTaskMemFree(folder);
+    EXPECT_EQ(SHGetPathFromIDList(folder, name.data()), 0) << "a released item list";
+
+    const PIDLIST file = SHBrowseForFolder(&bi);
+    EXPECT_NE(SHGetPathFromIDList(file, name.data()), 0) << "a file is a file-system item";
+    const PIDLIST gone = SHBrowseForFolder(&bi);
+    ASSERT_GT(gone, 0);
+    EXPECT_EQ(SHGetPathFromIDList(gone, name.data()), 0) << "no file-system item";
+    EXPECT_EQ(SHBrowseForFolder(&bi), 0) << "cancel";
+
+    const auto requests = script.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].kind, DialogKind::Folder);
+    EXPECT_EQ(requests[0].prompt, "Select a Folder, then Press OK");
+    EXPECT_TRUE(requests[0].editBox);
+    EXPECT_EQ(requests[0].owner, PartRef(app));
+    bi.ulFlags = 0;
+    bi.hwndOwner = 0;
+    SHBrowseForFolder(&bi);
+    EXPECT_FALSE(script.requests().back().editBox);
+    EXPECT_EQ(script.requests().back().owner, nullptr);
+    app->destroy();
+}
+
+// The real dialog, answered by the user: Qt's own file dialog, modal, with
+// the title, filters and start folder asked for.
+TEST(CommonDialogs, TheRealDialogShowsWhatWasAskedAndTakesTheUsersChoice)
+{
+    TempDir tmp;
+    systest::writeFile(tmp / "a.txt", "a");
+    systest::writeFile(tmp / "b.prg", "b");
+    const std::string start = ToVirtual(tmp.path());
+    QString title, directory, filter;
+    QStringList filters;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        modal = true;
+        title = dlg->windowTitle();
+        directory = dlg->directory().absolutePath();
+        filters = dlg->nameFilters();
+        filter = dlg->selectedNameFilter();
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("b.prg"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(name, &enter);
+    });
+    Buffer b(OFN_EXPLORER | OFN_FILEMUSTEXIST, "Choose a Source", kFilters.c_str(), start.c_str());
+    EXPECT_NE(GetOpenFileNameA(&b.ofn), 0);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(title.toStdString(), "Choose a Source");
+    EXPECT_EQ(directory.toStdString(), tmp.path());
+    // "*.*" is every name, with a dot or without.
+    EXPECT_EQ(filters, QStringList({"Text (*.txt)", "Sources (*.prg *.ch)", "All Files (*)"}));
+    EXPECT_EQ(filter.toStdString(), "Sources") << "the list shows the descriptions as given";
+    EXPECT_STREQ(b.bytes.c_str(), (start + "\\b.prg").c_str());
+
+    // A name in a folder that does not exist is refused while the path must exist; then the user cancels.
+    bool warned = false, stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("nosuch/x.txt"));
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                warned = true;
+                box->accept();
+            }
+        });
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), &enter);
+        stillOpen = dlg->isVisible();
+        dlg->reject();
+    });
+    Buffer cancelled(OFN_EXPLORER | OFN_PATHMUSTEXIST, "Save", nullptr, start.c_str());
+    EXPECT_EQ(GetSaveFileNameA(&cancelled.ofn), 0);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(cancelled.bytes, std::string(260, '\0'));
+}

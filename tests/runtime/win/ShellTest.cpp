@@ -1,0 +1,88 @@
+// Opening documents, folders and addresses, and starting programs: always an
+// argument vector, never a shell command line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "runtime/sys/SysTestSupport.h"
+#include "support/ScriptedAnswers.h"
+#include "sys/Paths.h"
+#include "win/Shell.h"
+
+using namespace rt;
+using kvtest::RecordedPrograms;
+using systest::TempDir;
+
+TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpenerAndStartsPrograms)
+{
+    TempDir tmp;
+    const std::string hostile = "a %PATH% ^&\"q' b;$(x).txt";
+    systest::writeFile(tmp / hostile, "x");
+    systest::writeFile(tmp / "tool", "#!/bin/sh\n");
+    chmod((tmp / "tool").c_str(), 0755);
+    const std::string v = ToVirtual(tmp.path());
+    struct Case {
+        const char* what;
+        const char* operation;
+        std::string file;
+        const char* parameters;
+        std::intptr_t result;
+        std::vector<std::string> argv;  // empty: nothing starts
+    } cases[] = {
+        {"document", "open", v + "\\" + hostile, nullptr, 42, {"xdg-open", tmp / hostile}},
+        {"any case, no operation", nullptr, v + "\\A %path% ^&\"Q' B;$(X).TXT", nullptr, 42, {"xdg-open", tmp / hostile}},
+        {"folder", "Open", v, nullptr, 42, {"xdg-open", tmp.path()}},
+        {"address", "Open", "mailto:r@x.example?subject=a%20b", nullptr, 42,
+         {"xdg-open", "mailto:r@x.example?subject=a%20b"}},
+        {"program with words", "open", v + "\\tool", "-a  \"b c\"", 42, {tmp / "tool", "-a", "\"b", "c\""}},
+        {"missing", "open", v + "\\nothing.txt", nullptr, SE_ERR_FNF, {}},
+        {"another operation", "print", v + "\\tool", nullptr, SE_ERR_NOASSOC, {}},
+    };
+    for (const Case& c : cases) {
+        RecordedPrograms programs;
+        EXPECT_EQ(ShellExecuteA(0, c.operation, c.file.c_str(), c.parameters, v.c_str(), 1), c.result) << c.what;
+        if (c.argv.empty()) {
+            EXPECT_TRUE(programs.started().empty()) << c.what;
+        } else {
+            ASSERT_EQ(programs.started().size(), 1u) << c.what;
+            EXPECT_EQ(programs.started().front(), (ProgramStart{c.argv, tmp.path()})) << c.what;
+        }
+    }
+    RecordedPrograms programs;
+    ShellExecuteA(0, "open", (v + "\\tool").c_str(), nullptr, "no\\such\\folder", 1);
+    ASSERT_EQ(programs.started().size(), 1u);
+    EXPECT_EQ(programs.started().front().folder, "") << "a folder that does not exist: the current one";
+}
+
+TEST(Shell, AProgramGetsEachArgumentAsGivenWithoutAShell)
+{
+    TempDir tmp;
+    const std::string name = tmp / "a %PATH% ^&\"q' b;$(touch x).txt";
+    ASSERT_TRUE(StartProgram({{"touch", name, "y z"}, tmp.path()}));
+    bool made = false;
+    for (int i = 0; i < 200 && !made; ++i) {
+        made = std::filesystem::exists(name) && std::filesystem::exists(tmp / "y z");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "x")) << "nothing in the name ran";
+    EXPECT_FALSE(StartProgram({{tmp / "no-such-program"}, {}}));
+}
+
+TEST(Shell, ShortPathNamesAreThePathsThemselves)
+{
+    TempDir tmp;
+    systest::writeFile(tmp / "Long File Name.text", "x");
+    const std::string path = ToVirtual(tmp.path()) + "\\long file name.TEXT";
+    char buffer[300];
+    EXPECT_EQ(GetShortPathNameA(path.c_str(), buffer, sizeof buffer), path.size());
+    EXPECT_EQ(std::string(buffer), path);
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    EXPECT_EQ(GetShortPathNameA(path.c_str(), buffer, DWORD(path.size())), path.size() + 1) << "the size needed";
+    EXPECT_EQ(buffer[0], 'x') << "nothing written";
+    EXPECT_EQ(GetShortPathNameA((path + "x").c_str(), buffer, sizeof buffer), 0u);
+    EXPECT_EQ(GetShortPathNameA("", buffer, sizeof buffer), 0u);
+}

@@ -1,0 +1,156 @@
+// Window handles and calls on the program's own windows, the named mutex and
+// the channel on which a later copy asks the first one to come forward.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "Kv.h"
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "support/GuiTest.h"
+#include "win/WinUser.h"
+
+using namespace rt;
+using systest::TempDir;
+
+namespace {
+
+std::shared_ptr<XbpDialog> Window(const std::string& title, const PartRef& owner = {}, bool visible = false)
+{
+    auto d = std::make_shared<XbpDialog>();
+    d->title = title;
+    d->create(AppDesktop(), owner, Point{50, 50}, Size{200, 150}, {}, visible);
+    return d;
+}
+
+BOOL Collect(HWND h, std::intptr_t list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+    return 1;
+}
+
+// Points XDG_RUNTIME_DIR at a fresh folder for one test.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : m_saved(std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "")
+    {
+        setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
+    }
+    ~RuntimeFolder() { setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1); }
+    std::string operator/(const std::string& rel) const { return m_dir / rel; }
+
+private:
+    TempDir m_dir;
+    std::string m_saved;
+};
+
+}  // namespace
+
+TEST(WinUser, HandlesFindReadAndListTheProgramsWindows)
+{
+    auto main = Window("KORVANE Library Demo");
+    auto other = Window("Other");
+    const HWND h = main->getHWND();
+    EXPECT_NE(h, 0);
+    EXPECT_EQ(main->getHWND(), h) << "one handle for the part's life";
+    EXPECT_NE(other->getHWND(), h);
+    EXPECT_EQ(PartOfHandle(h), PartRef(main));
+
+    EXPECT_EQ(FindWindowA("XbpDialog", "KORVANE Library Demo"), h);
+    EXPECT_EQ(FindWindowA("xbpdialog", "KORVANE Library Demo"), h) << "class names without case";
+    EXPECT_EQ(FindWindowA(nullptr, "Other"), other->getHWND());
+    EXPECT_EQ(FindWindowA("XbpStatic", "Other"), 0);
+    EXPECT_EQ(FindWindowA("XbpDialog", "korvane library demo"), 0) << "titles exactly";
+
+    char title[100];
+    EXPECT_EQ(GetWindowTextA(h, title, sizeof title), 20);
+    EXPECT_STREQ(title, "KORVANE Library Demo");
+    EXPECT_EQ(GetWindowTextA(h, title, 8), 7);
+    EXPECT_STREQ(title, "KORVANE");
+    EXPECT_EQ(GetWindowTextA(0, title, sizeof title), 0);
+
+    std::vector<HWND> listed;
+    EXPECT_NE(EnumWindows(Collect, reinterpret_cast<std::intptr_t>(&listed)), 0);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), h), listed.end()) << "hidden windows are listed";
+    EXPECT_NE(std::find(listed.begin(), listed.end(), other->getHWND()), listed.end());
+
+    DWORD pid = 0;
+    EXPECT_NE(GetWindowThreadProcessId(h, &pid), 0u);
+    EXPECT_EQ(pid, DWORD(getpid()));
+    EXPECT_EQ(GetWindowThreadProcessId(0, &pid), 0u);
+    EXPECT_EQ(pid, 0u);
+
+    main->destroy();
+    EXPECT_EQ(FindWindowA("XbpDialog", "KORVANE Library Demo"), 0);
+    EXPECT_EQ(GetWindowTextA(h, title, sizeof title), 0) << "the window is gone";
+    other->destroy();
+}
+
+TEST(WinUser, TheLastActivePopupIsTheModalDialogTheWindowOwns)
+{
+    auto main = Window("Main", {}, true);
+    EXPECT_EQ(GetLastActivePopup(main->getHWND()), main->getHWND());
+    auto box = Window("Box", main, true);
+    box->setModalState(XBP_DISP_APPMODAL);
+    EXPECT_EQ(GetLastActivePopup(main->getHWND()), box->getHWND());
+    auto stranger = Window("Stranger", {}, true);
+    EXPECT_EQ(GetLastActivePopup(stranger->getHWND()), stranger->getHWND()) << "not owned by it";
+    box->setModalState(XBP_DISP_MODELESS);
+    EXPECT_EQ(GetLastActivePopup(main->getHWND()), main->getHWND());
+    box->destroy();
+    stranger->destroy();
+    main->destroy();
+}
+
+TEST(WinUser, ANamedMutexIsHeldOnceUntilItsHolderEnds)
+{
+    RuntimeFolder folder;
+    EXPECT_NE(CreateMutexA(nullptr, 1, "KvOne"), 0);
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_NE(CreateMutexA(nullptr, 1, "KvOne"), 0);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "again in the same process";
+
+    // Another holder of the lock file, as another process would hold it.
+    const int other = open((folder / "kv-KvTwo.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    EXPECT_NE(CreateMutexA(nullptr, 1, "KvTwo"), 0);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    close(other);  // the holder ends: the system drops its lock
+    EXPECT_NE(CreateMutexA(nullptr, 1, "KvTwo"), 0);
+    EXPECT_EQ(GetLastError(), 0u);
+
+    CreateMutexA(nullptr, 1, "a/../b c");
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "kv-a%2F..%2Fb%20c.lock")) << "a name stays one file name";
+    EXPECT_NE(CreateMutexA(nullptr, 1, nullptr), 0);
+    EXPECT_EQ(GetLastError(), 0u);
+}
+
+TEST(WinUser, ALaterCopyKnocksAndTheFirstAnswersOnItsGuiThread)
+{
+    RuntimeFolder folder;
+    EXPECT_FALSE(KnockOnFirstCopy("KvKnock", 50)) << "nobody listens";
+    // A socket left by a copy that was killed does not stop the next one.
+    systest::writeFile(folder / "kv-KvKnock.sock", "");
+    std::atomic<int> knocks{0};
+    const std::thread::id gui = std::this_thread::get_id();
+    std::atomic<bool> onGui{false};
+    ASSERT_TRUE(ListenForCopies("KvKnock", [&] {
+        onGui = std::this_thread::get_id() == gui;
+        ++knocks;
+    }));
+    std::atomic<int> answered{-1};
+    std::thread later([&] { answered = KnockOnFirstCopy("KvKnock", 2000); });
+    EXPECT_TRUE(kvtest::RunUntil([&] { return answered != -1; }, 3000));
+    later.join();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(knocks, 1);
+    EXPECT_TRUE(onGui);
+}
