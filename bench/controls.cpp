@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchRuntime.h"
 #include "db/Db.h"
 #include "gui/App.h"
 #include "gui/XbpBrowse.h"
@@ -20,12 +21,7 @@ std::string g_dir;
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_controls";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
+    if (!kvbench::StartRuntime("bench_controls", kvbench::Resources::None)) return;
     g_window = std::make_shared<XbpDialog>();
     g_window->create(AppDesktop(), {}, Point{0, 0}, Size{400, 500});
     char tmpl[] = "/tmp/kvbenchctlXXXXXX";

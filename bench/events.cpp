@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "BenchRuntime.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 
@@ -14,12 +15,7 @@ std::shared_ptr<XbpDialog> g_target;
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_events";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
+    if (!kvbench::StartRuntime("bench_events", kvbench::Resources::None)) return;
     g_target = std::make_shared<XbpDialog>();
     g_target->create(AppDesktop(), {}, Point{0, 0}, Size{200, 100}, {}, false);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchRuntime.h"
 #include "gra/Gra.h"
 #include "gra/Resources.h"
 #include "gra/XbpBitmap.h"
@@ -62,12 +63,7 @@ std::vector<unsigned char> SkyBmp()
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_gra";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
+    if (!kvbench::StartRuntime("bench_gra", kvbench::Resources::None)) return;
 }
 
 // Target: under 10 ms per copy.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "KvResources.h"
+#include "BenchRuntime.h"
 #include "dialogs/KvMsgBox.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -20,13 +20,7 @@ std::shared_ptr<XbpStatic> g_driver;
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_msgbox";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
-    KvRegisterResources();
+    if (!kvbench::StartRuntime("bench_msgbox", kvbench::Resources::Registered)) return;
     for (const char* cap : {"CAP_OK", "CAP_CANCEL", "CAP_ABORT", "CAP_RETRY", "CAP_IGNORE", "CAP_YES", "CAP_NO"})
         PublicSet(cap, "OK");
     g_app = std::make_shared<XbpDialog>();

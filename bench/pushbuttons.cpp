@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KvResources.h"
+#include "BenchRuntime.h"
 #include "buttons/KvPushButton.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -19,13 +19,7 @@ std::shared_ptr<XbpDialog> g_window;
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_pushbuttons";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
-    KvRegisterResources();
+    if (!kvbench::StartRuntime("bench_pushbuttons", kvbench::Resources::Registered)) return;
     g_window = std::make_shared<XbpDialog>();
     g_window->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
 }

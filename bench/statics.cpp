@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "KvResources.h"
+#include "BenchRuntime.h"
 #include "controls/KvImages.h"
 #include "controls/KvShadowText.h"
 #include "controls/KvStatic.h"
@@ -23,14 +23,7 @@ namespace {
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 0);
-    static int argc = 1;
-    static char name[] = "bench_statics";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
-    KvRegisterResources();
+    if (!kvbench::StartRuntime("bench_statics", kvbench::Resources::Registered)) return;
 }
 
 // The main window's frame: 780 by 600 with a menu bar, drawing area 772 by 540.

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "KvResources.h"
+#include "BenchRuntime.h"
 #include "buttons/KvToolHelp.h"
 #include "buttons/TipEdit.h"
 #include "db/Db.h"
@@ -101,13 +101,7 @@ double OwnCpuMs()
 
 void Setup()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_tooltips";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
-    KvRegisterResources();
+    if (!kvbench::StartRuntime("bench_tooltips", kvbench::Resources::Registered)) return;
 
     g_dir = std::filesystem::temp_directory_path() / ("kvbench-tips-" + std::to_string(getpid()));
     std::filesystem::create_directories(g_dir);

@@ -3,12 +3,15 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "Kv.h"
 #include "buttons/TipEdit.h"
 #include "core/Error.h"
 #include "db/Db.h"
+#include "db/DbError.h"
+#include "db/Memo.h"
 #include "gra/Gra.h"
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -127,6 +130,11 @@ Point calcAbsolutePosition(const PartRef& part)
     return abs;
 }
 
+bool EndsWithNoCase(const std::string& s, std::string_view end)
+{
+    return s.size() >= end.size() && rt::Upper(std::string_view(s).substr(s.size() - end.size())) == rt::Upper(end);
+}
+
 // Told once per thread: a damaged table would otherwise repeat it every poll.
 void reportTableError(const rt::RuntimeError& e)
 {
@@ -150,8 +158,11 @@ struct KvToolHelp::PartFacts {
     Point absPos;
 };
 
-// What one poll learnt about the GUI thread's last event, read on the GUI thread.
+// What a poll learnt about the GUI thread's last event, read on the GUI thread.
 struct KvToolHelp::Seen {
+    long long taken = -1;    // the GUI thread's event count when it was read
+    int nEvent = 0;
+    Value mp1;
     bool gone = false;       // the event's part no longer exists
     WeakPart target;         // a drawing area stands for its dialog
     WeakPart climbed;        // statics climbed past
@@ -204,7 +215,7 @@ KvToolHelp::~KvToolHelp() = default;
 
 void KvToolHelp::stop()
 {
-    m_stop = true;
+    rt::Thread::stop();
     if (int id = threadID()) CancelTipDialogs(id);
 }
 
@@ -224,35 +235,98 @@ void KvToolHelp::publish(TipView view)
 void KvToolHelp::atStart(const Value&)
 {
     pthread_setname_np(pthread_self(), "KvToolHelp");
+    m_seen.reset();
     lTipIsShown = false;
     oLastMotionXBP.reset();
     aLastMotionPos.reset();
     nLastTipTime = toolhelp::MonotonicSeconds();
-    try {
-        if (!rt::File(ToolFileName + ".DBF")) {
-            MakeHelp(ToolFileName);
-            rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
-            Value key = Value(rt::Block([](const rt::Array&) { return rt::FieldGet("PROG_NAME"); }));
-            rt::DbCreateIndex(ToolFileName, "PROG_NAME", key);
-            rt::DbCloseArea();
-        }
-        rt::DbUseArea(false, {}, ToolFileName, kAlias, true, false);
-        rt::DbSetIndex(ToolFileName);
-        m_tableOpen = true;
-    } catch (const rt::RuntimeError& e) {
-        // Tips from the table and the editor are off; fixed texts still show.
+    // Without the table, tips from it and the editor are off; fixed texts still show.
+    m_tableOpen = openTable();
+}
+
+bool KvToolHelp::openTable()
+{
+    const std::string& name = ToolFileName;
+    auto unusable = [&](const rt::RuntimeError& e) {
         reportTableError(e);
-        m_tableOpen = false;
+        TipNotice("The tip table " + name + ".DBF cannot be used (" + e.description() +
+                  "). Tips from it are off until the program starts again.");
+        return false;
+    };
+    try {
+        if (!rt::File(name + ".DBF")) {
+            MakeHelp(name);
+            createIndex();
+        }
+    } catch (const rt::RuntimeError& e) {
+        return unusable(e);
     }
+    // Beside a sound table, a missing or damaged memo or index is made again.
+    bool memoMade = false, indexMade = false;
+    for (;;) {
+        try {
+            rt::DbUseArea(false, {}, name, kAlias, true, false);
+        } catch (const rt::RuntimeError& e) {
+            if (memoMade || !EndsWithNoCase(e.operation(), ".dbt")) return unusable(e);
+            memoMade = true;
+            try {
+                emptyMemo(e.operation());
+            } catch (const rt::RuntimeError& again) {
+                return unusable(again);
+            }
+            std::fprintf(stderr, "KvToolHelp: tip table: %s; the memo texts start empty\n", e.what());
+            continue;
+        }
+        try {
+            rt::DbSetIndex(name);
+            return true;
+        } catch (const rt::RuntimeError& e) {
+            rt::DbCloseArea();
+            if (indexMade) return unusable(e);
+            indexMade = true;
+            try {
+                createIndex();
+            } catch (const rt::RuntimeError& again) {
+                return unusable(again);
+            }
+            std::fprintf(stderr, "KvToolHelp: tip table: %s; the index was made again from the table\n", e.what());
+        }
+    }
+}
+
+void KvToolHelp::createIndex()
+{
+    rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
+    Value key = Value(rt::Block([](const rt::Array&) { return rt::FieldGet("PROG_NAME"); }));
+    try {
+        rt::DbCreateIndex(ToolFileName, "PROG_NAME", key);
+    } catch (const rt::RuntimeError&) {
+        rt::DbCloseArea();
+        throw;
+    }
+    rt::DbCloseArea();
+}
+
+void KvToolHelp::emptyMemo(const std::string& path)
+{
+    // A damaged memo is kept beside the new one: the texts in it are not lost.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".damaged", ec);
+    if (ec) rt::dbError(rt::dbcode::Create, "the damaged memo cannot be set aside", path, ec.value());
+    rt::MemoFile::create(path);
+    // The records' memo references point into the old file.
+    rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
+    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip()) rt::FieldPut("T_MEMO", "");
+    rt::DbCloseArea();
 }
 
 void KvToolHelp::execute(const Value& lDefault)
 {
     lShowDefault = lDefault.isLogical() && lDefault.logical();
     double nLastMotionTime = 0;
-    while (!m_stop) {
+    while (!stopping()) {
         pause(kPollHundredths);
-        if (m_stop) break;
+        if (stopping()) break;
         poll(nLastMotionTime);
     }
     hideTip();
@@ -274,7 +348,7 @@ void KvToolHelp::pause(int hundredths)
     PartRef target;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || m_stop) break;
+        if (left <= 0 || stopping()) break;
         if (left < 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(left));
             break;
@@ -284,14 +358,12 @@ void KvToolHelp::pause(int hundredths)
     }
 }
 
-void KvToolHelp::poll(double& nLastMotionTime)
+void KvToolHelp::look(Seen& s)
 {
-    Value mp1, mp2;
+    Value mp2;
     PartRef raw;
-    const long long taken = rt::EventsTaken(producerID);
-    const int nEvent = rt::LastAppEvent(mp1, mp2, raw, producerID);
-
-    Seen s;
+    s.nEvent = rt::LastAppEvent(s.mp1, mp2, raw, producerID);
+    const int nEvent = s.nEvent;
     const WeakPart lastTip = oLastTipXBP;
     rt::RunOnGui([&] {
         PartRef target = std::move(raw);  // the last strong reference dies on the GUI thread
@@ -316,6 +388,22 @@ void KvToolHelp::poll(double& nLastMotionTime)
             if (nEvent == EVENT_MOTION) readFacts(c, s.climbedFacts);
         }
     });
+}
+
+void KvToolHelp::poll(double& nLastMotionTime)
+{
+    // While the GUI thread takes nothing new and no tip is up, what the last
+    // look read still holds: the poll then costs the GUI thread nothing.
+    const long long taken = rt::EventsTaken(producerID);
+    if (!m_seen || m_seen->taken != taken || lTipIsShown) {
+        auto fresh = std::make_unique<Seen>();
+        fresh->taken = taken;
+        look(*fresh);
+        m_seen = std::move(fresh);
+    }
+    const Seen& s = *m_seen;
+    const int nEvent = s.nEvent;
+    const Value& mp1 = s.mp1;
 
     // A tip whose control went away goes too.
     if (lTipIsShown && !s.lastTipAlive) hideTip();

@@ -54,9 +54,10 @@ public:
 
     // Ends the polling loop (an open tip editor is cancelled); the thread then
     // hides its tip and closes its table. The product never stops it: the
-    // thread lives as long as the process. The GUI thread must keep taking
-    // events until active() turns false, as the thread asks it for help.
-    void stop();
+    // thread lives until the runtime ends it with the process. The GUI thread
+    // must keep taking events until active() turns false, as the thread asks
+    // it for help.
+    void stop() override;
 
     // What the tip window shows now; readable from any thread.
     struct TipView {
@@ -95,7 +96,15 @@ private:
     // On the GUI thread: what a tip for the part depends on.
     static void readFacts(const rt::PartRef& part, PartFacts& f);
 
+    // Opens the tip table with its index (made when missing); tells the user
+    // when it cannot be used. Answers whether it is open.
+    bool openTable();
+    void createIndex();
+    // Puts an empty memo file at path, the damaged one set aside.
+    void emptyMemo(const std::string& path);
     void poll(double& nLastMotionTime);
+    // Reads the GUI thread's last event and the parts it concerns, on the GUI thread.
+    void look(Seen& s);
     void pause(int hundredths);
     void DisplayToolTip(const std::weak_ptr<rt::XbpWindow>& part);
     // On the GUI thread: sizes, places and paints oTip for the text.
@@ -105,8 +114,8 @@ private:
     std::string tableText(const std::string& key);
     void publish(TipView view);
 
+    std::unique_ptr<Seen> m_seen;  // what the last look read
     bool m_tableOpen = false;
-    std::atomic<bool> m_stop{false};
     std::atomic<int> m_editorsOpened{0};
     long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for
     std::chrono::steady_clock::time_point m_requestedAt;

@@ -135,6 +135,11 @@ void MsgBox(const std::string& text, const std::string& title)
 
 void detail::RunOnGuiThread(const std::function<void()>& f) { RunOnGui(f); }
 
+void detail::ServeGuiCalls()
+{
+    if (g_guiContext && OnGuiThread()) QCoreApplication::sendPostedEvents(g_guiContext, QEvent::MetaCall);
+}
+
 void RunOnGui(const std::function<void()>& f)
 {
     if (!g_guiContext || detail::OnGuiThread() || QThread::currentThread() == qApp->thread()) {

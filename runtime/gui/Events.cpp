@@ -89,12 +89,14 @@ bool EventQueue::empty()
 
 void EventQueue::setLast(const QueuedEvent& e)
 {
-    m_taken.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard lock(m_lastMutex);
     m_last.n = e.n;
     m_last.mp1 = e.mp1;
     m_last.mp2 = e.mp2;
     m_last.target = e.target;
+    // Counted with the event in place: a count read before last() never
+    // announces an event that last() does not give yet.
+    m_taken.fetch_add(1, std::memory_order_relaxed);
 }
 
 QueuedEvent EventQueue::last()

@@ -34,7 +34,8 @@ void Sleep(int hundredths);
 // Ends the process and all its threads at once.
 [[noreturn]] void QUIT();
 
-// Events taken per thread so far (used by benchmarks and tests).
+// Events taken per thread so far. A watcher that reads the count, then
+// LastAppEvent, knows the count moves on with any event taken after that.
 long long EventsTaken(int threadId = 0);
 
 }  // namespace rt

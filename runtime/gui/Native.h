@@ -76,6 +76,8 @@ PartRef FocusPart();
 // Set once the process is exiting: widgets are no longer deleted then, as
 // the toolkit may already be gone.
 bool Exiting();
+// On the GUI thread: runs the calls other threads are waiting to have run there.
+void ServeGuiCalls();
 
 // Key codes both ways.
 int KeyCodeOf(const QKeyEvent* e);

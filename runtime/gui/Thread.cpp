@@ -1,10 +1,32 @@
 #include "gui/Thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 #include "gui/Events.h"
+#include "gui/Native.h"
 
 namespace rt {
+
+namespace {
+// The running threads. Never destroyed: threads leave it while the program's
+// statics go.
+struct Running {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Thread>> threads;
+};
+Running& running()
+{
+    static auto* r = new Running;
+    return *r;
+}
+
+thread_local const Thread* t_self = nullptr;
+
+void EndThreadsAtExit() { EndThreads(); }
+}  // namespace
 
 Thread::~Thread()
 {
@@ -23,14 +45,50 @@ bool Thread::start(const Value& args)
     if (m_active) return false;
     if (m_thread.joinable()) m_thread.join();
     m_active = true;
+    m_stop = false;
     auto self = std::static_pointer_cast<Thread>(shared_from_this());
+    {
+        std::lock_guard lock(running().mutex);
+        running().threads.push_back(self);
+    }
+    // Registered at every start, so that it runs at exit before the statics
+    // made up to now (those the thread may use) are destroyed.
+    std::atexit(EndThreadsAtExit);
     m_thread = std::thread([self, args] {
+        t_self = self.get();
         self->m_threadId = ThreadID();
         self->atStart(args);
         self->execute(args);
         self->atEnd(args);
+        {
+            std::lock_guard lock(running().mutex);
+            std::erase(running().threads, self);
+        }
         self->m_active = false;
     });
+    return true;
+}
+
+void Thread::stop() { m_stop = true; }
+
+bool EndThreads(int hundredths)
+{
+    std::vector<std::shared_ptr<Thread>> others;
+    {
+        std::lock_guard lock(running().mutex);
+        for (const auto& t : running().threads)
+            if (t.get() != t_self) others.push_back(t);
+    }
+    for (const auto& t : others) t->stop();
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(hundredths * 10);
+    auto ended = [](const auto& t) { return !t->active(); };
+    while (!std::all_of(others.begin(), others.end(), ended)) {
+        if (Clock::now() >= deadline) return false;
+        detail::ServeGuiCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto& t : others) t->synchronize();
     return true;
 }
 

@@ -1,5 +1,10 @@
 // The runtime's thread: its own event queue and table work areas. start()
 // runs atStart(), execute() and atEnd() on a new thread.
+//
+// The runtime keeps a list of the threads that run. When the program ends
+// (exit(), or main() returning) it asks each to stop and waits for them,
+// before the runtime's own state goes: a work loop that polls ends on
+// stopping().
 #pragma once
 
 #include <atomic>
@@ -24,6 +29,9 @@ public:
     int threadID() const { return m_threadId.load(); }
     // Waits up to nTimeout hundredths of a second (0: for ever) for the thread to end.
     bool synchronize(int nTimeout = 0);
+    // Asks the thread to end: stopping() turns true until the next start().
+    virtual void stop();
+    bool stopping() const { return m_stop.load(); }
 
 protected:
     virtual void atStart(const Value&) {}
@@ -33,8 +41,14 @@ protected:
 private:
     std::thread m_thread;
     std::atomic<bool> m_active{false};
+    std::atomic<bool> m_stop{false};
     std::atomic<int> m_threadId{0};
     std::mutex m_mutex;
 };
+
+// Asks every running thread but the calling one to stop and waits up to
+// `hundredths` of a second for them to end, the GUI thread serving their
+// calls meanwhile. Answers whether they all ended.
+bool EndThreads(int hundredths = 500);
 
 }  // namespace rt

@@ -2,8 +2,11 @@
 // and clicks on real parts, the thread watches from outside.
 #include <shapefil.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "ToolHelpFixture.h"
 #include "gui/XbpCheckBox.h"
@@ -24,6 +27,39 @@ std::string NextTip(const std::shared_ptr<kv::KvToolHelp>& help, std::uint64_t c
 {
     bool came = kvtest::RunUntil([&] { return help->tipView().count > count && help->tipView().shown; }, timeoutMs);
     return came ? help->tipView().text : std::string();
+}
+
+// Counts the calls other threads hand to the GUI thread while it lives.
+class HandOvers : public QObject {
+public:
+    HandOvers() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HandOvers() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
+
+// Waits for the notice that the tip table cannot be used and closes it.
+bool DismissTableNotice()
+{
+    if (!kvtest::RunUntil([] { return Notice() != nullptr; }, 3000)) return false;
+    auto notice = Notice();
+    EXPECT_NE(NoticeText(notice).find("KTOOL.DBF cannot be used"), std::string::npos) << NoticeText(notice);
+    auto ok = ChildOf<rt::XbpPushButton>(notice);
+    if (!ok) return false;
+    kvtest::SendKey(KEY_ESC, ok);
+    return kvtest::RunUntil([] { return Notice() == nullptr; }, 3000);
+}
+
+void Overwrite(const std::string& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
 }  // namespace
@@ -464,6 +500,7 @@ TEST_F(ToolHelpTest, ADamagedTableLeavesTheFixedTextsWorking)
     auto button = Tag(Button(da, {50, 60}), "MAIN3");
     auto readOnly = Tag(Make<rt::XbpSLE>(da, {200, 60}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
     auto help = Start(0.2);
+    ASSERT_TRUE(DismissTableNotice());
     kvtest::Move(button, {5, 5});
     kvtest::DispatchFor(800);
     EXPECT_EQ(help->tipView().count, 0u);
@@ -472,5 +509,70 @@ TEST_F(ToolHelpTest, ADamagedTableLeavesTheFixedTextsWorking)
     EXPECT_EQ(help->editorsOpened(), 0);
     kvtest::Move(readOnly, {5, 5});
     EXPECT_EQ(NextTip(help, 0), "This data is not editable at this time");
+    EXPECT_TRUE(help->active());
+}
+
+TEST_F(ToolHelpTest, PollsThatFindNothingNewLeaveTheGuiThreadAlone)
+{
+    auto plain = Button(da, {50, 60});
+    auto help = Start(0.2);
+    HandOvers trips;
+    kvtest::Move(plain, {5, 5});
+    kvtest::DispatchFor(600);
+    EXPECT_GT(trips.count, 0) << "the new position is looked at on the GUI thread";
+    // The pointer rests on a control without a tip: seven polls find nothing new.
+    trips.count = 0;
+    kvtest::DispatchFor(1500);
+    EXPECT_EQ(trips.count, 0);
+    EXPECT_EQ(help->tipView().count, 0u);
+}
+
+TEST_F(ToolHelpTest, AMissingOrDamagedIndexOrMemoIsMadeAgainBesideASoundTable)
+{
+    const std::string longText = std::string(50, 'a') + " and the rest, from the memo";
+    struct Case {
+        const char* what;
+        std::function<void()> harm;
+        std::string tip3;  // what MAIN3, whose text went on in the memo, shows afterwards
+    };
+    const Case cases[] = {
+        {"index missing", [] { std::filesystem::remove("KTOOL.ntx"); }, longText},
+        {"index damaged", [] { Overwrite("KTOOL.ntx", "not an index"); }, longText},
+        {"memo missing", [] { std::filesystem::remove("KTOOL.dbt"); }, std::string(50, 'a')},
+        {"memo damaged", [] { Overwrite("KTOOL.dbt", "short"); }, std::string(50, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"KTOOL.DBF", "KTOOL.ntx", "KTOOL.dbt", "KTOOL.dbt.damaged"})
+            std::filesystem::remove(file);
+        SeedTips({{"MAIN3", longText}, {"MAIN4", "Short and sound"}});
+        c.harm();
+        auto first = Tag(Button(da, {50, 60}), "MAIN3");
+        auto second = Tag(Button(da, {160, 60}), "MAIN4");
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, second)) << "the table was not used";
+        EXPECT_EQ(help->tipView().text, "Short and sound");
+        kvtest::Move(first, {5, 5});
+        EXPECT_EQ(NextTip(help, help->tipView().count), c.tip3);
+        EXPECT_EQ(Notice(), nullptr) << "nothing to tell the user";
+        StopHelp(help);
+        EXPECT_EQ(StoredText("MAIN4"), "Short and sound");
+        first->destroy();
+        second->destroy();
+    }
+    EXPECT_EQ(std::ifstream("KTOOL.dbt.damaged").get(), 's') << "the damaged memo is kept";
+}
+
+TEST_F(ToolHelpTest, AnUnusableTableIsToldOnceAndTurnsOnlyItsTipsOff)
+{
+    SeedTips({{"MAIN3", "Never seen"}});
+    Overwrite("KTOOL.DBF", "not a table at all");
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.2);
+    ASSERT_TRUE(DismissTableNotice());
+    kvtest::Move(button, {5, 5});
+    kvtest::DispatchFor(800);
+    EXPECT_EQ(Notice(), nullptr) << "told once";
+    EXPECT_EQ(help->tipView().count, 0u);
     EXPECT_TRUE(help->active());
 }

@@ -3,10 +3,13 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpStatic.h"
 #include "shell/KvDemo.h"
 #include "support/GuiTest.h"
 
@@ -15,24 +18,40 @@ using namespace rt;
 namespace {
 // The program writes its tables (captions, tips) into its current folder: a
 // fresh one per test, which is also its runtime folder, so that tests that
-// run at once are not each other's running copy.
+// run at once are not each other's running copy. The child processes of the
+// death tests work in their parent's folder (they end without tearing down),
+// so it goes with the test.
+constexpr const char* kFolderVariable = "KV_SHELL_TEST_FOLDER";
+
 class Shell : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvshell-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         m_saved = std::filesystem::current_path();
+        if (const char* inherited = std::getenv(kFolderVariable)) {
+            std::filesystem::current_path(inherited);
+            return;
+        }
+        m_dir = FreshFolder(std::filesystem::temp_directory_path());
+        ::setenv(kFolderVariable, m_dir.c_str(), 1);
         std::filesystem::current_path(m_dir);
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     }
     void TearDown() override
     {
         std::filesystem::current_path(m_saved);
+        if (m_dir.empty()) return;
+        ::unsetenv(kFolderVariable);
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
+    }
+
+    static std::filesystem::path FreshFolder(const std::filesystem::path& in)
+    {
+        std::string pattern = (in / "kvshell-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        return pattern;
     }
 
 private:
@@ -99,4 +118,40 @@ TEST_F(Shell, MainLoopRulesForKeys)
     EXPECT_TRUE(timed(65536 + KEY_ESC + KEY_SHIFT_FLAG).first);
     EXPECT_TRUE(kvdemo::MainLoopRules(EVENT_USER, KEY_ESC)) << "only keyboard events count";
     EXPECT_FALSE(kvdemo::MainLoopRules(EVENT_CLOSE, 0));
+}
+
+// The tooltip thread runs while the program ends: returning from Main, with
+// the static state of the runtime then going, must end cleanly every time.
+TEST_F(Shell, ReturningFromMainEndsTheProgramCleanly)
+{
+    for (int run = 0; run < 100; ++run)
+        EXPECT_EXIT(
+            {
+                std::filesystem::current_path(FreshFolder(std::filesystem::current_path()));
+                kvdemo::AppSys();
+                // A close event for another window ends the main loop, as a page's can.
+                auto other = std::make_shared<XbpStatic>();
+                other->create(std::dynamic_pointer_cast<XbpDialog>(SetAppWindow())->drawingArea(), {}, Point{0, 0},
+                              Size{10, 10});
+                PostAppEvent(EVENT_CLOSE, {}, {}, other);
+                kvdemo::Main();
+                std::exit(0);  // as returning from main() does
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "run " << run;
+}
+
+TEST_F(Shell, ChildProcessesWorkInTheFolderTheTestRemoves)
+{
+    std::filesystem::copy_file(std::filesystem::path(KV_RUN_DIR) / "KvLang.ch", "KvLang.ch",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EXIT(
+        {
+            kvdemo::AppSys();
+            PostAppEvent(EVENT_KEYBOARD, KEY_ESC, {}, SetAppWindow());
+            kvdemo::Main();
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Main made the caption table from the header here, not in a folder nobody removes.
+    EXPECT_TRUE(std::filesystem::exists("KvLang.dbf"));
 }

@@ -12,9 +12,14 @@ done
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 pids=()
+# The program writes its tables into its current folder: a copy of the run folder.
+work=$(mktemp -d)
+cp -r "$rundir/." "$work/"
+rm -f "$work"/KTOOL* "$work"/KvLang.dbf
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
 export DISPLAY=$display
@@ -26,7 +31,7 @@ sleep 0.5
 export QT_QPA_PLATFORM=xcb
 # A runtime folder of its own: another running copy elsewhere must not end this one.
 export XDG_RUNTIME_DIR=$(mktemp -d)
-cd "$rundir"
+cd "$work"
 "$demo" &
 app=$!
 pids+=($app)

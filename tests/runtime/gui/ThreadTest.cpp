@@ -84,3 +84,65 @@ TEST(Threads, AppEventOnAWorkerWaitsOnItsOwnQueueAndTimesOut)
     p->synchronize();
     EXPECT_EQ(p->second.load(), 0);
 }
+
+namespace {
+// Polls until asked to stop; each turn asks the GUI thread for something, as
+// the tooltip thread does.
+class Poller : public Thread {
+public:
+    std::atomic<int> turns{0};
+
+protected:
+    void execute(const Value&) override
+    {
+        while (!stopping()) {
+            RunOnGui([] { AppDesktop(); });
+            ++turns;
+            Sleep(1);
+        }
+    }
+};
+
+// Ignores stop requests until told otherwise.
+class Deaf : public Thread {
+public:
+    std::atomic<bool> release{false};
+
+protected:
+    void execute(const Value&) override
+    {
+        while (!release) Sleep(1);
+    }
+};
+}  // namespace
+
+TEST(Threads, EndThreadsStopsAndJoinsEveryRunningThread)
+{
+    auto a = std::make_shared<Poller>();
+    auto b = std::make_shared<Poller>();
+    ASSERT_TRUE(a->start());
+    ASSERT_TRUE(b->start());
+    ASSERT_TRUE(kvtest::RunUntil([&] { return a->turns > 2 && b->turns > 2; }, 3000));
+    // The GUI thread takes no events here: the threads' calls are served while it waits.
+    EXPECT_TRUE(EndThreads());
+    EXPECT_FALSE(a->active());
+    EXPECT_FALSE(b->active());
+    EXPECT_TRUE(a->stopping());
+
+    // A thread started again runs until asked again.
+    ASSERT_TRUE(a->start());
+    EXPECT_FALSE(a->stopping());
+    EXPECT_TRUE(EndThreads());
+    EXPECT_FALSE(a->active());
+}
+
+TEST(Threads, EndThreadsGivesUpOnAThreadThatDoesNotStop)
+{
+    auto deaf = std::make_shared<Deaf>();
+    ASSERT_TRUE(deaf->start());
+    EXPECT_FALSE(EndThreads(10));
+    EXPECT_TRUE(deaf->active());
+    deaf->release = true;
+    EXPECT_TRUE(EndThreads());
+    EXPECT_FALSE(deaf->active());
+}

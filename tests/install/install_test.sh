@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, builds a small outside program
+# against the installed package and runs it.
+# Usage: install_test.sh BUILD_DIR CONSUMER_SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$work/prefix" \
+  >/dev/null || fail "the package was not found or not usable"
+cmake --build "$work/build" >/dev/null || fail "the outside program did not build against the package"
+
+mkdir "$work/run"
+cp "$work/prefix/include/KvLib/KvLang.ch" "$work/run/"
+out=$(cd "$work/run" && QT_QPA_PLATFORM=offscreen "$work/build/kvlib_consumer") || fail "the outside program failed"
+echo "$out"
+[ "$(sed -n 1p <<<"$out")" = "caption OK" ] || fail "captions from the installed header: got '$(sed -n 1p <<<"$out")'"
+[ "$(sed -n 2p <<<"$out")" = "static 1 120x20" ] || fail "the library's static: got '$(sed -n 2p <<<"$out")'"
+echo "installed package: 1 passed, 0 failed"
