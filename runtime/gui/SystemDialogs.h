@@ -16,7 +16,7 @@
 
 namespace rt {
 
-enum class DialogKind { FileOpen, FileSave, Folder };
+enum class DialogKind { FileOpen, FileSave, Folder, Print, Font };
 
 struct FileFilter {
     std::string description;
@@ -35,14 +35,44 @@ struct DialogRequest {
     bool fileMustExist = false;
     bool pathMustExist = false;
     bool editBox = true;  // folder browser: a field to type a name in
+
+    // Print dialog (XbpPrintDialog): the printers to choose from, the one
+    // preselected, and what the dialog offers and starts with.
+    std::vector<std::string> printers;
+    std::string printer;
+    int printMode = 1;
+    int printRange = 0;  // XBPPDLG_PRINT_* of gui/XbpPrintDialog.h
+    bool enableMark = false, enablePrintToFile = false, enableCollate = false, enableNumCopies = false;
+    int fromPage = 0, toPage = 0;
+
+    // Font dialog (XbpFontDialog): the font preselected.
+    std::string familyName;
+    double pointSize = 0;
 };
 
 struct DialogAnswer {
     bool accepted = false;
-    std::vector<std::string> paths;  // native, absolute
+    std::vector<std::string> paths;  // native, absolute; print dialog: the file printed to
+
+    // Print dialog.
+    std::string printer;
+    int printRange = 0;
+    bool printToFile = false, collate = false;
+    int numCopies = 1;
+    int fromPage = 0, toPage = 0;
+
+    // Font dialog: the chosen font as a compound name ("12.Arial Bold").
+    std::string font;
+    bool underScore = false, strikeOut = false;
 
     static DialogAnswer cancel() { return {}; }
-    static DialogAnswer choose(std::vector<std::string> p) { return {true, std::move(p)}; }
+    static DialogAnswer choose(std::vector<std::string> p)
+    {
+        DialogAnswer a;
+        a.accepted = true;
+        a.paths = std::move(p);
+        return a;
+    }
 };
 
 // Shows the dialog (or asks the handler) and answers when it is closed.
