@@ -1,6 +1,9 @@
 #include "support/PdfText.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <map>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
@@ -54,6 +57,34 @@ PdfDoc ReadPdf(const std::string& path)
     }
     doc.ok = true;
     return doc;
+}
+
+long InkColor(const std::string& path, const PdfWord& word)
+{
+    QTemporaryDir dir;
+    const int dpi = 200;
+    QProcess p;
+    p.start("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(word.page), "-l",
+                         QString::number(word.page), "-singlefile", "-png", QString::fromStdString(path),
+                         dir.path() + "/page"});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+    QImage img(dir.path() + "/page.png");
+    if (img.isNull()) return -1;
+    const double k = dpi / 254.0;  // 0.1 mm to pixels
+    std::map<QRgb, int> counts;
+    for (int y = int((img.height() - word.top * k)); y <= int(img.height() - word.bottom * k); ++y)
+        for (int x = int(word.x * k); x <= int(word.right * k); ++x) {
+            if (!img.valid(x, y)) continue;
+            QRgb c = img.pixel(x, y) & 0xFFFFFF;
+            // Antialiased edges are mixed with white; the strokes' cores are pure.
+            if (qRed(c) + qGreen(c) + qBlue(c) > 600) continue;
+            ++counts[c];
+        }
+    long best = -1;
+    int most = 0;
+    for (auto [c, n] : counts)
+        if (n > most) most = n, best = long(c);
+    return best;
 }
 
 }  // namespace kvtest

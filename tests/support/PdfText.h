@@ -27,4 +27,8 @@ struct PdfDoc {
 // False in ok when pdftotext is missing or the file is no PDF.
 PdfDoc ReadPdf(const std::string& path);
 
+// The colour most of the inked pixels of the word have, as 0xRRGGBB; -1 when
+// the page cannot be rendered (pdftoppm) or the word has no ink.
+long InkColor(const std::string& path, const PdfWord& word);
+
 }  // namespace kvtest
