@@ -123,7 +123,9 @@ void KvLang(std::string_view cLanguage)
         if (!rt::PublicExists(var)) rt::PublicSet(var, false);
     }
     if (!rt::File(kHeader)) return;
-    const std::vector<std::string> lines = headerLines(rt::FileText(rt::MemoRead(kHeader)));
+    const std::string header = rt::MemoRead(kHeader);
+    if (rt::FError() != 0) return;  // not readable as a file (a fifo, say): as if there were none
+    const std::vector<std::string> lines = headerLines(rt::FileText(header));
 
     bool opened = false;
     try {

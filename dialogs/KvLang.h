@@ -18,11 +18,11 @@ inline constexpr std::array<std::string_view, 31> kCaptionFields = {
 // table "KvLang.dbf" there from it (one record per "#ifdef" block) and sets
 // every caption from the record whose language, trimmed and upper-cased,
 // equals cLanguage trimmed and upper-cased (the first block when cLanguage is
-// blank; empty texts when no block matches). Without the header nothing else
-// happens. The table the caller has open in the current work area is closed.
-// A damaged table is made again from the header. Failures of the table (it
-// cannot be made or opened for exclusive use) leave the captions as they were
-// and are reported on stderr.
+// blank; empty texts when no block matches). Without the header, or when it
+// cannot be read as a regular file, nothing else happens. The table the caller
+// has open in the current work area is closed. A damaged table is made again
+// from the header. Failures of the table (it cannot be made or opened for
+// exclusive use) leave the captions as they were and are reported on stderr.
 void KvLang(std::string_view cLanguage = {});
 
 }  // namespace kv

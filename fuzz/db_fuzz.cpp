@@ -6,76 +6,16 @@
 // Flags: bit 0 repairs the index's checksums (so that the fuzzer gets past
 // them to the tree), bit 1 attaches the index, bit 2 opens for writing and
 // appends and changes a record. Anything but an rt::RuntimeError is a finding.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/Error.h"
 #include "db/Db.h"
-#include "db/Index.h"
 
 namespace {
-
-std::uint32_t crc32(const unsigned char* p, std::size_t n)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void put32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-// The index layout's checksums (Index.h): header bytes 12..511 at 8, page bytes 4.. at 0.
-void repairChecksums(std::string& ntx)
-{
-    auto* b = reinterpret_cast<unsigned char*>(ntx.data());
-    if (ntx.size() >= 512) put32(b + 8, crc32(b + 12, 500));
-    for (std::size_t page = rt::Index::kPageSize; page + rt::Index::kPageSize <= ntx.size(); page += rt::Index::kPageSize)
-        put32(b + page, crc32(b + page + 4, rt::Index::kPageSize - 4));
-}
-
-// A folder of its own for one input's files, removed afterwards.
-struct WorkDir {
-    std::string path;
-    WorkDir()
-    {
-        static const std::string base =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-        path = base + "/kvdb-fuzz-XXXXXX";
-        if (!::mkdtemp(path.data())) std::abort();
-    }
-    ~WorkDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-};
-
-void writeFile(const std::string& path, const char* data, std::size_t n)
-{
-    std::filesystem::remove(path);
-    if (n == 0) {
-        if (FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
-        return;
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (std::fwrite(data, 1, n, f) != n) std::abort();
-    std::fclose(f);
-}
 
 void exercise(const std::string& base, bool useIndex, bool write)
 {
@@ -127,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dbfLen = std::min(dbfLen, restLen);
     dbtLen = std::min(dbtLen, restLen - dbfLen);
     std::string ntx(rest + dbfLen + dbtLen, restLen - dbfLen - dbtLen);
-    if (flags & 1) repairChecksums(ntx);
+    if (flags & 1) fuzz::repairChecksums(ntx);
 
-    WorkDir dir;
+    fuzz::WorkDir dir;
     const std::string base = dir.path + "/t";
-    writeFile(base + ".dbf", rest, dbfLen);
-    writeFile(base + ".dbt", rest + dbfLen, dbtLen);
-    writeFile(base + ".ntx", ntx.data(), ntx.size());
+    fuzz::writeFile(base + ".dbf", std::string_view(rest, dbfLen));
+    fuzz::writeFile(base + ".dbt", std::string_view(rest + dbfLen, dbtLen));
+    fuzz::writeFile(base + ".ntx", ntx);
     try {
         exercise(base, flags & 2, flags & 4);
     } catch (const rt::RuntimeError&) {

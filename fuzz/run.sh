@@ -1,33 +1,124 @@
 #!/usr/bin/env bash
-# Builds the table engine's fuzz target with clang 14 (libFuzzer, ASan, UBSan)
-# and runs it for a bounded time, starting from seeds that the engine makes.
-#   fuzz/run.sh [SECONDS]      default 60
-# Environment: FUZZ_BUILD_DIR (default build-fuzz), CXX_FUZZ (default clang++-14).
-# Exits non-zero when the fuzzer finds a crash, a leak, a hang or an exception
-# other than rt::RuntimeError; the input is left in the build folder (crash-*,
-# leak-*, timeout-*) and can be replayed with: build-fuzz/db_fuzz FILE
+# Builds the fuzz targets with clang 14 (libFuzzer, ASan with its leak check,
+# UBSan) and runs each for a bounded time, starting from seeds that the
+# runtime makes. The targets:
+#   db        tables with their memo files and indexes, through the table functions
+#   dbparts   memo and index files on their own, and index changes against a model
+#   bin2var   Bin2Var and Var2Bin
+#   kvlang    the caption header reader
+#   image     BMP, JPEG, PNG, GIF and ICO decoding
+#   registry  the registry store file reader
+#
+#   fuzz/run.sh [SECONDS] [TARGET...]   SECONDS for each target (default 60); every target when none is named
+# Environment: FUZZ_BUILD_DIR (default build-fuzz), CXX_FUZZ (default clang++-14),
+# FUZZ_JOBS (how many targets run at once, default 1; their output then goes to <target>.log),
+# FUZZ_BUILD_JOBS (compilers at once, default one per core).
+# Exits non-zero when a fuzzer finds a crash, a leak, a hang or a broken check;
+# the input is left in the build folder as <target>-crash-*, -leak-*, -timeout-*
+# and is replayed with: build-fuzz/<target>_fuzz FILE. The corpora in
+# build-fuzz/<target>-corpus grow from run to run.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(db dbparts bin2var kvlang image registry)
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 cxx="${CXX_FUZZ:-clang++-14}"
-mkdir -p "$build/obj" "$build/corpus"
+jobs="${FUZZ_JOBS:-1}"
+build_jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
+obj="$build/obj"
+mkdir -p "$obj"
 
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$root/runtime")
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$root/runtime" -I"$root")
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+read -r -a qt <<<"$(pkg-config --cflags Qt6Gui) -fPIC"
+read -r -a qtlibs <<<"$(pkg-config --libs Qt6Gui)"
+
+# compile [FLAG...] -- SOURCE...: objects named after their sources, up to
+# build_jobs compilers at once.
+compile() {
+  local extra=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do extra+=("$1"); shift; done
+  shift
+  local src
+  for src in "$@"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$build_jobs" ]; do wait -n; done
+    "$cxx" "${flags[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link "${extra[@]}" -c "$src" \
+      -o "$obj/$(basename "$src" .cpp).o" &
+  done
+}
+objects() { for s in "$@"; do printf '%s\n' "$obj/$(basename "$s" .cpp).o"; done; }
 
 echo "building in $build"
-sources=("$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/runtime/sys/*.cpp "$root"/fuzz/db_fuzz.cpp "$root"/fuzz/make_seeds.cpp)
-printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-  'o="$0/obj/$(basename "$1" .cpp).o"; "$2" $3 -fsanitize=fuzzer-no-link -c "$1" -o "$o"' \
-  "$build" {} "$cxx" "${flags[*]} ${sanitize[*]}"
-engine=()
-for s in "$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/runtime/sys/*.cpp; do engine+=("$build/obj/$(basename "$s" .cpp).o"); done
-"$cxx" "${sanitize[@]}" -fsanitize=fuzzer "$build/obj/db_fuzz.o" "${engine[@]}" -o "$build/db_fuzz"
-"$cxx" "${sanitize[@]}" -fsanitize=fuzzer-no-link "$build/obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
-"$build/make_seeds" "$build/corpus"
+engine_src=("$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/runtime/sys/*.cpp)
+compile -- "${engine_src[@]}" "$root/dialogs/KvLang.cpp" "$root/runtime/win/RegistryStore.cpp" \
+  "$root/runtime/win/Registry.cpp" "$root"/fuzz/{db,dbparts,bin2var,kvlang,registry}_fuzz.cpp \
+  "$root/fuzz/make_seeds.cpp" "$root/fuzz/registry_seeds.cpp"
+compile "${qt[@]}" -- "$root/runtime/gra/ImageIO.cpp" "$root/runtime/gra/Resources.cpp" \
+  "$root/fuzz/image_fuzz.cpp" "$root/fuzz/image_seeds.cpp"
+while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
 
-cd "$build"
-echo "fuzzing for ${seconds}s"
-./db_fuzz -max_total_time="$seconds" -max_len=200000 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus
+mapfile -t engine < <(objects "${engine_src[@]}")
+link() {  # link NAME OBJECT... : a fuzzer
+  local name=$1
+  shift
+  "$cxx" "${sanitize[@]}" -fsanitize=fuzzer "$@" -o "$build/$name"
+}
+link db_fuzz "$obj/db_fuzz.o" "${engine[@]}"
+link dbparts_fuzz "$obj/dbparts_fuzz.o" "${engine[@]}"
+link bin2var_fuzz "$obj/bin2var_fuzz.o" "${engine[@]}"
+link kvlang_fuzz "$obj/kvlang_fuzz.o" "$obj/KvLang.o" "${engine[@]}"
+link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/Resources.o" "${qtlibs[@]}"
+link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
+"$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
+"$cxx" "${sanitize[@]}" "$obj/image_seeds.o" "${qtlibs[@]}" -o "$build/image_seeds"
+"$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" -o "$build/registry_seeds"
+
+# The seeds, the longest input and the run of one target.
+seeds() {
+  local corpus="$build/$1-corpus"
+  mkdir -p "$corpus"
+  case $1 in
+  db | dbparts | bin2var) "$build/make_seeds" "$1" "$corpus" ;;
+  kvlang) cp "$root/include/KvLang.ch" "$corpus/shipped.ch" ;;
+  image) "$build/image_seeds" "$corpus" ;;
+  registry) "$build/registry_seeds" "$corpus" ;;
+  *) echo "no fuzz target $1" >&2; return 2 ;;
+  esac
+}
+max_len() {
+  case $1 in
+  db) echo 200000 ;;
+  dbparts) echo 12288 ;;
+  bin2var) echo 4096 ;;
+  kvlang) echo 8192 ;;
+  *) echo 65536 ;;
+  esac
+}
+fuzz_one() {
+  echo "fuzzing $1 for ${seconds}s"
+  (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$1-" "$1-corpus")
+}
+
+for t in "${targets[@]}"; do seeds "$t"; done
+status=0
+if [ "$jobs" -le 1 ]; then
+  for t in "${targets[@]}"; do fuzz_one "$t" || { echo "fuzz target $t failed"; status=1; }; done
+else
+  for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    (
+      rc=0
+      fuzz_one "$t" >"$build/$t.log" 2>&1 || rc=$?
+      echo "$rc" >"$build/$t.status"
+    ) &
+  done
+  wait
+  for t in "${targets[@]}"; do
+    if [ "$(cat "$build/$t.status")" = 0 ]; then echo "$t: passed"; else echo "$t: FAILED (see $build/$t.log)"; status=1; fi
+  done
+fi
+exit $status

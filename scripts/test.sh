@@ -40,8 +40,9 @@ sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a
 }
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  sanitized build-asan address || status=1
+# Leak detection is on: a leak of the project's own fails the run.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || status=1
 
 # The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
@@ -49,10 +50,8 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
   sanitized build-tsan thread test_core test_db test_gui test_win test_buttons || status=1
 
 section "fuzz"
-for script in fuzz/*run.sh; do
-  [ -f "$script" ] || continue
-  bash "$script" "${FUZZ_SECONDS:-15}" || status=1
-done
+# Each target briefly (six targets: about 30 s in all); fuzz/long.sh runs them long.
+bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || status=1
 
 section "result"
 [ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs failed"

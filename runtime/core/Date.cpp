@@ -52,7 +52,7 @@ std::string DtoS(Date d)
 
 Date StoD(std::string_view s)
 {
-    if (s.size() < 8) return {};
+    if (s.size() != 8) return {};
     int v[3] = {0, 0, 0};
     const int widths[3] = {4, 2, 2};
     std::size_t pos = 0;
@@ -64,6 +64,15 @@ Date StoD(std::string_view s)
         }
     }
     return DateFromYMD(v[0], v[1], v[2]);
+}
+
+Date AddDays(Date d, long long days)
+{
+    static const long long first = DateFromYMD(1, 1, 1).julian, last = DateFromYMD(9999, 12, 31).julian;
+    if (d.isEmpty() || days < first - last || days > last - first) return {};
+    long long j = d.julian + days;
+    if (j < first || j > last) return {};
+    return {std::int32_t(j)};
 }
 
 }  // namespace rt

@@ -14,7 +14,11 @@ Date DateFromYMD(int year, int month, int day);
 void DateToYMD(Date d, int& year, int& month, int& day);
 // "YYYYMMDD", or eight blanks for the empty date: the form stored in tables.
 std::string DtoS(Date d);
-// The reverse of DtoS; blanks or anything not a valid date give the empty date.
+// The reverse of DtoS: exactly eight characters; blanks, a text of another
+// length or anything not a valid date give the empty date.
 Date StoD(std::string_view s);
+// A date plus (or minus) whole days. The empty date stays empty, as does a
+// result outside the years 1 to 9999.
+Date AddDays(Date d, long long days);
 
 }  // namespace rt

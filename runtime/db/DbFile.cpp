@@ -14,6 +14,7 @@
 #include "db/DbError.h"
 
 #include "sys/Paths.h"
+#include "sys/RegularFile.h"
 
 namespace rt {
 
@@ -45,23 +46,16 @@ std::string findCaseless(const std::filesystem::path& path)
 
 DbFile::DbFile(std::string path, Mode mode) : m_path(std::move(path))
 {
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT; break;
     }
-    do {
-        m_fd = ::open(m_path.c_str(), flags, 0666);
-    } while (m_fd < 0 && errno == EINTR);
+    m_fd = OpenRegularFile(m_path.c_str(), flags, 0666);
+    if (m_fd < 0 && (errno == ENXIO || errno == EISDIR)) dbError(dbcode::Open, "not a regular file", m_path);
     if (m_fd < 0) ioError(mode == Mode::Create ? dbcode::Create : dbcode::Open, "cannot open file", m_path, errno);
     m_writable = mode != Mode::Read;
-    struct stat st {};
-    if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        dbError(dbcode::Open, "not a regular file", m_path);
-    }
 }
 
 DbFile::~DbFile()

@@ -4,11 +4,11 @@
 #include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
+#include <string>
 
 #include "gra/ImageCache.h"
 #include "gra/Resources.h"
+#include "sys/RegularFile.h"
 
 namespace rt {
 
@@ -211,15 +211,21 @@ bool ReadFileBytes(std::string_view path, QByteArray& out)
 {
     out.clear();
     if (path.empty()) return false;
-    std::string p(path);
+    int fd = OpenRegularFile(std::string(path).c_str(), O_RDONLY);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_size <= 0 || st.st_size > kMaxFileBytes) return false;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.resize(qsizetype(st.st_size));
-    in.read(out.data(), st.st_size);
-    out.resize(qsizetype(in.gcount()));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= kMaxFileBytes) {
+        out.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < out.size()) {
+            ssize_t n = ::read(fd, out.data() + got, std::size_t(out.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        out.resize(got);
+    }
+    ::close(fd);
     return !out.isEmpty();
 }
 

@@ -113,8 +113,8 @@ bool InputRouter::blockedByModal(const QObject* receiver)
     if (modal.empty() || !receiver->isWidgetType()) return false;
     const QWidget* win = static_cast<const QWidget*>(receiver)->window();
     if (auto it = popupOwner.constFind(win); it != popupOwner.constEnd() && *it) win = (*it)->window();
-    // Another pop-up (a completer's list) opens only from the window that has the input.
-    else if (win->windowType() == Qt::Popup) return false;
+    // A pop-up of no window (a completer's list) opens only from the window that has the input.
+    else if (win->windowType() == Qt::Popup && !win->parentWidget()) return false;
     for (const QWidget* w = win; w; w = w->parentWidget())
         if (w == modal.back()) return false;
     return true;

@@ -69,15 +69,20 @@ public:
             const Array* a = v.array().get();
             auto seen = ids.find(a);
             if (seen != ids.end()) {
-                out += 'R';
-                writeLE(out, seen->second, 4);
+                if (seen->second.open) {  // holds itself: Bin2Var would make a value never freed
+                    out += 'U';
+                } else {
+                    out += 'R';
+                    writeLE(out, seen->second.id, 4);
+                }
                 break;
             }
-            std::uint32_t id = std::uint32_t(ids.size());
-            ids.emplace(a, id);
+            auto& entry = ids[a];
+            entry.id = std::uint32_t(ids.size() - 1);
             out += 'A';
             writeLE(out, a->size(), 4);
             for (const Value& e : *a) value(e, depth + 1);
+            ids[a].open = false;
             break;
         }
         case Value::Type::Object: {
@@ -92,7 +97,11 @@ public:
     }
 
 private:
-    std::unordered_map<const Array*, std::uint32_t> ids;
+    struct Written {
+        std::uint32_t id = 0;
+        bool open = true;  // its elements are being written
+    };
+    std::unordered_map<const Array*, Written> ids;
 };
 
 class Reader {
@@ -138,14 +147,17 @@ public:
             // Every element takes at least one byte: a count beyond the rest is a lie.
             if (depth >= maxDepth || !count(n) || n > data.size() - pos) return fail();
             auto a = std::make_shared<Array>();
-            arrays.push_back(a);
+            std::size_t id = arrays.size();
+            arrays.push_back(nullptr);  // not yet referable: no array may hold itself
             a->reserve(n);
             for (std::uint32_t i = 0; i < n && ok; ++i) a->push_back(value(depth + 1));
-            return ok ? Value(a) : Value();
+            if (!ok) return {};
+            arrays[id] = a;
+            return Value(a);
         }
         case 'R': {
             std::uint32_t id;
-            if (!count(id) || id >= arrays.size()) return fail();
+            if (!count(id) || id >= arrays.size() || !arrays[id]) return fail();
             return Value(arrays[id]);
         }
         case 'O': {

@@ -12,13 +12,16 @@
 //     'D'    4-byte signed Julian day number, 0 for the empty date
 //     'A'    4-byte element count, then the elements
 //     'R'    4-byte index: the same array as the index-th 'A' written before
-//            (0-based, in writing order), so shared and self-containing arrays
-//            come back with the same sharing
+//            (0-based, in writing order), so shared arrays come back shared;
+//            only a finished array can be referred to. An array that holds
+//            itself (at any depth) is written with NIL in place of the inner
+//            reference: arrays are reference-counted, and a value that holds
+//            itself would never be freed
 //     'O'    an object: 4-byte length and its class name; reads back as NIL
 //     'B'    a code block: nothing follows; reads back as NIL
 // Bin2Var answers NIL for data that no Var2Bin wrote: a wrong header, a cut or
-// overlong text, an unknown type byte, a reference to no earlier array, or
-// arrays nested 1,000 levels deep (Var2Bin writes such arrays as NIL).
+// overlong text, an unknown type byte, a reference to no finished earlier
+// array, or arrays nested 1,000 levels deep (Var2Bin writes such arrays as NIL).
 #pragma once
 
 #include <cstdint>

@@ -169,6 +169,7 @@ struct State {
     std::mutex mutex;
     bool loaded = false;
     std::vector<Drive> table;
+    std::vector<std::string> roots;  // the mount points with links resolved, as the table was made
     char current = 0;
     std::map<char, std::string> folders;  // remembered rest below the mount point, per drive
 };
@@ -193,11 +194,17 @@ std::vector<Drive> normalise(std::vector<Drive> drives)
     return out;
 }
 
+void install(State& s, std::vector<Drive> table)
+{
+    s.roots.clear();
+    for (const Drive& d : table) s.roots.push_back(realPath(d.mountPoint));
+    s.table = std::move(table);
+    s.loaded = true;
+}
+
 void ensureLoaded(State& s)
 {
-    if (s.loaded) return;
-    s.table = normalise(SystemDrives());
-    s.loaded = true;
+    if (!s.loaded) install(s, normalise(SystemDrives()));
 }
 
 const Drive* find(const State& s, char letter)
@@ -351,8 +358,7 @@ void SetDriveTable(std::vector<Drive> drives)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.table = normalise(std::move(drives));
-    s.loaded = true;
+    install(s, normalise(std::move(drives)));
     s.folders.clear();
     if (!find(s, s.current)) s.current = 0;
 }
@@ -362,8 +368,7 @@ void ResetDriveTable()
     auto drives = normalise(SystemDrives());
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.table = std::move(drives);
-    s.loaded = true;
+    install(s, std::move(drives));
     s.folders.clear();
     if (!find(s, s.current)) s.current = 0;
 }
@@ -499,8 +504,8 @@ bool IsDriveRoot(std::string_view nativePath)
     State& s = state();
     std::lock_guard lock(s.mutex);
     ensureLoaded(s);
-    for (const Drive& d : s.table)
-        if (d.mountPoint == p || d.mountPoint == real) return true;
+    for (std::size_t i = 0; i < s.table.size(); ++i)
+        if (s.table[i].mountPoint == p || s.roots[i] == real) return true;
     return false;
 }
 

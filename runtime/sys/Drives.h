@@ -108,7 +108,9 @@ struct DriveLocation {
 std::optional<DriveLocation> LocateNative(std::string_view absoluteNativePath);
 
 // True when the native path is the mount point of a drive of the table (or
-// "/"): such folders are never deleted by the runtime.
+// "/"), also when either is reached through symbolic links (the mount points
+// are resolved when the table is made): such folders are never deleted by the
+// runtime.
 bool IsDriveRoot(std::string_view nativePath);
 
 }  // namespace rt

@@ -53,40 +53,49 @@ bool File(std::string_view name, std::string_view attributes = {});
 
 // The Windows error code of the last failed file function of this thread (0
 // after success): 2 file not found, 3 path not found, 5 access denied (also
-// for a refused deletion), 17 other device, 19 write-protected, 32 in use, 80
+// for a refused deletion), 8 not enough memory (a file too large to read), 17 other device, 19 write-protected, 32 in use, 80
 // file exists, 112 disk full, 145 folder not empty, 31 any other failure.
 int FError();
 
-// Erases one file (no wildcards): 0, or -1 with FError set. A folder is
-// refused; a symbolic link is removed itself, never what it points to.
+// Erases one file (no wildcards): 0, or -1 with FError set. A folder and a
+// read-only file (one that Directory shows with "R") are refused (5); a
+// symbolic link is removed itself, never what it points to.
 int FErase(std::string_view name);
 // Renames or moves a file or folder: 0, or -1 with FError set. An existing
 // target is not replaced.
 int FRename(std::string_view from, std::string_view to);
 
+// MemoRead takes files up to this size.
+inline constexpr std::uint64_t kMemoReadLimit = std::uint64_t(256) << 20;
+
 // The whole file's bytes ("" when it cannot be read, FError set); a text
 // file's go through FileText (sys/Text.h). One trailing end-of-file byte
-// (CHR(26)) is dropped.
+// (CHR(26)) is dropped. Only a regular file is read: a fifo or a device is
+// refused (5) without waiting on it, a file larger than kMemoReadLimit too (8).
 std::string MemoRead(std::string_view name);
 // Writes the text as the whole file, atomically: the text goes to a new
 // temporary file in the same folder, which is synced and then renamed over
 // the file, so readers see the old content or the new one, never a part;
 // when anything fails the temporary file is removed, the old file stays as it
 // was and the answer is .F. (FError set). An existing file keeps its
-// permissions; a symbolic link is written through (its target is replaced).
-// No end-of-file byte is added.
+// permissions; a read-only one is not replaced (5); a symbolic link is written
+// through (its target is replaced). No end-of-file byte is added. The
+// temporary files that writers of the same file left when they were killed
+// mid-write are removed first (never one whose writer still runs).
 bool MemoWrit(std::string_view name, std::string_view text);
 
 // Folders: 0 or the Windows error code (also set as FError).
 // DirMake answers 183 when the name exists already.
 int DirMake(std::string_view path);
-// Removes an empty folder; a drive's root is refused (5).
+// Removes an empty folder; a drive's root and the working folder are refused (5).
 int DirRemove(std::string_view path);
 // Removes a folder with everything in it, or a single file. Never a drive's
-// root nor the file-system root (5); symbolic links are removed, never
-// followed; a folder on another file system inside the tree (a mount) stops
-// the removal (17). Stops at the first failure: what was removed stays
-// removed. 0 or the Windows error code.
+// root, the file-system root, the working folder nor a folder that holds it
+// (5); symbolic links are removed, never followed; a mount inside the tree,
+// a bind mount of the same file system included, stops the removal (17), as
+// does a folder that is itself a mount point; a read-only file stops it (5).
+// Stops at the first failure: what was removed stays removed, the rest is
+// untouched. 0 or the Windows error code.
 int DeleteTree(std::string_view path);
 
 }  // namespace rt

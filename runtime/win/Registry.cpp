@@ -1,5 +1,6 @@
 #include "win/Registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <set>
 #include <vector>
 
+#include "sys/RegularFile.h"
 #include "win/RegistryStore.h"
 
 namespace rt {
@@ -29,6 +32,7 @@ namespace {
 
 constexpr const char* kStoreName = "registry.txt";
 constexpr const char* kLockName = "registry.lock";
+constexpr const char* kTempInfix = ".kvtmp-";  // temporary stores: the store's name, this, six letters or digits
 constexpr DWORD kMaxDataSize = 16u << 20;  // keeps the store file a sane size
 // How long a reader trusts the change counter alone: edits made to the store
 // file from outside (by hand, by an older program) are seen after this.
@@ -169,6 +173,7 @@ public:
     std::uint64_t* counter = nullptr;
     std::uint64_t seenCount = 0;
     std::chrono::steady_clock::time_point lastCheck{};
+    bool swept = false;  // the temporary files of dead writers are gone
 
     std::string storeFile() const { return folder + "/" + kStoreName; }
     std::string lockFile() const { return folder + "/" + kLockName; }
@@ -183,7 +188,7 @@ public:
     void mapCounter()
     {
         if (counter || folder.empty() || !makeFolders(folder)) return;
-        int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = openLock();
         if (fd < 0) return;
         struct stat st;
         bool sized = ::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0);
@@ -208,6 +213,7 @@ public:
         counter = nullptr;
         seenCount = 0;
         lastCheck = {};
+        swept = false;
         handles.clear();
         tree = reg::Tree();
         loaded = false;
@@ -232,6 +238,7 @@ public:
         chooseFolder();
         if (memoryOnly) return ERROR_SUCCESS;
         mapCounter();
+        if (!swept) sweep(false);
         const auto now = std::chrono::steady_clock::now();
         const std::uint64_t c = count();
         if (loaded && counter && c == seenCount && now - lastCheck < kRecheck) return ERROR_SUCCESS;
@@ -259,7 +266,7 @@ public:
     // lock when `locked`, else the lock is taken for that).
     LSTATUS readStore(bool locked)
     {
-        int fd = ::open(storeFile().c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = OpenRegularFile(storeFile().c_str(), O_RDONLY);
         if (fd < 0) {
             if (errno == ENOENT) return locked ? ERROR_SUCCESS : startStore();
             int e = errno;
@@ -385,10 +392,14 @@ public:
         id = FileId{};
     }
 
+    // The lock file is never a link: another user's link must not make us
+    // create or lock a file elsewhere.
+    int openLock() const { return ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); }
+
     int takeLock()
     {
         if (!makeFolders(folder)) return -1;
-        int fd = ::open(lockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        int fd = openLock();
         if (fd < 0) return -1;
         while (::flock(fd, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
@@ -406,12 +417,46 @@ public:
         ::close(fd);
     }
 
+    // Temporary store files are written only under the lock, so one found
+    // while the lock is held was left by a writer that died mid-write. Without
+    // `locked` the lock is tried without waiting; when it is busy a later call
+    // sweeps.
+    void sweep(bool locked)
+    {
+        if (folder.empty()) return;
+        int lock = -1;
+        if (!locked) {
+            lock = openLock();
+            if (lock < 0) return;
+            if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+                ::close(lock);
+                return;
+            }
+        }
+        swept = true;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            const std::string prefix = std::string(kStoreName) + kTempInfix;
+            while (dirent* e = ::readdir(dir)) {
+                std::string_view name = e->d_name;
+                if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
+                    !std::all_of(name.begin() + long(prefix.size()), name.end(),
+                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+                    continue;
+                struct stat st;
+                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                    ::unlinkat(::dirfd(dir), e->d_name, 0);
+            }
+            ::closedir(dir);
+        }
+        if (!locked) releaseLock(lock);
+    }
+
     // Writes the tree to a temporary file and renames it over the store;
     // 0 or an errno value.
     int writeStore(const reg::Tree& t, FileId& fid)
     {
         std::string text = reg::Serialize(t);
-        std::string tmp = storeFile() + ".XXXXXX";
+        std::string tmp = storeFile() + kTempInfix + "XXXXXX";
         int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
         if (fd < 0) return errno;
         int e = 0;
@@ -448,6 +493,7 @@ public:
         chooseFolder();
         int lock = takeLock();
         if (lock < 0) return fromErrno(errno);
+        if (!swept) sweep(true);
         LSTATUS r = ERROR_SUCCESS;
         struct stat st;
         if (::stat(storeFile().c_str(), &st) == 0) {

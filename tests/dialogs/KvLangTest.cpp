@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "db/Db.h"
 #include "dialogs/KvLang.h"
 #include "runtime/win/RegistryTestSupport.h"
+#include "support/Hazards.h"
 
 using namespace rt;
 using kv::KvLang;
@@ -190,6 +192,16 @@ TEST_F(KvLangTest, WithoutAHeaderCaptionsAndTableStayAsTheyAre)
     WriteFile(m_dir + "/KvLang.dbf", "not touched");
     KvLang("English");
     EXPECT_EQ(ReadFile(m_dir + "/KvLang.dbf"), "not touched");
+}
+
+TEST_F(KvLangTest, AHeaderThatIsAFifoCountsAsNone)
+{
+    KvLang("English");  // declared
+    PublicSet("CAP_OK", "kept");
+    ASSERT_EQ(::mkfifo((m_dir + "/KvLang.ch").c_str(), 0600), 0);
+    EXPECT_TRUE(hazards::ReturnsWithoutWaitingOn(m_dir + "/KvLang.ch", [] { KvLang("English"); }));
+    EXPECT_EQ(PublicGet("CAP_OK"), Value("kept"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "/KvLang.dbf")) << "no table is made";
 }
 
 // The first declaration makes every caption false. Publics live as long as the

@@ -36,7 +36,7 @@ protected:
         m_dir = FreshFolder(std::filesystem::temp_directory_path());
         ::setenv(kFolderVariable, m_dir.c_str(), 1);
         std::filesystem::current_path(m_dir);
-        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
     }
     void TearDown() override
     {

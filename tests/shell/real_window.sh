@@ -29,8 +29,8 @@ pids+=($!)
 sleep 0.5
 
 export QT_QPA_PLATFORM=xcb
-# A runtime folder of its own: another running copy elsewhere must not end this one.
-export XDG_RUNTIME_DIR=$(mktemp -d)
+# Its runtime folder too: another running copy elsewhere must not end this one.
+export XDG_RUNTIME_DIR=$work
 cd "$work"
 "$demo" &
 app=$!

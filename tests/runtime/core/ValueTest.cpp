@@ -75,7 +75,7 @@ TEST(Date, RoundTripsAndRejectsInvalidDays)
         bool valid;
     } cases[] = {{"20261214", true}, {"20000229", true}, {"19000229", false}, {"20261301", false},
                  {"00010101", true}, {"99991231", true}, {"2026121", false},  {"        ", false},
-                 {"2026a214", false}};
+                 {"2026a214", false}, {"20240229xyz", false}, {"202402291", false}, {"", false}};
     for (const auto& c : cases) {
         rt::Date d = rt::StoD(c.text);
         EXPECT_EQ(!d.isEmpty(), c.valid) << c.text;
@@ -86,4 +86,20 @@ TEST(Date, RoundTripsAndRejectsInvalidDays)
     EXPECT_EQ(rt::DtoS({}), "        ");
     EXPECT_EQ(rt::StoD("20261215").julian - rt::StoD("20261214").julian, 1);
     EXPECT_EQ(rt::StoD("20250101").julian - rt::StoD("20241231").julian, 1);
+}
+
+TEST(Date, AddDaysKeepsTheEmptyDateEmpty)
+{
+    struct Case {
+        const char* from;
+        long long days;
+        const char* to;  // blanks: the empty date
+    } cases[] = {
+        {"20240228", 1, "20240229"},   {"20240229", 1, "20240301"},        {"20250101", -1, "20241231"},
+        {"20261214", 0, "20261214"},   {"20000101", 366, "20010101"},      {"        ", 1, "        "},
+        {"        ", -1, "        "},  {"        ", 0, "        "},        {"00010101", -1, "        "},
+        {"99991231", 1, "        "},   {"20261214", 1LL << 40, "        "}, {"20261214", -(1LL << 40), "        "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::DtoS(rt::AddDays(rt::StoD(c.from), c.days)), c.to) << c.from << " + " << c.days;
 }

@@ -1,5 +1,7 @@
 // Damaged and truncated tables, memo files and indexes give rt::RuntimeError,
 // never a crash, a hang or a silently wrong answer.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -7,6 +9,7 @@
 
 #include "DbTestSupport.h"
 #include "db/DbError.h"
+#include "support/Hazards.h"
 
 using namespace rt;
 using dbtest::field;
@@ -147,6 +150,33 @@ TEST_F(DbCorrupt, DamagedMemoFilesAreErrors)
     std::filesystem::remove("bad.dbt");
     writeFile("bad.dbf", m_dbf);
     EXPECT_THROW(DbUseArea(true, {}, "bad"), RuntimeError);
+}
+
+TEST_F(DbCorrupt, FifosAreErrorsWithoutWaiting)
+{
+    struct Case {
+        const char* fifo;
+        bool readOnly;
+    } cases[] = {{"bad.dbt", true}, {"bad.dbt", false}, {"bad.ntx", true}, {"bad.ntx", false}, {"bad.dbf", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fifo) + (c.readOnly ? " read-only" : " read-write"));
+        writeFile("bad.dbf", m_dbf);
+        writeFile("bad.dbt", m_dbt);
+        writeFile("bad.ntx", m_ntx);
+        std::filesystem::remove(c.fifo);
+        ASSERT_EQ(::mkfifo(c.fifo, 0600), 0);
+        bool refused = false;
+        EXPECT_TRUE(hazards::ReturnsWithoutWaitingOn(c.fifo, [&] {
+            try {
+                DbUseArea(true, {}, "bad", "BAD", false, c.readOnly);
+                DbSetIndex("bad");
+            } catch (const RuntimeError& e) {
+                refused = e.genCode() == dbcode::Open;
+            }
+            DbCloseAll();
+        }));
+        EXPECT_TRUE(refused);
+    }
 }
 
 TEST_F(DbCorrupt, DamagedIndexesAreErrors)

@@ -6,6 +6,7 @@
 
 #include "core/Date.h"
 #include "sys/Binary.h"
+#include "SysTestSupport.h"
 
 using rt::Value;
 
@@ -88,7 +89,7 @@ TEST(Binary, Var2BinRoundTripsEveryValueType)
     }
 }
 
-TEST(Binary, SharedAndSelfContainingArraysKeepTheirShape)
+TEST(Binary, SharedArraysStaySharedAndSelfReferencesAreCut)
 {
     Value shared = Value::list({1, 2});
     Value outer = Value::list({shared, shared, Value::list({1, 2})});
@@ -100,11 +101,21 @@ TEST(Binary, SharedAndSelfContainingArraysKeepTheirShape)
 
     Value self = Value::list({7});
     self.array()->push_back(self);  // contains itself
+    self.array()->push_back(Value::list({self, shared, shared}));
     Value selfBack = rt::Bin2Var(rt::Var2Bin(self));
-    ASSERT_EQ(selfBack.size(), 2u);
-    EXPECT_TRUE(selfBack.at(1) == selfBack);
+    ASSERT_EQ(selfBack.size(), 3u);
+    EXPECT_EQ(selfBack.at(0).number(), 7);
+    EXPECT_TRUE(selfBack.at(1).isNil());  // the reference back is cut
+    Value inner = selfBack.at(2);
+    ASSERT_EQ(inner.size(), 3u);
+    EXPECT_TRUE(inner.at(0).isNil());
+    EXPECT_TRUE(inner.at(1) == inner.at(2));
+    EXPECT_TRUE(same(inner.at(1), shared));
     self.array()->clear();  // break the cycles so nothing leaks
-    selfBack.array()->clear();
+
+    std::weak_ptr<rt::Array> watch = selfBack.array();
+    selfBack = Value();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(Binary, ObjectsAndBlocksComeBackAsNil)
@@ -132,6 +143,7 @@ TEST(Binary, Bin2VarRejectsForeignData)
     std::string header = rt::Var2Bin(Value()).substr(0, 4);
     EXPECT_TRUE(rt::Bin2Var(header + "A" + bytes({0xff, 0xff, 0xff, 0x7f})).isNil());  // a count beyond the data
     EXPECT_TRUE(rt::Bin2Var(header + "R" + bytes({0, 0, 0, 0})).isNil());              // no array to refer to
+    EXPECT_TRUE(rt::Bin2Var(header + "A" + bytes({1, 0, 0, 0}) + "R" + bytes({0, 0, 0, 0})).isNil());  // itself
     EXPECT_TRUE(rt::Bin2Var(header + "L" + bytes({2})).isNil());
     EXPECT_TRUE(rt::Bin2Var(header + "Z").isNil());
 
@@ -150,4 +162,24 @@ TEST(Binary, Bin2VarRejectsForeignData)
     EXPECT_TRUE(cur.isNil());
     std::string bomb = header + std::string(5000, 'A');  // nested arrays with garbage counts
     EXPECT_TRUE(rt::Bin2Var(bomb).isNil());
+}
+
+TEST(Binary, Bin2VarLeavesNothingAllocatedWhateverTheInput)
+{
+    std::string header = rt::Var2Bin(Value()).substr(0, 4);
+    std::string selfRef = header + "A" + bytes({2, 0, 0, 0}) + "N" + std::string(8, '\0') + "R" + bytes({0, 0, 0, 0});
+    std::string deepSelf = header + "A" + bytes({1, 0, 0, 0}) + "A" + bytes({1, 0, 0, 0}) + "R" + bytes({0, 0, 0, 0});
+    Value self = Value::list({"x"});
+    self.array()->push_back(self);
+    std::string written = rt::Var2Bin(Value::list({self, self}));
+    self.array()->clear();
+    const std::string inputs[] = {selfRef, selfRef + "U", deepSelf, written, written + "trailing",
+                                  written.substr(0, written.size() - 1)};
+    for (const std::string& in : inputs) (void)rt::Bin2Var(in);  // first calls may allocate for good
+
+    std::size_t before = systest::AllocatedBytes();
+    for (int i = 0; i < 20000; ++i)
+        for (const std::string& in : inputs) (void)rt::Bin2Var(in);
+    std::size_t after = systest::AllocatedBytes();
+    EXPECT_LT(after, before + 64 * 1024) << "before " << before << ", after " << after;
 }

@@ -2,10 +2,12 @@
 // undone with the working folder, and file helpers.
 #pragma once
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,10 @@
 #include <vector>
 
 #include "sys/Drives.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's runtime has it
+#endif
 
 namespace systest {
 
@@ -72,6 +78,17 @@ inline std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Bytes the process has allocated and not freed (the sanitizer's count in a
+// sanitizer build, where it replaces the allocator).
+inline std::size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return ::mallinfo2().uordblks;
+#endif
 }
 
 inline std::string workingFolder()

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "runtime/win/RegistryTestSupport.h"
+#include "support/Hazards.h"
 #include "win/Registry.h"
 #include "win/RegistryStore.h"
 
@@ -343,6 +345,71 @@ TEST_F(Registry, AStoreFileEditedFromOutsideIsSeenSoon)
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(Query(h, "v"), std::string("by hand\0", 8));
     RegCloseKey(h);
+}
+
+TEST_F(Registry, TemporaryFilesOfDeadWritersGoOnTheNextOpen)
+{
+    HKEY h = Create(HKEY_CURRENT_USER, "Software\\Temp");
+    ASSERT_EQ(SetText(h, "v", "kept"), ERROR_SUCCESS);
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_store.path()))
+            n += e.path().filename().string().rfind("registry.txt.kvtmp-", 0) == 0;
+        return n;
+    };
+    WriteFile(m_store.path() + "/registry.txt.backup", "a file of the user's");
+    auto writeBig = [h] { SetBytes(h, "big", std::string(1 << 20, 'x')); };
+    {
+        hazards::StoppedWriter dead(writeBig, false);
+        ASSERT_EQ(dead.endSignal(), SIGXFSZ);
+    }
+    ASSERT_EQ(temporaries(), 1) << "the killed writer left its temporary file";
+    hazards::StoppedWriter alive(writeBig, true);  // holds the lock while it waits mid-write
+    ASSERT_TRUE(alive.stopped());
+    ASSERT_EQ(temporaries(), 2);
+    RegCloseKey(h);
+
+    RegistryUseFolder(m_store.path());  // as a process that starts now
+    HKEY k = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Temp", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(Query(k, "v"), std::string("kept\0", 5));
+    EXPECT_EQ(temporaries(), 2) << "nothing goes while a writer holds the lock";
+    alive.kill();
+    LSTATUS r = 0;
+    Query(k, "big", &r);
+    EXPECT_EQ(r, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(ReadFile(m_store.path() + "/registry.txt.backup"), "a file of the user's");
+    RegCloseKey(k);
+}
+
+TEST_F(Registry, TheLockFileIsNoLinkAndTheStoreNoFifo)
+{
+    const std::string folder = m_store.path() + "/linked", elsewhere = m_store.path() + "/elsewhere";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (folder + "/registry.lock").c_str()), 0);
+    RegistryUseFolder(folder);
+    testing::internal::CaptureStderr();
+    HKEY h = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+    EXPECT_NE(SetText(h, "x", "y"), ERROR_SUCCESS);
+    RegCloseKey(h);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "nothing is made where the link points";
+
+    RegistryUseFolder(m_store.path());
+    ::unlink(m_store.storeFile().c_str());
+    ASSERT_EQ(::mkfifo(m_store.storeFile().c_str(), 0600), 0);
+    LSTATUS r = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(hazards::ReturnsWithoutWaitingOn(m_store.storeFile(), [&] {
+        HKEY k = 0;
+        r = RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_READ, &k);
+        RegCloseKey(k);
+    }));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, ERROR_SUCCESS) << "the defaults, in memory";
+    EXPECT_NE(err.find("memory only"), std::string::npos) << err;
 }
 
 TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
