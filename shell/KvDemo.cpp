@@ -5,6 +5,7 @@
 #include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
 #include "files/KvGoodies.h"
+#include "files/KvPrintScreen.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "sys/Drives.h"
@@ -45,6 +46,8 @@ void AppSys()
     auto da = dlg->drawingArea();
     da->bitmap = kv::KvStretchImage(BITMAP_SKY, ToValue(da->currentSize()));
     dlg->menuBar();
+    // A picture copied to the clipboard is printed; the thread ends with the program.
+    std::make_shared<kv::KvPrintScreen>()->start();
 
     SetAppWindow(dlg);
     SetAppFocus(dlg);
