@@ -21,6 +21,7 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_R
   -DKV_WERROR=ON >/dev/null
 cmake --build build-test
 section "tests"
+# CupsQueue.Start starts a CUPS daemon of the run's own with a queue that writes PDF files.
 ctest --test-dir build-test -j "$jobs" --timeout 300 || status=1
 
 sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a sanitizer build
