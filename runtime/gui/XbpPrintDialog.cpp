@@ -1,5 +1,7 @@
 #include "gui/XbpPrintDialog.h"
 
+#include <algorithm>
+
 #include "gui/SystemDialogs.h"
 
 namespace rt {
@@ -32,7 +34,10 @@ PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
     r.toPage = pageRange[1];
 
     DialogAnswer a = ShowSystemDialog(r);
-    if (!a.accepted || !result->create(a.printer.empty() ? r.printer : a.printer)) return nullptr;
+    // A printer the dialog names that is not ours to list (the system dialog
+    // over printers that write PDF files) leaves the preselected one.
+    const bool listed = std::find(r.printers.begin(), r.printers.end(), a.printer) != r.printers.end();
+    if (!a.accepted || !result->create(listed ? a.printer : r.printer)) return nullptr;
     printRange = a.printRange ? a.printRange : printRange;
     printToFile = a.printToFile;
     collate = a.collate;
