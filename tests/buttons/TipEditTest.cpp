@@ -33,7 +33,7 @@ std::vector<std::pair<std::string, std::string>> ShapelibRows()
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     for (int waited = 0; !done(); waited += 10) {
-        if (waited >= timeoutMs) return false;
+        if (waited >= timeoutMs * kvtest::WaitScale()) return false;
         kvtest::PumpNative(10);
     }
     return true;

@@ -17,7 +17,18 @@
 
 namespace kvtest {
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+int WaitScale()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+
+namespace {
+
+bool RunFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
@@ -33,9 +44,16 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+}  // namespace
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return RunFor(done, timeoutMs * WaitScale());
+}
+
 void DispatchFor(int ms)
 {
-    RunUntil([] { return false; }, ms);
+    RunFor([] { return false; }, ms);
     // Then whatever is still queued: slow builds (sanitizers) must not lose input.
     rt::Value mp1, mp2;
     rt::PartRef target;

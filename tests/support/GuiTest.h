@@ -11,7 +11,10 @@
 
 namespace kvtest {
 
-// Takes and dispatches events until `done` holds or `timeoutMs` passes; answers `done()`.
+// How much longer a wait for something to happen may take: sanitizer builds run
+// several times slower, and a loaded machine more so.
+int WaitScale();
+// Takes and dispatches events until `done` holds or `timeoutMs` (times WaitScale) passes; answers `done()`.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 // Takes and dispatches every event that arrives within `ms` milliseconds, then
 // every event still queued.
