@@ -32,12 +32,15 @@ protected:
         }
         Listing::TearDown();
     }
+    // Starts the thread with a picture on the clipboard, and waits until the
+    // thread has thrown it away: then it looks at the clipboard.
     void start(int clearWait)
     {
+        put(picture(40, 40, qRgb(0, 0, 255)));
         m_thread = std::make_shared<kv::KvPrintScreen>();
         m_thread->nClearWait = clearWait;
         m_thread->start();
-        ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->threadID() != 0; }));
+        ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }));
     }
     // Puts a picture or a text on the clipboard as another program would.
     void put(const Value& data)
@@ -101,11 +104,11 @@ Box RedBox(const std::string& pdf)
 
 TEST_F(PrintScreen, APictureIsPrintedAndTheClipboardEmptiedAfterwards)
 {
-    put(picture(40, 40, qRgb(0, 0, 255)));
     ScriptedDialogs dialogs({Printer()});
     start(30);
-    // A picture there at the start is thrown away unprinted.
-    EXPECT_TRUE(kvtest::RunUntil([&] { return empty(); }));
+    kvtest::DispatchFor(100);
+    EXPECT_FALSE(std::filesystem::exists(job(1))) << "a picture there at the start is thrown away unprinted";
+    EXPECT_TRUE(dialogs.requests().empty());
     put("some text");
     kvtest::DispatchFor(100);
     EXPECT_EQ(formats(), Value("some text")) << "text is not touched";
