@@ -182,13 +182,11 @@ std::array<int, 6> XbpPrinter::paperSize() const
 {
     if (!m_d->printer) return {};
     QPageLayout layout = m_d->printer->pageLayout();
-    QRectF full = layout.fullRect(QPageLayout::Millimeter);
-    QMarginsF m = layout.minimumMargins();
-    // Margins come in the layout's own unit.
-    double toMm = layout.units() == QPageLayout::Point ? 25.4 / 72 : 1;
-    int w = Tenths(full.width()), h = Tenths(full.height());
-    return {w, h, Tenths(m.left() * toMm), Tenths(m.bottom() * toMm), w - Tenths(m.right() * toMm),
-            h - Tenths(m.top() * toMm)};
+    layout.setUnits(QPageLayout::Millimeter);
+    const QRectF full = layout.fullRect();
+    const QMarginsF m = layout.minimumMargins();
+    const int w = Tenths(full.width()), h = Tenths(full.height());
+    return {w, h, Tenths(m.left()), Tenths(m.bottom()), w - Tenths(m.right()), h - Tenths(m.top())};
 }
 
 void XbpPrinter::setNumCopies(int copies) { m_d->copies = std::max(1, copies); }
