@@ -1,7 +1,9 @@
 #include "gui/App.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStyleFactory>
+#include <QWindow>
 #include <QThread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +133,25 @@ void MsgBox(const std::string& text, const std::string& title)
         if (target) target->handleEvent(n, mp1, mp2);
     }
     if (focus) SetAppFocus(focus);
+}
+
+void UpdateScreen()
+{
+    detail::OnGui([] {
+        const auto unexposed = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed()) return true;
+            return false;
+        };
+        // A window manager may take a moment to map a new window; do not wait for ever.
+        QElapsedTimer waited;
+        waited.start();
+        while (unexposed() && waited.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void detail::RunOnGuiThread(const std::function<void()>& f) { RunOnGui(f); }

@@ -25,6 +25,11 @@ PartRef SetAppFocus(const PartRef& part);  // answers the previous focus
 // A modal message box with an OK button; its own loop runs until it closes.
 void MsgBox(const std::string& text, const std::string& title = "");
 
+// Brings the windows to the screen as they stand now (windows just shown
+// appear, pending paints are drawn), for a caller about to block the GUI
+// thread. Input stays queued and no callback runs.
+void UpdateScreen();
+
 // Runs f on the GUI thread and waits for it; on the GUI thread it runs at once.
 void RunOnGui(const std::function<void()>& f);
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -259,10 +260,19 @@ long long EventsTaken(int threadId)
     return q ? q->taken() : 0;
 }
 
+namespace {
+std::atomic<double> g_timeScale{1.0};
+}
+
 void Sleep(int hundredths)
 {
-    if (hundredths > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hundredths * 10));
+    if (hundredths > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(hundredths * 10.0 * TimeScale()));
 }
+
+void SetTimeScale(double scale) { g_timeScale = scale > 0 ? scale : 1.0; }
+
+double TimeScale() { return g_timeScale; }
 
 void QUIT()
 {

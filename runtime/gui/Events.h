@@ -30,6 +30,10 @@ int ThreadID();
 
 // Suspends the calling thread n hundredths of a second; nothing is processed meanwhile.
 void Sleep(int hundredths);
+// Every Sleep lasts its time times the scale (1 unless set): tests run long
+// waits faster and still measure them. Safe from any thread.
+void SetTimeScale(double scale);
+double TimeScale();
 
 // Ends the process and all its threads at once.
 [[noreturn]] void QUIT();

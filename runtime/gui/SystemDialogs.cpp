@@ -1,12 +1,15 @@
 #include "gui/SystemDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <cmath>
 #include <mutex>
 
@@ -56,14 +59,15 @@ void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
         break;
+    case DialogKind::Color:
+    case DialogKind::Print:
+    case DialogKind::Font:
+        return;  // not file dialogs
     case DialogKind::FileOpen:
         dlg.setFileMode(r.multiSelect     ? QFileDialog::ExistingFiles
                         : r.fileMustExist ? QFileDialog::ExistingFile
                                           : QFileDialog::AnyFile);
         break;
-    case DialogKind::Print:
-    case DialogKind::Font:
-        return;  // not file dialogs
     }
     QStringList filters;
     for (const FileFilter& f : r.filters)
@@ -177,8 +181,65 @@ DialogAnswer showFont(const DialogRequest& r)
     return a;
 }
 
+QColor qtColor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+ColorRef colorRef(const QColor& c) { return ColorRef(c.red()) | ColorRef(c.green()) << 8 | ColorRef(c.blue()) << 16; }
+
+// Qt's colour dialog always shows the part that defines custom colours (the
+// picker, the luminance bar, the value fields and "Add to Custom Colors").
+// Closed, that part waits behind a button that opens it, or that is disabled
+// when it may not be opened.
+void closeCustomPart(QColorDialog& dlg, bool mayOpen)
+{
+    QList<QWidget*> part;
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        const QByteArray cls = w->metaObject()->className();
+        if (cls.endsWith("QColorPicker") || cls.endsWith("QColorLuminancePicker") || cls.endsWith("QColorShower"))
+            part << w;
+        else if (auto* b = qobject_cast<QPushButton*>(w); b && b->text().contains(QLatin1String("Custom")))
+            part << w;
+    }
+    auto* buttons = dlg.findChild<QDialogButtonBox*>();
+    if (part.isEmpty() || !buttons) return;
+    for (QWidget* w : part) w->hide();
+    auto* open = buttons->addButton(QStringLiteral("&Define Custom Colors >>"), QDialogButtonBox::ActionRole);
+    open->setObjectName(QStringLiteral("defineCustomColors"));
+    open->setEnabled(mayOpen);
+    QObject::connect(open, &QPushButton::clicked, &dlg, [part, open] {
+        for (QWidget* w : part) w->show();
+        open->setEnabled(false);
+    });
+    dlg.adjustSize();
+}
+
+// Custom colours go in two rows of eight, box by box along each row; Qt
+// numbers its boxes down the columns.
+int qtCustomIndex(int box) { return box % 8 * 2 + box / 8; }
+
+DialogAnswer showColor(const DialogRequest& r)
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(qtCustomIndex(i), qtColor(r.customColors[std::size_t(i)]));
+    QColorDialog dlg(ownerWindow(r.owner));
+    dlg.setOption(QColorDialog::DontUseNativeDialog);
+    dlg.setCurrentColor(qtColor(r.color));
+    if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    if (r.customPart != 1) closeCustomPart(dlg, r.customPart != -1);
+    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    detail::PushModalWindow(&dlg);
+    const KeepInFront keep(&dlg);
+    const bool chosen = dlg.exec() == QDialog::Accepted;
+    detail::RemoveModalWindow(&dlg);
+    DialogAnswer a;
+    a.accepted = chosen;
+    a.color = chosen ? colorRef(dlg.selectedColor()) : r.color;
+    for (int i = 0; i < 16; ++i) a.customColors[std::size_t(i)] = colorRef(QColorDialog::customColor(qtCustomIndex(i)));
+    return a;
+}
+
 DialogAnswer showReal(const DialogRequest& r)
 {
+    if (r.kind == DialogKind::Color) return showColor(r);
     if (r.kind == DialogKind::Print) return showPrint(r);
     if (r.kind == DialogKind::Font) return showFont(r);
     FileDialog dlg(ownerWindow(r.owner), r.pathMustExist && r.kind != DialogKind::Folder);

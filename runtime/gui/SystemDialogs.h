@@ -1,5 +1,5 @@
 // The one door through which the runtime shows the system's own dialogs
-// (open, save, folder browser; colour, font and print dialogs join here).
+// (open, save, folder browser, colour, font and print).
 //
 // A request says what the caller asks for; the answer is what the user chose.
 // By default the real dialog is shown on the GUI thread, modal to its owner
@@ -8,6 +8,8 @@
 // its place: tests script the user's answers that way.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +18,11 @@
 
 namespace rt {
 
-enum class DialogKind { FileOpen, FileSave, Folder, Print, Font };
+enum class DialogKind { FileOpen, FileSave, Folder, Color, Print, Font };
+
+// Colours as Windows keeps them: 0x00BBGGRR.
+using ColorRef = std::uint32_t;
+using CustomColors = std::array<ColorRef, 16>;
 
 struct FileFilter {
     std::string description;
@@ -35,6 +41,12 @@ struct DialogRequest {
     bool fileMustExist = false;
     bool pathMustExist = false;
     bool editBox = true;  // folder browser: a field to type a name in
+    // Colour dialog: the colour it starts on, its 16 custom colours, and
+    // whether the part to define custom colours is open (1), closed (0) or
+    // cannot be opened (-1).
+    ColorRef color = 0;
+    CustomColors customColors{};
+    int customPart = 0;
 
     // Print dialog (XbpPrintDialog): the printers to choose from, the one
     // preselected, and what the dialog offers and starts with.
@@ -65,12 +77,24 @@ struct DialogAnswer {
     std::string font;
     bool underScore = false, strikeOut = false;
 
+    // Colour dialog: the colour chosen and the custom colours as the user left them.
+    ColorRef color = 0;
+    CustomColors customColors{};
+
     static DialogAnswer cancel() { return {}; }
     static DialogAnswer choose(std::vector<std::string> p)
     {
         DialogAnswer a;
         a.accepted = true;
         a.paths = std::move(p);
+        return a;
+    }
+    static DialogAnswer chooseColor(ColorRef c, const CustomColors& custom)
+    {
+        DialogAnswer a;
+        a.accepted = true;
+        a.color = c;
+        a.customColors = custom;
         return a;
     }
 };

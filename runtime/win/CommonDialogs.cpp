@@ -1,5 +1,6 @@
 #include "win/CommonDialogs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -83,6 +84,22 @@ PIDLIST g_nextItem = 0x1000;
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return fileDialog(ofn, DialogKind::FileOpen); }
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return fileDialog(ofn, DialogKind::FileSave); }
+
+BOOL ChooseColorA(CHOOSECOLORA* cc)
+{
+    if (!cc || !cc->lpCustColors) return 0;
+    DialogRequest r;
+    r.kind = DialogKind::Color;
+    r.owner = PartOfHandle(cc->hwndOwner);
+    r.color = (cc->Flags & CC_RGBINIT) ? cc->rgbResult & 0xFFFFFF : 0;
+    std::copy(cc->lpCustColors, cc->lpCustColors + 16, r.customColors.begin());
+    r.customPart = (cc->Flags & CC_PREVENTFULLOPEN) ? -1 : (cc->Flags & CC_FULLOPEN) ? 1 : 0;
+    const DialogAnswer a = ShowSystemDialog(r);
+    if (!a.accepted) return 0;
+    cc->rgbResult = a.color;
+    std::copy(a.customColors.begin(), a.customColors.end(), cc->lpCustColors);
+    return 1;
+}
 
 PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
 {

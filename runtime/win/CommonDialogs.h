@@ -1,4 +1,4 @@
-// The open and save dialogs (COMDLG32) and the folder browser (SHELL32) the
+// The open, save and colour dialogs (COMDLG32) and the folder browser (SHELL32) the
 // library calls, shown through the runtime's system dialogs
 // (gui/SystemDialogs.h) and answered in the Windows buffers, with virtual
 // Windows paths (sys/Paths.h).
@@ -65,6 +65,27 @@ struct BROWSEINFOA {
     std::intptr_t lParam = 0;
     int iImage = 0;
 };
+
+inline constexpr DWORD CC_RGBINIT = 0x1;
+inline constexpr DWORD CC_FULLOPEN = 0x2;
+inline constexpr DWORD CC_PREVENTFULLOPEN = 0x4;
+inline constexpr DWORD CC_SOLIDCOLOR = 0x80;
+
+struct CHOOSECOLORA {
+    DWORD lStructSize = 0;
+    HWND hwndOwner = 0;
+    std::intptr_t hInstance = 0;
+    DWORD rgbResult = 0;          // 0x00BBGGRR: the start colour with CC_RGBINIT, then the one chosen
+    DWORD* lpCustColors = nullptr;  // the 16 custom colours, shown and written back
+    DWORD Flags = 0;
+    std::intptr_t lCustData = 0;
+    void* lpfnHook = nullptr;
+    const char* lpTemplateName = nullptr;
+};
+
+// 1 when a colour was chosen: rgbResult and the custom colours hold what the
+// user left. Cancel: 0, both untouched. Without custom colours: 0.
+BOOL ChooseColorA(CHOOSECOLORA* cc);
 
 // An item list: a handle to the chosen item, 0 on cancel.
 using PIDLIST = std::intptr_t;

@@ -1,0 +1,68 @@
+#include "dialogs/KvDebug.h"
+
+#include <memory>
+
+#include "Kv.h"
+#include "buttons/KvPushButton.h"
+#include "controls/KvStatic.h"
+#include "core/Error.h"
+#include "dialogs/KvDialog.h"
+#include "gui/App.h"
+#include "gui/XbpSpinButton.h"
+
+namespace kv {
+
+using rt::PartRef;
+using rt::Point;
+using rt::Size;
+using rt::Value;
+
+void KvDebug()
+{
+    if (!rt::PublicExists(KV_DEBUG)) throw rt::RuntimeError("BASE", 1003, "Variable does not exist", KV_DEBUG);
+    const PartRef app = rt::SetAppWindow();
+    Point aPos;
+    if (app) {
+        const Point p = app->currentPos();
+        const Size s = app->currentSize();
+        aPos = {p.x + s.w - 152, p.y + s.h - 72};
+    }
+    auto box = KvDialog({}, {}, aPos, Size{150, 70}, {}, false, "", true, false, false, 9);
+    const PartRef da = box->drawingArea();
+    da->setColorBG(GRA_CLR_RED);
+
+    auto label = KvStatic::New();
+    label->caption = "Debug Level:";
+    label->autoSize = true;
+    label->create(da, {}, Point{10, 37}, Size{50, 20},
+                  {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
+
+    auto level = std::make_shared<rt::XbpSpinButton>();
+    level->create(da, {}, Point{100, 37}, Size{35, 20}, {{XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
+    level->setNumLimits(0, 10);
+    level->setData(rt::PublicGet(KV_DEBUG));
+
+    auto done = KvPushButton::New();
+    done->caption = "Done";
+    std::weak_ptr<rt::XbpDialog> weakBox = box;
+    done->activate = [weakBox](const Value&, const Value&, rt::XbpWindow*) {
+        if (auto b = weakBox.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, b);
+    };
+    done->create(da, {}, Point{10, 5}, Size{70, 24},
+                 {{XBP_PP_BGCLR, GRA_CLR_PALEGRAY}, {XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
+
+    // The level is read as the close arrives, before the box and its spin button are destroyed.
+    auto chosen = std::make_shared<int>(level->getData());
+    std::weak_ptr<rt::XbpSpinButton> weakLevel = level;
+    box->close = [closeBox = box->close, weakLevel, chosen](const Value& mp1, const Value& mp2, rt::XbpWindow* self) {
+        if (auto l = weakLevel.lock(); l && l->status() == XBP_STAT_CREATE) *chosen = l->getData();
+        if (closeBox) closeBox(mp1, mp2, self);
+    };
+
+    box->show();
+    rt::SetAppFocus(done);
+    KvModalLoop();
+    rt::PublicSet(KV_DEBUG, *chosen);
+}
+
+}  // namespace kv

@@ -1,0 +1,22 @@
+// Our reader of RIFF WAVE files: PCM samples and their format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// PCM samples of a WAVE file: interleaved, little-endian, as in the file.
+struct WavSound {
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;  // 8 (unsigned), 16, 24 or 32 (signed)
+    std::string data;
+};
+// Reads RIFF WAVE bytes; nothing for anything else (compressed formats, a
+// missing or cut format chunk, a chunk longer than the file). A data chunk
+// cut short gives the whole frames that are there.
+std::optional<WavSound> ReadWav(std::string_view bytes);
+
+}  // namespace rt

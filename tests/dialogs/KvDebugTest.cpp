@@ -1,0 +1,92 @@
+// The debug-level dialog: where it opens, what it shows, and what Done and Esc keep.
+#include "KvMsgBoxTestSupport.h"
+
+#include "core/Error.h"
+#include "dialogs/KvDebug.h"
+#include "gui/XbpSpinButton.h"
+
+using namespace rt;
+using boxtest::BoxTest;
+using boxtest::BoxView;
+
+namespace {
+
+std::shared_ptr<XbpSpinButton> SpinOf(const BoxView& v)
+{
+    for (const PartRef& c : v.da->childList())
+        if (auto s = std::dynamic_pointer_cast<XbpSpinButton>(c)) return s;
+    return nullptr;
+}
+
+class Debug : public BoxTest {};
+
+}  // namespace
+
+TEST_F(Debug, OpensInTheTopRightCornerWithTheLevelAndDoneFocused)
+{
+    PublicSet("Kv_Debug", 4);
+    m_app->setPos({40, 30});
+    m_app->setSize({700, 500});
+    bool looked = false;
+    Inside([&](const BoxView& v) {
+        looked = true;
+        ASSERT_TRUE(v.dlg);
+        EXPECT_EQ(v.dlg->currentPos(), (Point{40 + 700 - 152, 30 + 500 - 72}));
+        EXPECT_EQ(v.dlg->currentSize(), (Size{150, 70}));
+        EXPECT_FALSE(v.dlg->titleBar);
+        EXPECT_EQ(v.dlg->border, 9);
+        EXPECT_EQ(v.dlg->modalState(), XBP_DISP_APPMODAL);
+        EXPECT_EQ(kvtest::Pixel(v.da, 140, 30), ColorRgb(GRA_CLR_RED));
+        ASSERT_EQ(v.Captions(), std::vector<std::string>{"Done"});
+        EXPECT_EQ(v.FocusIndex(), 0);
+        EXPECT_EQ(v.buttons[0]->currentPos(), (Point{10, 5}));
+        ASSERT_TRUE(v.text);
+        EXPECT_EQ(v.text->caption.text(), "Debug Level:");
+        EXPECT_EQ(v.text->nColorFG.toInt(), GRA_CLR_WHITE);
+        auto spin = SpinOf(v);
+        ASSERT_TRUE(spin);
+        EXPECT_EQ(spin->currentPos(), (Point{100, 37}));
+        EXPECT_EQ(spin->getData(), 4);
+        EXPECT_EQ(spin->minimum(), 0);
+        EXPECT_EQ(spin->maximum(), 10);
+    }, [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    kv::KvDebug();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(PublicGet("Kv_Debug").number(), 4);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+}
+
+TEST_F(Debug, DoneAndEscKeepTheLevelLeftInTheSpinButton)
+{
+    struct Case {
+        int start, ups;
+        bool esc;
+        int level;
+    } cases[] = {
+        {0, 0, false, 0}, {0, 0, true, 0}, {3, 2, false, 5}, {3, 2, true, 5}, {9, 4, false, 10}, {10, 0, true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + (c.esc ? " Esc" : " Done"));
+        PublicSet("Kv_Debug", c.start);
+        Inside([&] {
+            BoxView v = boxtest::Look();
+            auto spin = SpinOf(v);
+            ASSERT_TRUE(spin);
+            for (int i = 0; i < c.ups; ++i) kvtest::SendKey(KEY_UP, spin);
+            if (c.esc) kvtest::SendKey(KEY_ESC, spin);  // from the spin button up to the box
+            else boxtest::ClickButton(v.buttons[0]);
+        });
+        kv::KvDebug();
+        EXPECT_EQ(PublicGet("Kv_Debug").number(), c.level);
+        EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+    }
+}
+
+TEST_F(Debug, WithoutTheLevelVariableNoBoxIsMade)
+{
+    // Every other test of the program sets it; a fresh program has none until its start-up makes it.
+    if (PublicExists("Kv_Debug")) GTEST_SKIP() << "Kv_Debug exists in this process";
+    const auto before = AppDesktop()->childList();
+    EXPECT_THROW(kv::KvDebug(), RuntimeError);
+    EXPECT_EQ(AppDesktop()->childList(), before);
+}
