@@ -48,7 +48,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tes
 # The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons || status=1
+  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons test_files || status=1
 
 section "fuzz"
 # Each target briefly (six targets: about 30 s in all); fuzz/long.sh runs them long.
