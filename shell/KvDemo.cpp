@@ -1,6 +1,7 @@
 #include "shell/KvDemo.h"
 
 #include "Kv.h"
+#include "buttons/KvPbMenuBar.h"
 #include "buttons/KvToolHelp.h"
 #include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
@@ -62,12 +63,49 @@ bool MainLoopRules(int nEvent, int key)
     return nEvent != EVENT_CLOSE;
 }
 
+std::shared_ptr<kv::KvPbMenuBar> BuildMenuBar(const PartRef& window)
+{
+    auto oPbMenu = kv::KvPbMenuBar::New();
+    oPbMenu->nHeight = 48;
+    oPbMenu->lDefaults = true;
+    oPbMenu->tabstop = false;
+    oPbMenu->create();
+    const Value bar(oPbMenu);
+    auto pair = [](int a, int b) { return Value::list({a, b}); };
+    // The directory selector page opens here first once the pages are in the program.
+    oPbMenu->addItem("KVPB",
+                     Value::list({bar, {}, pair(3, 3), pair(85, 42), {}, {}, KV_FLYOVER,
+                                  Value::list({std::string("Directory\rSelector"), pair(35, 5), pair(50, 30), ""}),
+                                  Value::list({BITMAP_TREE, pair(5, 5), pair(23, 30), 1})}),
+                     Value(Block([](const Array&) {
+                         SetAppWindow()->show();
+                         return Value();
+                     })));
+    for (const auto& [y, text] : {std::pair{24, "This is a Korvane Pushbutton MenuBar"},
+                                  std::pair{9, "It can be Recessed (default) , Raised, or Flat"}})
+        oPbMenu->addItem("TXT", Value::list({bar, {}, pair(140, y), pair(250, 15), {}, {},
+                                             Value::list({text, {}, "9.Arial Bold"})}));
+
+    // The window's height is fixed: in practice the bar follows its width.
+    window->resize = [weak = std::weak_ptr<kv::KvPbMenuBar>(oPbMenu)](const Value& oldSize, const Value& newSize,
+                                                                       XbpWindow*) {
+        auto bar = weak.lock();
+        Size before, after;
+        if (!bar || !SizeFrom(oldSize, before) || !SizeFrom(newSize, after)) return;
+        const Point at = bar->currentPos();
+        bar->setPos({at.x, at.y + after.h - before.h});
+        bar->setSize({after.w - 8, bar->nHeight});
+    };
+    return oPbMenu;
+}
+
 void Main()
 {
     PublicSet("cStartPath", CurDrive() + ":\\" + CurDir() + "\\");
     kv::KvLang("English");
     Set(_SET_DATEFORMAT, "");
     PartRef window = SetAppWindow();
+    BuildMenuBar(window);
     SetAppFocus(window);
     window->show();
     // Tips live in KTOOL.DBF in the current folder; the thread runs until the process ends.

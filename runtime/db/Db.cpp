@@ -161,19 +161,22 @@ void DbCloseAll()
     for (auto& [no, area] : all) area.table->close();
 }
 
-void DbCreateExtStruct(std::string_view file)
+void DbCreateExtStruct(std::string_view file, bool newFile)
 {
     std::string path = DbFileName(file, ".dbf");
-    Table::create(path, Table::structure(Value::list({
-                            Value::list({"FIELD_NAME", "C", 10, 0}),
-                            Value::list({"FIELD_TYPE", "C", 1, 0}),
-                            Value::list({"FIELD_LEN", "N", 5, 0}),
-                            Value::list({"FIELD_DEC", "N", 4, 0}),
-                        })));
+    Table::create(path,
+                  Table::structure(Value::list({
+                      Value::list({"FIELD_NAME", "C", 10, 0}),
+                      Value::list({"FIELD_TYPE", "C", 1, 0}),
+                      Value::list({"FIELD_LEN", "N", 5, 0}),
+                      Value::list({"FIELD_DEC", "N", 4, 0}),
+                  })),
+                  newFile);
     openHere(path, file, {}, false, false);
 }
 
-void DbCreateFrom(std::string_view file, std::string_view fromFile, bool newArea, std::string_view alias)
+void DbCreateFrom(std::string_view file, std::string_view fromFile, bool newArea, std::string_view alias,
+                  bool newFile)
 {
     Array fields;
     {
@@ -186,7 +189,7 @@ void DbCreateFrom(std::string_view file, std::string_view fromFile, bool newArea
             fields.push_back(Value::list({from.get(name), from.get(type), from.get(len), from.get(dec)}));
     }
     std::string path = DbFileName(file, ".dbf");
-    Table::create(path, Table::structure(Value(std::move(fields))));
+    Table::create(path, Table::structure(Value(std::move(fields))), newFile);
     if (newArea) t_areas.current = freeArea();
     openHere(path, file, alias, false, false);
 }

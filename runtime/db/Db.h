@@ -33,11 +33,14 @@ void DbCloseArea();
 void DbCloseAll();
 // Structure-extended tables: FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N5, FIELD_DEC N4.
 // Creates the table and opens it exclusively in the selected area.
-void DbCreateExtStruct(std::string_view file);
+// With newFile (both functions) the table file must not exist yet, under any
+// case of its name: an existing file is never touched, and the call fails
+// with genCode 20 and osCode EEXIST.
+void DbCreateExtStruct(std::string_view file, bool newFile = false);
 // Creates a table from the records of a structure-extended table and opens it
 // exclusively, in a new area when newArea, else in the selected one.
 void DbCreateFrom(std::string_view file, std::string_view fromFile, bool newArea = false,
-                  std::string_view alias = {});
+                  std::string_view alias = {}, bool newFile = false);
 Value DbStruct();  // {{name, type, len, dec}, ...}
 
 // ---- records

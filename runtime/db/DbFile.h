@@ -14,7 +14,9 @@ namespace rt {
 
 class DbFile {
 public:
-    enum class Mode { Read, ReadWrite, Create };  // Create: read-write, made when missing (not emptied)
+    // Create: read-write, made when missing (not emptied). CreateNew: made
+    // here and now; an existing file or link of that name fails with EEXIST.
+    enum class Mode { Read, ReadWrite, Create, CreateNew };
 
     DbFile() = default;
     DbFile(std::string path, Mode mode);

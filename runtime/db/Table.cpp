@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "core/Date.h"
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
@@ -123,7 +125,7 @@ std::vector<DbField> Table::structure(const Value& aStruct)
     return fields;
 }
 
-void Table::create(const std::string& path, const std::vector<DbField>& fields)
+void Table::create(const std::string& path, const std::vector<DbField>& fields, bool newFile)
 {
     bool memo = std::any_of(fields.begin(), fields.end(), [](const DbField& f) { return f.type == 'M'; });
     std::uint32_t headerLen = 32 + kFieldDesc * std::uint32_t(fields.size()) + 1;
@@ -144,12 +146,17 @@ void Table::create(const std::string& path, const std::vector<DbField>& fields)
     h[headerLen - 1] = 0x0D;
     h[headerLen] = kEndMark;
 
-    DbFile file(path, DbFile::Mode::Create);
-    if (!file.lock(kOpenLock, 1, true, false)) dbError(dbcode::Create, "table is in use", path);
-    file.truncate(0);
-    file.writeAt(0, h.data(), h.size());
-    if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));
-    file.sync();
+    DbFile file(path, newFile ? DbFile::Mode::CreateNew : DbFile::Mode::Create);
+    try {
+        if (!file.lock(kOpenLock, 1, true, false)) dbError(dbcode::Create, "table is in use", path);
+        file.truncate(0);
+        file.writeAt(0, h.data(), h.size());
+        if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));
+        file.sync();
+    } catch (...) {
+        if (newFile) ::unlink(path.c_str());  // made here: nothing half-written stays
+        throw;
+    }
 }
 
 std::string Table::formatNumber(double v, int len, int dec)

@@ -57,8 +57,10 @@ public:
     // The structure from an array of {name, type, len, dec}; checks names,
     // types (any case), lengths; D, L and M get their fixed lengths.
     static std::vector<DbField> structure(const Value& aStruct);
-    // Writes an empty table (and memo file when there are memo fields).
-    static void create(const std::string& path, const std::vector<DbField>& fields);
+    // Writes an empty table (and memo file when there are memo fields). With
+    // newFile the table file is made anew: an existing file is left alone and
+    // the call fails (osCode EEXIST).
+    static void create(const std::string& path, const std::vector<DbField>& fields, bool newFile = false);
     // A number as a field of that length and decimals holds it; '*' when it does not fit.
     static std::string formatNumber(double v, int len, int dec);
 

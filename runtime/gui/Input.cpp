@@ -92,6 +92,15 @@ bool isPointer(QEvent::Type t)
            t == QEvent::MouseButtonDblClick;
 }
 
+// A disabled part takes no input, nor do the parts inside it; a window of
+// its own (a dialog owned by a disabled window) goes by its own state.
+bool takesInput(const XbpWindow& part)
+{
+    for (PartRef p = const_cast<XbpWindow&>(part).self(); p; p = p->isTopLevel() ? nullptr : p->setParent())
+        if (!p->isEnabled()) return false;
+    return true;
+}
+
 bool within(const QObject* o, const QObject* ancestor)
 {
     for (; o; o = o->parent())
@@ -178,6 +187,7 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
     }
     XbpWindow* part = PartOf(o);
     if (!part) return false;
+    if (t != QEvent::Close && !takesInput(*part)) return true;
     if (capture && isPointer(t)) part = capture;
     switch (t) {
     case QEvent::KeyPress: {

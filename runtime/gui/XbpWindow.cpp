@@ -288,8 +288,13 @@ bool XbpWindow::setPos(Point pos, bool)
 bool XbpWindow::setSize(Size size, bool)
 {
     if (!detail::OnGuiThread()) return detail::OnGui([&] { return setSize(size); });
+    const Size old = m_size;
     m_size = size;
     applyGeometry();
+    // A part that asks to hear of its size changes hears of them; the rest
+    // post nothing, so size changes do not count as events (tooltips rest on that).
+    if (resize && old != size && m_status == XBP_STAT_CREATE)
+        PostAppEvent(EVENT_RESIZE, ToValue(old), ToValue(size), self());
     return true;
 }
 

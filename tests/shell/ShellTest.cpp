@@ -3,10 +3,13 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "buttons/KvPbMenuBar.h"
+#include "buttons/KvPushButton.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
@@ -118,6 +121,58 @@ TEST_F(Shell, MainLoopRulesForKeys)
     EXPECT_TRUE(timed(65536 + KEY_ESC + KEY_SHIFT_FLAG).first);
     EXPECT_TRUE(kvdemo::MainLoopRules(EVENT_USER, KEY_ESC)) << "only keyboard events count";
     EXPECT_FALSE(kvdemo::MainLoopRules(EVENT_CLOSE, 0));
+}
+
+namespace {
+// The main window's bar: across the top, the default items, then the
+// directory selector button and two texts; it follows the window's width.
+// Answers the number of checks that failed; each one is told on stderr.
+int CheckMainWindowBar()
+{
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        if (!ok) std::fprintf(stderr, "not so: %s\n", what.c_str());
+        failures += !ok;
+    };
+    kvdemo::AppSys();
+    auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
+    auto bar = kvdemo::BuildMenuBar(main);
+    auto area = main->drawingArea();
+    check(area->currentSize() == Size{772, 492}, "drawing area 772 by 492");
+    check(bar->currentPos() == Point{0, 492} && bar->currentSize() == Size{772, 48}, "bar across the top");
+    check(bar->setParent() == PartRef(main), "bar on the window");
+
+    const auto items = bar->childList();
+    check(items.size() == 12u, "nine default items and three more");
+    auto dir = std::dynamic_pointer_cast<kv::KvPushButton>(items.at(9));
+    check(dir && dir->cargo == Value("PBMENU10"), "directory button's tip key");
+    check(dir && dir->caption == Value("Directory\rSelector") && dir->Bitmap == Value(BITMAP_TREE),
+          "directory button's captions");
+    check(dir && dir->currentPos() == Point{3, 3} && dir->type == KV_FLYOVER, "directory button's place");
+    const char* texts[] = {"This is a Korvane Pushbutton MenuBar",
+                           "It can be Recessed (default) , Raised, or Flat"};
+    for (std::size_t i : {10u, 11u}) {
+        auto text = std::dynamic_pointer_cast<XbpStatic>(items.at(i));
+        check(text && text->caption == Value(texts[i - 10]) && text->cargo.isNil() &&
+                  text->setFontCompoundName() == Value("9.Arial Bold"),
+              std::string("text ") + texts[i - 10]);
+    }
+    for (int width : {900, 780, 1000}) {
+        main->setSize({width, 600});
+        kvtest::DispatchFor(30);
+        const std::string w = std::to_string(width);
+        check(bar->currentSize() == Size{width - 8, 48}, "bar as wide as the window at " + w);
+        check(bar->currentPos() == Point{0, 492}, "bar at the top at " + w);
+        check(area->currentSize() == Size{width - 8, 492}, "drawing area at " + w);
+    }
+    return failures;
+}
+}  // namespace
+
+// In a child process: the program starts once per process.
+TEST_F(Shell, MainWindowBarFollowsTheWindowsWidth)
+{
+    EXPECT_EXIT(std::exit(CheckMainWindowBar()), ::testing::ExitedWithCode(0), "");
 }
 
 // The tooltip thread runs while the program ends: returning from Main, with

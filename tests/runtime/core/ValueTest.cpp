@@ -75,7 +75,8 @@ TEST(Date, RoundTripsAndRejectsInvalidDays)
         bool valid;
     } cases[] = {{"20261214", true}, {"20000229", true}, {"19000229", false}, {"20261301", false},
                  {"00010101", true}, {"99991231", true}, {"2026121", false},  {"        ", false},
-                 {"2026a214", false}, {"20240229xyz", false}, {"202402291", false}, {"", false}};
+                 {"2026a214", false}, {"20240229xyz", false}, {"202402291", false}, {"", false},
+                 {"100001231", false}};
     for (const auto& c : cases) {
         rt::Date d = rt::StoD(c.text);
         EXPECT_EQ(!d.isEmpty(), c.valid) << c.text;

@@ -454,6 +454,45 @@ TEST_F(DbTable, StructureExtendedRoundTrip)
     EXPECT_DB_ERROR(DbUseArea(true, {}, "AscStrg0", "again", false, false));
 }
 
+TEST_F(DbTable, CreatingANewFileNeverTouchesOneThatExists)
+{
+    DbSelectArea(0);
+    DbCreateExtStruct("Struct");
+    DbAppend();
+    FieldPut(1, "Name");
+    FieldPut(2, "C");
+    FieldPut(3, 5);
+    DbCloseArea();
+    dbtest::writeFile("USER.DBF", "a user's file");
+    std::filesystem::create_symlink(dir() / "elsewhere.dbf", "Link.dbf");
+    dbtest::writeFile("elsewhere.dbf", "pointed at");
+
+    struct Case {
+        const char* file;
+        bool made;
+    } cases[] = {{"user.dbf", false}, {"Link.dbf", false}, {"Fresh.dbf", true}};
+    for (const auto& c : cases) {
+        for (int ext = 0; ext < 2; ++ext) {
+            std::filesystem::remove("Fresh.dbf");
+            int err = 0;
+            try {
+                if (ext == 0) DbCreateFrom(c.file, "Struct", true, {}, true);
+                else DbCreateExtStruct(c.file, true);
+                DbCloseArea();
+            } catch (const RuntimeError& e) {
+                err = e.osCode();
+                EXPECT_EQ(e.genCode(), dbcode::Create);
+            }
+            EXPECT_EQ(err, c.made ? 0 : EEXIST) << c.file;
+        }
+    }
+    EXPECT_EQ(dbtest::readFile("USER.DBF"), "a user's file");
+    EXPECT_EQ(dbtest::readFile("elsewhere.dbf"), "pointed at");
+    // Without newFile a table is made over what is there.
+    DbCreateFrom("user.dbf", "Struct", true);
+    EXPECT_EQ(FCount(), 1);
+}
+
 TEST_F(DbTable, CaseOfTheFileNameOnDiskDoesNotMatter)
 {
     DbCreate("KVLANG.DBF", Value::list({field("LANG", "C", 12)}));

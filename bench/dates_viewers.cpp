@@ -1,0 +1,157 @@
+// The month calendar from a month change to painted, the string viewer's
+// update after a keystroke on a text of 255 characters, and the character
+// table viewer from the call to its first painted inside.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "KvResources.h"
+#include "db/Db.h"
+#include "dialogs/KvCalendar.h"
+#include "dialogs/KvViewers.h"
+#include "gui/App.h"
+#include "gui/XbpBrowse.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpStatic.h"
+#include "sys/Dates.h"
+#include "sys/Drives.h"
+
+using namespace rt;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+std::shared_ptr<XbpDialog> g_app;
+std::shared_ptr<XbpStatic> g_driver;
+
+void EnsureRuntime()
+{
+    if (RuntimeStarted()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_dates_viewers";
+    static char* argv[] = {name, nullptr};
+    RuntimeInit(argc, argv);
+    KvRegisterResources();
+    g_app = std::make_shared<XbpDialog>();
+    g_app->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
+    SetAppWindow(g_app);
+    g_driver = std::make_shared<XbpStatic>();
+    g_driver->create(g_app->drawingArea(), {}, Point{0, 0}, Size{2, 2});
+    // The viewers' tables go to a folder of the benchmark's own.
+    std::string dir = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+    if (::mkdtemp(dir.data())) {
+        SetDriveTable({Drive{'C', dir, DriveKind::Fixed, "", ""}});
+        std::filesystem::current_path(dir);
+    }
+}
+
+// Runs `step` first in the next loop that takes events.
+void Inside(std::function<void()> step)
+{
+    g_driver->lbClick = [step](const Value&, const Value&, XbpWindow*) { step(); };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, g_driver);
+}
+
+PartRef ViewerWindow()
+{
+    for (PartRef p = SetAppFocus(); p; p = p->setParent())
+        if (std::dynamic_pointer_cast<XbpDialog>(p)) return p;
+    return nullptr;
+}
+
+void CalendarMonthChangeToPainted(benchmark::State& state)
+{
+    EnsureRuntime();
+    auto cal = kv::KvCalendar::New();
+    cal->create(g_app->drawingArea(), {}, Point{20, 20});
+    bool painted = false;
+    cal->drawingArea->paint = [&painted](const Value&, const Value&, XbpWindow*) {
+        if (painted) return;
+        painted = true;
+        PostAppEvent(EVENT_USER, {}, {}, g_driver);
+    };
+    Value mp1, mp2;
+    PartRef target;
+    int month = 0;
+    for (auto _ : state) {
+        painted = false;
+        const auto start = Clock::now();
+        cal->nMonth = month++ % 12 + 1;  // as the month box does
+        cal->setDays();
+        while (!painted) AppEvent(mp1, mp2, target, 100);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    cal->destroy();
+}
+BENCHMARK(CalendarMonthChangeToPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void StringInfoUpdateAfterAKeystroke(benchmark::State& state)
+{
+    EnsureRuntime();
+    const std::string text(255, 'a');
+    Inside([&] {
+        PartRef window = ViewerWindow();
+        std::shared_ptr<XbpBrowse> browse;
+        std::function<void(const PartRef&)> find = [&](const PartRef& p) {
+            for (const auto& c : p->childList()) {
+                if (auto b = std::dynamic_pointer_cast<XbpBrowse>(c)) browse = b;
+                find(c);
+            }
+        };
+        if (window) find(window);
+        if (!browse) {
+            state.SkipWithError("no browse");
+            return;
+        }
+        int n = 0;
+        const bool atEnd = state.range(0) == 1;
+        for (auto _ : state) {
+            std::string typed = text;
+            if (atEnd) kv::setBrowse(text.substr(0, 254), browse);  // the 255th is typed at the end
+            else typed[std::size_t(n++ % 255)] = 'b';  // one character changed somewhere
+            const auto start = Clock::now();
+            kv::setBrowse(typed, browse);
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        PostAppEvent(EVENT_CLOSE, {}, {}, window);
+    });
+    kv::KvStringInfo(text);
+}
+// Argument 1: the keystroke adds the 255th character at the end; 0: it changes one inside.
+BENCHMARK(StringInfoUpdateAfterAKeystroke)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void FontAsciiCallToPainted(benchmark::State& state)
+{
+    EnsureRuntime();
+    for (auto _ : state) {
+        std::optional<Clock::time_point> painted;
+        Inside([&painted] {
+            PartRef window = ViewerWindow();
+            auto dlg = std::dynamic_pointer_cast<XbpDialog>(window);
+            if (!dlg) return;
+            dlg->drawingArea()->paint = [&painted, window](const Value&, const Value&, XbpWindow*) {
+                if (painted) return;
+                painted = Clock::now();
+                PostAppEvent(EVENT_CLOSE, {}, {}, window);
+            };
+            dlg->drawingArea()->invalidateRect();
+        });
+        const auto start = Clock::now();
+        kv::KvFontAscii();
+        if (!painted) {
+            state.SkipWithError("the viewer was never painted");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*painted - start).count());
+    }
+}
+BENCHMARK(FontAsciiCallToPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+// The clipboard viewer: a window of the runtime's own that shows the text or
+// the picture the clipboard holds and follows every change of it. It stands
+// where a Windows program starts "Clipbrd.exe" (RunShell.h).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "gui/XbpDialog.h"
+
+namespace rt {
+
+// What the viewer's window shows.
+class ClipboardView : public XbpWindow {
+    RT_CLASS(ClipboardView, XbpWindow)
+public:
+    // The text on show, "" when it shows a picture or nothing.
+    std::string shownText() const;
+    // The size of the picture on show, {0, 0} when it shows none.
+    Size shownPicture() const;
+    // Shows what the clipboard holds now (the viewer calls it on every change).
+    void refresh();
+
+protected:
+    QWidget* createWidget(QWidget* parentWidget) override;
+    void afterCreate() override;
+};
+
+// Opens the viewer, or brings the open one to the front, and answers its
+// window. Closing the window ends it.
+std::shared_ptr<XbpDialog> ClipboardViewer();
+// The view inside the viewer's window; null while the viewer is not open.
+std::shared_ptr<ClipboardView> ClipboardViewerView();
+
+}  // namespace rt

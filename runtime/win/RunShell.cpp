@@ -1,0 +1,93 @@
+#include "win/RunShell.h"
+
+#include <unistd.h>
+
+#include <QProcess>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "core/Value.h"
+#include "gui/App.h"
+#include "gui/ClipboardViewer.h"
+#include "gui/QtText.h"
+#include "sys/Paths.h"
+#include "win/Shell.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string OnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (dir.empty()) continue;
+        const fs::path candidate = fs::path(dir) / name;
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+std::string NativeProgram(const std::string& program)
+{
+    if (program.find_first_of("\\/:") == std::string::npos) return OnPath(program);
+    return ToNative(program).value_or(std::string());
+}
+
+int Start(const std::string& program, const std::string& params, bool async)
+{
+    if (program.empty()) return -1;
+    ProgramStart start{{program}, {}};
+    std::istringstream words(params);
+    for (std::string w; words >> w;) start.argv.push_back(w);
+    if (async) return StartProgram(start) ? 0 : -1;
+    QStringList args;
+    for (std::size_t i = 1; i < start.argv.size(); ++i) args << detail::QText(start.argv[i]);
+    QProcess p;
+    p.start(detail::QText(program), args);
+    if (!p.waitForStarted(-1)) return -1;
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CalculatorPrograms()
+{
+    static const std::vector<std::string> names = {"gnome-calculator", "kcalc",         "mate-calc",
+                                                   "galculator",       "qalculate-gtk", "xcalc"};
+    return names;
+}
+
+std::string FindCalculator()
+{
+    for (const std::string& name : CalculatorPrograms())
+        if (std::string found = OnPath(name); !found.empty()) return found;
+    return {};
+}
+
+int RunShell(const std::string& cParams, const std::string& cProgram, bool lAsync)
+{
+    if (iequals(cProgram, "Clipbrd.exe")) {
+        ClipboardViewer();
+        return 0;
+    }
+    if (iequals(cProgram, "Calc.exe")) {
+        const std::string calculator = FindCalculator();
+        if (calculator.empty()) {
+            std::string names;
+            for (const std::string& n : CalculatorPrograms()) names += (names.empty() ? "" : ", ") + n;
+            MsgBox("No calculator program was found. Install one of these: " + names + ".", "Calculator");
+            return -1;
+        }
+        return Start(calculator, cParams, lAsync);
+    }
+    return Start(NativeProgram(cProgram), cParams, lAsync);
+}
+
+}  // namespace rt

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Kv.h"
+#include "buttons/KvPushButton.h"
+#include "core/Error.h"
+#include "db/Db.h"
+#include "dialogs/KvMsgBoxTestSupport.h"
+#include "dialogs/KvViewers.h"
+#include "dialogs/ViewerTable.h"
+#include "gui/XbpBrowse.h"
+#include "gui/XbpSLE.h"
+#include "sys/Drives.h"
+#include "sys/Strings.h"
+
+namespace fs = std::filesystem;
+using rt::PartRef;
+
+namespace {
+
+// The parts of a viewer, found from its dialog.
+struct ViewerView {
+    std::shared_ptr<rt::XbpDialog> dlg;
+    std::shared_ptr<rt::XbpBrowse> browse;
+    std::shared_ptr<rt::XbpSLE> sle;
+    std::shared_ptr<kv::KvPushButton> button;
+    std::vector<std::shared_ptr<rt::XbpStatic>> texts;  // text statics, in tree order
+};
+
+void Collect(const PartRef& part, ViewerView& v)
+{
+    for (const auto& child : part->childList()) {
+        if (auto b = std::dynamic_pointer_cast<rt::XbpBrowse>(child)) v.browse = b;
+        else if (auto s = std::dynamic_pointer_cast<rt::XbpSLE>(child)) v.sle = s;
+        else if (auto p = std::dynamic_pointer_cast<kv::KvPushButton>(child)) v.button = p;
+        else if (auto t = std::dynamic_pointer_cast<rt::XbpStatic>(child);
+                 t && t->type == XBPSTATIC_TYPE_TEXT && t->caption.isText() && !t->caption.text().empty())
+            v.texts.push_back(t);
+        if (!std::dynamic_pointer_cast<kv::KvPushButton>(child)) Collect(child, v);
+    }
+}
+
+ViewerView LookAtViewer()
+{
+    ViewerView v;
+    for (PartRef p = rt::SetAppFocus(); p && !v.dlg; p = p->setParent())
+        v.dlg = std::dynamic_pointer_cast<rt::XbpDialog>(p);
+    if (v.dlg) Collect(v.dlg->drawingArea(), v);
+    return v;
+}
+
+std::string Field(int n) { return rt::FieldGet(n).text(); }
+
+// A drive C: over a fresh folder of ours that is also the current folder.
+class ViewerTest : public boxtest::BoxTest {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kvview-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_saved = fs::current_path();
+        rt::SetDriveTable({rt::Drive{'C', m_dir.string(), rt::DriveKind::Fixed, "", ""}});
+        fs::current_path(m_dir);
+        BoxTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BoxTest::TearDown();
+        kv::SetViewerFontChooser({});
+        rt::DbCloseAll();
+        fs::current_path(m_saved);
+        rt::ResetDriveTable();
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    // Steps run one after the other inside the viewer's loop; the input each
+    // step sends is dispatched by that loop before the next step runs.
+    void Steps(std::vector<std::function<void()>> steps)
+    {
+        auto list = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+        auto next = std::make_shared<std::size_t>(0);
+        m_driver->lbClick = [this, list, next](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
+            if (*next >= list->size()) return;
+            (*list)[(*next)++]();
+            if (::testing::Test::HasFatalFailure()) return CloseViewer();
+            if (*next < list->size()) rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, m_driver);
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, m_driver);
+    }
+    static void CloseViewer() { rt::PostAppEvent(EVENT_CLOSE, {}, {}, LookAtViewer().dlg); }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+    static std::string Read(const fs::path& p)
+    {
+        std::ifstream in(p);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path m_dir, m_saved;
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, FontViewerShowsEveryCodeAndLeavesNoTable)
+{
+    struct Case {
+        std::optional<std::string> font;
+        std::string heading;
+        std::string charFont;
+    } cases[] = {
+        {std::nullopt, "Courier New", "11.Courier New Bold"},
+        {"12.Arial Bold", "Arial Bold", "12.Arial Bold"},
+        {"Arial", "Arial", "Arial Bold"},
+    };
+    // The caller's own table stays selected around the call.
+    rt::DbCreate("mine", rt::Value::list({rt::Value::list({"NAME", "C", 10, 0})}));
+    rt::DbUseArea(true, {}, "mine");
+    const int callerArea = rt::Select();
+    for (const auto& c : cases) {
+        bool looked = false;
+        Steps({[&] {
+            ViewerView v = LookAtViewer();
+            ASSERT_TRUE(v.dlg && v.browse && v.button);
+            looked = true;
+            EXPECT_EQ(v.dlg->title, "Ascii Font Viewer");
+            EXPECT_EQ(v.dlg->currentSize(), (rt::Size{260, 515}));
+            EXPECT_EQ(v.dlg->modalState(), XBP_DISP_APPMODAL);
+            EXPECT_EQ(rt::Alias(), "ASCIINF0");
+            EXPECT_EQ(rt::RecCount(), 255);
+            EXPECT_EQ(rt::RecNo(), 32) << "the browse opens on the blank";
+            EXPECT_EQ(Files(), (std::vector<std::string>{"Asciinf0.dbf", "mine.dbf"})) << "no structure table left";
+            rt::DbGoto(1);
+            EXPECT_EQ(Field(1), "  1");
+            rt::DbGoto(196);
+            EXPECT_EQ(rt::RTrim(Field(2)), "\xC3\x84") << "code 196 of code page 1252";
+            rt::DbGoto(255);
+            EXPECT_EQ(Field(1), "255");
+            rt::DbGoto(32);
+            ASSERT_EQ(v.texts.size(), 1u);
+            EXPECT_EQ(v.texts[0]->caption.text(), c.heading);
+            EXPECT_EQ(v.browse->colCount(), 2);
+            EXPECT_EQ(v.browse->getColumn(1)->heading, "Asc");
+            EXPECT_EQ(v.browse->getColumn(2)->heading, "Char");
+            EXPECT_EQ(v.browse->getColumn(1)->dataArea->setFontCompoundName().text(), "10.Courier New Bold");
+            EXPECT_EQ(v.browse->getColumn(2)->dataArea->setFontCompoundName().text(), c.charFont);
+            EXPECT_EQ(v.browse->cellText(v.browse->rowPos(), 1), " 32");
+            EXPECT_EQ(v.button->caption.text(), "Change\rFont");
+            kvtest::SendKey(KEY_ESC, v.dlg);
+        }});
+        kv::KvFontAscii(c.font);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(rt::Select(), callerArea);
+        EXPECT_EQ(rt::Alias(), "MINE");
+        EXPECT_EQ(Files(), std::vector<std::string>{"mine.dbf"});
+        EXPECT_TRUE(kvtest::HasFocus(m_mainButton));
+    }
+}
+
+TEST_F(ViewerTest, TablesNeverReplaceAFileTheViewerDidNotMake)
+{
+    Write(m_dir / "Asciinf0.dbf", "user 0");
+    Write(m_dir / "Struct1.dbf", "user struct");
+    Write(m_dir / "ASCSTRG0.DBF", "user upper");
+    std::string fontTable, stringTable;
+    Steps({[&] {
+        fontTable = rt::Alias();
+        CloseViewer();
+    }});
+    kv::KvFontAscii();
+    // Asciinf0 is the user's, Struct1 too: the next free pair is number 2.
+    EXPECT_EQ(fontTable, "ASCIINF2");
+    Steps({[&] {
+        stringTable = rt::Alias();
+        CloseViewer();
+    }});
+    kv::KvStringInfo();
+    // ASCSTRG0.DBF is the user's in another case, Struct1 is the user's.
+    EXPECT_EQ(stringTable, "ASCSTRG2");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"ASCSTRG0.DBF", "Asciinf0.dbf", "Struct1.dbf"}));
+    EXPECT_EQ(Read(m_dir / "Asciinf0.dbf"), "user 0");
+    EXPECT_EQ(Read(m_dir / "Struct1.dbf"), "user struct");
+
+    // Every name taken: the viewer refuses rather than overwrite.
+    for (int n = 0; n <= 9; ++n) Write(m_dir / ("Asciinf" + std::to_string(n) + ".dbf"), "user");
+    rt::DbSelectArea(7);
+    EXPECT_THROW(kv::KvFontAscii(), rt::RuntimeError);
+    EXPECT_EQ(rt::Select(), 7);
+    EXPECT_EQ(LookAtViewer().dlg, m_app) << "no viewer window was opened";
+    for (int n = 0; n <= 9; ++n) EXPECT_EQ(Read(m_dir / ("Asciinf" + std::to_string(n) + ".dbf")), "user");
+    EXPECT_FALSE(fs::exists(m_dir / "Struct0.dbf"));
+}
+
+TEST_F(ViewerTest, TwoViewersAtOnceUseTwoTables)
+{
+    std::vector<std::string> seen;
+    Steps({[&] {
+        seen.push_back(rt::Alias());
+        Steps({[&] {
+            seen.push_back(rt::Alias());
+            seen.push_back(std::to_string(Files().size()));
+            CloseViewer();
+        }});
+        kv::KvStringInfo("ab");
+        seen.push_back(rt::Alias());
+        CloseViewer();
+    }});
+    kv::KvFontAscii();
+    EXPECT_EQ(seen, (std::vector<std::string>{"ASCIINF0", "ASCSTRG0", "2", "ASCIINF0"}));
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ViewerTest, TheTableFollowsTheField)
+{
+    auto rows = [] {
+        std::vector<std::string> out;
+        const long at = rt::RecNo();
+        for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1)) out.push_back(Field(1) + "|" + rt::RTrim(Field(2)) + "|" + Field(3));
+        rt::DbGoto(at);
+        return out;
+    };
+    std::shared_ptr<rt::XbpSLE> sle;
+    std::shared_ptr<rt::XbpBrowse> browse;
+    std::vector<std::string> before;
+    Steps({
+        [] { kvtest::PumpNative(30); },  // the dialog becomes the active window
+        [&] {
+            ViewerView v = LookAtViewer();
+            ASSERT_TRUE(v.sle && v.browse);
+            sle = v.sle;
+            browse = v.browse;
+            EXPECT_EQ(v.dlg->title, "String Information");
+            EXPECT_EQ(sle->editBuffer(), "Enter a Text String Here");
+            const rt::Value marked = sle->queryMarked();
+            EXPECT_EQ(marked.at(0).toInt(), 1) << "marked whole";
+            EXPECT_EQ(marked.at(1).toInt(), 25);
+            EXPECT_TRUE(kvtest::HasFocus(sle));
+            EXPECT_EQ(rt::RecCount(), 24);
+            EXPECT_EQ(rows().front(), "   1|E|  69");
+            EXPECT_EQ(browse->getColumn(3)->heading, "Asc");
+            EXPECT_EQ(browse->getColumn(1)->setFontCompoundName().text(), "10.Courier New");
+            EXPECT_EQ(browse->getColumn(3)->dataArea->setFontCompoundName().text(), "11.Courier New Bold");
+            EXPECT_EQ(browse->lastPosBlock.eval().number(), 48);
+            kvtest::SendText("x", sle);  // replaces the marked text
+        },
+        [&] {
+            EXPECT_EQ(rows(), std::vector<std::string>{"   1|x| 120"});
+            EXPECT_EQ(browse->lastPosBlock.eval().number(), 1);
+            kvtest::SendText("\xE2\x82\xAC\xD1\x8F ", sle);  // euro sign, Cyrillic ya, a blank at the end
+        },
+        [&] {
+            EXPECT_EQ(rows(), (std::vector<std::string>{"   1|x| 120", "   2|\xE2\x82\xAC| 128", "   3|\xD1\x8F|1103",
+                                                        "   4||  32"}));
+            EXPECT_EQ(browse->cellText(1, 2), "x");
+            // Emptied: no rows.
+            sle->setMarked(1, 5);
+            kvtest::SendKey(KEY_DEL, sle);
+        },
+        [&] {
+            EXPECT_EQ(rt::RecCount(), 0);
+            kvtest::SendText("   ", sle);
+        },
+        [&] {
+            EXPECT_EQ(sle->editBuffer(), "") << "blanks only are cleared";
+            EXPECT_EQ(rt::RecCount(), 0);
+            kvtest::SendText("abcdefghijklmnopq", sle);  // 17
+        },
+        [&] {
+            EXPECT_EQ(browse->lastPosBlock.eval().number(), 1);
+            kvtest::SendText("r", sle);
+        },
+        [&] {
+            EXPECT_EQ(browse->lastPosBlock.eval().number(), 36);
+            kvtest::SendText("stuvwxyz0123", sle);  // 30 characters
+        },
+        [&] {
+            const long len = 30, visible = browse->rowCount();
+            ASSERT_LT(visible, len);
+            EXPECT_EQ(rt::RecNo(), len - visible + 1) << "the end of the text in view";
+            // An event that changes nothing leaves the table and its position alone.
+            rt::DbGoto(3);
+            before = rows();
+            kvtest::Move(sle, {5, 5});
+        },
+        [&] {
+            EXPECT_EQ(rt::RecNo(), 3);
+            EXPECT_EQ(rows(), before);
+            CloseViewer();
+        },
+    });
+    kv::KvStringInfo();
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ViewerTest, FontButtonSetsTheCharacterColumnAndTheField)
+{
+    struct Case {
+        bool chosen;
+        std::string face;
+    } cases[] = {{true, "Arial"}, {true, "Times New Roman Bold"}, {false, ""}};
+    for (const auto& c : cases) {
+        std::string offered;
+        kv::SetViewerFontChooser([&](const PartRef&, const std::string& cFont) -> rt::FontRef {
+            offered = cFont;
+            if (!c.chosen) return nullptr;
+            auto f = std::make_shared<rt::XbpFont>();
+            f->create("10." + c.face);
+            f->compoundName = c.face;  // as the font dialog gives it: no size
+            return f;
+        });
+        std::string charFont, posFont, ascFont, fieldFont;
+        Steps({
+            [&] { kvtest::Click(LookAtViewer().button->drawingArea, {40, 20}); },
+            [] {},  // the click posts the button's activation
+            [&] {
+                ViewerView v = LookAtViewer();
+                charFont = v.browse->getColumn(2)->dataArea->setFontCompoundName().text();
+                posFont = v.browse->getColumn(1)->setFontCompoundName().text();
+                ascFont = v.browse->getColumn(3)->dataArea->setFontCompoundName().text();
+                fieldFont = v.sle->setFontCompoundName().isText() ? v.sle->setFontCompoundName().text() : "";
+                CloseViewer();
+            },
+        });
+        kv::KvStringInfo("abc", "9.Courier New");
+        EXPECT_EQ(offered, "Courier New");
+        EXPECT_EQ(posFont, "10.Courier New");
+        EXPECT_EQ(ascFont, "11.Courier New Bold");
+        if (!c.chosen) {
+            EXPECT_EQ(charFont, "9.Courier New Bold");
+            EXPECT_EQ(fieldFont, "");
+            continue;
+        }
+        const std::size_t dot = charFont.find('.');
+        ASSERT_NE(dot, std::string::npos) << charFont;
+        EXPECT_EQ(charFont.substr(dot + 1), c.face);
+        const int size = std::stoi(charFont.substr(0, dot));
+        EXPECT_GE(size, 6);
+        EXPECT_LE(size, 16) << "as high as 10-point Courier New Bold";
+        EXPECT_EQ(fieldFont, "10." + c.face);
+    }
+}
+
+TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
+{
+    const char* savedRun = std::getenv("XDG_RUNTIME_DIR");
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string savedRunText = savedRun ? savedRun : "", savedTmpText = savedTmp ? savedTmp : "";
+    fs::create_directory(m_dir / "run");
+    fs::permissions(m_dir / "run", fs::perms::owner_all);
+    fs::create_directory(m_dir / "tmp");
+    const std::string own = "kvlib-" + std::to_string(::geteuid());
+
+    EXPECT_EQ(kv::ViewerFolder(), m_dir.string() + "/") << "a root of the user's own";
+    // A root that is not the user's: "/", or for root a folder of somebody else's.
+    fs::path root = "/";
+    if (::geteuid() == 0) {
+        root = m_dir / "other";
+        fs::create_directory(root);
+        ASSERT_EQ(::chown(root.c_str(), 65534, 65534), 0);
+    }
+    rt::SetDriveTable({rt::Drive{'C', root.string(), rt::DriveKind::Fixed, "", ""}});
+    fs::current_path(root);
+    {
+        ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
+        EXPECT_EQ(kv::ViewerFolder(), (m_dir / "run").string() + "/");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
+        EXPECT_EQ(kv::ViewerFolder(), (m_dir / "tmp" / own).string() + "/");
+        EXPECT_EQ(fs::status(m_dir / "tmp" / own).permissions() & fs::perms::all, fs::perms::owner_all);
+        // A folder of that name that others may write in is not taken.
+        fs::permissions(m_dir / "tmp" / own, fs::perms::all);
+        EXPECT_THROW(kv::ViewerFolder(), rt::RuntimeError);
+    }
+    fs::current_path(m_dir);
+    if (savedRun) ::setenv("XDG_RUNTIME_DIR", savedRunText.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (savedTmp) ::setenv("TMPDIR", savedTmpText.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
+
+TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)
+{
+    kv::SetViewerPicture((m_dir / "missing.bmp").string());
+    for (int which = 0; which < 2; ++which) {
+        const std::size_t before = m_app->drawingArea()->childList().size();
+        bool inApp = false;
+        Steps({[&] {
+            ViewerView v;
+            Collect(m_app->drawingArea(), v);
+            inApp = v.browse != nullptr && v.button != nullptr;
+            rt::PostAppEvent(EVENT_CLOSE, {}, {}, m_app);
+        }});
+        if (which == 0) kv::KvFontAscii({}, true);
+        else kv::KvStringInfo({}, {}, true);
+        EXPECT_TRUE(inApp) << which;
+        EXPECT_EQ(m_app->status(), XBP_STAT_CREATE) << "the application window stays";
+        EXPECT_GT(m_app->drawingArea()->childList().size(), before) << "and keeps the viewer's parts";
+        EXPECT_TRUE(Files().empty()) << "the table is gone all the same";
+        // Its close box now only ends a viewer's loop: nothing else happens.
+        rt::PostAppEvent(EVENT_CLOSE, {}, {}, m_app);
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(m_app->status(), XBP_STAT_CREATE);
+    }
+    kv::SetViewerPicture("Cabin3.bmp");
+}
