@@ -163,4 +163,17 @@ TEST_F(ListProg, ATypedFolderAddsItsRecentProgramsAndUpdateRewrites)
     EXPECT_EQ(m_entries, std::vector<std::string>{sub}) << "the entry field shows the folder";
 }
 
+TEST_F(ListProg, BrowseDropsTheChoiceAndAsksAgainInItsFolder)
+{
+    write("a.prg", "FUNCTION a\n");
+    ScriptedDialogs dialogs({DialogAnswer::choose({m_tmp / "a.prg"})});
+    steps(dialogs, {[&](const View& v) { kvtest::Click(v.browse, {5, 5}); }});
+    kv::KvListProg();
+    auto r = dialogs.requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].kind, DialogKind::FileOpen);
+    EXPECT_EQ(r[1].folder, m_tmp.path());
+    EXPECT_FALSE(std::filesystem::exists(job()));
+}
+
 }  // namespace
