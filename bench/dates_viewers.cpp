@@ -67,7 +67,7 @@ PartRef ViewerWindow()
 void CalendarMonthChangeToPainted(benchmark::State& state)
 {
     EnsureRuntime();
-    auto cal = kv::KvCalendar::New();
+    auto cal = rt::New<kv::KvCalendar>();
     cal->create(g_app->drawingArea(), {}, Point{20, 20});
     bool painted = false;
     cal->drawingArea->paint = [&painted](const Value&, const Value&, XbpWindow*) {

@@ -30,7 +30,7 @@ std::vector<kv::KvPushButtonRef> Fill(const PartRef& area)
     std::vector<kv::KvPushButtonRef> buttons;
     buttons.reserve(100);
     for (int i = 0; i < 100; ++i) {
-        auto b = kv::KvPushButton::New();
+        auto b = rt::New<kv::KvPushButton>();
         b->type = i % 2 ? KV_3D : KV_FLYOVER;
         b->caption = "Button " + std::to_string(i);
         b->captionPos = Value::list({4, 30});

@@ -45,7 +45,7 @@ void AddStatics(const PartRef& da, int count = 200)
         const std::string label = "Label " + std::to_string(i);
         switch (i % 3) {
         case 0: {
-            auto s = kv::KvStatic::New();
+            auto s = rt::New<kv::KvStatic>();
             s->caption = label;
             s->create(da, nullptr, Point{x, y}, Size{72, 22});
             break;

@@ -153,7 +153,7 @@ void PlaceCaptions(const std::vector<rt::PartRef>& parts, const std::array<Capti
     }
     // A move is shown at the next paint; the flash of a key press sleeps
     // before that, so the face is painted now (with the colour it has).
-    if (moved && drawingArea && drawingArea->widget())
+    if (moved && drawingArea && drawingArea->status() == XBP_STAT_CREATE)
         drawingArea->setColorBG(drawingArea->effectiveColorBG());
 }
 

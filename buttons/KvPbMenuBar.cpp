@@ -101,8 +101,7 @@ KvPbMenuBar& KvPbMenuBar::init()
     return *this;
 }
 
-PartRef KvPbMenuBar::create(const PartRef&, const PartRef&, std::optional<Point>, std::optional<Size>,
-                            const rt::PresParams&, std::optional<bool>)
+PartRef KvPbMenuBar::doCreate(const rt::CreateArgs&)
 {
     const PartRef app = rt::SetAppWindow();
     const auto dialog = std::dynamic_pointer_cast<rt::XbpDialog>(app);
@@ -120,7 +119,7 @@ PartRef KvPbMenuBar::create(const PartRef&, const PartRef&, std::optional<Point>
     case 15: XbpStatic::type = XBPSTATIC_TYPE_RECESSEDBOX; break;
     default: XbpStatic::type = XBPSTATIC_TYPE_TEXT; break;
     }
-    XbpStatic::create(app, {}, Point{areaPos.x, areaSize.h - nHeight}, Size{areaSize.w, nHeight});
+    XbpStatic::doCreate({app, {}, Point{areaPos.x, areaSize.h - nHeight}, Size{areaSize.w, nHeight}});
     cargo = rt::Array{};
 
     if (lDefaults) addDefaults(areaSize.w);

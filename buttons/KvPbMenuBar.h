@@ -38,13 +38,6 @@ public:
     // The base part's init without arguments, then the four settings at their defaults.
     KvPbMenuBar& init();
 
-    // Goes onto the application window whatever the arguments: resizes its
-    // drawing area, places the bar above it, adds the default items when
-    // lDefaults is set, then the entries of aItems. Call it once.
-    rt::PartRef create(const rt::PartRef& = {}, const rt::PartRef& = {}, std::optional<rt::Point> = {},
-                       std::optional<rt::Size> = {}, const rt::PresParams& = {},
-                       std::optional<bool> = {}) override;
-
     // Creates an item on the bar and answers it; NIL cType stands for "PB".
     // cType, upper-cased: "PB" or "KVPB" (KvPshBtn), "TXT" (KvText), "VLINE"
     // (KvVline), "HLINE" (KvHline), "SLE" (KvSLE, disabled). aArray holds the
@@ -67,6 +60,12 @@ public:
     // static's own type (XbpStatic::type) is derived from it by create.
     int type = 15;
     bool lDefaults = false;
+
+protected:
+    // create() goes onto the application window whatever the arguments: resizes its
+    // drawing area, places the bar above it, adds the default items when
+    // lDefaults is set, then the entries of aItems. Call it once.
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
 
 private:
     void addDefaults(int width);

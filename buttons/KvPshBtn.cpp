@@ -14,7 +14,7 @@ KvPushButtonRef KvPshBtn(const rt::PartRef& oParent, const rt::PartRef& oOwner, 
                          const Value& aIcon)
 {
     const Value icon = aIcon.isNil() ? Value::list({"", {}, {}}) : aIcon;
-    auto b = KvPushButton::New();
+    auto b = rt::New<KvPushButton>();
     b->type = nType;
     b->caption = ContentOf(aCaption);
     b->captionPos = aCaption.at(1);

@@ -5,7 +5,6 @@
 
 #include "controls/KvImages.h"
 #include "controls/KvStatic.h"
-#include "controls/StaticInternals.h"
 
 namespace kv {
 
@@ -30,7 +29,7 @@ Point PointOf(const Value& pair) { return {Num(pair, 0), Num(pair, 1)}; }
 Size SizeOf(const Value& pair) { return {Num(pair, 0), Num(pair, 1)}; }
 
 // A number, or a text naming an existing file: shown as a picture.
-bool IsImageContent(const Value& c) { return c.isNumber() || detail::FileExists(c); }
+bool IsImageContent(const Value& c) { return c.isNumber() || IsImageFile(c); }
 
 bool HasCarriageReturn(const Value& c) { return c.isText() && c.text().find('\r') != std::string::npos; }
 
@@ -38,22 +37,11 @@ bool HasCarriageReturn(const Value& c) { return c.isText() && c.text().find('\r'
 
 KvPushButton::KvPushButton() { resetMembers({}); }
 
-std::shared_ptr<KvPushButton> KvPushButton::New(const PartRef& parent, const PartRef& owner,
-                                                std::optional<Point> pos, std::optional<Size> size,
-                                                const PresParams& pp, std::optional<bool> visible)
+void KvPushButton::doInit(const rt::CreateArgs& a)
 {
-    auto b = std::make_shared<KvPushButton>();
-    b->init(parent, owner, pos, size, pp, visible);
-    return b;
-}
-
-KvPushButton& KvPushButton::init(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                                 std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
-{
-    XbpPushButton::init(parent, owner, pos, size, pp, visible);
-    m_initSize = size;
-    resetMembers(pp);
-    return *this;
+    XbpPushButton::doInit(a);
+    m_initSize = a.size;
+    resetMembers(a.presParams);
 }
 
 void KvPushButton::resetMembers(const PresParams& pp)
@@ -94,7 +82,7 @@ void KvPushButton::resetMembers(const PresParams& pp)
     oCaption.reset();
 }
 
-Value KvPushButton::parentBackground() const { return detail::AskColor(setParent(), true); }
+Value KvPushButton::parentBackground() const { return PartColor(setParent(), true); }
 
 FrameKind KvPushButton::frameKind() const
 {
@@ -140,7 +128,7 @@ KvPushButton::Measured KvPushButton::measureRows(const PartRef& parent, const Pr
                 SetNum(row.size, 1, m.natural.h);
             }
         } else if (row.content.isText() && autoSize) {
-            auto probe = KvStatic::New();
+            auto probe = rt::New<KvStatic>();
             probe->autoSize = true;
             probe->caption = row.content;
             probe->create(parent, nullptr, Point{0, 0}, Size{0, 0}, pp, false);
@@ -179,7 +167,7 @@ void KvPushButton::makeCaptionParts(const Measured& m)
         if (oCaptions.size() < i + 1) oCaptions.resize(i + 1);
         PartRef part;
         if (row.content.isText() && !m.image[i]) {
-            auto text = KvStatic::New();
+            auto text = rt::New<KvStatic>();
             text->caption = row.content;
             text->type = XBPSTATIC_TYPE_TEXT;
             text->options = HasCarriageReturn(row.content) ? kFaceOptions : kOneLineOptions;
@@ -190,7 +178,7 @@ void KvPushButton::makeCaptionParts(const Measured& m)
         } else if (i > 0 && row.content.isNumber() && m.any && SizeOf(row.size) == m.natural &&
                    (m.bitmap[i] || (i == 2 && IsBitmap(row.content)))) {
             // A bitmap resource at the size last measured: shown as it is.
-            auto picture = KvStatic::New();
+            auto picture = rt::New<KvStatic>();
             picture->caption = row.content;
             picture->type = XBPSTATIC_TYPE_BITMAP;
             picture->create(face, nullptr, PointOf(row.pos), SizeOf(row.size), row.params);
@@ -244,9 +232,9 @@ void KvPushButton::attachCallbacks()
     });
 }
 
-PartRef KvPushButton::create(const PartRef& parentArg, const PartRef& owner, std::optional<Point> pos,
-                             std::optional<Size> size, const PresParams& ppArg, std::optional<bool> visible)
+PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
 {
+    const auto& [parentArg, owner, pos, size, ppArg, visible] = a;
     if (XbpWindow::status() == XBP_STAT_CREATE) return self();
     const PartRef parent = parentArg ? parentArg : setParent();
     aSize = size ? *size : m_initSize ? *m_initSize : currentSize();
@@ -265,7 +253,7 @@ PartRef KvPushButton::create(const PartRef& parentArg, const PartRef& owner, std
         break;
     case KV_FLYOVER: {
         // The face takes the parent's background unless told otherwise.
-        const Value parentColor = detail::AskColor(parent, true);
+        const Value parentColor = PartColor(parent, true);
         bool found = false;
         for (auto& [id, value] : pp)
             if (id == XBP_PP_BGCLR && value.isNil()) {
@@ -287,7 +275,7 @@ PartRef KvPushButton::create(const PartRef& parentArg, const PartRef& owner, std
 
     const Value shown = caption;
     caption = kHiddenCaption;
-    XbpPushButton::create(parent, owner, pos, aSize, pp, visible);
+    XbpPushButton::doCreate({parent, owner, pos, aSize, pp, visible});
     caption = shown;
 
     attachCallbacks();
@@ -334,19 +322,16 @@ PartRef KvPushButton::create(const PartRef& parentArg, const PartRef& owner, std
     return self();
 }
 
-void KvPushButton::destroy() { XbpPushButton::destroy(); }
-
-PartRef KvPushButton::configure(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                                std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef KvPushButton::doConfigure(const rt::CreateArgs& a)
 {
     auto keep = self();
     destroy();
-    return create(parent, owner, pos, size, pp, visible);
+    return create(a);
 }
 
-bool KvPushButton::toFront() { return clipSiblings ? XbpPushButton::toFront() : XbpPushButton::toBack(); }
+bool KvPushButton::doToFront() { return clipSiblings ? XbpPushButton::doToFront() : XbpPushButton::doToBack(); }
 
-bool KvPushButton::toBack() { return clipSiblings ? XbpPushButton::toBack() : XbpPushButton::toFront(); }
+bool KvPushButton::doToBack() { return clipSiblings ? XbpPushButton::doToBack() : XbpPushButton::doToFront(); }
 
 bool KvPushButton::keyPressed(int key)
 {

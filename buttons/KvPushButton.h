@@ -12,8 +12,8 @@
 // callback runs when a loop dispatches that event, never inside the input
 // callback. Space flashes the pressed look and posts nothing.
 //
-// Made in two steps: New() (or make_shared, then init()), set the members,
-// then create(). create reads the members; changing them later shows after
+// Made in two steps: rt::New<KvPushButton>() (make_shared, then init()), set
+// the members, then create(). create reads the members; changing them later shows after
 // configure().
 #pragma once
 
@@ -37,30 +37,6 @@ class KvPushButton : public rt::XbpPushButton {
 public:
     KvPushButton();
 
-    // make_shared + init in one call.
-    static std::shared_ptr<KvPushButton> New(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                                             std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                                             const rt::PresParams& pp = {}, std::optional<bool> visible = {});
-
-    // The base part's init, then every member at its default, a fresh
-    // drawing area and fresh frame lines (made, not created).
-    KvPushButton& init(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {});
-
-    // Builds the face from the members: the button grows to fit its
-    // measured caption rows; the text row's position is raised to at least
-    // {4, 5} and its size kept inside the button, in the row's own arrays.
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
-    void destroy() override;
-    // destroy(), then create() with the same arguments; the caption rows of
-    // the first create are kept.
-    rt::PartRef configure(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                          std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                          const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
-
     // Faces.
     KvPushButton& invert();   // pressed
     KvPushButton& revert();   // released, or flat in the face colour for a flyover
@@ -77,10 +53,6 @@ public:
     // Pointer tracking from a motion at aPos {x, y}: takes and releases the
     // mouse capture, raises and flattens a flyover button.
     KvPushButton& setStatus(const rt::Value& aPos);
-
-    // A button that does not clip its siblings moves the opposite way.
-    bool toFront() override;
-    bool toBack() override;
 
     // The button's size, as create grew it.
     rt::Size aSize;
@@ -129,6 +101,19 @@ public:
     const rt::PresParams& presParam() const { return m_presParams; }
 
 protected:
+    // The base part's init, then every member at its default, a fresh
+    // drawing area and fresh frame lines (made, not created).
+    void doInit(const rt::CreateArgs& args) override;
+    // Builds the face from the members: the button grows to fit its
+    // measured caption rows; the text row's position is raised to at least
+    // {4, 5} and its size kept inside the button, in the row's own arrays.
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
+    // destroy(), then create() with the same arguments; the caption rows of
+    // the first create are kept.
+    rt::PartRef doConfigure(const rt::CreateArgs& args) override;
+    // A button that does not clip its siblings moves the opposite way.
+    bool doToFront() override;
+    bool doToBack() override;
     // Enter and Space are the button's own keys: they go no further.
     bool keyPressed(int key) override;
 

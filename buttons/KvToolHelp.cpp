@@ -365,6 +365,7 @@ void KvToolHelp::look(Seen& s)
     s.nEvent = rt::LastAppEvent(s.mp1, mp2, raw, producerID);
     const int nEvent = s.nEvent;
     const WeakPart lastTip = oLastTipXBP;
+    // What the poll needs about its control, read in one trip so that it is one moment's view.
     rt::RunOnGui([&] {
         PartRef target = std::move(raw);  // the last strong reference dies on the GUI thread
         if (PartRef tip = lastTip.lock(); Alive(tip)) {
@@ -484,13 +485,11 @@ void KvToolHelp::showTip()
 void KvToolHelp::hideTip()
 {
     if (!lTipIsShown) return;
-    rt::RunOnGui([&] {
-        if (oTip) {
-            oTip->hide();
-            oTip->destroy();
-        }
-        oTip.reset();
-    });
+    if (oTip) {
+        oTip->hide();
+        oTip->destroy();
+    }
+    oTip.reset();
     lTipIsShown = false;
     nLastTipTime = toolhelp::MonotonicSeconds();
     publish({});
@@ -558,15 +557,14 @@ void KvToolHelp::DisplayToolTip(const WeakPart& part)
     tip->options = 8;
     oTip = tip;
     TipView view;
-    rt::RunOnGui([&] {
-        PartRef desktop = rt::AppDesktop();
-        tip->create(desktop, desktop, at, Size{0, 0}, {}, false);
-        PaintTheTip(text);
-        tip->show();
-        view.window = tip;
-        view.pos = tip->currentPos();
-        view.size = tip->currentSize();
-    });
+    PartRef desktop = rt::AppDesktop();
+    tip->create(desktop, desktop, at, Size{0, 0}, {}, false);
+    // Drawing on the window's presentation space is GUI-thread work.
+    rt::RunOnGui([&] { PaintTheTip(text); });
+    tip->show();
+    view.window = tip;
+    view.pos = tip->currentPos();
+    view.size = tip->currentSize();
     view.shown = true;
     view.text = text;
     view.lines = toolhelp::Wrap(text);

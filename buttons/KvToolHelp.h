@@ -5,10 +5,10 @@
 // in the tip table, <ToolFileName>.DBF in the current folder, which the thread
 // creates when it is missing and keeps open in its own work area.
 //
-// The thread never touches a GUI part directly: what it needs to know about
-// the control under the pointer is read on the GUI thread through RunOnGui,
-// and its tip window is made, painted and destroyed there too. It holds the
-// controls it remembers weakly, so a control destroyed meanwhile is skipped.
+// Parts hand their work to the GUI thread themselves; what the thread needs
+// to know about the control under the pointer is read there in one trip per
+// poll (RunOnGui), and the tip is painted there. It holds the controls it
+// remembers weakly, so a control destroyed meanwhile is skipped.
 //
 //   auto help = kv::KvToolHelp::New();   // on the GUI thread, after the main window shows
 //   help->start();

@@ -66,21 +66,12 @@ void postClose(const std::weak_ptr<rt::XbpWindow>& dialog)
     if (PartRef d = dialog.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
 }
 
-PartRef focusNow()
-{
-    PartRef focus;
-    rt::RunOnGui([&] { focus = rt::SetAppFocus(); });
-    return focus;
-}
-
-// Ends the modal state, destroys the dialog and gives the focus back, on the GUI thread.
+// Ends the modal state, destroys the dialog and gives the focus back.
 void closeDialog(const std::shared_ptr<rt::XbpDialog>& dlg, const PartRef& previousFocus)
 {
-    rt::RunOnGui([&] {
-        dlg->setModalState(XBP_DISP_MODELESS);
-        dlg->destroy();
-        if (previousFocus && previousFocus->status() == XBP_STAT_CREATE) rt::SetAppFocus(previousFocus);
-    });
+    dlg->setModalState(XBP_DISP_MODELESS);
+    dlg->destroy();
+    if (previousFocus && previousFocus->status() == XBP_STAT_CREATE) rt::SetAppFocus(previousFocus);
 }
 
 }  // namespace
@@ -136,6 +127,7 @@ void TipNotice(const std::string& text)
     if (!registerDialog(ok)) return;
 
     const Size inner{360, 100};
+    // Built in one trip to the GUI thread, so that the window appears whole.
     rt::RunOnGui([&] {
         Size desk = rt::AppDesktop()->currentSize();
         Size outer = rt::XbpDialog::outerSizeFor(inner, *dlg);
@@ -207,6 +199,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         return cText;
     }
     const rt::PresParams buttonFont{{XBP_PP_COMPOUNDNAME, kTerminalFont}};
+    // Built in one trip to the GUI thread, so that the window appears whole.
     rt::RunOnGui([&] {
         PartRef desktop = rt::AppDesktop();
         Size desk = desktop->currentSize();
@@ -238,7 +231,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
             break;
         }
         // Enter on a button saves; in the text field it starts a new line.
-        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_ENTER && focusNow() != mle) break;
+        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_ENTER && rt::SetAppFocus() != mle) break;
         if (target) target->handleEvent(n, mp1, mp2);
     }
     unregisterDialog();

@@ -3,7 +3,6 @@
 #include "Kv.h"
 #include "controls/KvImages.h"
 #include "controls/StaticInternals.h"
-#include "gra/WindowDevice.h"
 
 namespace kv {
 
@@ -11,35 +10,23 @@ using rt::PartRef;
 using rt::Point;
 using rt::Size;
 
-std::shared_ptr<KvBitmap> KvBitmap::New(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                                        std::optional<Size> size, const rt::PresParams& pp,
-                                        std::optional<bool> visible)
+void KvBitmap::doInit(const rt::CreateArgs& a)
 {
-    auto b = std::make_shared<KvBitmap>();
-    b->init(parent, owner, pos, size, pp, visible);
-    return b;
-}
-
-KvBitmap& KvBitmap::init(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                         std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
-{
-    XbpStatic::init(parent, owner, pos, size, pp, visible);
+    XbpStatic::doInit(a);
     type = XBPSTATIC_TYPE_TEXT;
     clipSiblings = false;
     tabstop = false;
     Bitmap = 0;
     BitmapSize = {0, 0};
-    return *this;
 }
 
-PartRef KvBitmap::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                         std::optional<Size> size, const rt::PresParams&, std::optional<bool>)
+PartRef KvBitmap::doCreate(const rt::CreateArgs& a)
 {
     if (status() == XBP_STAT_CREATE) return self();
     BitmapSize = kv::BitmapSize(Bitmap);
     if (BitmapSize.w <= 0 || BitmapSize.h <= 0) return nullptr;
-    const Size shown = size ? *size : BitmapSize;
-    XbpStatic::create(parent, owner, pos, shown, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
+    const Size shown = a.size ? *a.size : BitmapSize;
+    XbpStatic::doCreate({a.parent, a.owner, a.pos, shown, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}});
 
     // The page is the bitmap, the viewport the static: drawing stretches.
     auto ps = std::make_shared<rt::XbpPresSpace>();
@@ -47,7 +34,7 @@ PartRef KvBitmap::create(const PartRef& parent, const PartRef& owner, std::optio
     oBitmap = std::make_shared<rt::XbpBitmap>();
     oBitmap->create(ps);
     ps->setViewPort(rt::GraRect{0, 0, shown.w, shown.h});
-    if (detail::FileExists(Bitmap)) oBitmap->loadFile(Bitmap.text());
+    if (IsImageFile(Bitmap)) oBitmap->loadFile(Bitmap.text());
     else oBitmap->load(nullptr, Bitmap.toInt());
     if (detail::TransparentColorsOffered()) oBitmap->transparentClr = oBitmap->getDefaultBGColor();
     oBitmap->draw(ps);

@@ -16,24 +16,17 @@ class KvBitmap : public rt::XbpStatic {
     RT_CLASS(KvBitmap, rt::XbpStatic)
 
 public:
-    static std::shared_ptr<KvBitmap> New(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                                         std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                                         const rt::PresParams& pp = {}, std::optional<bool> visible = {});
-    KvBitmap& init(const rt::PartRef& parent = {}, const rt::PartRef& owner = {}, std::optional<rt::Point> pos = {},
-                   std::optional<rt::Size> size = {}, const rt::PresParams& pp = {},
-                   std::optional<bool> visible = {});
-
-    // Null, and nothing created, when Bitmap gives no bitmap. The background
-    // is always transparent; without a size the bitmap's own size is taken.
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
-
     rt::BitmapRef oBitmap;
     // A bitmap resource id or a bitmap file name; read at create.
     rt::Value Bitmap = 0;
     // The bitmap's own size, set by create.
     rt::Size BitmapSize;
+
+protected:
+    void doInit(const rt::CreateArgs& args) override;
+    // Null, and nothing created, when Bitmap gives no bitmap. The background
+    // is always transparent; without a size the bitmap's own size is taken.
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
 };
 
 }  // namespace kv

@@ -68,9 +68,11 @@ class FileIconStatic : public rt::XbpStatic {
 public:
     explicit FileIconStatic(rt::WinHandle icon) : m_icon(icon) {}
     ~FileIconStatic() override { release(); }
-    void destroy() override
+
+protected:
+    void doDestroy() override
     {
-        XbpStatic::destroy();
+        XbpStatic::doDestroy();
         release();
     }
 
@@ -89,7 +91,7 @@ bool IsIcon(const Value& icon)
     const rt::WinHandle module = OwnModule();
     rt::WinHandle h = 0;
     if (icon.isNumber()) h = rt::LoadIconA(module, icon.toInt());
-    else if (detail::FileExists(icon)) h = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, 0, 0, kLoadFlags);
+    else if (IsImageFile(icon)) h = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, 0, 0, kLoadFlags);
     return Release(h, true);
 }
 
@@ -113,7 +115,7 @@ Size BitmapSize(const Value& id)
     b->create();
     bool ok = false;
     if (id.isNumber()) ok = b->load(nullptr, id.toInt());
-    else if (detail::FileExists(id)) ok = b->loadFile(id.text());
+    else if (IsImageFile(id)) ok = b->loadFile(id.text());
     const Size s = ok ? Size{b->xSize(), b->ySize()} : Size{};
     b->destroy();
     return s;
@@ -122,7 +124,7 @@ Size BitmapSize(const Value& id)
 int ImageType(const Value& image)
 {
     const rt::WinHandle module = OwnModule();
-    const bool file = detail::FileExists(image);
+    const bool file = IsImageFile(image);
     rt::WinHandle h = 0;
     if (file) h = rt::LoadImageA(0, Trimmed(image.text()), rt::kImageIcon, 0, 0, kLoadFlags);
     else if (image.isNumber()) h = rt::LoadIconA(module, image.toInt());
@@ -143,7 +145,7 @@ std::shared_ptr<rt::XbpStatic> addImage(const PartRef& oDa, const Value& aPosArg
 
     if (icon) {
         if (!image.isNumber()) return AddIcon(oDa, aPos, aSize, image);
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->type = XBPSTATIC_TYPE_ICON;
         s->caption = image;
         s->create(oDa, nullptr, PosOf(aPos), SizeOf(aSize));
@@ -179,7 +181,7 @@ KvStaticRef addPicture(const PartRef& oDa, const Value& aPosArg, const Value& aS
         SetNum(aSize, 0, (Num(aSize, 1) - 2 * fw) * bw / bh + 2 * fw);
     }
 
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->transParent = false;
     s->bitmap = image;
     s->nColorFrame = nFrameColor;
@@ -196,7 +198,7 @@ std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, co
     rt::WinHandle loaded = 0;
     if (icon.isNumber()) {
         shown = icon;
-    } else if (detail::FileExists(icon)) {
+    } else if (IsImageFile(icon)) {
         const Size s = SizeOf(aSize).value_or(Size{});
         loaded = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, s.w, s.h, kLoadFlags);
         shown = double(loaded);
@@ -212,7 +214,7 @@ std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, co
 
 KvStaticRef KvSysIcon(const PartRef& oDa, int nIcon, const Value& aPos)
 {
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->type = XBPSTATIC_TYPE_SYSICON;
     s->caption = nIcon;
     s->create(oDa, nullptr, PosOf(aPos), Size{32, 32});
@@ -227,14 +229,14 @@ KvStaticRef AddBitmap(const PartRef& oDa, const Value& aPosArg, const Value& aSi
     const Value aSize = aSizeArg.isNil() ? rt::ToValue(natural) : aSizeArg;
     const bool transparent = transparentArg.isNil() ? true : transparentArg.logical();
 
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->clipSiblings = false;
     s->type = XBPSTATIC_TYPE_BITMAP;
     if (SizeIs(aSize, natural)) {
         // Natural size: the bitmap object itself, which lives as the static's caption.
         auto b = std::make_shared<rt::XbpBitmap>();
         b->create();
-        if (detail::FileExists(bitmap)) b->loadFile(bitmap.text());
+        if (IsImageFile(bitmap)) b->loadFile(bitmap.text());
         else if (bitmap.isNumber()) b->load(nullptr, bitmap.toInt());
         if (transparent && detail::TransparentColorsOffered()) b->transparentClr = b->getDefaultBGColor();
         s->caption = Value(b);
@@ -261,7 +263,7 @@ Value KvStretchImage(const Value& bitmap, const Value& aSizeArg)
     if (r <= 1 && bitmap.isNumber()) return bitmap;
 
     detail::SpaceBitmap src = detail::NewSpaceBitmap();
-    if (detail::FileExists(bitmap)) src.bmp->loadFile(bitmap.text());
+    if (IsImageFile(bitmap)) src.bmp->loadFile(bitmap.text());
     else src.bmp->load(nullptr, bitmap.toInt());
     if (r <= 1) {
         src.ps->destroy();

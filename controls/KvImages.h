@@ -16,6 +16,9 @@
 
 namespace kv {
 
+// Whether a text names an existing file (the name as given): only then is it an image's name.
+bool IsImageFile(const rt::Value& name);
+
 // Probes: every failure answers false, {0, 0} or 0.
 bool IsIcon(const rt::Value& icon);
 // The size the runtime's icon static takes for this caption.

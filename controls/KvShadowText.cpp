@@ -14,9 +14,9 @@ KvStaticRef ShadowText(const rt::PartRef& oDa, const Value& aPos, const Value& a
     const Value caption = captionArg.isNil() || (captionArg.isText() && captionArg.text().empty()) ? Value("")
                                                                                                     : captionArg;
     const int off = rt::Empty(nOffSet) ? 2 : nOffSet.toInt();
-    Value nColor = nColorArg.isNil() ? detail::AskColor(oDa, false) : nColorArg;
+    Value nColor = nColorArg.isNil() ? PartColor(oDa, false) : nColorArg;
 
-    auto outer = KvStatic::New();
+    auto outer = rt::New<KvStatic>();
     Point pos;
     Size size;
     const bool hasPos = rt::PointFrom(aPos, pos), hasSize = rt::SizeFrom(aSize, size);
@@ -28,17 +28,17 @@ KvStaticRef ShadowText(const rt::PartRef& oDa, const Value& aPos, const Value& a
     if (!nColor.isNumber()) nColor = outer->nColorFG;
 
     const Size inner = outer->currentSize();
-    auto text = KvStatic::New();
+    auto text = rt::New<KvStatic>();
     text->caption = caption;
     text->create(outer, nullptr, Point{0, 0}, inner);
-    auto shadow = KvStatic::New();
+    auto shadow = rt::New<KvStatic>();
     shadow->caption = caption;
     shadow->create(outer, nullptr, Point{off, -off}, inner);
     if (nColor.isNumber()) {
         const int c = nColor.toInt();
         shadow->setColorFG(c == GRA_CLR_WHITE ? GRA_CLR_BLACK : ShadowColor(c));
     }
-    shadow->XbpStatic::toBack();  // under the text
+    shadow->baseToBack();  // under the text
     return outer;
 }
 

@@ -32,19 +32,9 @@ std::string Stacked(const std::string& s)
 
 int ShadowColor(int c) { return c < 8 ? c + 7 : c - 7; }
 
-std::shared_ptr<KvStatic> KvStatic::New(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                                        std::optional<Size> size, const rt::PresParams& pp,
-                                        std::optional<bool> visible)
+void KvStatic::doInit(const Args& a)
 {
-    auto s = std::make_shared<KvStatic>();
-    s->init(parent, owner, pos, size, pp, visible);
-    return s;
-}
-
-KvStatic& KvStatic::init(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                         std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
-{
-    XbpStatic::init(parent, owner, pos, size, pp, visible);
+    XbpStatic::doInit(a);
     type = XBPSTATIC_TYPE_TEXT;
     tabstop = false;
     drawingArea = newInnerStatic();
@@ -59,7 +49,21 @@ KvStatic& KvStatic::init(const PartRef& parent, const PartRef& owner, std::optio
     angle = 0;
     aPos = {0, 0};
     bitmap = 0;
-    return *this;
+}
+
+Value KvStatic::baseColorBG()
+{
+    return rt::OnGui([&] { return XbpStatic::doSetColorBG({}); });
+}
+
+Value KvStatic::baseColorFG()
+{
+    return rt::OnGui([&] { return XbpStatic::doSetColorFG({}); });
+}
+
+bool KvStatic::baseToBack()
+{
+    return rt::OnGui([&] { return XbpStatic::doToBack(); });
 }
 
 std::shared_ptr<rt::XbpStatic> KvStatic::newInnerStatic()
@@ -83,14 +87,14 @@ std::shared_ptr<rt::XbpStatic> KvStatic::innerStatic()
 
 PartRef KvStatic::createBase(const Args& a)
 {
-    return XbpStatic::create(a.parent, a.owner, a.pos, a.size, a.pp, a.visible);
+    return XbpStatic::doCreate(a);
 }
 
 Size KvStatic::sizeOf(const Args& a) const { return a.size ? *a.size : currentSize(); }
 
 void KvStatic::settleColors(const Args& a)
 {
-    for (const auto& [id, value] : a.pp) {
+    for (const auto& [id, value] : a.presParams) {
         if (id == XBP_PP_BGCLR) {
             if (nColorBG.isNil()) nColorBG = value;
         } else if (id == XBP_PP_FGCLR) {
@@ -101,24 +105,22 @@ void KvStatic::settleColors(const Args& a)
     // A parent that answers no colour number (none set, or a KvStatic
     // answering itself) leaves the system defaults.
     if (nColorBG.isNil()) {
-        Value v = detail::AskColor(a.parent, true);
+        Value v = PartColor(a.parent, true);
         nColorBG = v.isNil() ? Value(SYSCLR_FACE) : v;
     }
     if (nColorFG.isNil()) {
-        Value v = detail::AskColor(a.parent, false);
+        Value v = PartColor(a.parent, false);
         nColorFG = v.isNil() ? Value(SYSCLR_TEXT) : v;
     }
     if (nColorFrame.isNil()) nColorFrame = nColorBG;
 }
 
-PartRef KvStatic::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                         std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
+PartRef KvStatic::doCreate(const Args& a)
 {
     if (status() == XBP_STAT_CREATE) return self();
     if (!drawingArea) drawingArea = newInnerStatic();
-    const Args a{parent, owner, pos, size, pp, visible};
     m_thick = options == XBPSTATIC_FRAMETHICK;  // exactly 2: other option bits make it thin
-    aPos = pos ? *pos : currentPos();
+    aPos = a.pos ? *a.pos : currentPos();
     settleColors(a);
 
     const int t = type;
@@ -130,7 +132,7 @@ PartRef KvStatic::create(const PartRef& parent, const PartRef& owner, std::optio
     else createImage(a);
 
     // Read after the branch: a scaled picture static has become a text static by now.
-    if (type <= XBPSTATIC_TYPE_BITMAP && transParent) XbpStatic::setColorBG(SYSCLR_TRANSPARENT);
+    if (type <= XBPSTATIC_TYPE_BITMAP && transParent) XbpStatic::doSetColorBG(SYSCLR_TRANSPARENT);
     return self();
 }
 
@@ -141,9 +143,9 @@ void KvStatic::createPlain(const Args& a)
     inner->create(self(), nullptr, Point{0, 0}, Size{0, 0});
 }
 
-PartRef KvStatic::configure(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                            std::optional<Size> size, const rt::PresParams& pp, std::optional<bool> visible)
+PartRef KvStatic::doConfigure(const Args& a)
 {
+    const auto& [parent, owner, pos, size, pp, visible] = a;
     const bool wasCreated = status() == XBP_STAT_CREATE;
     PartRef par = parent ? parent : setParent();
     PartRef own = owner ? owner : setOwner();
@@ -154,48 +156,48 @@ PartRef KvStatic::configure(const PartRef& parent, const PartRef& owner, std::op
     std::optional<bool> vis = visible;
     if (!vis && wasCreated) vis = isVisible();
     auto keep = self();
-    if (wasCreated) XbpStatic::destroy();
+    if (wasCreated) XbpStatic::doDestroy();
     return create(par, own, p, s, params, vis);
 }
 
-void KvStatic::destroy()
+void KvStatic::doDestroy()
 {
-    XbpStatic::destroy();
+    XbpStatic::doDestroy();
     // Holding itself would keep the object alive for ever; create points it here again.
     if (drawingArea.get() == this) drawingArea.reset();
 }
 
-Value KvStatic::setColorBG(const Value& color)
+Value KvStatic::doSetColorBG(const Value& color)
 {
     if (!rt::Empty(color)) {
-        XbpStatic::setColorBG(color);
+        XbpStatic::doSetColorBG(color);
         if (drawingArea && drawingArea.get() != this) drawingArea->setColorBG(color);
         nColorBG = color;
     }
     return Value(std::static_pointer_cast<KvStatic>(shared_from_this()));
 }
 
-Value KvStatic::setColorFG(const Value& color)
+Value KvStatic::doSetColorFG(const Value& color)
 {
     if (!rt::Empty(color)) {
-        XbpStatic::setColorFG(color);
+        XbpStatic::doSetColorFG(color);
         if (drawingArea && drawingArea.get() != this) drawingArea->setColorFG(color);
         nColorFG = color;
     }
     return Value(std::static_pointer_cast<KvStatic>(shared_from_this()));
 }
 
-bool KvStatic::toFront()
+bool KvStatic::doToFront()
 {
-    if (clipSiblings) XbpStatic::toFront();
-    else XbpStatic::toBack();
+    if (clipSiblings) XbpStatic::doToFront();
+    else XbpStatic::doToBack();
     return true;
 }
 
-bool KvStatic::toBack()
+bool KvStatic::doToBack()
 {
-    if (clipSiblings) XbpStatic::toBack();
-    else XbpStatic::toFront();
+    if (clipSiblings) XbpStatic::doToBack();
+    else XbpStatic::doToFront();
     return true;
 }
 

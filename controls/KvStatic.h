@@ -5,8 +5,8 @@
 // frames and boxes with an inset drawing area, a raised picture frame and
 // bitmaps scaled into frames and picture statics.
 //
-// Made in two steps like every part: New() (or make_shared and init()), set
-// the members, then create(). Everything is read at create.
+// Made in two steps like every part: rt::New<KvStatic>() (make_shared and
+// init()), set the members, then create(). Everything is read at create.
 #pragma once
 
 #include <memory>
@@ -24,39 +24,24 @@ class KvStatic : public rt::XbpStatic {
 public:
     KvStatic() = default;
 
-    // make_shared + init in one call.
-    static std::shared_ptr<KvStatic> New(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                                         std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                                         const rt::PresParams& pp = {}, std::optional<bool> visible = {});
+    // What the base part's methods do for this class (its workers below):
+    //   init           the defaults and a drawing area (made, not created)
+    //   create         the static and its parts by type, from the members
+    //   configure      destroys and creates again with the members as the first
+    //                  create left them; arguments not given fall back to the
+    //                  current parent, owner, position, size and presentation parameters
+    //   destroy        a static that is its own drawing area lets go of itself
+    //   setColorBG/FG  an empty value (NIL, 0, .F., blanks, an empty array) is
+    //                  no colour and changes nothing. Otherwise the static, its
+    //                  drawing area and nColorBG / nColorFG take the colour.
+    //                  Always answer the static itself, never a colour: read
+    //                  nColorBG / nColorFG instead
+    //   toFront/toBack a static that does not clip its siblings moves the opposite way
 
-    // The base part's init, then the defaults and a drawing area (made, not created).
-    KvStatic& init(const rt::PartRef& parent = {}, const rt::PartRef& owner = {}, std::optional<rt::Point> pos = {},
-                   std::optional<rt::Size> size = {}, const rt::PresParams& pp = {},
-                   std::optional<bool> visible = {});
-
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
-    // Destroys and creates again with the members as the first create left
-    // them. Arguments not given fall back to the current parent, owner,
-    // position, size and presentation parameters.
-    rt::PartRef configure(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                          std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                          const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
-
-    // The base part's destroy; a static that is its own drawing area lets go of itself.
-    void destroy() override;
-
-    // An empty value (NIL, 0, .F., blanks, an empty array) is no colour and
-    // changes nothing. Otherwise the static, its drawing area and nColorBG /
-    // nColorFG take the colour. Always answers the static itself, never a
-    // colour: read nColorBG / nColorFG instead.
-    rt::Value setColorBG(const rt::Value& color = {}) override;
-    rt::Value setColorFG(const rt::Value& color = {}) override;
-
-    // A static that does not clip its siblings moves the opposite way.
-    bool toFront() override;
-    bool toBack() override;
+    // The runtime's own methods, reached through the base part past the rules above.
+    rt::Value baseColorBG();  // what the base static's setColorBG() answers
+    rt::Value baseColorFG();
+    bool baseToBack();
 
     // Draws the caption at aPos along `angle` (angled text statics do it at every paint).
     KvStatic& paintText();
@@ -82,15 +67,18 @@ public:
     // A bitmap resource id or bitmap file name to show scaled; 0 or "" for none.
     rt::Value bitmap = 0;
 
-private:
-    struct Args {
-        rt::PartRef parent, owner;
-        std::optional<rt::Point> pos;
-        std::optional<rt::Size> size;
-        rt::PresParams pp;
-        std::optional<bool> visible;
-    };
+protected:
+    void doInit(const rt::CreateArgs& args) override;
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
+    rt::PartRef doConfigure(const rt::CreateArgs& args) override;
+    void doDestroy() override;
+    rt::Value doSetColorBG(const rt::Value& color) override;
+    rt::Value doSetColorFG(const rt::Value& color) override;
+    bool doToFront() override;
+    bool doToBack() override;
 
+private:
+    using Args = rt::CreateArgs;
     rt::PartRef createBase(const Args& a);
     rt::Size sizeOf(const Args& a) const;
     // A new static whose parent is this one, not yet created.
@@ -112,5 +100,10 @@ using KvStaticRef = std::shared_ptr<KvStatic>;
 
 // Colour of a shadow under text of colour c: c + 7 for c below 8, else c - 7.
 int ShadowColor(int c);
+
+// A colour the part reports for itself, as a number; NIL when it reports
+// none or something that is no colour (a KvStatic answers itself). A KvStatic
+// whose drawing area is the static itself answers through its base part.
+rt::Value PartColor(const rt::PartRef& part, bool background);
 
 }  // namespace kv

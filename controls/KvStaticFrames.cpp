@@ -46,7 +46,7 @@ void KvStatic::createFrame(const Args& a)
         XbpStatic::caption = caption;
         caption = "";
         Args box = a;
-        box.pp = {{XBP_PP_BGCLR, SYSCLR_FACE}};
+        box.presParams = {{XBP_PP_BGCLR, SYSCLR_FACE}};
         createBase(box);
     } else {
         createBase(a);
@@ -86,7 +86,7 @@ void KvStatic::createFrame(const Args& a)
             src.destroy();
         }
     }
-    area->create(self(), nullptr, Point{x, y}, Size{std::max(dw, 0), std::max(dh, 0)}, a.pp);
+    area->create(self(), nullptr, Point{x, y}, Size{std::max(dw, 0), std::max(dh, 0)}, a.presParams);
     // The area draws the picture from its caption at every paint, so the
     // copy stays with it.
     if (!picture) {
@@ -126,7 +126,7 @@ void KvStatic::createRaisedFrame(const Args& a)
     }
     auto box = innerStatic();
     box->type = XBPSTATIC_TYPE_RECESSEDBOX;
-    box->create(self(), nullptr, ip, Size{iw, ih}, a.pp);
+    box->create(self(), nullptr, ip, Size{iw, ih}, a.presParams);
     if (nColorBG.isNumber()) box->setColorBG(nColorBG);
     if (nColorFG.isNumber()) box->setColorFG(nColorFG);
     if (m_thick) {

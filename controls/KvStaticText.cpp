@@ -30,7 +30,7 @@ void KvStatic::createText(const Args& a)
         XbpStatic::caption = "";
         createBase(a);
         drawingArea = self();
-        auto inner = KvStatic::New();
+        auto inner = rt::New<KvStatic>();
         inner->caption = caption;
         inner->autoSize = true;
         inner->options = options;
@@ -49,12 +49,12 @@ void KvStatic::createText(const Args& a)
         cover.pos = Point{0, 0};
         cover.size = par ? par->currentSize() : Size{0, 0};
         createBase(cover);
-        XbpStatic::setColorBG(SYSCLR_TRANSPARENT);
+        XbpStatic::doSetColorBG(SYSCLR_TRANSPARENT);
         drawingArea = self();
         paint = [](const Value&, const Value&, rt::XbpWindow* part) {
             if (auto* ks = dynamic_cast<KvStatic*>(part)) ks->paintText();
         };
-        XbpStatic::toBack();
+        XbpStatic::doToBack();
         return;
     }
 
@@ -70,7 +70,7 @@ KvStatic& KvStatic::paintText()
     const rt::GraPoint direction{100 * cos(r), 100 * sin(r)};
     rt::PresSpaceRef ps = lockPS();
     auto font = std::make_shared<rt::XbpFont>(ps);
-    Value name = XbpStatic::setFontCompoundName();
+    Value name = setFontCompoundName();
     font->create(name.isText() && !name.text().empty() ? name.text() : kAngledFont);
     rt::GraSetFont(ps, font);
     rt::GraStringAttr attr;
@@ -88,22 +88,22 @@ void KvStatic::createShadowText(const Args& a)
     nBorderWidth = 0;
     XbpStatic::caption = "";
     createBase(a);
-    XbpStatic::setColorBG(SYSCLR_TRANSPARENT);
+    XbpStatic::doSetColorBG(SYSCLR_TRANSPARENT);
     drawingArea = self();
     const Size s = sizeOf(a);
 
-    auto text = KvStatic::New();
+    auto text = rt::New<KvStatic>();
     text->caption = caption;
     text->create(drawingArea, nullptr, Point{0, 0}, s);
-    auto shadow = KvStatic::New();
+    auto shadow = rt::New<KvStatic>();
     shadow->caption = caption;
     shadow->create(drawingArea, nullptr, Point{offset, -offset}, s);
     // Without a foreground of its own the static shadows its settled colour.
-    Value c = XbpStatic::setColorFG();
+    Value c = XbpStatic::doSetColorFG({});
     if (!c.isNumber()) c = nColorFG;
     if (c.isNumber()) shadow->setColorFG(ShadowColor(c.toInt()));
     // The shadow lies under the text.
-    shadow->XbpStatic::toBack();
+    shadow->baseToBack();
 }
 
 }  // namespace kv

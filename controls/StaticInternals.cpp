@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/KvImages.h"
 #include "controls/KvStatic.h"
 #include "gra/Gra.h"
 #include "sys/Files.h"
@@ -19,17 +20,27 @@ bool TransparentColorsOffered()
     return offered;
 }
 
-rt::Value AskColor(const rt::PartRef& part, bool background)
+}  // namespace kv::detail
+
+namespace kv {
+
+rt::Value PartColor(const rt::PartRef& part, bool background)
 {
     if (!part) return {};
     rt::Value v;
     auto* ks = dynamic_cast<KvStatic*>(part.get());
     if (ks && ks->drawingArea.get() == ks)
-        v = background ? ks->XbpStatic::setColorBG() : ks->XbpStatic::setColorFG();
+        v = background ? ks->baseColorBG() : ks->baseColorFG();
     else
         v = background ? part->setColorBG() : part->setColorFG();
     return v.isNumber() ? v : rt::Value();
 }
+
+bool IsImageFile(const rt::Value& name) { return name.isText() && rt::File(name.text()); }
+
+}  // namespace kv
+
+namespace kv::detail {
 
 void SpaceBitmap::destroy()
 {
@@ -48,12 +59,10 @@ SpaceBitmap NewSpaceBitmap()
     return s;
 }
 
-bool FileExists(const rt::Value& name) { return name.isText() && rt::File(name.text()); }
-
 SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap)
 {
     SpaceBitmap s = NewSpaceBitmap();
-    bool loaded = FileExists(bitmap) ? s.bmp->loadFile(bitmap.text())
+    bool loaded = IsImageFile(bitmap) ? s.bmp->loadFile(bitmap.text())
                                      : bitmap.isNumber() && s.bmp->load(nullptr, bitmap.toInt());
     if (!loaded || s.bmp->xSize() <= 0 || s.bmp->ySize() <= 0) {
         s.destroy();

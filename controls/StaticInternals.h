@@ -14,11 +14,6 @@ namespace kv::detail {
 // Transparent bitmap colours exist from runtime version 1.7 on.
 bool TransparentColorsOffered();
 
-// A colour the part reports for itself, as a number; NIL when it reports
-// none or something that is no colour (a KvStatic answers itself). A KvStatic
-// whose drawing area is the static itself answers through its base part.
-rt::Value AskColor(const rt::PartRef& part, bool background);
-
 // A bitmap bound to its own memory space.
 struct SpaceBitmap {
     rt::BitmapRef bmp;
@@ -36,8 +31,5 @@ SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap);
 // source's transparent colour. The copy's space is released.
 rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
                          const rt::GraRect& source, bool transparent);
-
-// Does a file of this name exist (the name as given)?
-bool FileExists(const rt::Value& name);
 
 }  // namespace kv::detail

@@ -39,17 +39,7 @@ std::string headerText(int offset)
 
 }  // namespace
 
-std::shared_ptr<KvCalendar> KvCalendar::New(const PartRef& parent, const PartRef& owner,
-                                            std::optional<rt::Point> pos, std::optional<rt::Size> size,
-                                            const rt::PresParams& pp, std::optional<bool> visible)
-{
-    auto c = std::make_shared<KvCalendar>();
-    c->init(parent, owner, pos, size, pp, visible);
-    return c;
-}
-
-KvCalendar& KvCalendar::init(const PartRef& parent, const PartRef& owner, std::optional<rt::Point> pos,
-                             std::optional<rt::Size> size, const rt::PresParams& pp, std::optional<bool> visible)
+void KvCalendar::doInit(const rt::CreateArgs& args)
 {
     const int first = KvFirstDayofWeek();
     m_offset = first == 6 ? 0 : first + 1;
@@ -65,7 +55,7 @@ KvCalendar& KvCalendar::init(const PartRef& parent, const PartRef& owner, std::o
     oDay = nullptr;
     for (auto& row : m_days) row.fill(nullptr);
 
-    XbpStatic::init(parent, owner, pos, size, pp, visible);
+    XbpStatic::doInit(args);
     clipChildren = clipSiblings = tabstop = false;
 
     // The parts get this calendar as parent at create: a parent held from a
@@ -115,13 +105,13 @@ KvCalendar& KvCalendar::init(const PartRef& parent, const PartRef& owner, std::o
         if (auto me = weak.lock()) me->arrowKey(key.toInt());
     };
     drawingArea = std::make_shared<XbpStatic>();
-    return *this;
 }
 
-PartRef KvCalendar::create(const PartRef& parent, const PartRef& owner, std::optional<rt::Point> pos,
-                           std::optional<rt::Size>, const rt::PresParams& pp, std::optional<bool> visible)
+PartRef KvCalendar::doCreate(const rt::CreateArgs& args)
 {
-    XbpStatic::create(parent, owner, pos, aSize, pp, visible);
+    const rt::PresParams& pp = args.presParams;
+    const std::optional<bool> visible = args.visible;
+    XbpStatic::doCreate({args.parent, args.owner, args.pos, aSize, pp, visible});
     const PartRef me = self();
 
     m_groupBox->caption = title;

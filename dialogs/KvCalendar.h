@@ -8,7 +8,7 @@
 // move the selection within the month; the month box and the spin button
 // change the month and year and keep the day.
 //
-// Made in two steps: New() (or make_shared, then init()), set title,
+// Made in two steps: rt::New<KvCalendar>(), set title,
 // dStartDate or aSize, then create(). The calendar always takes the size in
 // aSize, whatever create gets.
 #pragma once
@@ -31,17 +31,6 @@ class KvCalendar : public rt::XbpStatic {
 public:
     static constexpr int kRows = 6;
     static constexpr int kEntries = 14;  // a row uses 7 + offset of them
-
-    static std::shared_ptr<KvCalendar> New(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                                           std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                                           const rt::PresParams& pp = {}, std::optional<bool> visible = {});
-    // Today's month with today selected, and the parts made (not created).
-    KvCalendar& init(const rt::PartRef& parent = {}, const rt::PartRef& owner = {}, std::optional<rt::Point> pos = {},
-                     std::optional<rt::Size> size = {}, const rt::PresParams& pp = {},
-                     std::optional<bool> visible = {});
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
 
     // The selected day of the shown month; the empty date when the selected
     // day does not exist in it (31 selected, a month of 30 days shown).
@@ -70,6 +59,12 @@ public:
     std::shared_ptr<rt::XbpStatic> cell(int row, int col) const;
     rt::Date minDate() const { return m_dMin; }
     rt::Date maxDate() const { return m_dMax; }
+
+protected:
+    // init: today's month with today selected, and the parts made (not created).
+    void doInit(const rt::CreateArgs& args) override;
+    // create takes the size in aSize, whatever it gets.
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
 
 private:
     void clickDay(const std::shared_ptr<rt::XbpStatic>& cell);

@@ -31,7 +31,7 @@ void KvDebug()
     const PartRef da = box->drawingArea();
     da->setColorBG(GRA_CLR_RED);
 
-    auto label = KvStatic::New();
+    auto label = rt::New<KvStatic>();
     label->caption = "Debug Level:";
     label->autoSize = true;
     label->create(da, {}, Point{10, 37}, Size{50, 20},
@@ -42,7 +42,7 @@ void KvDebug()
     level->setNumLimits(0, 10);
     level->setData(rt::PublicGet(KV_DEBUG));
 
-    auto done = KvPushButton::New();
+    auto done = rt::New<KvPushButton>();
     done->caption = "Done";
     std::weak_ptr<rt::XbpDialog> weakBox = box;
     done->activate = [weakBox](const Value&, const Value&, rt::XbpWindow*) {

@@ -62,7 +62,7 @@ rt::Date KvGetDate(const PartRef& oDa, rt::Point& aPos, const std::string& cTitl
     dlg->create(desktop, oDa ? oDa->setParent() : PartRef(), aPos, rt::Size{216, height}, {}, false);
     const PartRef da = dlg->drawingArea();
 
-    auto calendar = KvCalendar::New();
+    auto calendar = rt::New<KvCalendar>();
     calendar->title = cTitle;
     calendar->dStartDate = dStartDate;
     calendar->create(da, {}, rt::Point{0, 30}, rt::Size{0, 0});

@@ -35,7 +35,7 @@ void ValueLabel(const PartRef& da, double v, int x, double y, int width)
 KvStaticRef Text(const PartRef& da, const std::string& caption, int options, Point pos, Size size,
                  const std::string& font)
 {
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     s->caption = caption;
     s->options = options;
     s->create(da, {}, pos, size, {{XBP_PP_COMPOUNDNAME, font}});
@@ -70,7 +70,7 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
         for (int j = 0; j < nItems; ++j) nMaxValue = std::max(nMaxValue, value(i, j));
 
     // The label column is as wide as the largest value's text.
-    auto measure = KvStatic::New();
+    auto measure = rt::New<KvStatic>();
     measure->autoSize = true;
     measure->caption = NumberText(nMaxValue);
     measure->create(oDa, {}, Point{0, 0}, Size{0, 0}, {}, false);
@@ -87,12 +87,12 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
         nPeriods && nItems ? int(rt::Int(double(aGraphSize.w - (nPeriods - 1) * kSpace - 20) / (nPeriods * nItems)))
                            : 0;
 
-    auto oStatic = KvStatic::New();
+    auto oStatic = rt::New<KvStatic>();
     oStatic->type = XBPSTATIC_TYPE_RAISEDRECT;
     oStatic->create(oDa, {}, aPos, aSize, {}, false);
     const PartRef da = oStatic->drawingArea;
 
-    auto oGraph = KvStatic::New();
+    auto oGraph = rt::New<KvStatic>();
     oGraph->type = XBPSTATIC_TYPE_RECESSEDRECT;
     oGraph->options = XBPSTATIC_FRAMETHICK;
     oGraph->create(da, {}, aGraphPos, aGraphSize, {{XBP_PP_BGCLR, GRA_CLR_WHITE}});
@@ -103,7 +103,7 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
     if (nStep > 0)
         for (; v <= nMaxValue; v += nStep) ValueLabel(da, v, 22, aGraphPos.y - 5 + (v - 1) * nIncrements, labelWidth);
 
-    auto units = KvStatic::New();
+    auto units = rt::New<KvStatic>();
     units->caption = cUnits;
     units->angle = 90;
     units->create(da, {}, Point{22, aGraphPos.y}, Size{12, std::max(0, graphHeight)},
@@ -115,7 +115,7 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
     const int D = da->currentSize().w;
     if (title) Text(da, cTitle, XBPSTATIC_TEXT_CENTER, Point{0, 5}, Size{D, 20}, "12.Arial Bold");
     if (title && (captions || subCaptions)) {
-        auto separator = KvStatic::New();
+        auto separator = rt::New<KvStatic>();
         separator->type = XBPSTATIC_TYPE_RAISEDBOX;
         separator->create(da, {}, Point{D / 3, 30}, Size{D / 3, 4});
     }

@@ -23,14 +23,14 @@ bool KvShowMsg(const std::string& cMessage, double nSeconds)
     PartRef owner;
     if (auto app = std::dynamic_pointer_cast<rt::XbpDialog>(rt::SetAppWindow())) owner = app->drawingArea();
 
-    auto frame = KvStatic::New();
+    auto frame = rt::New<KvStatic>();
     frame->type = KVSTATIC_RAISEDFRAME;
     frame->nBorderWidth = 8;
     frame->nColorFrame = GRA_CLR_RED;
     frame->nColorBG = GRA_CLR_WHITE;
     frame->create(desktop, owner, Point{(screen.w - 200) / 2, (screen.h - 100) / 2}, Size{200, 100});
 
-    auto text = KvStatic::New();
+    auto text = rt::New<KvStatic>();
     text->caption = cMessage;
     text->options = XBPSTATIC_TEXT_CENTER + XBPSTATIC_TEXT_VCENTER;
     const Size inner = frame->drawingArea->currentSize();

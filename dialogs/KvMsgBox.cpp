@@ -136,7 +136,7 @@ std::optional<int> RunBox(const Box& box)
     KvStaticRef icon;
     if (box.icon) icon = KvSysIcon(da, box.icon, Value::list({15, 50}));
 
-    auto text = KvStatic::New();
+    auto text = rt::New<KvStatic>();
     text->caption = box.message;
     text->autoSize = true;
     text->options = JustifyOptions(box.justify, box.message);
@@ -175,7 +175,7 @@ std::optional<int> RunBox(const Box& box)
     int x = (inner.w - (kButtonWidth + (count - 1) * kButtonStep)) / 2;
     std::vector<KvPushButtonRef> buttons;
     for (int i = 0; i < count; ++i, x += kButtonStep) {
-        auto b = KvPushButton::New();
+        auto b = rt::New<KvPushButton>();
         b->caption = captions[std::size_t(i)];
         b->create(da, nullptr, Point{x, 10}, Size{kButtonWidth, buttonHeight});
         const int value = box.set.buttons[std::size_t(i)].result;

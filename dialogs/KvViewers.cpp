@@ -127,7 +127,7 @@ struct Viewer {
 
     void makeBrowse(rt::Point boxPos, rt::Size boxSize, rt::Size size, std::function<Value()> lastPos)
     {
-        auto box = KvStatic::New();
+        auto box = rt::New<KvStatic>();
         box->type = XBPSTATIC_TYPE_RAISEDBOX;
         box->create(da, {}, boxPos, boxSize, {{XBP_PP_BGCLR, 15}});
         browse = std::make_shared<rt::XbpBrowse>();
@@ -179,7 +179,7 @@ struct Viewer {
 
     void fontButton(rt::Point pos, std::function<void()> onActivate)
     {
-        auto b = KvPushButton::New();
+        auto b = rt::New<KvPushButton>();
         b->caption = "Change\rFont";
         b->tabstop = true;
         b->activate = [onActivate = std::move(onActivate)](const Value&, const Value&, rt::XbpWindow*) {
@@ -191,7 +191,7 @@ struct Viewer {
 
     void makersNotice(rt::Point noticePos, rt::Size noticeSize, rt::Point picturePos)
     {
-        auto notice = KvStatic::New();
+        auto notice = rt::New<KvStatic>();
         notice->caption = "KORVANE Library\rcharacter viewer";
         notice->create(da, {}, noticePos, noticeSize, {{XBP_PP_COMPOUNDNAME, "8.Arial"}});
         std::string picture;
@@ -323,7 +323,7 @@ void KvFontAscii(std::optional<std::string> cFontArg, std::optional<bool> lStand
         rt::FieldPut(2, rt::Chr(i));
     }
 
-    auto headBox = KvStatic::New();
+    auto headBox = rt::New<KvStatic>();
     headBox->type = XBPSTATIC_TYPE_RAISEDBOX;
     headBox->create(v.da, {}, rt::Point{18, 453}, rt::Size{224, 26}, {{XBP_PP_BGCLR, 15}});
     auto heading = std::make_shared<rt::XbpStatic>();

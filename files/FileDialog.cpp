@@ -116,15 +116,15 @@ FileDialog::FileDialog()
     sysMenu = false;
 }
 
-PartRef FileDialog::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                           std::optional<rt::Size>, const rt::PresParams&, std::optional<bool>)
+PartRef FileDialog::doCreate(const rt::CreateArgs& args)
 {
+    const auto& [parent, owner, pos, size, pp, visible] = args;
     const PartRef par = parent ? parent : rt::AppDesktop();
     const PartRef own = owner ? owner : rt::AppDesktop();
     const rt::Size ownerSize = own->currentSize();
     Point at = pos.value_or(Point{1, ownerSize.h - kSize.h});
     if (center) at = {(ownerSize.w - kSize.w) / 2, (ownerSize.h - kSize.h) / 2};
-    XbpDialog::create(par, own, at, kSize, {}, false);
+    XbpDialog::doCreate({par, own, at, kSize, {}, false});
     aFileNames = KvFileDialog(self(), title, lOpen, filter, startPath, showReadOnlyBox, allowMultiSelect,
                               pathMustExist, fileMustExist);
     return self();

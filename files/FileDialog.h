@@ -62,11 +62,10 @@ public:
     bool fileMustExist = false;
     bool center = false;  // centre on the owner instead of standing at aPos
 
+protected:
     // Parent and owner default to the desktop, aPos to {1, owner height - 300};
     // the size and visibility asked for are not used.
-    rt::PartRef create(const rt::PartRef& parent = {}, const rt::PartRef& owner = {},
-                       std::optional<rt::Point> pos = {}, std::optional<rt::Size> size = {},
-                       const rt::PresParams& pp = {}, std::optional<bool> visible = {}) override;
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
 };
 
 // aPos defaults to {1, height of the application window's drawing area - 300}

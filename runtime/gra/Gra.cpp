@@ -71,7 +71,7 @@ FontRef GraSetFont(const PresSpaceRef& ps, const FontRef& font)
     FontRef old = d.font;
     if (font) {
         d.font = font;
-        d.qfont = font->qfont();
+        d.qfont = QFontOf(*font);
         d.symbolFont = font->isSymbol();
     }
     return old;

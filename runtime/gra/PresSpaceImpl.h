@@ -14,10 +14,23 @@
 
 #include "gra/Blit.h"
 #include "gra/GraDevice.h"
+#include "gra/XbpBitmap.h"
 #include "gra/XbpFont.h"
 #include "gra/XbpPresSpace.h"
 
 namespace rt {
+
+// A bitmap's picture as held (32-bit premultiplied, or 8-bit indexed as
+// loaded), the picture with the transparent colour cleared, and replacing the picture.
+QImage BitmapImage(const XbpBitmap& bitmap);
+QImage DisplayImage(const XbpBitmap& bitmap);
+void SetBitmapImage(XbpBitmap& bitmap, const QImage& image);
+
+// What a font draws with.
+struct FontAccess {
+    static const QFont& qfont(const XbpFont& font);
+};
+inline const QFont& QFontOf(const XbpFont& font) { return FontAccess::qfont(font); }
 
 // The picture of a bitmap, shared with the memory space bound to it.
 struct BitmapData {

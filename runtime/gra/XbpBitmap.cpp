@@ -107,16 +107,17 @@ bool XbpBitmap::draw(const std::shared_ptr<XbpPresSpace>& ps, std::optional<GraR
     return ps->impl().blitImage(r, src, QRectF(0, 0, src.width(), src.height()), detail::BlitOp::Over, key);
 }
 
-QImage XbpBitmap::image() const { return m_data->image; }
+QImage BitmapImage(const XbpBitmap& bitmap) { return bitmap.data()->image; }
 
-QImage XbpBitmap::displayImage() const
+QImage DisplayImage(const XbpBitmap& bitmap)
 {
+    const QImage& image = bitmap.data()->image;
     Rgb rgb;
-    if (m_data->image.isNull() || !transparentClr || !ColorToRgb(*transparentClr, rgb))
-        return m_data->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return ClearColor(m_data->image, qRgb(rgb.r, rgb.g, rgb.b));
+    if (image.isNull() || !bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb))
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return ClearColor(image, qRgb(rgb.r, rgb.g, rgb.b));
 }
 
-void XbpBitmap::setImage(const QImage& image) { m_data->image = normalized(image); }
+void SetBitmapImage(XbpBitmap& bitmap, const QImage& image) { bitmap.data()->image = normalized(image); }
 
 }  // namespace rt

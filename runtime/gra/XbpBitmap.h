@@ -10,8 +10,6 @@
 #include "core/Value.h"
 #include "gra/GraTypes.h"
 
-class QImage;
-
 namespace rt {
 
 class XbpPresSpace;
@@ -60,12 +58,7 @@ public:
     // or stretched onto the rectangle (corners inside, page units).
     bool draw(const std::shared_ptr<XbpPresSpace>& ps, std::optional<GraRect> target = {}) const;
 
-    // Layer only: the picture as held (32-bit premultiplied, or 8-bit
-    // indexed as loaded), the picture with the transparent colour cleared, and
-    // replacing the picture.
-    QImage image() const;
-    QImage displayImage() const;
-    void setImage(const QImage& image);
+    // Layer only: the picture (see gra/PresSpaceImpl.h).
     const std::shared_ptr<BitmapData>& data() const { return m_data; }
 
 private:

@@ -84,7 +84,7 @@ void XbpFont::destroy() { m_d->created = false; }
 
 bool XbpFont::isCreated() const { return m_d->created; }
 
-const QFont& XbpFont::qfont() const { return m_d->font; }
+const QFont& FontAccess::qfont(const XbpFont& font) { return font.m_d->font; }
 
 bool XbpFont::isSymbol() const { return IsSymbolFace(familyName); }
 

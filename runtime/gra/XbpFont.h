@@ -8,9 +8,9 @@
 
 #include "core/Value.h"
 
-class QFont;
-
 namespace rt {
+
+struct FontAccess;  // the layer's way to what a font draws with
 
 class XbpPresSpace;
 
@@ -44,12 +44,11 @@ public:
     bool strikeOut = false;
     std::string compoundName;     // "<size>.<family>[ Bold][ Italic]" once created
 
-    // Layer only: what the font draws with.
-    const QFont& qfont() const;
     // The family is a symbol face whose letters stand for window symbols.
     bool isSymbol() const;
 
 private:
+    friend struct FontAccess;
     struct Impl;
     std::unique_ptr<Impl> m_d;
 };

@@ -59,27 +59,29 @@ bool RuntimeStarted() { return g_guiContext != nullptr; }
 PartRef AppDesktop()
 {
     auto d = std::static_pointer_cast<XbpDesktop>(XbpWindow::desktopPart());
-    d->refreshSize();
+    OnGui([&] { d->refreshSize(); });
     return d;
 }
 
-PartRef SetAppWindow() { return g_appWindow.lock(); }
+PartRef SetAppWindow() { return OnGui([] { return g_appWindow.lock(); }); }
 
 PartRef SetAppWindow(const PartRef& window)
 {
-    PartRef old = g_appWindow.lock();
-    if (window) g_appWindow = window;
-    return old;
+    return OnGui([&] {
+        PartRef old = g_appWindow.lock();
+        if (window) g_appWindow = window;
+        return old;
+    });
 }
 
-PartRef SetAppFocus() { return detail::FocusPart(); }
+PartRef SetAppFocus() { return OnGui([] { return detail::FocusPart(); }); }
 
 PartRef SetAppFocus(const PartRef& part)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return SetAppFocus(part); });
+    if (!AtGui()) return OnGui([&] { return SetAppFocus(part); });
     PartRef old = detail::FocusPart();
-    if (!part || !part->widget()) return old;
-    QWidget* w = part->widget();
+    if (!part || !detail::WidgetOf(part)) return old;
+    QWidget* w = detail::WidgetOf(part);
     if (QWidget* win = w->window(); win && !win->isActiveWindow()) win->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
     detail::NoteFocus(part.get());
@@ -137,7 +139,7 @@ void MsgBox(const std::string& text, const std::string& title)
 
 void UpdateScreen()
 {
-    detail::OnGui([] {
+    OnGui([] {
         const auto unexposed = [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed()) return true;
@@ -154,7 +156,7 @@ void UpdateScreen()
     });
 }
 
-void detail::RunOnGuiThread(const std::function<void()>& f) { RunOnGui(f); }
+bool AtGui() { return detail::OnGuiThread() || !detail::GuiQueue(); }
 
 void detail::ServeGuiCalls()
 {

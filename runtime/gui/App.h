@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "gui/GuiThread.h"
 #include "gui/XbpWindow.h"
 
 namespace rt {
@@ -29,8 +30,5 @@ void MsgBox(const std::string& text, const std::string& title = "");
 // appear, pending paints are drawn), for a caller about to block the GUI
 // thread. Input stays queued and no callback runs.
 void UpdateScreen();
-
-// Runs f on the GUI thread and waits for it; on the GUI thread it runs at once.
-void RunOnGui(const std::function<void()>& f);
 
 }  // namespace rt

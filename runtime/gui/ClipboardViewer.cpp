@@ -38,11 +38,11 @@ private:
     QLabel* m_label;
 };
 
-ViewWidget* ViewOf(const XbpWindow& part) { return dynamic_cast<ViewWidget*>(part.widget()); }
+ViewWidget* ViewOf(const XbpWindow& part) { return dynamic_cast<ViewWidget*>(detail::WidgetOf(&part)); }
 
 }  // namespace
 
-QWidget* ClipboardView::createWidget(QWidget* parentWidget) { return new ViewWidget(parentWidget); }
+detail::WidgetRef ClipboardView::createWidget(detail::WidgetRef parentWidget) { return new ViewWidget(parentWidget); }
 
 void ClipboardView::afterCreate()
 {
@@ -56,7 +56,7 @@ void ClipboardView::afterCreate()
 
 void ClipboardView::refresh()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { refresh(); });
+    if (!AtGui()) return OnGui([&] { refresh(); });
     auto* view = ViewOf(*this);
     if (!view) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -72,14 +72,14 @@ void ClipboardView::refresh()
 
 std::string ClipboardView::shownText() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return shownText(); });
+    if (!AtGui()) return OnGui([&] { return shownText(); });
     auto* view = ViewOf(*this);
     return view && view->label()->pixmap().isNull() ? detail::StdText(view->label()->text()) : std::string();
 }
 
 Size ClipboardView::shownPicture() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return shownPicture(); });
+    if (!AtGui()) return OnGui([&] { return shownPicture(); });
     auto* view = ViewOf(*this);
     if (!view) return {};
     const QPixmap picture = view->label()->pixmap();
@@ -88,7 +88,7 @@ Size ClipboardView::shownPicture() const
 
 std::shared_ptr<XbpDialog> ClipboardViewer()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([] { return ClipboardViewer(); });
+    if (!AtGui()) return OnGui([] { return ClipboardViewer(); });
     if (auto open = g_viewer.lock(); open && open->status() == XBP_STAT_CREATE) {
         open->show();
         return open;
@@ -115,7 +115,7 @@ std::shared_ptr<XbpDialog> ClipboardViewer()
 
 std::shared_ptr<ClipboardView> ClipboardViewerView()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([] { return ClipboardViewerView(); });
+    if (!AtGui()) return OnGui([] { return ClipboardViewerView(); });
     auto dlg = g_viewer.lock();
     if (!dlg || dlg->status() != XBP_STAT_CREATE) return {};
     for (const PartRef& child : dlg->drawingArea()->childList())

@@ -22,7 +22,7 @@ public:
     void refresh();
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void afterCreate() override;
 };
 

@@ -46,6 +46,7 @@ public:
 
     bool blockedByModal(const QObject* receiver);
     void releaseCapture();
+    void keepModalActive(const QObject* activated);
 
 private:
     bool handBackPropagation(QObject* o, QEvent* e);
@@ -129,10 +130,26 @@ bool InputRouter::blockedByModal(const QObject* receiver)
     return true;
 }
 
+// The window manager activates a window behind the modal one that the user
+// clicks; the modal window takes the activation back, so it keeps the keys.
+void InputRouter::keepModalActive(const QObject* activated)
+{
+    if (!activated->isWidgetType() || !blockedByModal(activated)) return;
+    const Qt::WindowType type = static_cast<const QWidget*>(activated)->windowType();
+    QPointer<QWidget> inner = modal.back();
+    if ((type != Qt::Window && type != Qt::Dialog) || !inner->isVisible()) return;
+    QMetaObject::invokeMethod(
+        inner,
+        [inner] {
+            if (inner && inner->isVisible()) inner->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
 void InputRouter::releaseCapture()
 {
     if (!capture) return;
-    if (QWidget* w = capture->widget()) w->releaseMouse();
+    if (QWidget* w = detail::WidgetOf(capture)) w->releaseMouse();
     capture = nullptr;
 }
 
@@ -164,7 +181,11 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
     }
     if (t == QEvent::WindowDeactivate) {
         // A capture never outlives its window's activation.
-        if (capture && capture->widget() && capture->widget()->window() == o) releaseCapture();
+        if (capture && detail::WidgetOf(capture) && detail::WidgetOf(capture)->window() == o) releaseCapture();
+        return false;
+    }
+    if (t == QEvent::WindowActivate) {
+        keepModalActive(o);
         return false;
     }
     if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
@@ -180,7 +201,7 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
     }
     if (!isInput(t)) return false;
     if (isPropagation(o, e)) return handBackPropagation(o, e);
-    if (capture && isPointer(t) && (!capture->widget() || blockedByModal(capture->widget()))) releaseCapture();
+    if (capture && isPointer(t) && (!detail::WidgetOf(capture) || blockedByModal(detail::WidgetOf(capture)))) releaseCapture();
     if (blockedByModal(o)) {
         if (t == QEvent::Close) e->ignore();
         return true;
@@ -269,10 +290,10 @@ bool InputRouter::handBackPropagation(QObject* o, QEvent* e)
 XbpWindow* InputRouter::containerOwner(const QObject* o)
 {
     XbpWindow* part = PartOfExact(o);
-    if (part && part->childContainer() == o) return part;
+    if (part && detail::ContainerOf(part) == o) return part;
     // A dialog's client area is its container but belongs to the dialog.
     if (o->isWidgetType()) {
-        if (XbpWindow* owner = PartOf(o); owner && owner->childContainer() == o) return owner;
+        if (XbpWindow* owner = PartOf(o); owner && detail::ContainerOf(owner) == o) return owner;
     }
     return nullptr;
 }
@@ -311,7 +332,7 @@ bool InputRouter::handBack(Dispatching& d, XbpWindow* part, int nEvent, const Va
     } else if (nEvent == EVENT_KEYBOARD && mp1.isNumber()) {
         synth = KeyEventOf(mp1.toInt());
         ev = synth.get();
-        QWidget* w = part->widget();
+        QWidget* w = detail::WidgetOf(part);
         if (!w || !ev) return false;
         QWidget* f = QApplication::focusWidget();
         receiver = f && PartOf(f) == part ? f : w;
@@ -395,17 +416,20 @@ void FollowFocus(QueuedEvent& e)
     if (!now || !was || now == was || now->ownerQueue() != was->ownerQueue()) return;
     e.target = now;
     QWidget* f = QApplication::focusWidget();
-    e.native->receiver = f && PartOf(f) == now.get() ? f : now->widget();
+    e.native->receiver = f && PartOf(f) == now.get() ? f : detail::WidgetOf(now);
 }
 
 void PushModal(XbpWindow* dialog)
 {
-    if (dialog->widget()) PushModalWindow(dialog->widget()->window());
+    if (detail::WidgetOf(dialog)) PushModalWindow(detail::WidgetOf(dialog)->window());
 }
 
 void RemoveModal(XbpWindow* dialog)
 {
-    RemoveModalWindow(dialog->widget() ? dialog->widget()->window() : nullptr);
+    QWidget* w = detail::WidgetOf(dialog);
+    // Every part's destroy comes here: a part inside a modal window ends nothing.
+    if (w && w != w->window()) return;
+    RemoveModalWindow(w);
 }
 
 void PushModalWindow(QWidget* window)
@@ -430,7 +454,7 @@ QWidget* InnermostModal()
 
 void NotePopup(QWidget* popup, XbpWindow* from)
 {
-    if (popup && from && from->widget()) router().popupOwner.insert(popup, from->widget());
+    if (popup && from && detail::WidgetOf(from)) router().popupOwner.insert(popup, detail::WidgetOf(from));
 }
 
 void SetCapture(XbpWindow* part) { router().capture = part; }
@@ -512,7 +536,7 @@ std::unique_ptr<QKeyEvent> KeyEventOf(int code)
 
 Value PartPoint(XbpWindow* part, const QPoint& globalPos)
 {
-    QWidget* w = part->widget();
+    QWidget* w = detail::WidgetOf(part);
     if (!w) return Value::list({0, 0});
     QPoint local = w->mapFromGlobal(globalPos);
     return Value::list({local.x(), w->height() - 1 - local.y()});

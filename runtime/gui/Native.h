@@ -9,9 +9,68 @@
 #include <optional>
 
 #include "gui/EventQueue.h"
+#include "gui/GuiThread.h"
 #include "gui/XbpWindow.h"
 
+class QAbstractItemView;
+class QComboBox;
+class QLineEdit;
+class QPainter;
+class QStandardItemModel;
+class QTreeWidgetItem;
+
+namespace rt {
+class XbpComboBox;
+class XbpListBox;
+}
+
 namespace rt::detail {
+
+// A native widget where the part classes name one (createWidget).
+struct WidgetRef {
+    WidgetRef(QWidget* w = nullptr) : widget(w) {}
+    operator QWidget*() const { return widget; }
+    QWidget* widget;
+};
+
+// The native side of a part, for the layer's own code.
+struct PartAccess {
+    static QWidget* widget(const XbpWindow* part);
+    // Where the part's children go: the widget, or a client area inside it.
+    static QWidget* container(const XbpWindow* part);
+    static void setContainer(XbpWindow* part, QWidget* container);
+    // From the widget's paintEvent, after the part's own drawing: the paint
+    // callback, then what was drawn through lockPS().
+    static void paintLayer(XbpWindow* part, QPainter& painter);
+};
+inline QWidget* WidgetOf(const XbpWindow* part) { return part ? PartAccess::widget(part) : nullptr; }
+template <class T>
+QWidget* WidgetOf(const std::shared_ptr<T>& part)
+{
+    return WidgetOf(part.get());
+}
+inline QWidget* ContainerOf(const XbpWindow* part) { return part ? PartAccess::container(part) : nullptr; }
+
+// Where a part's look is drawn: the painter and the rectangle.
+struct PaintArea {
+    QPainter& painter;
+    QRect rect;
+};
+
+// The parts of a combo box's native widget.
+QStandardItemModel* ComboItemModel(const XbpComboBox& combo);
+QAbstractItemView* ComboItemView(const XbpComboBox& combo);  // the simple type's list
+QComboBox* ComboBoxOf(const XbpComboBox& combo);             // the drop-down types
+QLineEdit* ComboEntry(const XbpComboBox& combo);             // the editable types' field
+
+// Posts the item notifications of a view or a combo box to `target`.
+void ConnectListView(XbpListBox& list, QAbstractItemView* view, const PartRef& target);
+void ConnectListBox(XbpListBox& list, QComboBox* box, const PartRef& target);
+
+// A tree view item's native item, opaque in the item's header: the handle is the item's address.
+struct TreeNode;
+inline QTreeWidgetItem* NativeItemOf(TreeNode* node) { return reinterpret_cast<QTreeWidgetItem*>(node); }
+inline TreeNode* TreeNodeOf(QTreeWidgetItem* item) { return reinterpret_cast<TreeNode*>(item); }
 
 struct NativeInput {
     std::unique_ptr<QEvent> event;
@@ -42,21 +101,6 @@ void FollowFocus(QueuedEvent& e);
 // A pop-up window opened from `from` counts as `from`'s window for modality.
 void NotePopup(QWidget* popup, XbpWindow* from);
 
-// Runs f on the GUI thread (at once when already there) and answers its result.
-void RunOnGuiThread(const std::function<void()>& f);
-template <class F>
-auto OnGui(F&& f) -> decltype(f())
-{
-    using R = decltype(f());
-    if (OnGuiThread() || !GuiQueue()) return f();
-    if constexpr (std::is_void_v<R>) {
-        RunOnGuiThread([&] { f(); });
-    } else {
-        std::optional<R> r;
-        RunOnGuiThread([&] { r.emplace(f()); });
-        return std::move(*r);
-    }
-}
 bool Replaying();
 
 // Application-modal windows, innermost last.

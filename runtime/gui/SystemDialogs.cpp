@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -38,7 +37,7 @@ QString qtPatterns(const std::string& mask)
 QWidget* ownerWindow(const PartRef& owner)
 {
     const PartRef o = owner ? owner : SetAppWindow();
-    QWidget* w = o ? o->widget() : nullptr;
+    QWidget* w = o ? detail::WidgetOf(o) : nullptr;
     return w ? w->window() : nullptr;
 }
 
@@ -78,26 +77,6 @@ void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
     dlg.setNameFilters(filters);
     dlg.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
 }
-
-// While a system dialog is open, a window behind it that the window manager
-// activates (the user clicked it) hands the activation back to the dialog.
-class KeepInFront : public QObject {
-public:
-    explicit KeepInFront(QWidget* dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::WindowActivate || !o->isWidgetType() || !m_dialog || !m_dialog->isVisible())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        const Qt::WindowType type = w->windowType();
-        if (w != m_dialog && (type == Qt::Window || type == Qt::Dialog) && !m_dialog->isAncestorOf(w))
-            QMetaObject::invokeMethod(m_dialog, [d = m_dialog] { if (d) d->activateWindow(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_dialog;
-};
 
 // Qt's dialog takes a typed name in a folder that does not exist; asked
 // for, it is refused as the user types it.
@@ -227,7 +206,6 @@ DialogAnswer showColor(const DialogRequest& r)
     if (r.customPart != 1) closeCustomPart(dlg, r.customPart != -1);
     dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     detail::PushModalWindow(&dlg);
-    const KeepInFront keep(&dlg);
     const bool chosen = dlg.exec() == QDialog::Accepted;
     detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
@@ -251,7 +229,6 @@ DialogAnswer showReal(const DialogRequest& r)
     dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     // The runtime's input filter lets input reach the innermost modal window only.
     detail::PushModalWindow(&dlg);
-    const KeepInFront keep(&dlg);
     const bool chosen = dlg.exec() == QDialog::Accepted;
     detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
@@ -271,7 +248,7 @@ DialogAnswer ShowSystemDialog(const DialogRequest& request)
         handler = g_handler;
     }
     if (handler) return handler(request);
-    return detail::OnGui([&] { return showReal(request); });
+    return OnGui([&] { return showReal(request); });
 }
 
 DialogHandler SetDialogHandler(DialogHandler handler)

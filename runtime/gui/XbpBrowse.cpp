@@ -90,17 +90,17 @@ protected:
         }
         p.setPen(QtColor(SYSCLR_SHADOW));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
     XbpBrowse* m_part;
 };
 
-BrowseWidget* browseWidget(const XbpWindow* part) { return static_cast<BrowseWidget*>(part->widget()); }
+BrowseWidget* browseWidget(const XbpWindow* part) { return static_cast<BrowseWidget*>(detail::WidgetOf(part)); }
 }  // namespace
 
-QWidget* XbpBrowse::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpBrowse::createWidget(detail::WidgetRef parentWidget)
 {
     auto* w = new BrowseWidget(this, parentWidget, vScroll);
     w->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -120,13 +120,13 @@ void XbpBrowse::afterCreate() { measure(); }
 void XbpBrowse::applyLook()
 {
     XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
-    if (widget()) measure();
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
+    if (detail::WidgetOf(this)) measure();
 }
 
 void XbpBrowse::measure()
 {
-    detail::OnGui([this] {
+    OnGui([this] {
         auto* w = browseWidget(this);
         if (!w) return;
         int rowH = 0, headH = 0;
@@ -231,7 +231,7 @@ void XbpBrowse::stable()
         for (const auto& cell : r) row.push_back(detail::QText(cell));
         shown.push_back(std::move(row));
     }
-    detail::OnGui([&] {
+    OnGui([&] {
         auto* w = browseWidget(this);
         if (!w) return;
         w->rows = std::move(shown);
@@ -249,18 +249,18 @@ void XbpBrowse::stable()
 
 void XbpBrowse::refreshAll() { fill(); }
 
-bool XbpBrowse::show()
+bool XbpBrowse::doShow()
 {
-    bool ok = XbpWindow::show();
+    bool ok = XbpWindow::doShow();
     // The source may have moved since the rows were read (columns added to a
     // visible browse read them at once).
     if (!m_columns.empty() && status() == XBP_STAT_CREATE) fill();
     return ok;
 }
 
-bool XbpBrowse::setSize(Size size, bool paint)
+bool XbpBrowse::doSetSize(Size size, bool paint)
 {
-    bool ok = XbpWindow::setSize(size, paint);
+    bool ok = XbpWindow::doSetSize(size, paint);
     if (m_filled && int(m_rows.size()) != rowCount()) fill();
     return ok;
 }
@@ -403,7 +403,7 @@ namespace {
 bool onBar(const XbpWindow* part)
 {
     const QObject* receiver = detail::InputReceiver();
-    return receiver && detail::OnGui([&] {
+    return receiver && OnGui([&] {
         auto* w = browseWidget(part);
         return w && w->bar && receiver == w->bar;
     });
@@ -443,7 +443,7 @@ bool XbpBrowse::buttonDown(MouseButton button, Point at, bool doubleClick)
         if (row >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
         return true;
     }
-    detail::OnGui([&] {
+    OnGui([&] {
         if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
     });
     for (int c = 0, x = 1; c < colCount(); ++c) {

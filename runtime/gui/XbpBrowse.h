@@ -68,10 +68,6 @@ public:
     std::string cellText(int row, int col) const;
     int rowsRead() const { return int(m_rows.size()); }
 
-    // Showing reads the rows anew around the source's position; a new size
-    // reads as many as now fit.
-    bool show() override;
-    bool setSize(Size size, bool paint = true) override;
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
     // Layer only.
@@ -85,7 +81,11 @@ public:
     int rowAt(int y) const;
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    // Showing reads the rows anew around the source's position; a new size
+    // reads as many as now fit.
+    bool doShow() override;
+    bool doSetSize(Size size, bool paint) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void afterCreate() override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;

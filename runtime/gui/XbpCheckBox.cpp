@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 
+#include "gui/Native.h"
+
 namespace rt {
 
-QWidget* XbpCheckBox::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpCheckBox::createWidget(detail::WidgetRef parentWidget)
 {
     auto* b = new QCheckBox(parentWidget);
     connectButton(b);

@@ -10,7 +10,7 @@ class XbpCheckBox : public XbpToggleButton {
     RT_CLASS(XbpCheckBox, XbpToggleButton)
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 }  // namespace rt

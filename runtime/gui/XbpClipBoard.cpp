@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <atomic>
 
+#include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -50,7 +51,7 @@ long long XbpClipBoard::changeCount() const { return g_changes.load(); }
 Value XbpClipBoard::queryFormats() const
 {
     if (!isOpen()) return Value(Array{});
-    auto [text, image] = detail::OnGui([] {
+    auto [text, image] = OnGui([] {
         const QMimeData* m = QGuiApplication::clipboard()->mimeData();
         return std::pair<bool, bool>{m && m->hasText(), m && m->hasImage()};
     });
@@ -64,18 +65,18 @@ Value XbpClipBoard::getBuffer(int format) const
 {
     if (!isOpen()) return {};
     if (format == XBPCLPBRD_TEXT) {
-        auto text = detail::OnGui([] {
+        auto text = OnGui([] {
             const QMimeData* m = QGuiApplication::clipboard()->mimeData();
             return m && m->hasText() ? std::optional<std::string>(detail::StdText(m->text())) : std::nullopt;
         });
         return text ? Value(*text) : Value();
     }
     if (format == XBPCLPBRD_BITMAP) {
-        QImage image = detail::OnGui([] { return QGuiApplication::clipboard()->image(); });
+        QImage image = OnGui([] { return QGuiApplication::clipboard()->image(); });
         if (image.isNull()) return {};
         auto bitmap = std::make_shared<XbpBitmap>();
         bitmap->create();
-        bitmap->setImage(image);
+        SetBitmapImage(*bitmap, image);
         return Value(bitmap);
     }
     return {};
@@ -86,13 +87,13 @@ bool XbpClipBoard::setBuffer(const Value& data, int format)
     if (!isOpen()) return false;
     if (data.isText() && (format == 0 || format == XBPCLPBRD_TEXT)) {
         std::string text = data.text();
-        detail::OnGui([&] { QGuiApplication::clipboard()->setText(detail::QText(text)); });
+        OnGui([&] { QGuiApplication::clipboard()->setText(detail::QText(text)); });
         return true;
     }
     if (auto bitmap = data.as<XbpBitmap>(); bitmap && (format == 0 || format == XBPCLPBRD_BITMAP)) {
-        QImage image = bitmap->image();
+        QImage image = BitmapImage(*bitmap);
         if (image.isNull()) return false;
-        detail::OnGui([&] { QGuiApplication::clipboard()->setImage(image); });
+        OnGui([&] { QGuiApplication::clipboard()->setImage(image); });
         return true;
     }
     return false;
@@ -101,7 +102,7 @@ bool XbpClipBoard::setBuffer(const Value& data, int format)
 bool XbpClipBoard::clear()
 {
     if (!isOpen()) return false;
-    detail::OnGui([] { QGuiApplication::clipboard()->clear(); });
+    OnGui([] { QGuiApplication::clipboard()->clear(); });
     return true;
 }
 

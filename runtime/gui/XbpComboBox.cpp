@@ -8,7 +8,6 @@
 #include <QResizeEvent>
 #include <QStandardItemModel>
 
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -54,15 +53,15 @@ XbpComboBox::XbpComboBox() : m_list(std::make_shared<XbpListBox>())
 
 int XbpComboBox::fieldHeight() const
 {
-    return detail::OnGui([this] {
-        QWidget* w = widget();
+    return OnGui([this] {
+        QWidget* w = detail::WidgetOf(this);
         QFontMetrics fm(w ? w->font() : QFont());
         int h = std::max(fm.height() + 8, 20);
         return m_size.h > 0 ? std::min(h, m_size.h) : h;
     });
 }
 
-QWidget* XbpComboBox::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpComboBox::createWidget(detail::WidgetRef parentWidget)
 {
     m_list->markMode = markMode;
     if (type == XBPCOMBO_SIMPLE) {
@@ -71,7 +70,7 @@ QWidget* XbpComboBox::createWidget(QWidget* parentWidget)
         c->edit->setReadOnly(!editable);
         c->edit->setContextMenuPolicy(Qt::NoContextMenu);
         c->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
-        m_list->connectView(c->list, self());
+        detail::ConnectListView(*m_list, c->list, self());
         // The field shows the marked item, as the user marks it.
         QObject::connect(c->list->selectionModel(), &QItemSelectionModel::currentChanged,
                          [c](const QModelIndex& current) {
@@ -90,35 +89,35 @@ QWidget* XbpComboBox::createWidget(QWidget* parentWidget)
     }
     b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     b->setContextMenuPolicy(Qt::NoContextMenu);
-    m_list->connectBox(b, self());
+    detail::ConnectListBox(*m_list, b, self());
     return b;
 }
 
-QStandardItemModel* XbpComboBox::itemModel() const
+QStandardItemModel* detail::ComboItemModel(const XbpComboBox& combo)
 {
-    if (auto* c = dynamic_cast<SimpleCombo*>(widget())) return c->model;
-    if (auto* b = comboBox()) return qobject_cast<QStandardItemModel*>(b->model());
+    if (auto* c = dynamic_cast<SimpleCombo*>(WidgetOf(&combo))) return c->model;
+    if (auto* b = ComboBoxOf(combo)) return qobject_cast<QStandardItemModel*>(b->model());
     return nullptr;
 }
 
-QAbstractItemView* XbpComboBox::itemView() const
+QAbstractItemView* detail::ComboItemView(const XbpComboBox& combo)
 {
-    auto* c = dynamic_cast<SimpleCombo*>(widget());
+    auto* c = dynamic_cast<SimpleCombo*>(WidgetOf(&combo));
     return c ? c->list : nullptr;
 }
 
-QComboBox* XbpComboBox::comboBox() const { return qobject_cast<QComboBox*>(widget()); }
+QComboBox* detail::ComboBoxOf(const XbpComboBox& combo) { return qobject_cast<QComboBox*>(WidgetOf(&combo)); }
 
-QLineEdit* XbpComboBox::entry() const
+QLineEdit* detail::ComboEntry(const XbpComboBox& combo)
 {
-    if (auto* c = dynamic_cast<SimpleCombo*>(widget())) return c->edit;
-    if (auto* b = comboBox()) return b->lineEdit();
+    if (auto* c = dynamic_cast<SimpleCombo*>(WidgetOf(&combo))) return c->edit;
+    if (auto* b = ComboBoxOf(combo)) return b->lineEdit();
     return nullptr;
 }
 
 void XbpComboBox::applyGeometry()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     if (type == XBPCOMBO_SIMPLE) {
         XbpWindow::applyGeometry();
@@ -128,7 +127,7 @@ void XbpComboBox::applyGeometry()
     int field = fieldHeight();
     int top = containerHeight() - m_pos.y - m_size.h;
     w->setGeometry(m_pos.x, top, std::max(m_size.w, 0), field);
-    if (auto* b = comboBox()) {
+    if (auto* b = detail::ComboBoxOf(*this)) {
         int row = std::max(QFontMetrics(b->font()).height() + 2, 1);
         b->setMaxVisibleItems(std::max(1, (m_size.h - field) / row));
     }
@@ -136,16 +135,17 @@ void XbpComboBox::applyGeometry()
 
 bool XbpComboBox::setData(const Value& value)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
-    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
-    if (v.isNumber()) return m_list->setData(v);
-    if (!v.isText()) return false;
-    int found = 0;
-    for (int i = 1, n = numItems(); i <= n && !found; ++i)
-        if (getItem(i) == v.text()) found = i;
-    m_list->setData(found);
-    if (QLineEdit* e = entry()) e->setText(detail::QText(v.text()));
-    return true;
+    return OnGui([&] {
+        Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+        if (v.isNumber()) return m_list->setData(v);
+        if (!v.isText()) return false;
+        int found = 0;
+        for (int i = 1, n = numItems(); i <= n && !found; ++i)
+            if (getItem(i) == v.text()) found = i;
+        m_list->setData(found);
+        if (QLineEdit* e = detail::ComboEntry(*this)) e->setText(detail::QText(v.text()));
+        return true;
+    });
 }
 
 Value XbpComboBox::getData()
@@ -163,10 +163,11 @@ Value XbpComboBox::getData()
 
 std::string XbpComboBox::editBuffer() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
-    if (QLineEdit* e = entry()) return detail::StdText(e->text());
-    if (auto* b = comboBox()) return detail::StdText(b->currentText());
-    return {};
+    return OnGui([&]() -> std::string {
+        if (QLineEdit* e = detail::ComboEntry(*this)) return detail::StdText(e->text());
+        if (auto* b = detail::ComboBoxOf(*this)) return detail::StdText(b->currentText());
+        return {};
+    });
 }
 
 void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -183,9 +184,9 @@ bool XbpComboBox::keyPressed(int key)
 {
     if (type != XBPCOMBO_SIMPLE || (key != KEY_UP && key != KEY_DOWN)) return XbpWindow::keyPressed(key);
     // The arrows in the field move the mark in the list below it.
-    detail::OnGui([&] {
-        QAbstractItemView* v = itemView();
-        QStandardItemModel* m = itemModel();
+    OnGui([&] {
+        QAbstractItemView* v = detail::ComboItemView(*this);
+        QStandardItemModel* m = detail::ComboItemModel(*this);
         if (!v || !m || m->rowCount() == 0) return;
         int row = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
         row = std::clamp(row + (key == KEY_DOWN ? 1 : -1), 0, m->rowCount() - 1);
@@ -199,8 +200,8 @@ bool XbpComboBox::keyPressed(int key)
 bool XbpComboBox::wheelTurned(Point, int)
 {
     if (type == XBPCOMBO_SIMPLE) return false;
-    return detail::OnGui([&] {
-        QComboBox* b = comboBox();
+    return OnGui([&] {
+        QComboBox* b = detail::ComboBoxOf(*this);
         if (!b || b->view()->isVisible()) return false;
         for (const QObject* f = QApplication::focusWidget(); f; f = f->parent())
             if (f == b) return false;
@@ -210,8 +211,7 @@ bool XbpComboBox::wheelTurned(Point, int)
 
 void XbpComboBox::applyLook()
 {
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
+    XbpEntryField::applyLook();
     applyGeometry();  // the field's height follows the font
 }
 

@@ -9,17 +9,13 @@
 
 #include <string>
 
+#include "gui/XbpEntryField.h"
 #include "gui/XbpListBox.h"
-
-class QAbstractItemView;
-class QComboBox;
-class QLineEdit;
-class QStandardItemModel;
 
 namespace rt {
 
-class XbpComboBox : public XbpWindow {
-    RT_CLASS(XbpComboBox, XbpWindow)
+class XbpComboBox : public XbpEntryField {
+    RT_CLASS(XbpComboBox, XbpEntryField)
 public:
     XbpComboBox();
 
@@ -27,8 +23,7 @@ public:
     int markMode = XBPLISTBOX_MM_SINGLE;  // read by create()
     bool editable = true;                 // the field of the editable types takes typing
     int bufferLength = 32;
-    // A block. A number is the marked item's number; a text is the field's text.
-    Value dataLink;
+    // dataLink: a number is the marked item's number; a text is the field's text.
 
     std::shared_ptr<XbpListBox> listBox() const { return m_list; }
 
@@ -52,15 +47,8 @@ public:
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
     void applyGeometry() override;
 
-    // Layer only: the parts of the native widget.
-    QStandardItemModel* itemModel() const;
-    QAbstractItemView* itemView() const;  // the simple type's list
-    QComboBox* comboBox() const;          // the drop-down types
-    QLineEdit* entry() const;             // the editable types' field
-
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
     bool keyPressed(int key) override;
     bool wheelTurned(Point at, int delta) override;

@@ -30,7 +30,7 @@ protected:
         const auto& screen = m_part->screen();
         for (std::size_t r = 0; r < screen.size(); ++r)
             p.drawText(0, int(r) * cell.h + ascent, detail::QText(screen[r]));
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
@@ -43,7 +43,7 @@ XbpCrt::XbpCrt(int rows, int cols)
 {
 }
 
-QWidget* XbpCrt::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpCrt::createWidget(detail::WidgetRef parentWidget)
 {
     auto* w = new CrtWidget(this, parentWidget);
     w->setFont(QFontFromCompound(fontName, QApplication::font()));
@@ -54,56 +54,60 @@ QWidget* XbpCrt::createWidget(QWidget* parentWidget)
 
 Size XbpCrt::cellSize() const
 {
-    return detail::OnGui([this] {
-        QFontMetrics fm(widget() ? widget()->font() : QFontFromCompound(fontName, QApplication::font()));
+    return OnGui([this] {
+        QFontMetrics fm(detail::WidgetOf(this) ? detail::WidgetOf(this)->font() : QFontFromCompound(fontName, QApplication::font()));
         return Size{fm.horizontalAdvance(QLatin1Char('M')), fm.height()};
     });
 }
 
-PartRef XbpCrt::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos, std::optional<Size>,
-                       const PresParams& pp, std::optional<bool> visible)
+PartRef XbpCrt::doCreate(const CreateArgs& args)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, {}, pp, visible); });
     Size cell = cellSize();
-    return XbpWindow::create(parent, owner, pos, Size{cell.w * m_cols, cell.h * m_rows}, pp, visible);
+    CreateArgs a = args;
+    a.size = Size{cell.w * m_cols, cell.h * m_rows};
+    return XbpWindow::doCreate(a);
 }
 
 void XbpCrt::setTitle(const std::string& t)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setTitle(t); });
-    title = t;
-    if (QWidget* w = widget()) w->setWindowTitle(detail::QText(t));
+    OnGui([&] {
+        title = t;
+        if (QWidget* w = detail::WidgetOf(this)) w->setWindowTitle(detail::QText(t));
+    });
 }
 
 void XbpCrt::dispOutAt(int row, int col, std::string_view text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { dispOutAt(row, col, text); });
-    if (row < 0 || row >= m_rows || col >= m_cols) return;
-    // A cell holds a character, not a byte.
-    std::string& line = m_screen[std::size_t(row)];
-    std::u32string cells;
-    for (std::size_t i = 0; i < line.size();) cells += NextChar(line, i);
-    long c = col;
-    for (std::size_t i = 0; i < text.size() && c < m_cols; ++c) {
-        char32_t ch = NextChar(text, i);
-        if (c >= 0) cells[std::size_t(c)] = ch;
-    }
-    line.clear();
-    for (char32_t ch : cells) AppendChar(line, ch);
-    if (QWidget* w = widget()) w->update();
+    OnGui([&] {
+        if (row < 0 || row >= m_rows || col >= m_cols) return;
+        // A cell holds a character, not a byte.
+        std::string& line = m_screen[std::size_t(row)];
+        std::u32string cells;
+        for (std::size_t i = 0; i < line.size();) cells += NextChar(line, i);
+        long c = col;
+        for (std::size_t i = 0; i < text.size() && c < m_cols; ++c) {
+            char32_t ch = NextChar(text, i);
+            if (c >= 0) cells[std::size_t(c)] = ch;
+        }
+        line.clear();
+        for (char32_t ch : cells) AppendChar(line, ch);
+        if (QWidget* w = detail::WidgetOf(this)) w->update();
+    });
 }
 
 std::string XbpCrt::rowText(int row) const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return rowText(row); });
-    return row >= 0 && row < m_rows ? m_screen[std::size_t(row)] : std::string();
+    return OnGui([&] {
+        return row >= 0 && row < m_rows ? m_screen[std::size_t(row)] : std::string();
+    });
 }
 
 void XbpCrt::clear()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { clear(); });
-    for (auto& line : m_screen) line.assign(std::size_t(m_cols), ' ');
-    if (QWidget* w = widget()) w->update();
+    OnGui([&] {
+        for (auto& line : m_screen) line.assign(std::size_t(m_cols), ' ');
+        if (QWidget* w = detail::WidgetOf(this)) w->update();
+    });
 }
 
 }  // namespace rt

@@ -21,10 +21,6 @@ public:
     std::string title;
     std::string fontName = "10.Terminal";
 
-    // The window's size follows from the rows, the columns and the font; the size argument is not used.
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     void setTitle(const std::string& t);
 
     int maxRow() const { return m_rows - 1; }
@@ -41,7 +37,9 @@ public:
     const std::vector<std::string>& screen() const { return m_screen; }
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    // The window's size follows from the rows, the columns and the font; the size argument is not used.
+    PartRef doCreate(const CreateArgs& args) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return GRA_CLR_BLACK; }
 
 private:

@@ -99,7 +99,7 @@ protected:
             QImage img = ImageOfBitmapValue(m_part->bitmap);
             if (!img.isNull()) p.drawImage(QPoint(0, 0), img);
         }
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
@@ -107,7 +107,7 @@ private:
 };
 }  // namespace
 
-QWidget* XbpIWindow::createWidget(QWidget* parentWidget) { return new InnerWidget(this, parentWidget); }
+detail::WidgetRef XbpIWindow::createWidget(detail::WidgetRef parentWidget) { return new InnerWidget(this, parentWidget); }
 
 int XbpDialog::frameWidth(int border)
 {
@@ -152,7 +152,7 @@ Qt::WindowFlags windowFlagsOf(const XbpDialog& d, bool owned)
 }
 }  // namespace
 
-QWidget* XbpDialog::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
 {
     auto* w = new DialogWidget(this, parentWidget, windowFlagsOf(*this, parentWidget != nullptr));
     w->setFocusPolicy(Qt::ClickFocus);
@@ -161,11 +161,9 @@ QWidget* XbpDialog::createWidget(QWidget* parentWidget)
         QImage img = IconImage(icon.toInt(), 32);
         if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
     }
-    m_client = new QWidget(w);
+    detail::PartAccess::setContainer(this, new QWidget(w));
     return w;
 }
-
-QWidget* XbpDialog::childContainer() const { return m_client; }
 
 int XbpDialog::drawnFrame() const { return titleBar && border != BorderNone ? 0 : frameWidth(border); }
 
@@ -173,7 +171,7 @@ int XbpDialog::drawnFrame() const { return titleBar && border != BorderNone ? 0 
 // stays as it is (changing the widget's flags would hide it).
 void XbpDialog::applyWindowButtons()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     Qt::WindowFlags flags = windowFlagsOf(*this, w->parentWidget() != nullptr);
     if (flags == w->windowFlags()) return;
@@ -189,30 +187,32 @@ void XbpDialog::afterCreate()
         Value v = PresParamValue(m_presParams, id);
         if (!v.isNil()) inner.emplace_back(id, v);
     }
-    Size client = {m_client->width(), m_client->height()};
+    QWidget* c = detail::ContainerOf(this);
+    Size client = {c->width(), c->height()};
     m_drawingArea->create(self(), self(), Point{0, 0}, client, inner, true);
 }
 
 void XbpDialog::applyLook()
 {
     XbpWindow::applyLook();
-    if (m_drawingArea && m_drawingArea->widget()) m_drawingArea->widget()->update();
+    if (m_drawingArea && detail::WidgetOf(m_drawingArea)) detail::WidgetOf(m_drawingArea)->update();
 }
 
 void XbpDialog::layoutClient()
 {
-    QWidget* w = widget();
-    if (!w || !m_client) return;
+    QWidget* w = detail::WidgetOf(this);
+    QWidget* client = detail::ContainerOf(this);
+    if (!w || !client || client == w) return;
     int menu = m_menuBar ? kMenuBarHeight : 0;
     int d = drawnFrame();
     int width = std::max(w->width() - 2 * d, 0);
-    if (m_menuBar && m_menuBar->widget()) m_menuBar->widget()->setGeometry(d, d, width, menu);
-    m_client->setGeometry(d, d + menu, width, std::max(w->height() - menu - 2 * d, 0));
+    if (m_menuBar && detail::WidgetOf(m_menuBar)) detail::WidgetOf(m_menuBar)->setGeometry(d, d, width, menu);
+    client->setGeometry(d, d + menu, width, std::max(w->height() - menu - 2 * d, 0));
 }
 
 void XbpDialog::applyGeometry()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     m_applying = true;
     int f = frameWidth(border) - drawnFrame();  // what lies outside the window
@@ -253,7 +253,7 @@ void XbpDialog::nativeResized(Size clientSize)
 
 void XbpDialog::nativeMoved()
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w || m_applying || !w->isVisible()) return;
     int f = frameWidth(border) - drawnFrame();
     int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
@@ -261,9 +261,8 @@ void XbpDialog::nativeMoved()
     m_pos = {w->x() - f, deskH - (w->y() - f - title) - m_size.h};
 }
 
-bool XbpDialog::setSize(Size size, bool paint)
+bool XbpDialog::doSetSize(Size size, bool paint)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setSize(size, paint); });
     Size old = m_size;
     m_size = size;
     applyGeometry();
@@ -275,61 +274,58 @@ bool XbpDialog::setSize(Size size, bool paint)
     return true;
 }
 
-PartRef XbpDialog::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpDialog::doCreate(const CreateArgs& args)
 {
     // Children of a dialog are its drawing area and what callers add; a
     // re-created dialog makes a fresh drawing area and keeps its menu.
     m_menuBar.reset();
-    return XbpWindow::create(parent ? parent : AppDesktop(), owner, pos, size, pp, visible);
+    CreateArgs a = args;
+    if (!a.parent) a.parent = AppDesktop();
+    return XbpWindow::doCreate(a);
 }
 
-void XbpDialog::destroy()
+void XbpDialog::doDestroy()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
     setModalState(XBP_DISP_MODELESS);
-    XbpWindow::destroy();
+    XbpWindow::doDestroy();
     m_drawingArea.reset();
     m_menuBar.reset();
-    m_client = nullptr;
-}
-
-bool XbpDialog::show()
-{
-    return XbpWindow::show();
 }
 
 void XbpDialog::setTitle(const std::string& t)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setTitle(t); });
-    title = t;
-    if (QWidget* w = widget()) w->setWindowTitle(detail::QText(t));
+    OnGui([&] {
+        title = t;
+        if (QWidget* w = detail::WidgetOf(this)) w->setWindowTitle(detail::QText(t));
+    });
 }
 
 void XbpDialog::setModalState(int state)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setModalState(state); });
-    if (state == m_modalState) return;
-    m_modalState = state;
-    if (state == XBP_DISP_APPMODAL)
-        detail::PushModal(this);
-    else
-        detail::RemoveModal(this);
-    applyWindowButtons();
+    OnGui([&] {
+        if (state == m_modalState) return;
+        m_modalState = state;
+        if (state == XBP_DISP_APPMODAL)
+            detail::PushModal(this);
+        else
+            detail::RemoveModal(this);
+        applyWindowButtons();
+    });
 }
 
 std::shared_ptr<XbpMenuBar> XbpDialog::menuBar()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return menuBar(); });
-    if (m_menuBar || status() != XBP_STAT_CREATE) return m_menuBar;
-    m_menuBar = std::make_shared<XbpMenuBar>();
-    m_menuBar->attachTo(*this);
-    layoutClient();
-    if (m_drawingArea) {
-        Size da = m_drawingArea->currentSize();
-        m_drawingArea->setSize({da.w, std::max(da.h - kMenuBarHeight, 0)});
-    }
-    return m_menuBar;
+    return OnGui([&] {
+        if (m_menuBar || status() != XBP_STAT_CREATE) return m_menuBar;
+        m_menuBar = std::make_shared<XbpMenuBar>();
+        m_menuBar->attachTo(*this);
+        layoutClient();
+        if (m_drawingArea) {
+            Size da = m_drawingArea->currentSize();
+            m_drawingArea->setSize({da.w, std::max(da.h - kMenuBarHeight, 0)});
+        }
+        return m_menuBar;
+    });
 }
 
 }  // namespace rt

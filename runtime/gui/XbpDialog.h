@@ -30,7 +30,7 @@ public:
     Value bitmap;
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 class XbpDialog : public XbpWindow {
@@ -61,12 +61,6 @@ public:
     void setModalState(int state);
     int modalState() const { return m_modalState; }
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
-    void destroy() override;
-    bool setSize(Size size, bool paint = true) override;
-    bool show() override;
     void setTitle(const std::string& t);
 
     // Outer size of a dialog like `d` whose drawing area is `inner`.
@@ -80,14 +74,16 @@ public:
     // settings allow, and never while the dialog is application-modal.
     bool allowsMinimize() const { return minButton && m_modalState != XBP_DISP_APPMODAL; }
     bool allowsMaximize() const { return maxButton && m_modalState != XBP_DISP_APPMODAL; }
-    QWidget* childContainer() const override;
     void applyGeometry() override;
     void nativeResized(Size clientSize);
     void nativeMoved();
     int topInset() const;  // frame + title bar + menu bar
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    void doDestroy() override;
+    bool doSetSize(Size size, bool paint) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void afterCreate() override;
     void applyLook() override;
 
@@ -96,7 +92,6 @@ private:
     void applyWindowButtons();
     std::shared_ptr<XbpIWindow> m_drawingArea;
     std::shared_ptr<XbpMenuBar> m_menuBar;
-    QWidget* m_client = nullptr;
     int m_modalState = XBP_DISP_MODELESS;
     bool m_applying = false;
 };

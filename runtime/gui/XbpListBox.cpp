@@ -30,7 +30,7 @@ QAbstractItemView::SelectionMode selectionModeOf(int markMode)
 }
 }  // namespace
 
-QWidget* XbpListBox::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpListBox::createWidget(detail::WidgetRef parentWidget)
 {
     auto* v = new QListView(parentWidget);
     v->setModel(new QStandardItemModel(v));
@@ -41,37 +41,37 @@ QWidget* XbpListBox::createWidget(QWidget* parentWidget)
     v->setVerticalScrollBarPolicy(vertScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     v->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     v->setContextMenuPolicy(Qt::NoContextMenu);
-    connectView(v, self());
+    detail::ConnectListView(*this, v, self());
     return v;
 }
 
-void XbpListBox::connectView(QAbstractItemView* v, const PartRef& target)
+void detail::ConnectListView(XbpListBox& list, QAbstractItemView* v, const PartRef& target)
 {
     std::weak_ptr<XbpWindow> weak = target;
     // These run while default processing hands input back: they only post.
-    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, [this, v, weak] {
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, [&list, v, weak] {
         auto t = weak.lock();
-        if (!t || quiet()) return;
+        if (!t || list.quiet()) return;
         PostAppEvent(EVENT_ITEMMARKED, v->currentIndex().row() + 1, {}, t);
     });
-    QObject::connect(v, &QAbstractItemView::activated, [this, weak](const QModelIndex& index) {
+    QObject::connect(v, &QAbstractItemView::activated, [&list, weak](const QModelIndex& index) {
         auto t = weak.lock();
-        if (!t || quiet()) return;
+        if (!t || list.quiet()) return;
         PostAppEvent(EVENT_ITEMSELECTED, index.row() + 1, {}, t);
     });
 }
 
-void XbpListBox::connectBox(QComboBox* b, const PartRef& target)
+void detail::ConnectListBox(XbpListBox& list, QComboBox* b, const PartRef& target)
 {
     std::weak_ptr<XbpWindow> weak = target;
-    QObject::connect(b, &QComboBox::currentIndexChanged, [this, weak](int index) {
+    QObject::connect(b, &QComboBox::currentIndexChanged, [&list, weak](int index) {
         auto t = weak.lock();
-        if (!t || quiet() || index < 0) return;
+        if (!t || list.quiet() || index < 0) return;
         PostAppEvent(EVENT_ITEMMARKED, index + 1, {}, t);
     });
-    QObject::connect(b, &QComboBox::activated, [this, weak](int index) {
+    QObject::connect(b, &QComboBox::activated, [&list, weak](int index) {
         auto t = weak.lock();
-        if (!t || quiet() || index < 0) return;
+        if (!t || list.quiet() || index < 0) return;
         PostAppEvent(EVENT_ITEMSELECTED, index + 1, {}, t);
     });
 }
@@ -80,110 +80,119 @@ void XbpListBox::connectBox(QComboBox* b, const PartRef& target)
 bool XbpListBox::keyPressed(int key)
 {
     if (key != KEY_ENTER) return XbpWindow::keyPressed(key);
-    detail::OnGui([&] {
-        auto* v = qobject_cast<QAbstractItemView*>(widget());
+    OnGui([&] {
+        auto* v = qobject_cast<QAbstractItemView*>(detail::WidgetOf(this));
         if (v && v->currentIndex().isValid()) emit v->activated(v->currentIndex());
     });
     return true;
 }
 
-QStandardItemModel* XbpListBox::model() const
+namespace {
+QStandardItemModel* modelOf(const XbpListBox* l)
 {
-    if (m_combo) return m_combo->itemModel();
-    auto* v = static_cast<QAbstractItemView*>(widget());
+    if (l->combo()) return detail::ComboItemModel(*l->combo());
+    auto* v = static_cast<QAbstractItemView*>(detail::WidgetOf(l));
     return v ? static_cast<QStandardItemModel*>(v->model()) : nullptr;
 }
 
-QAbstractItemView* XbpListBox::view() const
+QAbstractItemView* viewOf(const XbpListBox* l)
 {
-    if (m_combo) return m_combo->itemView();
-    return static_cast<QAbstractItemView*>(widget());
+    if (l->combo()) return detail::ComboItemView(*l->combo());
+    return static_cast<QAbstractItemView*>(detail::WidgetOf(l));
 }
 
-QComboBox* XbpListBox::box() const { return m_combo ? m_combo->comboBox() : nullptr; }
+QComboBox* boxOf(const XbpListBox* l) { return l->combo() ? detail::ComboBoxOf(*l->combo()) : nullptr; }
+}  // namespace
 
 int XbpListBox::addItem(const std::string& text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return addItem(text); });
-    auto* m = model();
-    if (!m) return 0;
-    Quiet q(*this);
-    int before = box() ? box()->currentIndex() : 0;
-    m->appendRow(new QStandardItem(detail::QText(text)));
-    keepUnmarked(before);
-    return m->rowCount();
+    return OnGui([&] {
+        auto* m = modelOf(this);
+        if (!m) return 0;
+        Quiet q(*this);
+        int before = boxOf(this) ? boxOf(this)->currentIndex() : 0;
+        m->appendRow(new QStandardItem(detail::QText(text)));
+        keepUnmarked(before);
+        return m->rowCount();
+    });
 }
 
 int XbpListBox::insItem(int n, const std::string& text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return insItem(n, text); });
-    auto* m = model();
-    if (!m) return 0;
-    Quiet q(*this);
-    int before = box() ? box()->currentIndex() : 0;
-    m->insertRow(std::clamp(n - 1, 0, m->rowCount()), new QStandardItem(detail::QText(text)));
-    keepUnmarked(before);
-    return m->rowCount();
+    return OnGui([&] {
+        auto* m = modelOf(this);
+        if (!m) return 0;
+        Quiet q(*this);
+        int before = boxOf(this) ? boxOf(this)->currentIndex() : 0;
+        m->insertRow(std::clamp(n - 1, 0, m->rowCount()), new QStandardItem(detail::QText(text)));
+        keepUnmarked(before);
+        return m->rowCount();
+    });
 }
 
 int XbpListBox::delItem(int n)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return delItem(n); });
-    auto* m = model();
-    if (!m) return 0;
-    Quiet q(*this);
-    if (n >= 1 && n <= m->rowCount()) m->removeRow(n - 1);
-    return m->rowCount();
+    return OnGui([&] {
+        auto* m = modelOf(this);
+        if (!m) return 0;
+        Quiet q(*this);
+        if (n >= 1 && n <= m->rowCount()) m->removeRow(n - 1);
+        return m->rowCount();
+    });
 }
 
 std::string XbpListBox::getItem(int n) const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getItem(n); });
-    auto* m = model();
-    if (!m || n < 1 || n > m->rowCount()) return {};
-    return detail::StdText(m->item(n - 1)->text());
+    return OnGui([&]() -> std::string {
+        auto* m = modelOf(this);
+        if (!m || n < 1 || n > m->rowCount()) return {};
+        return detail::StdText(m->item(n - 1)->text());
+    });
 }
 
 bool XbpListBox::setItem(int n, const std::string& text)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setItem(n, text); });
-    auto* m = model();
-    if (!m || n < 1 || n > m->rowCount()) return false;
-    Quiet q(*this);
-    m->item(n - 1)->setText(detail::QText(text));
-    return true;
+    return OnGui([&] {
+        auto* m = modelOf(this);
+        if (!m || n < 1 || n > m->rowCount()) return false;
+        Quiet q(*this);
+        m->item(n - 1)->setText(detail::QText(text));
+        return true;
+    });
 }
 
 bool XbpListBox::clear()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return clear(); });
-    auto* m = model();
-    if (!m) return false;
-    Quiet q(*this);
-    m->removeRows(0, m->rowCount());
-    return true;
+    return OnGui([&] {
+        auto* m = modelOf(this);
+        if (!m) return false;
+        Quiet q(*this);
+        m->removeRows(0, m->rowCount());
+        return true;
+    });
 }
 
 int XbpListBox::numItems() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return numItems(); });
-    auto* m = model();
-    return m ? m->rowCount() : 0;
+    return OnGui([&] {
+        auto* m = modelOf(this);
+        return m ? m->rowCount() : 0;
+    });
 }
 
 void XbpListBox::keepUnmarked(int before)
 {
     // A drop-down list marks its first item by itself; the runtime's stays unmarked.
-    if (QComboBox* b = box(); b && before < 0 && b->currentIndex() >= 0) b->setCurrentIndex(-1);
+    if (QComboBox* b = boxOf(this); b && before < 0 && b->currentIndex() >= 0) b->setCurrentIndex(-1);
 }
 
 Value XbpListBox::getData()
 {
-    Value marked = detail::OnGui([this] {
+    Value marked = OnGui([this] {
         std::vector<int> rows;
-        if (QComboBox* b = box()) {
+        if (QComboBox* b = boxOf(this)) {
             if (b->currentIndex() >= 0) rows.push_back(b->currentIndex() + 1);
-        } else if (QAbstractItemView* v = view()) {
+        } else if (QAbstractItemView* v = viewOf(this)) {
             for (const QModelIndex& i : v->selectionModel()->selectedIndexes()) rows.push_back(i.row() + 1);
             std::sort(rows.begin(), rows.end());
         }
@@ -197,53 +206,56 @@ Value XbpListBox::getData()
 
 bool XbpListBox::setData(const Value& marked)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(marked); });
-    Value v = marked.isNil() && dataLink.isBlock() ? dataLink.eval() : marked;
-    std::vector<int> rows;
-    if (v.isNumber())
-        rows.push_back(v.toInt());
-    else
-        for (std::size_t i = 0; i < v.size(); ++i) rows.push_back(v.at(i).toInt());
-    Quiet q(*this);
-    if (QComboBox* b = box()) {
-        int n = rows.empty() ? 0 : rows.front();
-        b->setCurrentIndex(n >= 1 && n <= b->count() ? n - 1 : -1);
-        return n >= 1 && n <= b->count();
-    }
-    QAbstractItemView* view = this->view();
-    auto* m = model();
-    if (!view || !m) return false;
-    view->selectionModel()->clearSelection();
-    bool first = true;
-    for (int r : rows) {
-        if (r < 1 || r > m->rowCount()) continue;
-        QModelIndex index = m->index(r - 1, 0);
-        if (first) view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        view->selectionModel()->select(index, QItemSelectionModel::Select);
-        if (first) view->scrollTo(index);
-        first = false;
-        if (markMode == XBPLISTBOX_MM_SINGLE) break;
-    }
-    return !first;
+    return OnGui([&] {
+        Value v = marked.isNil() && dataLink.isBlock() ? dataLink.eval() : marked;
+        std::vector<int> rows;
+        if (v.isNumber())
+            rows.push_back(v.toInt());
+        else
+            for (std::size_t i = 0; i < v.size(); ++i) rows.push_back(v.at(i).toInt());
+        Quiet q(*this);
+        if (QComboBox* b = boxOf(this)) {
+            int n = rows.empty() ? 0 : rows.front();
+            b->setCurrentIndex(n >= 1 && n <= b->count() ? n - 1 : -1);
+            return n >= 1 && n <= b->count();
+        }
+        QAbstractItemView* view = viewOf(this);
+        auto* m = modelOf(this);
+        if (!view || !m) return false;
+        view->selectionModel()->clearSelection();
+        bool first = true;
+        for (int r : rows) {
+            if (r < 1 || r > m->rowCount()) continue;
+            QModelIndex index = m->index(r - 1, 0);
+            if (first) view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            view->selectionModel()->select(index, QItemSelectionModel::Select);
+            if (first) view->scrollTo(index);
+            first = false;
+            if (markMode == XBPLISTBOX_MM_SINGLE) break;
+        }
+        return !first;
+    });
 }
 
 int XbpListBox::getTopItem() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getTopItem(); });
-    QAbstractItemView* v = view();
-    if (!v) return 0;
-    QModelIndex top = v->indexAt(QPoint(2, 2));
-    return top.isValid() ? top.row() + 1 : 0;
+    return OnGui([&] {
+        QAbstractItemView* v = viewOf(this);
+        if (!v) return 0;
+        QModelIndex top = v->indexAt(QPoint(2, 2));
+        return top.isValid() ? top.row() + 1 : 0;
+    });
 }
 
 bool XbpListBox::setTopItem(int n)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setTopItem(n); });
-    QAbstractItemView* v = view();
-    auto* m = model();
-    if (!v || !m || n < 1 || n > m->rowCount()) return false;
-    v->scrollTo(m->index(n - 1, 0), QAbstractItemView::PositionAtTop);
-    return true;
+    return OnGui([&] {
+        QAbstractItemView* v = viewOf(this);
+        auto* m = modelOf(this);
+        if (!v || !m || n < 1 || n > m->rowCount()) return false;
+        v->scrollTo(m->index(n - 1, 0), QAbstractItemView::PositionAtTop);
+        return true;
+    });
 }
 
 void XbpListBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -263,7 +275,7 @@ void XbpListBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 void XbpListBox::applyLook()
 {
     XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
 }
 
 }  // namespace rt

@@ -10,10 +10,6 @@
 
 #include "gui/XbpWindow.h"
 
-class QAbstractItemView;
-class QComboBox;
-class QStandardItemModel;
-
 namespace rt {
 
 class XbpComboBox;
@@ -52,21 +48,15 @@ public:
     // Layer only.
     void attachToCombo(XbpComboBox* combo) { m_combo = combo; }
     bool quiet() const { return m_quiet > 0; }
-    // Posts the item notifications of a view or a combo box to `target`.
-    void connectView(QAbstractItemView* view, const PartRef& target);
-    void connectBox(QComboBox* box, const PartRef& target);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
     bool keyPressed(int key) override;
 
 private:
     struct Quiet;
-    QStandardItemModel* model() const;
-    QAbstractItemView* view() const;
-    QComboBox* box() const;
     void keepUnmarked(int before);
 
     XbpComboBox* m_combo = nullptr;

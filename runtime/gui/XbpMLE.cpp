@@ -3,7 +3,6 @@
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 
@@ -65,7 +64,7 @@ private:
 };
 }  // namespace
 
-QWidget* XbpMLE::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpMLE::createWidget(detail::WidgetRef parentWidget)
 {
     auto* e = new MleWidget(parentWidget, bufferLength);
     e->setReadOnly(!editable);
@@ -80,21 +79,16 @@ QWidget* XbpMLE::createWidget(QWidget* parentWidget)
     return e;
 }
 
-void XbpMLE::applyLook()
-{
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
-}
-
 bool XbpMLE::setData(const Value& value)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
-    auto* e = static_cast<QPlainTextEdit*>(widget());
-    if (!e) return false;
-    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
-    e->setPlainText(toWidget(detail::DisplayText(v)));
-    e->document()->setModified(false);
-    return true;
+    return OnGui([&] {
+        auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this));
+        if (!e) return false;
+        Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+        e->setPlainText(toWidget(detail::DisplayText(v)));
+        e->document()->setModified(false);
+        return true;
+    });
 }
 
 Value XbpMLE::getData()
@@ -106,41 +100,46 @@ Value XbpMLE::getData()
 
 std::string XbpMLE::editBuffer() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
-    auto* e = static_cast<QPlainTextEdit*>(widget());
-    return e ? fromWidget(e->document()->toRawText()) : std::string();  // keeps no-break spaces
+    return OnGui([&] {
+        auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this));
+        return e ? fromWidget(e->document()->toRawText()) : std::string();  // keeps no-break spaces
+    });
 }
 
 bool XbpMLE::changed() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return changed(); });
-    auto* e = static_cast<QPlainTextEdit*>(widget());
-    return e && e->document()->isModified();
+    return OnGui([&] {
+        auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this));
+        return e && e->document()->isModified();
+    });
 }
 
 void XbpMLE::setChanged(bool on)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setChanged(on); });
-    if (auto* e = static_cast<QPlainTextEdit*>(widget())) e->document()->setModified(on);
+    OnGui([&] {
+        if (auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this))) e->document()->setModified(on);
+    });
 }
 
 void XbpMLE::setEditable(bool on)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setEditable(on); });
-    editable = on;
-    if (auto* e = static_cast<QPlainTextEdit*>(widget())) e->setReadOnly(!on);
+    OnGui([&] {
+        editable = on;
+        if (auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this))) e->setReadOnly(!on);
+    });
 }
 
 void XbpMLE::setMarked(int from, int to)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setMarked(from, to); });
-    auto* e = static_cast<QPlainTextEdit*>(widget());
-    if (!e) return;
-    QString text = e->toPlainText();
-    QTextCursor c = e->textCursor();
-    c.setPosition(widgetPos(text, from - 1));
-    c.setPosition(widgetPos(text, to - 1), QTextCursor::KeepAnchor);
-    e->setTextCursor(c);
+    OnGui([&] {
+        auto* e = static_cast<QPlainTextEdit*>(detail::WidgetOf(this));
+        if (!e) return;
+        QString text = e->toPlainText();
+        QTextCursor c = e->textCursor();
+        c.setPosition(widgetPos(text, from - 1));
+        c.setPosition(widgetPos(text, to - 1), QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+    });
 }
 
 }  // namespace rt

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "gui/XbpWindow.h"
+#include "gui/XbpEntryField.h"
 
 namespace rt {
 
-class XbpMLE : public XbpWindow {
-    RT_CLASS(XbpMLE, XbpWindow)
+class XbpMLE : public XbpEntryField {
+    RT_CLASS(XbpMLE, XbpEntryField)
 public:
     // Read by create().
     bool editable = true;
@@ -19,7 +19,6 @@ public:
     bool vertScroll = true;
     bool wordWrap = true;  // when horizScroll is off
     int bufferLength = 32000;
-    Value dataLink;  // a block: read by setData() without argument, written by getData()
 
     bool setData(const Value& value = {});
     Value getData();
@@ -30,11 +29,7 @@ public:
     // Marks characters from..to-1 (1-based, CR LF counting two) and puts the caret at `to`.
     void setMarked(int from, int to);
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
-    void applyLook() override;
-    // The keyboard callback sees the field with its key.
-    bool keyCallbackAfterWidget() const override { return true; }
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 }  // namespace rt

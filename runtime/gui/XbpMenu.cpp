@@ -20,44 +20,44 @@ std::string XbpMenu::mnemonicText(const std::string& caption)
     return out;
 }
 
-QWidget* XbpMenu::createWidget(QWidget*)
+detail::WidgetRef XbpMenu::createWidget(detail::WidgetRef)
 {
     auto* m = new QMenu;
     m->setTitle(detail::QText(mnemonicText(title)));
     return m;
 }
 
-QWidget* XbpMenuBar::createWidget(QWidget* parentWidget) { return new QMenuBar(parentWidget); }
+detail::WidgetRef XbpMenuBar::createWidget(detail::WidgetRef parentWidget) { return new QMenuBar(parentWidget); }
 
-PartRef XbpMenu::create(const PartRef& parent, const PartRef& owner, std::optional<Point>, std::optional<Size>,
-                        const PresParams& pp, std::optional<bool>)
+PartRef XbpMenu::doCreate(const CreateArgs& args)
 {
-    auto r = XbpWindow::create(parent, owner, Point{}, Size{}, pp, false);
+    auto r = XbpWindow::doCreate({args.parent, args.owner, Point{}, Size{}, args.presParams, false});
     for (int i = 0; i < int(m_items.size()); ++i) addNative(m_items[i], i + 1);
     return r;
 }
 
 void XbpMenuBar::attachTo(XbpDialog& dialog)
 {
-    XbpWindow::create(dialog.self(), dialog.self(), Point{}, Size{}, {}, false);
-    if (QWidget* w = widget()) {
+    XbpWindow::doCreate({dialog.self(), dialog.self(), Point{}, Size{}, {}, false});
+    if (QWidget* w = detail::WidgetOf(this)) {
         // The bar lives on the frame, above the dialog's client area.
-        w->setParent(dialog.widget());
+        w->setParent(detail::WidgetOf(&dialog));
         w->show();
     }
 }
 
 int XbpMenu::addItem(const Item& item)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return addItem(item); });
-    m_items.push_back(item);
-    if (status() == XBP_STAT_CREATE) addNative(item, int(m_items.size()));
-    return int(m_items.size());
+    return OnGui([&] {
+        m_items.push_back(item);
+        if (status() == XBP_STAT_CREATE) addNative(item, int(m_items.size()));
+        return int(m_items.size());
+    });
 }
 
 void XbpMenu::addNative(const Item& item, int number)
 {
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     QAction* action = nullptr;
     auto* bar = qobject_cast<QMenuBar*>(w);
@@ -68,7 +68,7 @@ void XbpMenu::addNative(const Item& item, int number)
     }
     if (auto sub = item.caption.as<XbpMenu>()) {
         if (sub->status() != XBP_STAT_CREATE) sub->create(self());
-        auto* subMenu = qobject_cast<QMenu*>(sub->widget());
+        auto* subMenu = qobject_cast<QMenu*>(detail::WidgetOf(sub));
         if (!subMenu) return;
         action = bar ? bar->addMenu(subMenu) : menu->addMenu(subMenu);
     } else {
@@ -83,13 +83,29 @@ void XbpMenu::addNative(const Item& item, int number)
 
 bool XbpMenu::popup(const PartRef& owner, Point pos)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return popup(owner, pos); });
-    auto* m = qobject_cast<QMenu*>(widget());
-    if (!m || !owner || !owner->widget()) return false;
-    QWidget* ow = owner->widget();
-    detail::NotePopup(m, owner.get());
-    m->popup(ow->mapToGlobal(QPoint(pos.x, ow->height() - 1 - pos.y)));
-    return true;
+    return OnGui([&] {
+        auto* m = qobject_cast<QMenu*>(detail::WidgetOf(this));
+        if (!m || !owner || !detail::WidgetOf(owner)) return false;
+        QWidget* ow = detail::WidgetOf(owner);
+        detail::NotePopup(m, owner.get());
+        m->popup(ow->mapToGlobal(QPoint(pos.x, ow->height() - 1 - pos.y)));
+        return true;
+    });
+}
+
+bool XbpMenu::popUp(const PartRef& owner, Point pos, int defaultItem, int controlFlags)
+{
+    bool known = OnGui([&] {
+        auto* m = qobject_cast<QMenu*>(detail::WidgetOf(this));
+        if (!m) return false;
+        m_defaultItem = defaultItem;
+        m_popUpFlags = controlFlags;
+        QList<QAction*> actions = m->actions();
+        m->setDefaultAction(defaultItem >= 1 && defaultItem <= int(actions.size()) ? actions[defaultItem - 1]
+                                                                                    : nullptr);
+        return true;
+    });
+    return known && popup(owner, pos);
 }
 
 void XbpMenu::handleEvent(int nEvent, const Value& mp1, const Value& mp2)

@@ -25,9 +25,6 @@ public:
     std::string title;  // "~" before the mnemonic, as in item captions
     Callback itemSelected;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     // Appends an item; answers the number of items.
     int addItem(const Item& item);
     int addItem(const Value& caption, const Value& block = {}, int style = StyleText, int attribute = 0)
@@ -40,21 +37,30 @@ public:
     int getName() const { return m_name; }
     // Opens the menu at a position of `owner` (bottom-left coordinates); does not wait.
     bool popup(const PartRef& owner, Point pos);
+    // The same with a default item (1-based, 0 none), shown as the menu's
+    // default, and the pop-up control flags (kept: positions are always the
+    // owner's, the menu always opens with its top-left corner at pos).
+    bool popUp(const PartRef& owner, Point pos, int defaultItem = 0, int controlFlags = 0);
+    int popUpFlags() const { return m_popUpFlags; }
+    int defaultItem() const { return m_defaultItem; }
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
     void applyGeometry() override {}
     bool routesInput() const override { return false; }
-    bool show() override { return true; }
 
     // "~Open" -> "&Open"
     static std::string mnemonicText(const std::string& caption);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    bool doShow() override { return true; }
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void addNative(const Item& item, int number);
 
     std::vector<Item> m_items;
     int m_name = 0;
+    int m_popUpFlags = 0;
+    int m_defaultItem = 0;
 };
 
 class XbpMenuBar : public XbpMenu {
@@ -64,7 +70,7 @@ public:
     void attachTo(XbpDialog& dialog);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 }  // namespace rt

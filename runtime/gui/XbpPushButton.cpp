@@ -9,7 +9,7 @@
 
 namespace rt {
 
-QWidget* XbpPushButton::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpPushButton::createWidget(detail::WidgetRef parentWidget)
 {
     auto* b = new QPushButton(parentWidget);
     b->setAutoDefault(false);
@@ -18,37 +18,36 @@ QWidget* XbpPushButton::createWidget(QWidget* parentWidget)
     return b;
 }
 
-PartRef XbpPushButton::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                              std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpPushButton::doCreate(const CreateArgs& args)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
-    auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
+    auto r = XbpWindow::doCreate(args);
     setCaption(caption);
     return r;
 }
 
 bool XbpPushButton::setCaption(const Value& newCaption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
-    caption = newCaption;
-    if (auto* b = static_cast<QPushButton*>(widget())) {
-        std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;
-        QString text = caption.isText() ? detail::QText(caption.text()) : QString();
-        b->setText(SymbolText(face, text.replace(QLatin1Char('&'), QLatin1String("&&"))));
-        if (autoSize) {
-            QSize hint = b->sizeHint();
-            setSize({hint.width(), hint.height()});
+    return OnGui([&] {
+        caption = newCaption;
+        if (auto* b = static_cast<QPushButton*>(detail::WidgetOf(this))) {
+            std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;
+            QString text = caption.isText() ? detail::QText(caption.text()) : QString();
+            b->setText(SymbolText(face, text.replace(QLatin1Char('&'), QLatin1String("&&"))));
+            if (autoSize) {
+                QSize hint = b->sizeHint();
+                setSize({hint.width(), hint.height()});
+            }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 void XbpPushButton::applyLook()
 {
     XbpWindow::applyLook();
     // The face colour, not the colour of the window the button sits on.
-    detail::ApplyFieldColors(*this, widget());
-    if (widget()) setCaption(caption);
+    detail::ApplyFieldColors(*this, detail::WidgetOf(this));
+    if (detail::WidgetOf(this)) setCaption(caption);
 }
 
 bool XbpPushButton::keyPressed(int key)
@@ -61,8 +60,8 @@ bool XbpPushButton::keyPressed(int key)
 bool XbpPushButton::buttonDown(MouseButton button, Point, bool)
 {
     if (button != MouseButton::Left) return false;
-    detail::OnGui([&] {
-        if (auto* b = static_cast<QPushButton*>(widget()); b && b->isEnabled()) b->setDown(true);
+    OnGui([&] {
+        if (auto* b = static_cast<QPushButton*>(detail::WidgetOf(this)); b && b->isEnabled()) b->setDown(true);
     });
     return true;
 }
@@ -70,8 +69,8 @@ bool XbpPushButton::buttonDown(MouseButton button, Point, bool)
 bool XbpPushButton::buttonUp(MouseButton button, Point at)
 {
     if (button != MouseButton::Left) return false;
-    const bool wasDown = detail::OnGui([&] {
-        auto* b = static_cast<QPushButton*>(widget());
+    const bool wasDown = OnGui([&] {
+        auto* b = static_cast<QPushButton*>(detail::WidgetOf(this));
         if (!b || !b->isDown()) return false;
         b->setDown(false);
         return true;

@@ -14,13 +14,11 @@ public:
     bool border = true;
     bool autoSize = false;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     bool setCaption(const Value& newCaption);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
     bool keyPressed(int key) override;
     bool buttonDown(MouseButton button, Point at, bool doubleClick) override;

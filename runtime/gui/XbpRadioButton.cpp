@@ -2,9 +2,11 @@
 
 #include <QRadioButton>
 
+#include "gui/Native.h"
+
 namespace rt {
 
-QWidget* XbpRadioButton::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpRadioButton::createWidget(detail::WidgetRef parentWidget)
 {
     auto* b = new QRadioButton(parentWidget);
     connectButton(b);

@@ -10,7 +10,7 @@ class XbpRadioButton : public XbpToggleButton {
     RT_CLASS(XbpRadioButton, XbpToggleButton)
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 }  // namespace rt

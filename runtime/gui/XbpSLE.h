@@ -7,19 +7,18 @@
 
 #include <string>
 
-#include "gui/XbpWindow.h"
+#include "gui/XbpEntryField.h"
 
 namespace rt {
 
-class XbpSLE : public XbpWindow {
-    RT_CLASS(XbpSLE, XbpWindow)
+class XbpSLE : public XbpEntryField {
+    RT_CLASS(XbpSLE, XbpEntryField)
 public:
     // Read by create(); setEditable() changes it afterwards.
     bool editable = true;
     bool border = true;
     int bufferLength = 32;  // characters the field takes
     int align = XBPSLE_LEFT;
-    Value dataLink;  // a block: read by setData() without argument, written by getData()
 
     // With a value: shows it (numbers, dates and logicals as text). Without:
     // shows what dataLink gives. The field counts as unchanged afterwards.
@@ -38,10 +37,7 @@ public:
     Value queryMarked() const;            // {from, to}
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
-    void applyLook() override;
-    bool keyCallbackAfterWidget() const override { return true; }
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
 };
 
 // The keyboard buffer: each character of `text` becomes a keyboard event for

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "gui/ControlLook.h"
 #include "gui/Native.h"
 #include "gui/XbpSLE.h"
 
@@ -28,7 +27,7 @@ private:
 };
 }  // namespace
 
-QWidget* XbpSpinButton::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpSpinButton::createWidget(detail::WidgetRef parentWidget)
 {
     auto* s = new SpinWidget(parentWidget, padWithZeros);
     s->setRange(m_min, m_max);
@@ -49,38 +48,40 @@ QWidget* XbpSpinButton::createWidget(QWidget* parentWidget)
 
 void XbpSpinButton::setNumLimits(int min, int max)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { setNumLimits(min, max); });
-    if (min > max) std::swap(min, max);
-    m_min = min;
-    m_max = max;
-    m_value = std::clamp(m_value, m_min, m_max);
-    if (auto* s = static_cast<QSpinBox*>(widget())) {
-        QSignalBlocker quiet(s);
-        s->setRange(min, max);
-        m_value = s->value();
-    }
+    OnGui([&] {
+        if (min > max) std::swap(min, max);
+        m_min = min;
+        m_max = max;
+        m_value = std::clamp(m_value, m_min, m_max);
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) {
+            QSignalBlocker quiet(s);
+            s->setRange(min, max);
+            m_value = s->value();
+        }
+    });
 }
 
 bool XbpSpinButton::setData(const Value& value)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(value); });
-    Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
-    if (!v.isNumber()) return false;
-    m_value = std::clamp(v.toInt(), m_min, m_max);
-    if (auto* s = static_cast<QSpinBox*>(widget())) {
-        QSignalBlocker quiet(s);
-        s->setValue(m_value);
-    }
-    showInMaster();
-    return true;
+    return OnGui([&] {
+        Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
+        if (!v.isNumber()) return false;
+        m_value = std::clamp(v.toInt(), m_min, m_max);
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) {
+            QSignalBlocker quiet(s);
+            s->setValue(m_value);
+        }
+        showInMaster();
+        return true;
+    });
 }
 
 int XbpSpinButton::getData()
 {
-    int v = detail::OnGui([this] {
+    int v = OnGui([this] {
         // The widget takes typed digits as its value once they are within the
         // limits; digits still being typed stay as they are.
-        if (auto* s = static_cast<QSpinBox*>(widget())) m_value = s->value();
+        if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) m_value = s->value();
         return m_value;
     });
     if (dataLink.isBlock()) dataLink.eval({v});
@@ -89,12 +90,13 @@ int XbpSpinButton::getData()
 
 int XbpSpinButton::editBuffer() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
-    auto* s = static_cast<QSpinBox*>(widget());
-    if (!s) return m_value;
-    bool ok = false;
-    int v = s->cleanText().toInt(&ok);
-    return ok ? v : m_value;
+    return OnGui([&] {
+        auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
+        if (!s) return m_value;
+        bool ok = false;
+        int v = s->cleanText().toInt(&ok);
+        return ok ? v : m_value;
+    });
 }
 
 void XbpSpinButton::showInMaster()
@@ -109,11 +111,10 @@ void XbpSpinButton::showInMaster()
     sle->setData(m_value < 0 ? "-" + text : text);
 }
 
-void XbpSpinButton::destroy()
+void XbpSpinButton::doDestroy()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
-    if (auto* s = static_cast<QSpinBox*>(widget())) m_value = s->value();
-    XbpWindow::destroy();
+    if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) m_value = s->value();
+    XbpWindow::doDestroy();
 }
 
 void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -128,8 +129,8 @@ void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 
 bool XbpSpinButton::spin(int steps)
 {
-    return detail::OnGui([&] {
-        auto* s = static_cast<QSpinBox*>(widget());
+    return OnGui([&] {
+        auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
         if (!s || !s->isEnabled()) return false;
         int before = s->value();
         s->stepBy(steps);
@@ -172,12 +173,6 @@ bool XbpSpinButton::wheelTurned(Point, int delta)
     if (steps && spin(steps)) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
     m_spunByUser = false;
     return true;
-}
-
-void XbpSpinButton::applyLook()
-{
-    XbpWindow::applyLook();
-    detail::ApplyFieldColors(*this, widget());
 }
 
 }  // namespace rt

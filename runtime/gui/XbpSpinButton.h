@@ -4,14 +4,13 @@
 // keyboard callback.
 #pragma once
 
-#include "gui/XbpWindow.h"
+#include "gui/XbpEntryField.h"
 
 namespace rt {
 
-class XbpSpinButton : public XbpWindow {
-    RT_CLASS(XbpSpinButton, XbpWindow)
+class XbpSpinButton : public XbpEntryField {
+    RT_CLASS(XbpSpinButton, XbpEntryField)
 public:
-    Value dataLink;  // a block: read by setData() without argument, written by getData()
     bool padWithZeros = false;  // leading zeros up to the width of the upper limit
     bool fastSpin = false;      // the arrows speed up while held
     // A field that shows the value instead of the spin button's own.
@@ -30,19 +29,15 @@ public:
     // The value as typed so far (the limits not yet applied).
     int editBuffer() const;
 
-    void destroy() override;
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
-    int defaultColorBG() const override { return SYSCLR_EDITBG; }
-    void applyLook() override;
+    void doDestroy() override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     bool keyPressed(int key) override;
     bool buttonDown(MouseButton button, Point at, bool doubleClick) override;
     bool buttonUp(MouseButton button, Point at) override;
     bool wheelTurned(Point at, int delta) override;
-    // The keyboard callback sees the digits with its key.
-    bool keyCallbackAfterWidget() const override { return true; }
 
 private:
     void showInMaster();

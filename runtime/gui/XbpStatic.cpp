@@ -7,6 +7,7 @@
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
 #include "gra/ImageIO.h"
+#include "win/HandleImage.h"
 #include "win/WinImages.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -22,8 +23,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        m_part->paintStatic(p, rect());
-        m_part->paintLayer(p);
+        m_part->paintStatic({p, rect()});
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
@@ -50,30 +51,29 @@ void outline(QPainter& p, QRect r, const QBrush& brush, int width)
 }
 }  // namespace
 
-QWidget* XbpStatic::createWidget(QWidget* parentWidget) { return new StaticWidget(this, parentWidget); }
+detail::WidgetRef XbpStatic::createWidget(detail::WidgetRef parentWidget) { return new StaticWidget(this, parentWidget); }
 
 int XbpStatic::defaultColorBG() const { return SYSCLR_FACE; }
 
-PartRef XbpStatic::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpStatic::doCreate(const CreateArgs& args)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
     if (status() != XBP_STAT_CREATE) {
         m_shownType = type;
         m_shownOptions = options;
     }
-    auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
+    auto r = XbpWindow::doCreate(args);
     applyAutoSize();
     return r;
 }
 
 bool XbpStatic::setCaption(const Value& newCaption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
-    caption = newCaption;
-    applyAutoSize();
-    repaintNow();
-    return true;
+    return OnGui([&] {
+        caption = newCaption;
+        applyAutoSize();
+        repaintNow();
+        return true;
+    });
 }
 
 void XbpStatic::applyAutoSize()
@@ -85,25 +85,29 @@ void XbpStatic::applyAutoSize()
 
 Size XbpStatic::captionSize() const
 {
-    switch (type) {
-    case XBPSTATIC_TYPE_ICON:
-    case XBPSTATIC_TYPE_SYSICON:
-        return {32, 32};
-    case XBPSTATIC_TYPE_BITMAP: {
-        QImage img = ImageOfBitmapValue(caption);
-        return {img.width(), img.height()};
-    }
-    default: {
-        QWidget* w = widget();
-        QFontMetrics fm(w ? w->font() : QFont());
-        QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
-        return {r.width(), r.height()};
-    }
-    }
+    return OnGui([&]() -> Size {
+        switch (type) {
+        case XBPSTATIC_TYPE_ICON:
+        case XBPSTATIC_TYPE_SYSICON:
+            return {32, 32};
+        case XBPSTATIC_TYPE_BITMAP: {
+            QImage img = ImageOfBitmapValue(caption);
+            return {img.width(), img.height()};
+        }
+        default: {
+            QWidget* w = detail::WidgetOf(this);
+            QFontMetrics fm(w ? w->font() : QFont());
+            QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
+            return {r.width(), r.height()};
+        }
+        }
+    });
 }
 
-void XbpStatic::paintStatic(QPainter& p, const QRect& r)
+void XbpStatic::paintStatic(const detail::PaintArea& area)
 {
+    QPainter& p = area.painter;
+    const QRect& r = area.rect;
     const int type = m_shownType, options = m_shownOptions;
     const int bg = effectiveColorBG();
     const int fg = effectiveColorFG();

@@ -9,10 +9,11 @@
 
 #include "gui/XbpWindow.h"
 
-class QPainter;
-class QRect;
-
 namespace rt {
+
+namespace detail {
+struct PaintArea;
+}
 
 class XbpStatic : public XbpWindow {
     RT_CLASS(XbpStatic, XbpWindow)
@@ -23,20 +24,18 @@ public:
     Value caption = "";
     bool autoSize = false;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     // Shows a new caption at once.
     bool setCaption(const Value& newCaption);
 
     // The size the caption needs (text lines, or the picture's own size).
     Size captionSize() const;
 
-    // Layer only.
-    void paintStatic(QPainter& p, const QRect& r);
+    // Layer only: draws the look of the type.
+    void paintStatic(const detail::PaintArea& area);
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    PartRef doCreate(const CreateArgs& args) override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     int defaultColorBG() const override;
     // Every type paints from the part's own colours.
     bool usesPalette() const override { return false; }

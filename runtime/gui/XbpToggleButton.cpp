@@ -8,12 +8,10 @@
 
 namespace rt {
 
-PartRef XbpToggleButton::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                                std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpToggleButton::doCreate(const CreateArgs& args)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
-    auto r = XbpWindow::create(parent, owner, pos, size, pp, visible);
-    if (auto* b = static_cast<QAbstractButton*>(widget())) {
+    auto r = XbpWindow::doCreate(args);
+    if (auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this))) {
         b->setChecked(selection);
         b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     }
@@ -21,9 +19,9 @@ PartRef XbpToggleButton::create(const PartRef& parent, const PartRef& owner, std
     return r;
 }
 
-void XbpToggleButton::connectButton(QWidget* w)
+void XbpToggleButton::connectButton(detail::WidgetRef w)
 {
-    auto* b = static_cast<QAbstractButton*>(w);
+    auto* b = static_cast<QAbstractButton*>(w.widget);
     std::weak_ptr<XbpWindow> weak = self();
     // Runs while default processing hands the click back: only posts.
     QObject::connect(b, &QAbstractButton::clicked, [weak](bool checked) {
@@ -33,26 +31,28 @@ void XbpToggleButton::connectButton(QWidget* w)
 
 bool XbpToggleButton::setCaption(const Value& newCaption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(newCaption); });
-    caption = newCaption;
-    auto* b = static_cast<QAbstractButton*>(widget());
-    if (!b) return true;
-    QString text = detail::QText(caption.isText() ? caption.text() : std::string());
-    b->setText(text.replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('~'), QLatin1Char('&')));
-    if (autoSize) {
-        QSize hint = b->sizeHint();
-        setSize({hint.width(), hint.height()});
-    }
-    return true;
+    return OnGui([&] {
+        caption = newCaption;
+        auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this));
+        if (!b) return true;
+        QString text = detail::QText(caption.isText() ? caption.text() : std::string());
+        b->setText(text.replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('~'), QLatin1Char('&')));
+        if (autoSize) {
+            QSize hint = b->sizeHint();
+            setSize({hint.width(), hint.height()});
+        }
+        return true;
+    });
 }
 
 bool XbpToggleButton::setData(const Value& state)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(state); });
-    Value v = state.isNil() && dataLink.isBlock() ? dataLink.eval() : state;
-    selection = v.logical();
-    if (auto* b = static_cast<QAbstractButton*>(widget())) b->setChecked(selection);
-    return true;
+    return OnGui([&] {
+        Value v = state.isNil() && dataLink.isBlock() ? dataLink.eval() : state;
+        selection = v.logical();
+        if (auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this))) b->setChecked(selection);
+        return true;
+    });
 }
 
 bool XbpToggleButton::getData()
@@ -64,9 +64,10 @@ bool XbpToggleButton::getData()
 
 bool XbpToggleButton::editBuffer() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return editBuffer(); });
-    auto* b = static_cast<QAbstractButton*>(widget());
-    return b ? b->isChecked() : selection;
+    return OnGui([&] {
+        auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this));
+        return b ? b->isChecked() : selection;
+    });
 }
 
 void XbpToggleButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -83,8 +84,8 @@ bool XbpToggleButton::keyPressed(int key)
 {
     // Qt toggles on the key's release, which the queue does not carry.
     if (key != KEY_SPACE) return XbpWindow::keyPressed(key);
-    detail::OnGui([&] {
-        if (auto* b = static_cast<QAbstractButton*>(widget()); b && b->isEnabled()) b->click();
+    OnGui([&] {
+        if (auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this)); b && b->isEnabled()) b->click();
     });
     return true;
 }
@@ -93,7 +94,7 @@ void XbpToggleButton::applyLook()
 {
     XbpWindow::applyLook();
     // The box keeps the edit background whatever the parent's colour.
-    if (QWidget* w = widget()) {
+    if (QWidget* w = detail::WidgetOf(this)) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::Base, QtColor(SYSCLR_EDITBG));
         w->setPalette(pal);

@@ -15,9 +15,6 @@ public:
     Value dataLink;  // a block: read by setData() without argument, written by getData()
     Callback selected;
 
-    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                   std::optional<Size> size = {}, const PresParams& pp = {},
-                   std::optional<bool> visible = {}) override;
     bool setCaption(const Value& newCaption);
     // With a logical: sets the state (no callback runs). Without: the state dataLink gives.
     bool setData(const Value& state = {});
@@ -28,8 +25,9 @@ public:
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
 protected:
+    PartRef doCreate(const CreateArgs& args) override;
     // Wires the native button's clicks to EVENT_SELECTED.
-    void connectButton(QWidget* button);
+    void connectButton(detail::WidgetRef button);
     void applyLook() override;
     bool keyPressed(int key) override;
 };

@@ -58,7 +58,7 @@ public:
 
 Value itemValue(QTreeWidgetItem* native)
 {
-    XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(native);
+    XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(native));
     return owner ? Value(owner->ref()) : Value();
 }
 }  // namespace
@@ -82,7 +82,7 @@ XbpTreeView::~XbpTreeView()
     }
 }
 
-QWidget* XbpTreeView::createWidget(QWidget* parentWidget)
+detail::WidgetRef XbpTreeView::createWidget(detail::WidgetRef parentWidget)
 {
     auto* t = new TreeWidget(parentWidget, hasLines, hasButtons);
     t->setStyle(branchStyle());
@@ -115,14 +115,14 @@ QWidget* XbpTreeView::createWidget(QWidget* parentWidget)
     QObject::connect(t, &QTreeWidget::itemActivated,
                      [post](QTreeWidgetItem* item, int) { post(EVENT_ITEMSELECTED, item); });
     QObject::connect(t, &QTreeWidget::itemExpanded, [post](QTreeWidgetItem* native) {
-        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(native)) {
+        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(native))) {
             owner->m_expanded = true;
             owner->applyIcon();
         }
         post(EVENT_ITEMEXPANDED, native);
     });
     QObject::connect(t, &QTreeWidget::itemCollapsed, [post](QTreeWidgetItem* native) {
-        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(native)) {
+        if (XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(native))) {
             owner->m_expanded = false;
             owner->applyIcon();
         }
@@ -133,9 +133,9 @@ QWidget* XbpTreeView::createWidget(QWidget* parentWidget)
 
 void XbpTreeView::afterCreate()
 {
-    auto* t = static_cast<QTreeWidget*>(widget());
+    auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
     Quiet q(this);
-    m_root->bind(this, t->invisibleRootItem());
+    m_root->bind(this, detail::TreeNodeOf(t->invisibleRootItem()));
     std::vector<XbpTreeViewItem*> stack{m_root.get()};
     while (!stack.empty()) {
         XbpTreeViewItem* i = stack.back();
@@ -149,7 +149,7 @@ void XbpTreeView::afterCreate()
 void XbpTreeView::applyLook()
 {
     XbpWindow::applyLook();
-    QWidget* w = widget();
+    QWidget* w = detail::WidgetOf(this);
     detail::ApplyFieldColors(*this, w);
     if (!w || alwaysShowSelection) return;
     // Without the focus the marked item looks like the others.
@@ -159,55 +159,57 @@ void XbpTreeView::applyLook()
     w->setPalette(pal);
 }
 
-void XbpTreeView::destroy()
+void XbpTreeView::doDestroy()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
     if (status() == XBP_STAT_CREATE) {
         Quiet q(this);
-        if (auto* t = static_cast<QTreeWidget*>(widget())) t->blockSignals(true);
+        if (auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this))) t->blockSignals(true);
         m_root->unbind();
     }
-    XbpWindow::destroy();
+    XbpWindow::doDestroy();
 }
 
 TreeItemRef XbpTreeView::getData() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getData(); });
-    auto* t = static_cast<QTreeWidget*>(widget());
-    if (!t) return nullptr;
-    XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(t->currentItem());
-    return owner ? owner->ref() : nullptr;
+    return OnGui([&]() -> TreeItemRef {
+        auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
+        if (!t) return nullptr;
+        XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(t->currentItem()));
+        return owner ? owner->ref() : nullptr;
+    });
 }
 
 bool XbpTreeView::setData(const TreeItemRef& item)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setData(item); });
-    auto* t = static_cast<QTreeWidget*>(widget());
-    if (!t) return false;
-    QTreeWidgetItem* native = item ? item->native() : t->currentItem();
-    if (!native || (item && item->treeView() != this) || native == t->invisibleRootItem()) return false;
-    // Closed ancestors open, outermost first, each reported as opened.
-    std::vector<QTreeWidgetItem*> closed;
-    for (QTreeWidgetItem* p = native->parent(); p; p = p->parent())
-        if (!p->isExpanded()) closed.push_back(p);
-    for (auto it = closed.rbegin(); it != closed.rend(); ++it) (*it)->setExpanded(true);
-    t->setCurrentItem(native);
-    t->scrollToItem(native);
-    return true;
+    return OnGui([&] {
+        auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
+        if (!t) return false;
+        QTreeWidgetItem* native = item ? detail::NativeItemOf(item->native()) : t->currentItem();
+        if (!native || (item && item->treeView() != this) || native == t->invisibleRootItem()) return false;
+        // Closed ancestors open, outermost first, each reported as opened.
+        std::vector<QTreeWidgetItem*> closed;
+        for (QTreeWidgetItem* p = native->parent(); p; p = p->parent())
+            if (!p->isExpanded()) closed.push_back(p);
+        for (auto it = closed.rbegin(); it != closed.rend(); ++it) (*it)->setExpanded(true);
+        t->setCurrentItem(native);
+        t->scrollToItem(native);
+        return true;
+    });
 }
 
 TreeItemRef XbpTreeView::itemFromPos(Point pos) const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return itemFromPos(pos); });
-    auto* t = static_cast<QTreeWidget*>(widget());
-    if (!t) return nullptr;
-    QPoint local(pos.x, t->height() - 1 - pos.y);
-    QPoint inViewport = t->viewport()->mapFrom(t, local);
-    if (!t->viewport()->rect().contains(inViewport)) return nullptr;
-    // The whole line belongs to its item, indentation and the space right of the caption too.
-    QPoint onLine(t->header()->sectionViewportPosition(0) + 1, inViewport.y());
-    XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(t->itemAt(onLine));
-    return owner ? owner->ref() : nullptr;
+    return OnGui([&]() -> TreeItemRef {
+        auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
+        if (!t) return nullptr;
+        QPoint local(pos.x, t->height() - 1 - pos.y);
+        QPoint inViewport = t->viewport()->mapFrom(t, local);
+        if (!t->viewport()->rect().contains(inViewport)) return nullptr;
+        // The whole line belongs to its item, indentation and the space right of the caption too.
+        QPoint onLine(t->header()->sectionViewportPosition(0) + 1, inViewport.y());
+        XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(t->itemAt(onLine)));
+        return owner ? owner->ref() : nullptr;
+    });
 }
 
 void XbpTreeView::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
@@ -226,8 +228,8 @@ void XbpTreeView::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 bool XbpTreeView::keyPressed(int key)
 {
     if (key != KEY_ENTER) return XbpWindow::keyPressed(key);
-    detail::OnGui([&] {
-        auto* t = static_cast<QTreeWidget*>(widget());
+    OnGui([&] {
+        auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
         if (t && t->currentItem()) emit t->itemActivated(t->currentItem(), 0);
     });
     return true;

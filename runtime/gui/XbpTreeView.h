@@ -36,7 +36,6 @@ public:
     // The item on the line at a position of the view (bottom-left coordinates); null when none.
     TreeItemRef itemFromPos(Point pos) const;
 
-    void destroy() override;
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
     // Layer only: while quiet, native changes post no notifications.
@@ -48,7 +47,8 @@ public:
     };
 
 protected:
-    QWidget* createWidget(QWidget* parentWidget) override;
+    void doDestroy() override;
+    detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void afterCreate() override;
     void applyLook() override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }

@@ -54,20 +54,22 @@ XbpTreeViewItem::~XbpTreeViewItem()
 {
     if (m_native && !m_root) {
         for (auto& c : m_children) c->unbind();  // Qt deletes them with this one
-        delete m_native;
+        delete detail::NativeItemOf(m_native);
     }
 }
 
-XbpTreeViewItem* XbpTreeViewItem::ownerOf(QTreeWidgetItem* native)
+XbpTreeViewItem* XbpTreeViewItem::ownerOf(detail::TreeNode* node)
 {
+    QTreeWidgetItem* native = detail::NativeItemOf(node);
     return native && native->type() == kNativeType ? static_cast<NativeItem*>(native)->owner : nullptr;
 }
 
-void XbpTreeViewItem::makeNative(QTreeWidgetItem* parentNative, int index)
+void XbpTreeViewItem::makeNative(detail::TreeNode* parentNode, int index)
 {
+    QTreeWidgetItem* parentNative = detail::NativeItemOf(parentNode);
     auto* n = new NativeItem(this);
     n->setText(0, detail::QText(detail::DisplayText(m_caption)));
-    m_native = n;
+    m_native = detail::TreeNodeOf(n);
     applyIcon();
     if (index < 0 || index >= parentNative->childCount())
         parentNative->addChild(n);
@@ -96,7 +98,7 @@ void XbpTreeViewItem::applyIcon()
 {
     if (!m_native || m_root) return;
     int normal = m_expanded && expandedImage ? expandedImage : image;
-    m_native->setIcon(0, itemIcon(normal, markedImage ? markedImage : normal));
+    detail::NativeItemOf(m_native)->setIcon(0, itemIcon(normal, markedImage ? markedImage : normal));
 }
 
 int XbpTreeViewItem::level() const
@@ -109,77 +111,82 @@ int XbpTreeViewItem::level() const
 TreeItemRef XbpTreeViewItem::addItem(const Value& caption, const Value& img, const Value& markedImg,
                                      const Value& expandedImg, const Value&, const Value& data)
 {
-    if (!detail::OnGuiThread())
-        return detail::OnGui([&] { return addItem(caption, img, markedImg, expandedImg, Value(), data); });
-    auto item = std::make_shared<XbpTreeViewItem>();
-    item->m_caption = caption.isNil() ? Value("") : caption;
-    item->image = imageId(img);
-    item->markedImage = imageId(markedImg);
-    item->expandedImage = imageId(expandedImg);
-    item->m_data = data;
-    item->m_parent = self();
-    item->m_view = m_view;
-    m_children.push_back(item);
-    if (m_native) item->makeNative(m_native);
-    return item;
+    return OnGui([&] {
+        auto item = std::make_shared<XbpTreeViewItem>();
+        item->m_caption = caption.isNil() ? Value("") : caption;
+        item->image = imageId(img);
+        item->markedImage = imageId(markedImg);
+        item->expandedImage = imageId(expandedImg);
+        item->m_data = data;
+        item->m_parent = self();
+        item->m_view = m_view;
+        m_children.push_back(item);
+        if (m_native) item->makeNative(m_native);
+        return item;
+    });
 }
 
 bool XbpTreeViewItem::delItem(const TreeItemRef& child)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return delItem(child); });
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return false;
-    TreeItemRef keep = *it;
-    m_children.erase(it);
-    XbpTreeView::Quiet quiet(m_view);
-    if (QTreeWidgetItem* n = keep->m_native) {
-        keep->unbind();
-        delete n;
-    }
-    keep->m_parent.reset();
-    std::vector<XbpTreeViewItem*> stack{keep.get()};
-    while (!stack.empty()) {
-        XbpTreeViewItem* i = stack.back();
-        stack.pop_back();
-        i->m_view = nullptr;
-        for (auto& c : i->m_children) stack.push_back(c.get());
-    }
-    return true;
+    return OnGui([&] {
+        auto it = std::find(m_children.begin(), m_children.end(), child);
+        if (it == m_children.end()) return false;
+        TreeItemRef keep = *it;
+        m_children.erase(it);
+        XbpTreeView::Quiet quiet(m_view);
+        if (QTreeWidgetItem* n = detail::NativeItemOf(keep->m_native)) {
+            keep->unbind();
+            delete n;
+        }
+        keep->m_parent.reset();
+        std::vector<XbpTreeViewItem*> stack{keep.get()};
+        while (!stack.empty()) {
+            XbpTreeViewItem* i = stack.back();
+            stack.pop_back();
+            i->m_view = nullptr;
+            for (auto& c : i->m_children) stack.push_back(c.get());
+        }
+        return true;
+    });
 }
 
 std::vector<TreeItemRef> XbpTreeViewItem::getChildItems() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return getChildItems(); });
-    return m_children;
+    return OnGui([&] {
+        return m_children;
+    });
 }
 
 TreeItemRef XbpTreeViewItem::getParentItem() const { return m_parent.lock(); }
 
 bool XbpTreeViewItem::expand(bool open)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return expand(open); });
-    if (m_root) return false;
-    m_expanded = open;
-    if (m_native) {
-        XbpTreeView::Quiet quiet(m_view);
-        m_native->setExpanded(open);
-    }
-    applyIcon();
-    return true;
+    return OnGui([&] {
+        if (m_root) return false;
+        m_expanded = open;
+        if (m_native) {
+            XbpTreeView::Quiet quiet(m_view);
+            detail::NativeItemOf(m_native)->setExpanded(open);
+        }
+        applyIcon();
+        return true;
+    });
 }
 
 bool XbpTreeViewItem::isExpanded() const
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return isExpanded(); });
-    return m_native && !m_root ? m_native->isExpanded() : m_expanded;
+    return OnGui([&] {
+        return m_native && !m_root ? detail::NativeItemOf(m_native)->isExpanded() : m_expanded;
+    });
 }
 
 bool XbpTreeViewItem::setCaption(const Value& caption)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setCaption(caption); });
-    m_caption = caption.isNil() ? Value("") : caption;
-    if (m_native && !m_root) m_native->setText(0, detail::QText(detail::DisplayText(m_caption)));
-    return true;
+    return OnGui([&] {
+        m_caption = caption.isNil() ? Value("") : caption;
+        if (m_native && !m_root) detail::NativeItemOf(m_native)->setText(0, detail::QText(detail::DisplayText(m_caption)));
+        return true;
+    });
 }
 
 }  // namespace rt

@@ -8,9 +8,11 @@
 
 #include "core/Value.h"
 
-class QTreeWidgetItem;
-
 namespace rt {
+
+namespace detail {
+struct TreeNode;  // the native item, opaque outside the layer
+}
 
 class XbpTreeView;
 class XbpTreeViewItem;
@@ -50,8 +52,8 @@ public:
     XbpTreeView* treeView() const { return m_view; }
 
     // Layer only.
-    QTreeWidgetItem* native() const { return m_native; }
-    void bind(XbpTreeView* view, QTreeWidgetItem* native) { m_view = view, m_native = native; }
+    detail::TreeNode* native() const { return m_native; }
+    void bind(XbpTreeView* view, detail::TreeNode* native) { m_view = view, m_native = native; }
     // Makes the native items of the children (recursively) under this item's native one.
     void buildNatives();
     // Forgets the native items of this item and its children (they are gone or going).
@@ -60,20 +62,20 @@ public:
     // How many levels below the root item (root 0).
     int level() const;
     // The item a native item stands for; null for others.
-    static XbpTreeViewItem* ownerOf(QTreeWidgetItem* native);
+    static XbpTreeViewItem* ownerOf(detail::TreeNode* native);
     TreeItemRef ref() { return self(); }
 
 private:
     friend class XbpTreeView;
     TreeItemRef self() { return std::static_pointer_cast<XbpTreeViewItem>(shared_from_this()); }
-    void makeNative(QTreeWidgetItem* parentNative, int index = -1);
+    void makeNative(detail::TreeNode* parentNative, int index = -1);
 
     Value m_caption = "";
     Value m_data;
     std::weak_ptr<XbpTreeViewItem> m_parent;
     std::vector<TreeItemRef> m_children;
     XbpTreeView* m_view = nullptr;
-    QTreeWidgetItem* m_native = nullptr;
+    detail::TreeNode* m_native = nullptr;
     bool m_expanded = false;
     bool m_root = false;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <cassert>
 
 #include "gra/StylePainter.h"
 #include "gra/FontMap.h"
@@ -25,7 +26,7 @@ protected:
         int bg = m_part->effectiveColorBG();
         QPainter p(this);
         if (bg != kTransparent) p.fillRect(rect(), QtColor(bg));
-        m_part->paintLayer(p);
+        detail::PartAccess::paintLayer(m_part, p);
     }
 
 private:
@@ -35,6 +36,7 @@ private:
 
 struct XbpWindow::Native {
     QPointer<QWidget> widget;
+    QPointer<QWidget> container;  // where children go, when not the widget itself
     std::shared_ptr<WindowDevice> device;
     // Weak: a part kept in a member of its parent must not keep the parent alive.
     std::weak_ptr<XbpWindow> parentDefault, ownerDefault;
@@ -69,61 +71,106 @@ XbpWindow::XbpWindow() : m_native(std::make_unique<Native>()), m_queue(detail::C
 XbpWindow::~XbpWindow()
 {
     if (detail::Exiting()) return;
-    if (m_native->device) m_native->device->detach();
-    if (m_native->widget) {
-        detail::UnregisterWidget(m_native->widget);
-        delete m_native->widget.data();
-    }
+    // The last reference may go on another thread: the widget goes on the GUI thread.
+    OnGui([&] {
+        if (m_native->device) m_native->device->detach();
+        if (m_native->widget) {
+            detail::UnregisterWidget(m_native->widget);
+            delete m_native->widget.data();
+        }
+    });
 }
 
-XbpWindow& XbpWindow::init(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                           std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+// The front doors: each hands itself to the GUI thread and runs its worker there.
+XbpWindow& XbpWindow::init(const CreateArgs& args)
 {
-    m_native->parentDefault = parent;
-    m_native->ownerDefault = owner;
-    m_native->posDefault = pos;
-    m_native->sizeDefault = size;
-    m_native->visibleDefault = visible;
-    if (!pp.empty()) m_presParams = pp;
-    if (parent) m_parent = parent;
+    OnGui([&] { doInit(args); });
     return *this;
 }
-
-QWidget* XbpWindow::widget() const { return m_native->widget; }
-
-QWidget* XbpWindow::childContainer() const { return m_native->widget; }
-
-void XbpWindow::setWidget(QWidget* w)
+PartRef XbpWindow::create(const CreateArgs& args) { return OnGui([&] { return doCreate(args); }); }
+PartRef XbpWindow::configure(const CreateArgs& args) { return OnGui([&] { return doConfigure(args); }); }
+void XbpWindow::destroy() { OnGui([&] { doDestroy(); }); }
+int XbpWindow::status() const { return OnGui([&] { return m_status; }); }
+PartRef XbpWindow::setParent() const { return OnGui([&] { return m_parent.lock(); }); }
+PartRef XbpWindow::setParent(const PartRef& newParent) { return OnGui([&] { return doSetParent(newParent); }); }
+PartRef XbpWindow::setOwner() const { return OnGui([&] { return m_owner.lock(); }); }
+std::vector<PartRef> XbpWindow::childList() const { return OnGui([&] { return m_children; }); }
+Point XbpWindow::currentPos() const { return OnGui([&] { return m_pos; }); }
+Size XbpWindow::currentSize() const { return OnGui([&] { return m_size; }); }
+bool XbpWindow::setPos(Point pos, bool paint) { return OnGui([&] { return doSetPos(pos, paint); }); }
+bool XbpWindow::setSize(Size size, bool paint) { return OnGui([&] { return doSetSize(size, paint); }); }
+bool XbpWindow::setPosAndSize(Point pos, Size size, bool paint)
 {
-    m_native->widget = w;
-    m_native->device = std::make_shared<WindowDevice>(w);
-    if (routesInput()) detail::RegisterWidget(w, this);
+    return OnGui([&] {
+        m_pos = pos;
+        return doSetSize(size, paint);
+    });
+}
+bool XbpWindow::show() { return OnGui([&] { return doShow(); }); }
+bool XbpWindow::hide() { return OnGui([&] { return doHide(); }); }
+bool XbpWindow::toFront() { return OnGui([&] { return doToFront(); }); }
+bool XbpWindow::toBack() { return OnGui([&] { return doToBack(); }); }
+Value XbpWindow::setColorBG(const Value& color) { return OnGui([&] { return doSetColorBG(color); }); }
+Value XbpWindow::setColorFG(const Value& color) { return OnGui([&] { return doSetColorFG(color); }); }
+Value XbpWindow::setFontCompoundName(const Value& name) { return OnGui([&] { return doSetFontCompoundName(name); }); }
+void XbpWindow::setEventMask(int mask, bool on)
+{
+    OnGui([&] { m_eventMask = on ? (m_eventMask | mask) : (m_eventMask & ~mask); });
 }
 
-std::shared_ptr<WindowDevice> XbpWindow::winDevice() const { return m_native->device; }
+void XbpWindow::doInit(const CreateArgs& a)
+{
+    m_native->parentDefault = a.parent;
+    m_native->ownerDefault = a.owner;
+    m_native->posDefault = a.pos;
+    m_native->sizeDefault = a.size;
+    m_native->visibleDefault = a.visible;
+    if (!a.presParams.empty()) m_presParams = a.presParams;
+    if (a.parent) m_parent = a.parent;
+}
+
+QWidget* detail::PartAccess::widget(const XbpWindow* part)
+{
+    // A method that reaches the widget without handing itself over stops here (debug builds).
+    assert(AtGui() || Exiting());
+    return part->m_native->widget;
+}
+
+QWidget* detail::PartAccess::container(const XbpWindow* part)
+{
+    return part->m_native->container ? part->m_native->container : part->m_native->widget;
+}
+
+void detail::PartAccess::setContainer(XbpWindow* part, QWidget* container) { part->m_native->container = container; }
+
+std::shared_ptr<GraDevice> XbpWindow::winDevice() const
+{
+    return OnGui([&] { return std::shared_ptr<GraDevice>(m_native->device); });
+}
 
 std::shared_ptr<XbpPresSpace> XbpWindow::lockPS()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return lockPS(); });
-    return m_native->device ? m_native->device->lockPS() : nullptr;
+    return OnGui([&] { return m_native->device ? m_native->device->lockPS() : nullptr; });
 }
 
 void XbpWindow::unlockPS()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { unlockPS(); });
-    if (m_native->device) m_native->device->unlockPS();
+    OnGui([&] {
+        if (m_native->device) m_native->device->unlockPS();
+    });
 }
 
-void XbpWindow::paintLayer(QPainter& painter)
+void detail::PartAccess::paintLayer(XbpWindow* part, QPainter& painter)
 {
-    if (!m_native->device) return;
+    auto& native = *part->m_native;
+    if (!native.device) return;
     std::function<void()> cb;
-    if (paint) {
-        QWidget* w = widget();
+    if (part->paint) {
+        QWidget* w = native.widget;
         Value rect = Value::list({0, 0, w ? w->width() : 0, w ? w->height() : 0});
-        cb = [this, rect] { runCallback(paint, rect, Value()); };
+        cb = [part, rect] { part->runCallback(part->paint, rect, Value()); };
     }
-    m_native->device->paint(painter, cb);
+    native.device->paint(painter, cb);
 }
 
 PartRef XbpWindow::desktopPart()
@@ -138,14 +185,13 @@ bool XbpWindow::isTopLevel() const
     return !p || p.get() == desktopPart().get();
 }
 
-QWidget* XbpWindow::createWidget(QWidget* parentWidget) { return new PartWidget(this, parentWidget); }
+detail::WidgetRef XbpWindow::createWidget(detail::WidgetRef parentWidget) { return new PartWidget(this, parentWidget); }
 
 int XbpWindow::defaultColorBG() const { return SYSCLR_FACE; }
 
-PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                          std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpWindow::doCreate(const CreateArgs& a)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return create(parent, owner, pos, size, pp, visible); });
+    const auto& [parent, owner, pos, size, pp, visible] = a;
     if (m_status == XBP_STAT_CREATE) return self();
     PartRef par = parent ? parent : m_native->parentDefault.lock();
     if (!par) par = m_parent.lock();
@@ -160,16 +206,16 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
     if (!pp.empty()) m_presParams = pp;
     m_visible = visible ? *visible : m_native->visibleDefault ? *m_native->visibleDefault : visibleDefault;
 
-    m_colorFG = PresParamValue(m_presParams, XBP_PP_FGCLR);
-    m_colorBG = PresParamValue(m_presParams, XBP_PP_BGCLR);
-    Value font = PresParamValue(m_presParams, XBP_PP_COMPOUNDNAME);
-    if (font.isText()) m_font = font;
+    // Colours and font set before create hold unless a presentation parameter sets them.
+    if (Value fg = PresParamValue(m_presParams, XBP_PP_FGCLR); !fg.isNil()) m_colorFG = fg;
+    if (Value bg = PresParamValue(m_presParams, XBP_PP_BGCLR); !bg.isNil()) m_colorBG = bg;
+    if (Value font = PresParamValue(m_presParams, XBP_PP_COMPOUNDNAME); font.isText()) m_font = font;
 
-    QWidget* parentWidget = isTopLevel() ? nullptr : par->childContainer();
+    QWidget* parentWidget = isTopLevel() ? nullptr : detail::ContainerOf(par.get());
     if (isTopLevel()) {
         // An owned window stays above its owner.
         PartRef o = m_owner.lock();
-        if (o && o.get() != desktopPart().get() && o->widget()) parentWidget = o->widget()->window();
+        if (o && o.get() != desktopPart().get() && detail::WidgetOf(o)) parentWidget = detail::WidgetOf(o)->window();
     }
     QWidget* w = createWidget(parentWidget);
     // A plain part on the desktop (a tip window): a tooltip window, no frame,
@@ -180,7 +226,9 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
         w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    setWidget(w);
+    m_native->widget = w;
+    m_native->device = std::make_shared<WindowDevice>(w);
+    if (routesInput()) detail::RegisterWidget(w, this);
     w->setMouseTracking(true);
     w->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_status = XBP_STAT_CREATE;
@@ -190,13 +238,15 @@ PartRef XbpWindow::create(const PartRef& parent, const PartRef& owner, std::opti
     applyLook();
     applyGeometry();
     afterCreate();
+    // Hidden for good: Qt would show a child that was never hidden with its parent.
     if (m_visible) show();
+    else w->hide();
     return self();
 }
 
-PartRef XbpWindow::configure(const PartRef& parent, const PartRef& owner, std::optional<Point> pos,
-                             std::optional<Size> size, const PresParams& pp, std::optional<bool> visible)
+PartRef XbpWindow::doConfigure(const CreateArgs& a)
 {
+    const auto& [parent, owner, pos, size, pp, visible] = a;
     bool wasVisible = m_visible;
     PartRef par = parent ? parent : m_parent.lock();
     PartRef own = owner ? owner : m_owner.lock();
@@ -208,9 +258,8 @@ PartRef XbpWindow::configure(const PartRef& parent, const PartRef& owner, std::o
     return create(par, own, p, s, params, visible ? *visible : wasVisible);
 }
 
-void XbpWindow::destroy()
+void XbpWindow::doDestroy()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { destroy(); });
     if (m_status != XBP_STAT_CREATE) return;
     auto keep = self();
     for (auto& child : std::vector<PartRef>(m_children)) child->destroy();
@@ -224,6 +273,7 @@ void XbpWindow::destroy()
     if (QWidget* w = m_native->widget) {
         detail::UnregisterWidget(w);
         m_native->widget = nullptr;
+        m_native->container = nullptr;
         w->hide();
         if (detail::Replaying())
             w->deleteLater();  // Qt is still delivering input to it
@@ -239,17 +289,18 @@ void XbpWindow::removeChild(const XbpWindow* child)
     std::erase_if(m_children, [child](const PartRef& c) { return c.get() == child; });
 }
 
-PartRef XbpWindow::setParent(const PartRef& newParent)
+PartRef XbpWindow::doSetParent(const PartRef& newParent)
 {
     PartRef old = m_parent.lock();
     if (!newParent || newParent == old) return old;
     if (old) old->removeChild(this);
     m_parent = newParent;
     newParent->m_children.push_back(self());
-    if (QWidget* w = widget()) {
+    if (QWidget* w = m_native->widget) {
         bool vis = w->isVisible();
-        w->setParent(newParent->isTopLevel() || newParent.get() == desktopPart().get() ? nullptr
-                                                                                        : newParent->childContainer());
+        w->setParent(newParent->isTopLevel() || newParent.get() == desktopPart().get()
+                         ? nullptr
+                         : detail::ContainerOf(newParent.get()));
         applyGeometry();
         if (vis) w->show();
     }
@@ -260,13 +311,13 @@ int XbpWindow::containerHeight() const
 {
     auto par = m_parent.lock();
     if (!par || isTopLevel()) return desktopPart()->currentSize().h;
-    QWidget* c = par->childContainer();
+    QWidget* c = detail::ContainerOf(par.get());
     return c ? c->height() : par->currentSize().h;
 }
 
 void XbpWindow::applyGeometry()
 {
-    QWidget* w = widget();
+    QWidget* w = m_native->widget;
     if (!w) return;
     int h = containerHeight();
     w->setGeometry(m_pos.x, h - m_pos.y - m_size.h, std::max(m_size.w, 0), std::max(m_size.h, 0));
@@ -277,17 +328,15 @@ void XbpWindow::childContainerResized()
     for (auto& child : m_children) child->applyGeometry();
 }
 
-bool XbpWindow::setPos(Point pos, bool)
+bool XbpWindow::doSetPos(Point pos, bool)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setPos(pos); });
     m_pos = pos;
     applyGeometry();
     return true;
 }
 
-bool XbpWindow::setSize(Size size, bool)
+bool XbpWindow::doSetSize(Size size, bool)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return setSize(size); });
     const Size old = m_size;
     m_size = size;
     applyGeometry();
@@ -298,17 +347,10 @@ bool XbpWindow::setSize(Size size, bool)
     return true;
 }
 
-bool XbpWindow::setPosAndSize(Point pos, Size size, bool paint)
+bool XbpWindow::doShow()
 {
-    m_pos = pos;
-    return setSize(size, paint);
-}
-
-bool XbpWindow::show()
-{
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return show(); });
     m_visible = true;
-    if (QWidget* w = widget()) {
+    if (QWidget* w = m_native->widget) {
         w->show();
         if (w->isWindow() && !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
             w->raise();
@@ -318,87 +360,88 @@ bool XbpWindow::show()
     return true;
 }
 
-bool XbpWindow::hide()
+bool XbpWindow::doHide()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return hide(); });
     m_visible = false;
-    if (QWidget* w = widget()) w->hide();
+    if (QWidget* w = m_native->widget) w->hide();
     return true;
 }
 
 bool XbpWindow::isVisible() const
 {
-    return detail::OnGui([this] { return widget() ? widget()->isVisible() : false; });
+    return OnGui([this] { return m_native->widget ? m_native->widget->isVisible() : false; });
 }
 
 bool XbpWindow::enable()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return enable(); });
-    m_enabled = true;
-    if (QWidget* w = widget()) w->setEnabled(true);
-    return true;
+    return OnGui([&] {
+        m_enabled = true;
+        if (QWidget* w = m_native->widget) w->setEnabled(true);
+        return true;
+    });
 }
 
 bool XbpWindow::disable()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return disable(); });
-    m_enabled = false;
-    if (QWidget* w = widget()) w->setEnabled(false);
+    return OnGui([&] {
+        m_enabled = false;
+        if (QWidget* w = m_native->widget) w->setEnabled(false);
+        return true;
+    });
+}
+
+bool XbpWindow::isEnabled() const { return OnGui([&] { return m_enabled; }); }
+
+bool XbpWindow::doToFront()
+{
+    if (QWidget* w = m_native->widget) w->raise();
     return true;
 }
 
-bool XbpWindow::isEnabled() const { return m_enabled; }
-
-bool XbpWindow::toFront()
+bool XbpWindow::doToBack()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return toFront(); });
-    if (QWidget* w = widget()) w->raise();
-    return true;
-}
-
-bool XbpWindow::toBack()
-{
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return toBack(); });
-    if (QWidget* w = widget()) w->lower();
+    if (QWidget* w = m_native->widget) w->lower();
     return true;
 }
 
 bool XbpWindow::invalidateRect()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return invalidateRect(); });
-    if (QWidget* w = widget()) w->update();
-    return true;
+    return OnGui([&] {
+        if (QWidget* w = m_native->widget) w->update();
+        return true;
+    });
 }
 
 bool XbpWindow::lockUpdate(bool lock)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return lockUpdate(lock); });
-    if (QWidget* w = widget()) w->setUpdatesEnabled(!lock);
-    return true;
+    return OnGui([&] {
+        if (QWidget* w = m_native->widget) w->setUpdatesEnabled(!lock);
+        return true;
+    });
 }
 
 bool XbpWindow::captureMouse(bool capture)
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { return captureMouse(capture); });
-    QWidget* w = widget();
-    if (capture) {
-        if (!w) return false;
-        detail::SetCapture(this);
-        w->grabMouse();
-    } else if (detail::Capture() == this) {
-        detail::SetCapture(nullptr);
-        if (w) w->releaseMouse();
-    }
-    return true;
+    return OnGui([&] {
+        QWidget* w = m_native->widget;
+        if (capture) {
+            if (!w) return false;
+            detail::SetCapture(this);
+            w->grabMouse();
+        } else if (detail::Capture() == this) {
+            detail::SetCapture(nullptr);
+            if (w) w->releaseMouse();
+        }
+        return true;
+    });
 }
 
 void XbpWindow::repaintNow()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { repaintNow(); });
-    if (QWidget* w = widget(); w && w->isVisible()) w->repaint();
+    if (QWidget* w = m_native->widget; w && w->isVisible()) w->repaint();
 }
 
-Value XbpWindow::setColorBG(const Value& color)
+Value XbpWindow::doSetColorBG(const Value& color)
 {
     if (color.isNil()) return m_colorBG;
     Value old = m_colorBG;
@@ -408,7 +451,7 @@ Value XbpWindow::setColorBG(const Value& color)
     return old;
 }
 
-Value XbpWindow::setColorFG(const Value& color)
+Value XbpWindow::doSetColorFG(const Value& color)
 {
     if (color.isNil()) return m_colorFG;
     Value old = m_colorFG;
@@ -418,7 +461,7 @@ Value XbpWindow::setColorFG(const Value& color)
     return old;
 }
 
-Value XbpWindow::setFontCompoundName(const Value& name)
+Value XbpWindow::doSetFontCompoundName(const Value& name)
 {
     if (name.isNil()) return m_font.isText() ? m_font : Value("");
     Value old = m_font.isText() ? m_font : Value("");
@@ -430,11 +473,12 @@ Value XbpWindow::setFontCompoundName(const Value& name)
 
 int XbpWindow::effectiveColorBG() const
 {
-    return m_colorBG.isNumber() ? m_colorBG.toInt() : defaultColorBG();
+    return OnGui([&] { return m_colorBG.isNumber() ? m_colorBG.toInt() : defaultColorBG(); });
 }
 
 int XbpWindow::effectiveColorFG() const
 {
+    if (!AtGui()) return OnGui([&] { return effectiveColorFG(); });
     if (m_colorFG.isNumber()) return m_colorFG.toInt();
     auto par = m_parent.lock();
     if (par && par.get() != desktopPart().get() && !isTopLevel()) return par->effectiveColorFG();
@@ -443,6 +487,7 @@ int XbpWindow::effectiveColorFG() const
 
 std::string XbpWindow::effectiveFontName() const
 {
+    if (!AtGui()) return OnGui([&] { return effectiveFontName(); });
     if (m_font.isText() && !m_font.text().empty()) return m_font.text();
     auto par = m_parent.lock();
     if (par && par.get() != desktopPart().get() && !isTopLevel()) return par->effectiveFontName();
@@ -451,8 +496,7 @@ std::string XbpWindow::effectiveFontName() const
 
 void XbpWindow::applyLook()
 {
-    if (!detail::OnGuiThread()) return detail::OnGui([&] { applyLook(); });
-    QWidget* w = widget();
+    QWidget* w = m_native->widget;
     if (!w) return;
     if (m_font.isText() && !m_font.text().empty())
         w->setFont(QFontFromCompound(m_font.text(), QApplication::font()));
@@ -529,7 +573,7 @@ bool moveFocus(XbpWindow* from, bool forward)
     auto it = std::find(stops.begin(), stops.end(), current);
     std::size_t i = it == stops.end() ? (forward ? stops.size() - 1 : 0) : std::size_t(it - stops.begin());
     i = forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
-    if (QWidget* w = stops[i]->widget()) w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (QWidget* w = detail::WidgetOf(stops[i])) w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     detail::NoteFocus(stops[i].get());
     return true;
 }
@@ -538,7 +582,7 @@ bool moveFocus(XbpWindow* from, bool forward)
 bool XbpWindow::keyPressed(int key)
 {
     if (key != KEY_TAB && key != 65536 + KEY_TAB + KEY_SHIFT_FLAG) return false;
-    detail::OnGui([&] { return moveFocus(this, key == KEY_TAB); });
+    OnGui([&] { return moveFocus(this, key == KEY_TAB); });
     return true;
 }
 

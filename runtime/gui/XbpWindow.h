@@ -1,5 +1,12 @@
 // The base of every runtime part: two-step creation, the part tree, geometry
 // with bottom-left positions, colours and fonts, callbacks and handleEvent.
+//
+// Widgets live on the GUI thread only. The public methods are front doors:
+// each hands itself to the GUI thread once (OnGui) and there runs a protected
+// worker of the same name with a `do` prefix. A class changes what a method
+// does by overriding the worker, never the front door, so no part can forget
+// the hand-over. The widget itself is reached only inside the layer
+// (gui/Native.h).
 #pragma once
 
 #include <cstdint>
@@ -13,22 +20,47 @@
 #include "core/Value.h"
 #include "gui/Events.h"
 #include "gui/Geometry.h"
-
-class QPainter;
-class QWidget;
+#include "gui/GuiThread.h"
 
 namespace rt {
 
 namespace detail {
 class EventQueue;
+struct WidgetRef;   // a native widget, inside the layer
+struct PartAccess;  // the layer's way to a part's widget
 class InputRouter;
 }
-class WindowDevice;
+class GraDevice;
 class XbpPresSpace;
 
 class XbpWindow;
 // A callback slot gets the event's two parameters and the part.
 using Callback = std::function<void(const Value& mp1, const Value& mp2, XbpWindow* self)>;
+
+// What `new`, create() and configure() get: the parent and owner, {x, y} and
+// {w, h}, presentation parameters and visibility. What is not given falls back.
+struct CreateArgs {
+    CreateArgs(PartRef parent = {}, PartRef owner = {}, std::optional<Point> pos = {}, std::optional<Size> size = {},
+               PresParams presParams = {}, std::optional<bool> visible = {})
+        : parent(std::move(parent)), owner(std::move(owner)), pos(pos), size(size),
+          presParams(std::move(presParams)), visible(visible)
+    {
+    }
+    PartRef parent, owner;
+    std::optional<Point> pos;
+    std::optional<Size> size;
+    PresParams presParams;
+    std::optional<bool> visible;
+};
+
+// `new` with its arguments: the part made, then init(). Any part class.
+template <class T, class... A>
+std::shared_ptr<T> New(A&&... args)
+{
+    auto part = std::make_shared<T>();
+    part->init(CreateArgs{std::forward<A>(args)...});
+    return part;
+}
 
 enum class MouseButton { Left, Right };
 
@@ -42,52 +74,62 @@ public:
     XbpWindow& operator=(const XbpWindow&) = delete;
 
     // What `new` got: the fallbacks of create() for arguments not given.
+    XbpWindow& init(const CreateArgs& args);
     XbpWindow& init(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                    std::optional<Size> size = {}, const PresParams& pp = {}, std::optional<bool> visible = {});
-    virtual PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                           std::optional<Size> size = {}, const PresParams& pp = {},
-                           std::optional<bool> visible = {});
+                    std::optional<Size> size = {}, const PresParams& pp = {}, std::optional<bool> visible = {})
+    {
+        return init(CreateArgs{parent, owner, pos, size, pp, visible});
+    }
+    PartRef create(const CreateArgs& args);
+    PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
+                   std::optional<Size> size = {}, const PresParams& pp = {}, std::optional<bool> visible = {})
+    {
+        return create(CreateArgs{parent, owner, pos, size, pp, visible});
+    }
     // Destroys and re-creates the part with its current settings.
-    virtual PartRef configure(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
-                              std::optional<Size> size = {}, const PresParams& pp = {},
-                              std::optional<bool> visible = {});
+    PartRef configure(const CreateArgs& args);
+    PartRef configure(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
+                      std::optional<Size> size = {}, const PresParams& pp = {}, std::optional<bool> visible = {})
+    {
+        return configure(CreateArgs{parent, owner, pos, size, pp, visible});
+    }
     // Destroys the native window and every child; the object itself lives on.
-    virtual void destroy();
-    int status() const { return m_status; }
+    void destroy();
+    int status() const;
 
     // The part tree. setParent() without argument answers the parent.
-    PartRef setParent() const { return m_parent.lock(); }
+    PartRef setParent() const;
     PartRef setParent(const PartRef& newParent);
-    PartRef setOwner() const { return m_owner.lock(); }
-    std::vector<PartRef> childList() const { return m_children; }
+    PartRef setOwner() const;
+    std::vector<PartRef> childList() const;
 
-    Point currentPos() const { return m_pos; }
-    Size currentSize() const { return m_size; }
-    virtual bool setPos(Point pos, bool paint = true);
-    virtual bool setSize(Size size, bool paint = true);
+    Point currentPos() const;
+    Size currentSize() const;
+    bool setPos(Point pos, bool paint = true);
+    bool setSize(Size size, bool paint = true);
     bool setPosAndSize(Point pos, Size size, bool paint = true);
 
-    virtual bool show();
-    virtual bool hide();
+    bool show();
+    bool hide();
     bool isVisible() const;
     bool enable();
     bool disable();
     bool isEnabled() const;
-    virtual bool toFront();
-    virtual bool toBack();
+    bool toFront();
+    bool toBack();
     bool invalidateRect();
     // The handle the Windows calls know this part by (win/WinUser.h).
     std::intptr_t getHWND() const;
     bool lockUpdate(bool lock);
     // All mouse input goes to this part, with coordinates relative to it, until released.
     bool captureMouse(bool capture);
-    void setEventMask(int mask, bool on) { m_eventMask = on ? (m_eventMask | mask) : (m_eventMask & ~mask); }
+    void setEventMask(int mask, bool on);
 
     // With an argument: set and repaint at once, answer the previous setting.
     // Without: the colour or font set by presentation parameter or call, NIL if none.
-    virtual Value setColorBG(const Value& color = {});
-    virtual Value setColorFG(const Value& color = {});
-    virtual Value setFontCompoundName(const Value& name = {});
+    Value setColorBG(const Value& color = {});
+    Value setColorFG(const Value& color = {});
+    Value setFontCompoundName(const Value& name = {});
 
     // What the part is drawn with: set colour, else inherited / the class's default.
     int effectiveColorBG() const;
@@ -95,11 +137,12 @@ public:
     std::string effectiveFontName() const;
 
     // Drawing on the window: what is drawn stays until the part is painted anew.
-    std::shared_ptr<WindowDevice> winDevice() const;
+    std::shared_ptr<GraDevice> winDevice() const;
     std::shared_ptr<XbpPresSpace> lockPS();
     void unlockPS();
 
     // Runs the callback for the event, then the part's default processing.
+    // It runs on the thread whose loop dispatches the event.
     virtual void handleEvent(int nEvent, const Value& mp1, const Value& mp2);
 
     // Members callers set.
@@ -119,8 +162,6 @@ public:
     Callback setInputFocus, killInputFocus, paint;
 
     // Layer only.
-    QWidget* widget() const;
-    virtual QWidget* childContainer() const;
     std::shared_ptr<detail::EventQueue> ownerQueue() const { return m_queue; }
     PartRef self() { return std::static_pointer_cast<XbpWindow>(shared_from_this()); }
     static PartRef desktopPart();
@@ -133,13 +174,27 @@ public:
     // Whether native input on the widget becomes queued events (menus handle their own).
     virtual bool routesInput() const { return true; }
     void runCallback(const Callback& cb, const Value& mp1, const Value& mp2);
-    // From the widget's paintEvent, after the part's own drawing: the paint
-    // callback, then what was drawn through lockPS().
-    void paintLayer(QPainter& painter);
 
 protected:
-    // Makes the native widget inside parentWidget (null: a top-level window).
-    virtual QWidget* createWidget(QWidget* parentWidget);
+    // The workers behind the front doors, run on the GUI thread. An override
+    // calls its base class's worker for the base behaviour.
+    virtual void doInit(const CreateArgs& args);
+    virtual PartRef doCreate(const CreateArgs& args);
+    virtual PartRef doConfigure(const CreateArgs& args);
+    virtual void doDestroy();
+    virtual PartRef doSetParent(const PartRef& newParent);
+    virtual bool doSetPos(Point pos, bool paint);
+    virtual bool doSetSize(Size size, bool paint);
+    virtual bool doShow();
+    virtual bool doHide();
+    virtual bool doToFront();
+    virtual bool doToBack();
+    virtual Value doSetColorBG(const Value& color);
+    virtual Value doSetColorFG(const Value& color);
+    virtual Value doSetFontCompoundName(const Value& name);
+
+    // Makes the native widget inside `parent` (none: a top-level window).
+    virtual detail::WidgetRef createWidget(detail::WidgetRef parent);
     // Called at the end of create(), the widget exists and geometry is applied.
     virtual void afterCreate() {}
     // Applies colours and font to the native widget after they change.
@@ -164,7 +219,6 @@ protected:
     // whether the widget took it. For handlers that act on what it did.
     bool handBack(int nEvent, const Value& mp1);
     void repaintNow();
-    void setWidget(QWidget* w);
     int containerHeight() const;
 
     Point m_pos;
@@ -175,6 +229,7 @@ private:
     friend class detail::InputRouter;
     void removeChild(const XbpWindow* child);
 
+    friend struct detail::PartAccess;
     struct Native;
     std::unique_ptr<Native> m_native;
     std::shared_ptr<detail::EventQueue> m_queue;
@@ -195,7 +250,6 @@ public:
     XbpDesktop();
     void handleEvent(int, const Value&, const Value&) override {}
     bool isTopLevel() const override { return false; }
-    QWidget* childContainer() const override { return nullptr; }
     void refreshSize();
 };
 

@@ -1,3 +1,4 @@
+#include "win/HandleImage.h"
 #include "win/WinImages.h"
 
 #include <QImage>

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-class QImage;
-
 namespace rt {
 
 using WinHandle = std::intptr_t;
@@ -41,9 +39,7 @@ std::uint32_t GetSysColor(int index);
 bool DestroyIcon(WinHandle icon);
 bool DeleteObject(WinHandle object);
 
-// Layer only: the picture behind an icon or bitmap handle (null for others),
-// for statics that show one.
-QImage HandleImage(WinHandle handle);
+// Whether a handle is a loaded icon or bitmap (its picture: win/HandleImage.h).
 bool IsIconHandle(WinHandle handle);
 bool IsBitmapHandle(WinHandle handle);
 // Images currently held (for tests of release).

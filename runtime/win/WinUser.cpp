@@ -84,7 +84,7 @@ Entry entryOf(HWND h)
 QWidget* windowOf(HWND h)
 {
     const Entry e = entryOf(h);
-    if (PartRef p = e.part.lock()) return p->widget() ? p->widget()->window() : nullptr;
+    if (PartRef p = e.part.lock()) return detail::WidgetOf(p) ? detail::WidgetOf(p)->window() : nullptr;
     return e.widget.data();
 }
 
@@ -217,7 +217,7 @@ PartRef PartOfHandle(HWND hwnd) { return entryOf(hwnd).part.lock(); }
 
 HWND FindWindowA(const char* className, const char* windowName)
 {
-    return detail::OnGui([&]() -> HWND {
+    return OnGui([&]() -> HWND {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             const XbpWindow* part = detail::PartOfExact(w);
             const std::string cls = part ? part->className() : std::string(w->metaObject()->className());
@@ -231,12 +231,12 @@ HWND FindWindowA(const char* className, const char* windowName)
 
 HWND GetForegroundWindow()
 {
-    return detail::OnGui([] { return handleOfWidget(QApplication::activeWindow()); });
+    return OnGui([] { return handleOfWidget(QApplication::activeWindow()); });
 }
 
 BOOL IsIconic(HWND hwnd)
 {
-    return detail::OnGui([&] {
+    return OnGui([&] {
         QWidget* w = windowOf(hwnd);
         return w && w->isMinimized();
     });
@@ -244,7 +244,7 @@ BOOL IsIconic(HWND hwnd)
 
 HWND GetLastActivePopup(HWND hwnd)
 {
-    return detail::OnGui([&] {
+    return OnGui([&] {
         QWidget* w = windowOf(hwnd);
         QWidget* modal = detail::InnermostModal();
         return w && modal && modal != w && ownedBy(modal, w) ? handleOfWidget(modal) : hwnd;
@@ -253,7 +253,7 @@ HWND GetLastActivePopup(HWND hwnd)
 
 BOOL ShowWindow(HWND hwnd, int nCmdShow)
 {
-    return detail::OnGui([&]() -> BOOL {
+    return OnGui([&]() -> BOOL {
         QWidget* w = windowOf(hwnd);
         if (!w) return 0;
         const PartRef part = PartOfHandle(hwnd);
@@ -288,7 +288,7 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow)
 
 BOOL BringWindowToTop(HWND hwnd)
 {
-    return detail::OnGui([&]() -> BOOL {
+    return OnGui([&]() -> BOOL {
         QWidget* w = windowOf(hwnd);
         if (w) w->raise();
         return w != nullptr;
@@ -297,7 +297,7 @@ BOOL BringWindowToTop(HWND hwnd)
 
 BOOL SetForegroundWindow(HWND hwnd)
 {
-    return detail::OnGui([&]() -> BOOL {
+    return OnGui([&]() -> BOOL {
         QWidget* w = windowOf(hwnd);
         if (!w) return 0;
         w->raise();
@@ -308,8 +308,8 @@ BOOL SetForegroundWindow(HWND hwnd)
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 {
-    static const DWORD guiThread = detail::OnGui([] { return DWORD(gettid()); });
-    const bool own = detail::OnGui([&] { return windowOf(hwnd) != nullptr; });
+    static const DWORD guiThread = OnGui([] { return DWORD(gettid()); });
+    const bool own = OnGui([&] { return windowOf(hwnd) != nullptr; });
     if (processId) *processId = own ? DWORD(getpid()) : 0;
     return own ? guiThread : 0;
 }
@@ -347,7 +347,7 @@ DWORD GetLastError() { return t_lastError; }
 BOOL EnumWindows(WNDENUMPROC callback, std::intptr_t lParam)
 {
     if (!callback) return 0;
-    const std::vector<HWND> windows = detail::OnGui([] {
+    const std::vector<HWND> windows = OnGui([] {
         std::vector<HWND> v;
         std::set<std::uint32_t> own;
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -366,7 +366,7 @@ BOOL EnumWindows(WNDENUMPROC callback, std::intptr_t lParam)
 int GetWindowTextA(HWND hwnd, char* buffer, int maxCount)
 {
     if (!buffer || maxCount <= 0) return 0;
-    const std::string title = detail::OnGui([&] {
+    const std::string title = OnGui([&] {
         if (const std::uint32_t xid = entryOf(hwnd).xid) return x11Title(xid);
         QWidget* w = windowOf(hwnd);
         return w ? detail::StdText(w->windowTitle()) : std::string();
@@ -381,7 +381,7 @@ bool ListenForCopies(const std::string& name, std::function<void()> onKnock)
 {
     sockaddr_un addr;
     if (!socketAddress(name, addr)) return false;
-    return detail::OnGui([&] {
+    return OnGui([&] {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return false;
         unlink(addr.sun_path);  // left by a copy that ended without cleaning up

@@ -59,7 +59,7 @@ TEST_F(PushButtonCreate, TextRowIsRaisedIntoTheButtonInTheCallersArrays)
     };
     auto area = Area();
     for (const auto& c : cases) {
-        auto b = KvPushButton::New();
+        auto b = rt::New<KvPushButton>();
         b->caption = "Go";
         Value pos = ToValue(c.pos), size = ToValue(c.size);
         b->captionPos = pos;
@@ -82,7 +82,7 @@ TEST_F(PushButtonCreate, BitmapRowIsMeasuredAndGrowsTheButton)
 {
     auto area = Area();
     // The 32 by 32 bitmap at its own size: shown as it is, by a transparent bitmap static.
-    auto natural = KvPushButton::New();
+    auto natural = rt::New<KvPushButton>();
     natural->Bitmap = BITMAP_FACTORY;
     natural->create(area, {}, Point{0, 0}, Size{30, 20});
     EXPECT_EQ(SizeOf(natural->bitmapSize), (Size{32, 32}));
@@ -94,13 +94,13 @@ TEST_F(PushButtonCreate, BitmapRowIsMeasuredAndGrowsTheButton)
     ASSERT_TRUE(part);
     EXPECT_EQ(part->type, XBPSTATIC_TYPE_BITMAP);
     EXPECT_EQ(part->caption, Value(BITMAP_FACTORY));
-    EXPECT_EQ(part->XbpStatic::setColorBG(), Value(SYSCLR_TRANSPARENT));
+    EXPECT_EQ(part->baseColorBG(), Value(SYSCLR_TRANSPARENT));
     EXPECT_EQ(natural->oCaption, nullptr);
     // The face shows no caption of its own when the bitmap row is filled.
     EXPECT_EQ(natural->drawingArea->caption, Value(""));
 
     // At another size it is scaled.
-    auto scaled = KvPushButton::New();
+    auto scaled = rt::New<KvPushButton>();
     scaled->Bitmap = BITMAP_FACTORY;
     scaled->bitmapSize = Value::list({16, 16});
     scaled->create(area, {}, Point{50, 0}, Size{30, 20});
@@ -115,7 +115,7 @@ TEST_F(PushButtonCreate, BitmapRowIsMeasuredAndGrowsTheButton)
 TEST_F(PushButtonCreate, IconRowIsNeitherMeasuredNorGrowsTheButton)
 {
     auto area = Area();
-    auto b = KvPushButton::New();
+    auto b = rt::New<KvPushButton>();
     b->Icon = ICON_FACTORY;
     b->create(area, {}, Point{0, 0}, Size{30, 20});
     EXPECT_EQ(SizeOf(b->iconSize), (Size{2, 2}));
@@ -128,7 +128,7 @@ TEST_F(PushButtonCreate, IconRowIsNeitherMeasuredNorGrowsTheButton)
 TEST_F(PushButtonCreate, AutoSizeGrowsTheButtonToItsText)
 {
     auto area = Area();
-    auto probe = kv::KvStatic::New();
+    auto probe = rt::New<kv::KvStatic>();
     probe->autoSize = true;
     probe->caption = "Measure me";
     probe->create(area, {}, Point{0, 0}, Size{0, 0}, {}, false);
@@ -136,7 +136,7 @@ TEST_F(PushButtonCreate, AutoSizeGrowsTheButtonToItsText)
     probe->destroy();
     ASSERT_GT(text.w, 20);
 
-    auto b = KvPushButton::New();
+    auto b = rt::New<KvPushButton>();
     b->autoSize = true;
     b->caption = "Measure me";
     b->create(area, {}, Point{0, 0}, Size{0, 0});
@@ -144,7 +144,7 @@ TEST_F(PushButtonCreate, AutoSizeGrowsTheButtonToItsText)
     EXPECT_EQ(SizeOf(b->aCaptions()[0].size), (Size{text.w - 1, text.h - 1}));
 
     // A text that fits leaves the button as it is.
-    auto roomy = KvPushButton::New();
+    auto roomy = rt::New<KvPushButton>();
     roomy->autoSize = true;
     roomy->caption = "Measure me";
     roomy->create(area, {}, Point{0, 50}, Size{300, 60});
@@ -152,7 +152,7 @@ TEST_F(PushButtonCreate, AutoSizeGrowsTheButtonToItsText)
     EXPECT_EQ(roomy->currentSize(), (Size{300, 60}));
 
     // Without a text part nothing is measured against it.
-    auto picture = KvPushButton::New();
+    auto picture = rt::New<KvPushButton>();
     picture->autoSize = true;
     picture->Bitmap = BITMAP_FACTORY;
     picture->create(area, {}, Point{0, 150}, Size{0, 0});
@@ -176,7 +176,7 @@ TEST_F(PushButtonCreate, ContentDecidesWhatARowShows)
         {"image in the text row", Value(BITMAP_FACTORY), "", 0, {true}, false},
     };
     for (const auto& c : cases) {
-        auto b = KvPushButton::New();
+        auto b = rt::New<KvPushButton>();
         b->caption = c.caption;
         b->Bitmap = c.bitmap;
         b->Icon = c.icon;
@@ -190,7 +190,7 @@ TEST_F(PushButtonCreate, ContentDecidesWhatARowShows)
         b->destroy();
     }
     // A text in the bitmap row is a second text part in the bitmap row's font.
-    auto two = KvPushButton::New();
+    auto two = rt::New<KvPushButton>();
     two->caption = "Go";
     two->Bitmap = "CD";
     two->bitmapFont = "12.Arial Bold";
@@ -253,7 +253,7 @@ TEST_F(PushButtonCreate, FrameLinesOfEachLookAndBackground)
         b->destroy();
     }
     // A plain button without a border has no frame either.
-    auto plain = KvPushButton::New();
+    auto plain = rt::New<KvPushButton>();
     plain->border = false;
     plain->caption = "OK";
     plain->create(area, {}, Point{0, 0}, Size{80, 30});
@@ -311,7 +311,7 @@ TEST_F(PushButtonCreate, FlyoverTakesItsParentsBackground)
 TEST_F(PushButtonCreate, EveryPartOfTheFaceCarriesTheMouseCallbacks)
 {
     auto area = Area();
-    auto b = KvPushButton::New();
+    auto b = rt::New<KvPushButton>();
     b->type = KV_3D;
     b->caption = "Two\rlines";  // a centred text static with a static inside
     b->Icon = ICON_FACTORY;
@@ -332,7 +332,7 @@ TEST_F(PushButtonCreate, EveryPartOfTheFaceCarriesTheMouseCallbacks)
 TEST_F(PushButtonCreate, ConfigureKeepsTheRowsAndLengthensTheCaptionList)
 {
     auto area = Area();
-    auto b = KvPushButton::New();
+    auto b = rt::New<KvPushButton>();
     b->caption = "First";
     b->captionPos = Value::list({1, 1});
     b->create(area, {}, Point{0, 0}, Size{100, 30});

@@ -136,7 +136,7 @@ TEST_F(PushButtonInput, PressShiftsEveryCaptionButTheLastOnePixel)
         {"three rows", "CD", ICON_FACTORY, {true, true, false}},
     };
     for (const auto& c : cases) {
-        auto b = KvPushButton::New();
+        auto b = rt::New<KvPushButton>();
         b->type = KV_3D;
         b->caption = "Go";
         b->captionPos = Value::list({10, 8});
@@ -334,7 +334,7 @@ TEST_F(PushButtonInput, EnterFlashesThenPostsOneActivateAndSpacePostsNone)
 TEST_F(PushButtonInput, PressedLookIsPaintedBeforeThePause)
 {
     auto area = Area();
-    auto b = KvPushButton::New();
+    auto b = rt::New<KvPushButton>();
     b->type = KV_3D;
     b->caption = "Go";
     b->Bitmap = "CD";

@@ -92,7 +92,7 @@ protected:
     kv::KvPushButtonRef Button(const rt::PartRef& parent, int type, rt::Size size, const std::string& text = "OK",
                                const rt::PresParams& pp = {})
     {
-        auto b = kv::KvPushButton::New();
+        auto b = rt::New<kv::KvPushButton>();
         b->type = type;
         b->caption = text;
         b->create(parent, {}, rt::Point{10, 10}, size, pp);

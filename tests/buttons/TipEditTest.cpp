@@ -48,11 +48,11 @@ void DismissAll()
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((Editor() || Notice()) && std::chrono::steady_clock::now() < deadline) {
         if (auto n = Notice()) {
-            if (auto b = ChildOf<rt::XbpPushButton>(n); b && b->widget()) kvtest::SendKey(KEY_ESC, b);
+            if (auto b = ChildOf<rt::XbpPushButton>(n); b && b->status() == XBP_STAT_CREATE) kvtest::SendKey(KEY_ESC, b);
             kvtest::DispatchFor(200);
         }
         if (auto e = Editor()) {
-            if (auto m = ChildOf<rt::XbpMLE>(e); m && m->widget()) kvtest::SendKey(KEY_ESC, m);
+            if (auto m = ChildOf<rt::XbpMLE>(e); m && m->status() == XBP_STAT_CREATE) kvtest::SendKey(KEY_ESC, m);
             kvtest::DispatchFor(200);
         }
     }

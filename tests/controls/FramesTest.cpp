@@ -15,7 +15,7 @@ protected:
     std::shared_ptr<KvStatic> Make(const PartRef& parent, int type, Point pos, Size size,
                                    const std::function<void(KvStatic&)>& set = {}, const PresParams& pp = {})
     {
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->type = type;
         if (set) set(*s);
         s->create(parent, nullptr, pos, size, pp);
@@ -340,7 +340,7 @@ TEST_F(FramesTest, PictureTypesShowTheRuntimeImageOrAScaledBitmap)
     auto da = Area({400, 300});
     auto icon = Make(da, XBPSTATIC_TYPE_ICON, {10, 10}, {32, 32}, [](KvStatic& k) { k.caption = 10019; });
     EXPECT_EQ(icon->XbpStatic::caption, 10019);
-    EXPECT_EQ(icon->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+    EXPECT_EQ(icon->baseColorBG(), SYSCLR_TRANSPARENT);
     EXPECT_EQ(At(26, 26), (Rgb{0, 255, 0})) << "the green icon";
     EXPECT_EQ(icon->drawingArea->status(), XBP_STAT_INIT);
 
@@ -353,7 +353,7 @@ TEST_F(FramesTest, PictureTypesShowTheRuntimeImageOrAScaledBitmap)
                        [](KvStatic& k) { k.bitmap = TestFiles().bmp50; });
     EXPECT_EQ(scaled->type, XBPSTATIC_TYPE_TEXT);
     EXPECT_EQ(scaled->currentSize(), (Size{100, 200}));
-    EXPECT_EQ(scaled->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+    EXPECT_EQ(scaled->baseColorBG(), SYSCLR_TRANSPARENT);
     ASSERT_EQ(scaled->childList().size(), 1u);
     EXPECT_EQ(scaled->drawingArea, scaled->childList()[0]);
     EXPECT_EQ(scaled->drawingArea->currentPos(), (Point{2, 2}));

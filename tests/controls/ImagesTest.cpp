@@ -66,7 +66,7 @@ TEST_F(ImagesTest, AddImageTakesIconsAsIconsAndCompletesBitmapSizes)
     EXPECT_EQ(ks->type, XBPSTATIC_TYPE_ICON);
     EXPECT_EQ(ks->currentPos(), (Point{0, 0}));
     EXPECT_EQ(ks->currentSize(), kv::IconSize(10000));
-    EXPECT_EQ(ks->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+    EXPECT_EQ(ks->baseColorBG(), SYSCLR_TRANSPARENT);
 
     struct Case {
         Value size;     // what the caller passes
@@ -175,7 +175,7 @@ TEST_F(ImagesTest, AddPictureFramesTheBitmapAtItsAspect)
 TEST_F(ImagesTest, AddPictureGoesBehindItsSiblingsAndTakesTheFrameColour)
 {
     auto da = Area({400, 300});
-    auto label = KvStatic::New();
+    auto label = rt::New<KvStatic>();
     label->transParent = false;
     label->create(da, nullptr, Point{0, 0}, Size{30, 30}, {{XBP_PP_BGCLR, GRA_CLR_GREEN}});
     auto s = kv::addPicture(da, {}, Value::list({208, 0}), 11002, 10, GRA_CLR_RED);
@@ -192,7 +192,7 @@ TEST_F(ImagesTest, SysIconIsA32PixelKvStatic)
     EXPECT_EQ(s->caption, KV_WARNING);
     EXPECT_EQ(s->currentPos(), (Point{10, 10}));
     EXPECT_EQ(s->currentSize(), (Size{32, 32}));
-    EXPECT_EQ(s->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+    EXPECT_EQ(s->baseColorBG(), SYSCLR_TRANSPARENT);
 }
 
 TEST_F(ImagesTest, AddBitmapShowsTheBitmapObjectOrLeavesScalingToTheStatic)
@@ -288,7 +288,7 @@ TEST_F(ImagesTest, KvBitmapStretchesItsBitmapToItsSize)
         {11001, {64, 32}, {{{20, 16}, kBlack}, {{44, 16}, kBlack}, {{10, 16}, Shade(GRA_CLR_WHITE)}}},
     };
     for (const auto& c : cases) {
-        auto b = kv::KvBitmap::New();
+        auto b = rt::New<kv::KvBitmap>();
         b->Bitmap = c.bitmap;
         ASSERT_TRUE(b->create(da, nullptr, Point{0, 0}, c.size, {{XBP_PP_BGCLR, GRA_CLR_RED}}));
         EXPECT_EQ(b->BitmapSize, kv::BitmapSize(c.bitmap));
@@ -297,13 +297,13 @@ TEST_F(ImagesTest, KvBitmapStretchesItsBitmapToItsSize)
         b->destroy();
     }
     for (const Value& none : {Value(0), Value(TestFiles().missing)}) {
-        auto b = kv::KvBitmap::New();
+        auto b = rt::New<kv::KvBitmap>();
         b->Bitmap = none;
         EXPECT_EQ(b->create(da, nullptr, Point{0, 0}, Size{50, 50}), nullptr);
         EXPECT_EQ(b->status(), XBP_STAT_INIT) << "no window";
         EXPECT_FALSE(b->oBitmap);
     }
-    auto natural = kv::KvBitmap::New();
+    auto natural = rt::New<kv::KvBitmap>();
     natural->Bitmap = 11001;
     natural->create(da, nullptr, Point{0, 0});
     EXPECT_EQ(natural->currentSize(), (Size{32, 32})) << "no size: the bitmap's own";

@@ -17,7 +17,7 @@ protected:
     std::shared_ptr<KvStatic> Make(const PartRef& parent, int type, Point pos, Size size, const PresParams& pp = {},
                                    const std::function<void(KvStatic&)>& set = {})
     {
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->type = type;
         if (set) set(*s);
         s->create(parent, nullptr, pos, size, pp);
@@ -43,7 +43,7 @@ TEST_F(KvStaticTest, ColoursSettleOwnSettingThenPresParamThenParentThenDefaults)
         {"no parent colour", {}, {}, true, SYSCLR_FACE, SYSCLR_TEXT},
     };
     for (const auto& c : cases) {
-        auto s = KvStatic::New();
+        auto s = rt::New<KvStatic>();
         s->nColorBG = c.presetBG;
         s->create(c.onDesktop ? AppDesktop() : da, nullptr, Point{0, 0}, Size{50, 20}, c.pp, false);
         EXPECT_EQ(s->nColorBG, c.bg) << c.what;
@@ -51,7 +51,7 @@ TEST_F(KvStaticTest, ColoursSettleOwnSettingThenPresParamThenParentThenDefaults)
         EXPECT_EQ(s->nColorFrame, c.bg) << c.what << ": the frame follows the background";
         s->destroy();
     }
-    auto framed = KvStatic::New();
+    auto framed = rt::New<KvStatic>();
     framed->nColorFrame = GRA_CLR_RED;
     framed->create(da, nullptr, Point{0, 0}, Size{50, 20});
     EXPECT_EQ(framed->nColorFrame, GRA_CLR_RED);
@@ -85,11 +85,11 @@ TEST_F(KvStaticTest, SetColourIgnoresZeroAndNilAndAnswersTheStatic)
         Value r = s->setColorBG(none);
         EXPECT_EQ(r.as<KvStatic>(), s);
         EXPECT_EQ(s->nColorBG, 6);
-        EXPECT_EQ(s->XbpStatic::setColorBG(), 6);
+        EXPECT_EQ(s->baseColorBG(), 6);
     }
     EXPECT_EQ(s->setColorBG(3).as<KvStatic>(), s);
     EXPECT_EQ(s->nColorBG, 3);
-    EXPECT_EQ(s->XbpStatic::setColorBG(), 3);
+    EXPECT_EQ(s->baseColorBG(), 3);
     EXPECT_EQ(s->drawingArea->setColorBG(), 3);
     EXPECT_EQ(s->setColorFG(5).as<KvStatic>(), s);
     EXPECT_EQ(s->nColorFG, 5);
@@ -107,7 +107,7 @@ TEST_F(KvStaticTest, SetColourTakesEveryEmptyValueForNoColour)
         EXPECT_EQ(s->setColorFG(none).as<KvStatic>(), s) << none;
         EXPECT_EQ(s->nColorBG, 6) << none;
         EXPECT_EQ(s->nColorFG, 2) << none;
-        EXPECT_EQ(s->XbpStatic::setColorBG(), 6) << none;
+        EXPECT_EQ(s->baseColorBG(), 6) << none;
         EXPECT_EQ(s->drawingArea->setColorFG(), 2) << none;
     }
     EXPECT_EQ(At(50, 40), Shade(6)) << "the drawing area keeps its colour";
@@ -115,7 +115,7 @@ TEST_F(KvStaticTest, SetColourTakesEveryEmptyValueForNoColour)
 
 TEST_F(KvStaticTest, DrawingAreaHasItsParentBeforeCreate)
 {
-    auto s = KvStatic::New();
+    auto s = rt::New<KvStatic>();
     ASSERT_TRUE(s->drawingArea);
     EXPECT_EQ(s->drawingArea->setParent(), s);
     EXPECT_EQ(s->drawingArea->status(), XBP_STAT_INIT);
@@ -267,7 +267,7 @@ TEST_F(KvStaticTest, CentredFormHoldsItsTextInAnInnerStaticInTheMiddle)
     EXPECT_GT(is.w, 0);
     EXPECT_LT(is.w, 100);
     EXPECT_EQ(inner->currentPos(), (Point{(100 - is.w) / 2, (100 - is.h) / 2}));
-    EXPECT_EQ(inner->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+    EXPECT_EQ(inner->baseColorBG(), SYSCLR_TRANSPARENT);
 
     struct Plain {
         int options;
@@ -300,7 +300,7 @@ TEST_F(KvStaticTest, AngledTextCoversItsParentBehindItsSiblingsAndDrawsAtItsPosi
     EXPECT_EQ(s->currentPos(), (Point{0, 0}));
     EXPECT_EQ(s->currentSize(), (Size{700, 400}));
     EXPECT_EQ(s->aPos, (Point{330, 80}));
-    EXPECT_EQ(s->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT) << "transparent whatever transParent says";
+    EXPECT_EQ(s->baseColorBG(), SYSCLR_TRANSPARENT) << "transparent whatever transParent says";
     EXPECT_TRUE(bool(s->paint));
     EXPECT_EQ(At(5, 5), Shade(GRA_CLR_GREEN)) << "the sibling lies above the cover";
     EXPECT_EQ(At(200, 200), Shade(GRA_CLR_WHITE)) << "the parent shows through";
@@ -353,7 +353,7 @@ TEST_F(KvStaticTest, ShadowTypeCopiesTheTextAndShadowsItInThePairedColour)
             k.offset = c.offset;
             k.transParent = false;
         });
-        EXPECT_EQ(s->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+        EXPECT_EQ(s->baseColorBG(), SYSCLR_TRANSPARENT);
         ASSERT_EQ(s->childList().size(), 2u);
         auto text = std::dynamic_pointer_cast<KvStatic>(s->childList()[0]);
         auto shadow = std::dynamic_pointer_cast<KvStatic>(s->childList()[1]);
@@ -361,7 +361,7 @@ TEST_F(KvStaticTest, ShadowTypeCopiesTheTextAndShadowsItInThePairedColour)
         EXPECT_EQ(text->currentSize(), (Size{200, 60}));
         EXPECT_EQ(shadow->currentPos(), (Point{c.offset, -c.offset}));
         EXPECT_EQ(shadow->nColorFG, c.shadow);
-        EXPECT_EQ(shadow->XbpStatic::setColorFG(), c.shadow);
+        EXPECT_EQ(shadow->baseColorFG(), c.shadow);
         EXPECT_EQ(text->caption, "Shadow");
         EXPECT_EQ(text->options, XBPSTATIC_TEXT_WORDBREAK);
         s->destroy();
@@ -463,7 +463,7 @@ TEST_F(KvStaticTest, PictureAndTextTypesEndTransparentUnlessAskedNot)
     for (const auto& c : cases) {
         auto s = Make(da, c.type, {10, 10}, {80, 60}, {{XBP_PP_BGCLR, GRA_CLR_RED}},
                       [&](KvStatic& k) { k.transParent = c.transParent; });
-        EXPECT_EQ(s->XbpStatic::setColorBG(), c.background) << "type " << c.type;
+        EXPECT_EQ(s->baseColorBG(), c.background) << "type " << c.type;
         // Text and picture statics cover all of themselves: the parent shows through or not.
         if (c.type == XBPSTATIC_TYPE_TEXT || c.type == XBPSTATIC_TYPE_BITMAP) {
             EXPECT_EQ(At(50, 40) == Shade(GRA_CLR_WHITE), c.background == SYSCLR_TRANSPARENT) << "type " << c.type;

@@ -41,11 +41,11 @@ TEST_F(ShadowTextTest, ShadowColourPairsTheTextColour)
         ASSERT_TRUE(p.text && p.shadow) << c.color;
         EXPECT_EQ(p.outer->nColorFG, c.color);
         EXPECT_EQ(p.shadow->nColorFG, c.shadow) << c.color;
-        EXPECT_EQ(p.outer->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+        EXPECT_EQ(p.outer->baseColorBG(), SYSCLR_TRANSPARENT);
         EXPECT_EQ(p.outer->XbpStatic::setFontCompoundName(), "12.Arial Bold");
         EXPECT_EQ(p.text->caption, "Label");
         EXPECT_EQ(p.shadow->caption, "Label");
-        EXPECT_EQ(p.text->XbpStatic::setColorBG(), SYSCLR_TRANSPARENT);
+        EXPECT_EQ(p.text->baseColorBG(), SYSCLR_TRANSPARENT);
         EXPECT_EQ(p.text->options, XBPSTATIC_TEXT_WORDBREAK);
         EXPECT_EQ(p.text->effectiveColorFG(), c.color) << "the text copy shows the outer static's colour";
         p.outer->destroy();
@@ -101,7 +101,7 @@ TEST_F(ShadowTextTest, ParentWithoutColourLeavesTheSettledOne)
     EXPECT_EQ(p.shadow->nColorFG, SYSCLR_TEXT + 7);
 
     // A KvStatic parent answers itself, which is no colour.
-    auto box = KvStatic::New();
+    auto box = rt::New<KvStatic>();
     box->type = XBPSTATIC_TYPE_RAISEDBOX;
     box->create(da, nullptr, Point{10, 100}, Size{200, 60}, {{XBP_PP_FGCLR, GRA_CLR_RED}});
     Parts q = Split(kv::ShadowText(box, Value::list({5, 5}), Value::list({150, 30}), "Boxed"));

@@ -44,7 +44,7 @@ protected:
     KvCalendar& Make(std::optional<Date> start = {}, rt::Size sizeArg = {0, 0})
     {
         win = std::make_unique<kvtest::ControlWindow>(rt::Size{300, 300});
-        cal = KvCalendar::New();
+        cal = rt::New<KvCalendar>();
         if (start) cal->dStartDate = *start;
         cal->create(win->da, {}, rt::Point{20, 20}, sizeArg);
         kvtest::DispatchFor(10);

@@ -84,7 +84,7 @@ TEST_F(Graph, BarsLabelsAndColoursOfASmallTable)
     EXPECT_EQ(m_da->childList(), std::vector<PartRef>{graph});
 
     // Label column: the width of "400" + 16; graph height 205 - 80.
-    auto probe = KvStatic::New();
+    auto probe = rt::New<KvStatic>();
     probe->autoSize = true;
     probe->caption = "400";
     probe->create(m_da, {}, Point{0, 0}, Size{0, 0}, {}, false);

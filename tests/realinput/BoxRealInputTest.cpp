@@ -1,6 +1,8 @@
 // Message boxes and modal dialogs under a window manager.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "dialogs/KvMsgBox.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
 #include "support/RealInput.h"
@@ -100,6 +102,38 @@ TEST_F(BoxRealInput, UntitledBoxDrawsItsFrame)
         }
     });
     kv::KvMsgBox("No title");
+}
+
+// A click on the application window behind a box makes the window manager
+// activate that window; the box takes the activation back and gets the keys.
+TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
+{
+    struct Case {
+        const char* key;
+        std::optional<int> answer;
+    } cases[] = {{"Escape", std::nullopt}, {"Return", kv::KV_IDNO}};
+    const x::Window app = x::WindowOf(m_app);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        bool active = false;
+        Inside([&] {
+            const BoxView v = boxtest::Look();
+            ASSERT_TRUE(v.dlg);
+            const x::Window box = x::WindowOf(v.dlg);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
+            x::Click(m_mainButton, {40, 12});
+            active = x::WaitFor([&] { return x::ActiveWindow() == box; });
+            const x::LeaveToLoop leave;  // the box's own loop takes the key
+            x::Key(c.key);
+        });
+        const x::LoopWatchdog watchdog;
+        const std::optional<int> answer = kv::KvConfirmBox(nullptr, "Behind?", "Note", kv::KV_BTN_YESNO, 0, 256);
+        EXPECT_TRUE(active) << "the application window kept the activation";
+        EXPECT_FALSE(watchdog.fired()) << "the key did not reach the box";
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(m_mainClicks, 0);
+        EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == app; }));
+    }
 }
 
 }  // namespace

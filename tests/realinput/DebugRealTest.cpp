@@ -53,14 +53,13 @@ TEST(KvDebugReal, UndecoratedBoxTakesThePointerAndKeys)
             for (int i = 0; i < c.upClicks; ++i) x::Click(spin, {30, 15});
             EXPECT_TRUE(x::WaitFor([&] { return spin->getData() == c.start + c.upClicks; })) << spin->getData();
             looked = true;
+            const x::LeaveToLoop leave;  // the box's own loop takes the key
             x::Key(c.key);
-            // The harness dispatches what the key caused: the box closed in its
-            // loop, so the box's own loop is ended here, closing nothing.
-            EXPECT_TRUE(x::WaitFor([&] { return box->status() != XBP_STAT_CREATE; })) << "the box is still open";
-            rt::PostAppEvent(EVENT_CLOSE);
         };
         rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        const x::LoopWatchdog watchdog;
         kv::KvDebug();
+        EXPECT_FALSE(watchdog.fired()) << "the key did not close the box";
         EXPECT_TRUE(looked);
         EXPECT_EQ(rt::PublicGet("Kv_Debug").number(), c.level);
         EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == mainWin; })) << "the application window is active again";

@@ -41,6 +41,7 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
     std::atomic<bool> stop{false};
     Clock::time_point first{}, last{};
     bool inside = true;
+    rt::Rgb insideColour{};
     std::thread watcher([&] {
         while (!stop) {
             if (x::ScreenPixel(left + 4, top + 50) == red) {
@@ -48,6 +49,7 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
                 if (first == Clock::time_point{}) {
                     first = now;
                     const rt::Rgb in = x::ScreenPixel(left + 16, top + 16);
+                    insideColour = in;
                     inside = in != red && in != behind &&
                              x::ScreenPixel(left + 100, top + 4) == red;
                 }
@@ -67,6 +69,7 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
 
     ASSERT_NE(first, Clock::time_point{}) << "the box never reached the screen";
     EXPECT_TRUE(inside) << "a red band round the box's inside";
+    EXPECT_EQ(insideColour, rt::ColorRgb(GRA_CLR_WHITE)) << "the box is white inside";
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     EXPECT_LT(ms(first - start), 100) << "shown before the wait";
     EXPECT_GE(ms(last - first), 500) << "on the screen for about 0.6 s of the 1.2 asked (time scale 0.5)";

@@ -43,7 +43,7 @@ struct TopWindow {
 
 kv::KvPushButtonRef KvButton(const rt::PartRef& parent, Point pos, int* activations)
 {
-    auto b = kv::KvPushButton::New();
+    auto b = rt::New<kv::KvPushButton>();
     b->type = KV_3D;
     b->caption = "Rest here";
     b->create(parent, {}, pos, Size{120, 40});

@@ -24,7 +24,7 @@ protected:
     PartRef MakeButton(bool library, const std::string& key)
     {
         if (library) {
-            auto b = kv::KvPushButton::New();
+            auto b = rt::New<kv::KvPushButton>();
             b->caption = "Samples";
             b->create(da, {}, Point{50, 60}, Size{100, 30});
             return Tag(b, key);

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -61,6 +64,26 @@ void DispatchFor(int ms)
         if (target) target->handleEvent(n, mp1, mp2);
 }
 
+std::string PrivateConfigHome()
+{
+    static std::string dir;
+    static pid_t owner = 0;
+    const std::string prefix = (std::filesystem::temp_directory_path() / "kvtest-config-").string();
+    // A death test's child (forked, or the program run again) uses its parent's folder.
+    if (const char* had = std::getenv("XDG_CONFIG_HOME"); !dir.empty() || (had && std::string(had).starts_with(prefix)))
+        return {};
+    std::string name = prefix + "XXXXXX";
+    if (!mkdtemp(name.data())) return {};
+    dir = name;
+    owner = getpid();
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        if (getpid() == owner) std::filesystem::remove_all(dir, ec);
+    });
+    return dir;
+}
+
 void PumpNative(int ms)
 {
     QElapsedTimer t;
@@ -73,7 +96,7 @@ void PumpNative(int ms)
 namespace {
 QWidget* keyTarget(const rt::PartRef& to)
 {
-    if (to && to->widget()) return to->widget();
+    if (to && rt::detail::WidgetOf(to)) return rt::detail::WidgetOf(to);
     if (QWidget* f = QApplication::focusWidget()) return f;
     if (QWidget* a = QApplication::activeWindow()) return a;
     return nullptr;
@@ -81,13 +104,13 @@ QWidget* keyTarget(const rt::PartRef& to)
 
 QPoint local(const rt::PartRef& part, rt::Point p)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     return QPoint(p.x, w->height() - 1 - p.y);
 }
 
 void mouse(QEvent::Type type, const rt::PartRef& part, rt::Point p, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
     QPoint lp = local(part, p);
     QPoint global = w->mapToGlobal(lp);
@@ -137,7 +160,7 @@ void Move(const rt::PartRef& part, rt::Point p) { mouse(QEvent::MouseMove, part,
 
 void Wheel(const rt::PartRef& part, rt::Point p, int delta)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
     QPoint lp = local(part, p);
     QPoint global = w->mapToGlobal(lp);
@@ -150,7 +173,7 @@ void Wheel(const rt::PartRef& part, rt::Point p, int delta)
 
 void CloseBox(const rt::PartRef& part)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
     QCloseEvent e;
     QCoreApplication::sendEvent(w->window(), &e);
@@ -158,7 +181,7 @@ void CloseBox(const rt::PartRef& part)
 
 rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     if (!w) return {};
     QImage img = w->grab().toImage();
     QColor c = img.pixelColor(x, w->height() - 1 - y);
@@ -168,7 +191,7 @@ rt::Rgb Pixel(const rt::PartRef& part, int x, int y)
 Picture Grab(const rt::PartRef& part)
 {
     Picture pic;
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     if (!w) return pic;
     QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     pic.w = img.width();
@@ -184,19 +207,19 @@ Picture Grab(const rt::PartRef& part)
 
 bool SavePng(const rt::PartRef& part, const std::string& path)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     return w && w->grab().save(QString::fromStdString(path), "PNG");
 }
 
 std::string DrawnFamily(const rt::PartRef& part)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     return w ? QFontInfo(w->font()).family().toStdString() : std::string();
 }
 
 bool HasFocus(const rt::PartRef& part)
 {
-    return part->widget() && QApplication::focusWidget() == part->widget();
+    return rt::detail::WidgetOf(part) && QApplication::focusWidget() == rt::detail::WidgetOf(part);
 }
 
 }  // namespace kvtest

@@ -21,6 +21,10 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 void DispatchFor(int ms = 50);
 // Lets the native side process what is pending (paints, posted native events), without taking our events.
 void PumpNative(int ms = 0);
+// Points the user's settings folder (XDG_CONFIG_HOME, where Qt keeps its own)
+// at a fresh folder removed at exit: tests never write to the user's home.
+// Answers the folder, empty when none was made (a death test's child keeps its parent's).
+std::string PrivateConfigHome();
 
 // Native input, delivered as the desktop would: it goes through the runtime's input path.
 // Keys go to the focused widget (or the part's widget when given); a text's

@@ -7,6 +7,7 @@
 
 #include "KvResources.h"
 #include "gui/App.h"
+#include "support/GuiTest.h"
 
 namespace {
 // The offscreen platform says so for every window raise and mouse grab.
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietHandler);
     ::testing::InitGoogleTest(&argc, argv);
+    kvtest::PrivateConfigHome();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rt::RuntimeInit(argc, argv);
     KvRegisterResources();

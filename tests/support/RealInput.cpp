@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Kv.h"
+#include "gui/Events.h"
+#include "gui/Native.h"
 #include "support/GuiTest.h"
 
 // Last: Xlib's macros (None, Bool, Status) clash with Qt's names.
@@ -37,11 +41,14 @@ Display* dpy()
 
 Atom atom(const char* name) { return XInternAtom(dpy(), name, False); }
 
+bool leaveToLoop = false;
+
 // Lets the server and then the program take what was sent.
 void flushAndSettle()
 {
     XSync(dpy(), False);
-    Settle(60);
+    if (leaveToLoop) PumpNative(60);
+    else Settle(60);
 }
 
 // A property of 32-bit items (atoms, windows, cardinals).
@@ -112,7 +119,7 @@ KeySym keySym(const std::string& name)
 
 Window WindowOf(const rt::PartRef& part)
 {
-    QWidget* w = part ? part->widget() : nullptr;
+    QWidget* w = part ? rt::detail::WidgetOf(part) : nullptr;
     // The native window as it is now: Qt may have made it anew since the widget last said.
     QWindow* handle = w ? w->window()->windowHandle() : nullptr;
     return handle ? Window(handle->winId()) : 0;
@@ -120,7 +127,7 @@ Window WindowOf(const rt::PartRef& part)
 
 rt::Point ScreenPoint(const rt::PartRef& part, rt::Point p)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     QWidget* top = w->window();
     QPoint inTop = w->mapTo(top, QPoint(p.x, w->height() - 1 - p.y));
     int x = 0, y = 0;
@@ -186,6 +193,27 @@ void Type(const std::string& text)
     }
     flushAndSettle();
 }
+
+LeaveToLoop::LeaveToLoop() : m_outer(leaveToLoop) { leaveToLoop = true; }
+LeaveToLoop::~LeaveToLoop() { leaveToLoop = m_outer; }
+
+struct LoopWatchdog::Timer {
+    QTimer timer;
+    bool fired = false;
+};
+
+LoopWatchdog::LoopWatchdog(int ms) : m_timer(std::make_unique<Timer>())
+{
+    m_timer->timer.setSingleShot(true);
+    QObject::connect(&m_timer->timer, &QTimer::timeout, [t = m_timer.get()] {
+        t->fired = true;
+        rt::PostAppEvent(EVENT_CLOSE);
+    });
+    m_timer->timer.start(ms * WaitScale());
+}
+
+LoopWatchdog::~LoopWatchdog() = default;
+bool LoopWatchdog::fired() const { return m_timer->fired; }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -298,7 +326,7 @@ Shot Grab(Rect r)
 
 Shot Grab(const rt::PartRef& part, int margin)
 {
-    QWidget* w = part->widget();
+    QWidget* w = rt::detail::WidgetOf(part);
     rt::Point topLeft = ScreenPoint(part, {0, w->height() - 1});
     return Grab(Rect{topLeft.x - margin, topLeft.y - margin, w->width() + 2 * margin, w->height() + 2 * margin});
 }

@@ -6,10 +6,12 @@
 // window, transients, allowed actions and the pixels on the screen.
 //
 // Input calls return once the server has the input and the program has taken
-// and dispatched what it caused. No Qt or Xlib in this header.
+// and dispatched what it caused (or, under LeaveToLoop, queued it). No Qt or
+// Xlib in this header.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,36 @@ void Click(const rt::PartRef& part, rt::Point p, int button = 1);
 void Key(const std::string& combo);
 // Printable ASCII, one key (with Shift where needed) per character.
 void Type(const std::string& text);
+
+// While one lives, input calls leave what they caused in the program's queue
+// for the loop under test instead of dispatching it themselves: a step run
+// inside a box's own loop lets that loop take the key that closes the box.
+class LeaveToLoop {
+public:
+    LeaveToLoop();
+    ~LeaveToLoop();
+    LeaveToLoop(const LeaveToLoop&) = delete;
+    LeaveToLoop& operator=(const LeaveToLoop&) = delete;
+
+private:
+    bool m_outer;
+};
+
+// Ends the loop under test with a close of no part (a box's loop ends on the
+// first close) when it still runs `ms` (times WaitScale) after this was made,
+// so that input which never reached the box fails the test instead of hanging it.
+class LoopWatchdog {
+public:
+    explicit LoopWatchdog(int ms = 5000);
+    ~LoopWatchdog();
+    LoopWatchdog(const LoopWatchdog&) = delete;
+    LoopWatchdog& operator=(const LoopWatchdog&) = delete;
+    bool fired() const;
+
+private:
+    struct Timer;
+    std::unique_ptr<Timer> m_timer;
+};
 
 // Takes and dispatches the program's events until `done` holds or the time is up; answers `done()`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);

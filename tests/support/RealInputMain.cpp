@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "KvResources.h"
 #include "gui/App.h"
+#include "support/GuiTest.h"
 
 // Last: Xlib's macros clash with other headers' names.
 #include <X11/Xatom.h>
@@ -117,6 +119,7 @@ void stop(pid_t pid)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const std::string configHome = kvtest::PrivateConfigHome();
     pid_t server = startServer();
     if (!server) {
         std::fprintf(stderr, "real-input tests: Xvfb did not start\n");
@@ -138,5 +141,7 @@ int main(int argc, char** argv)
     std::fflush(nullptr);
     stop(manager);
     stop(server);
+    std::error_code ec;
+    std::filesystem::remove_all(configHome, ec);  // _exit runs no exit handlers
     _exit(result);
 }

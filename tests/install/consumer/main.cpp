@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 
     auto dlg = std::make_shared<rt::XbpDialog>();
     dlg->create(rt::AppDesktop(), {}, rt::Point{0, 0}, rt::Size{300, 200}, {}, false);
-    auto text = kv::KvStatic::New(dlg->drawingArea());
+    auto text = rt::New<kv::KvStatic>(dlg->drawingArea());
     text->caption = "Hello";
     text->create({}, {}, rt::Point{10, 10}, rt::Size{120, 20});
 

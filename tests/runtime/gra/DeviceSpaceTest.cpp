@@ -111,7 +111,7 @@ TEST(DeviceSpace, TextAndBitmapsReachThePage)
     QImage quads(2, 2, QImage::Format_RGB32);
     quads.fill(qRgb(0, 0, 255));
     XbpBitmap bmp;
-    bmp.setImage(quads);
+    rt::SetBitmapImage(bmp, quads);
     ASSERT_TRUE(bmp.draw(ps, GraRect{100, 100, 299, 299}));
     EXPECT_EQ(At(dev->page(), 60, 60), qRgb(0, 0, 255));
     EXPECT_EQ(At(dev->page(), 30, 30), qRgb(255, 255, 255));

@@ -100,13 +100,13 @@ TEST(GraBitBlt, EightBitSourceCopiesLikeItsColours)
     QImage pattern = Pattern(8, 6);
     QImage indexed = pattern.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     Canvas src = CanvasOf(indexed);
-    ASSERT_EQ(src.bmp->image().format(), QImage::Format_Indexed8);
+    ASSERT_EQ(rt::BitmapImage(*src.bmp).format(), QImage::Format_Indexed8);
     Canvas dst = MakeCanvas(16, 12);
     ASSERT_TRUE(GraBitBlt(dst.ps, src.ps, {0, 0, 15, 11}, {0, 0, 7, 5}));
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x) ASSERT_EQ(At(dst.bmp, x, y), At(indexed, x / 2, y / 2)) << x << "," << y;
     // The source stays as it was loaded.
-    EXPECT_EQ(src.bmp->image().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(rt::BitmapImage(*src.bmp).format(), QImage::Format_Indexed8);
 }
 
 TEST(GraBitBlt, CopyWithinOneBitmapReadsThePixelsAsTheyWere)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gra/Resources.h"
+#include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 #include "gra/XbpPresSpace.h"
 
@@ -31,9 +32,9 @@ inline Canvas MakeCanvas(int w, int h, QRgb fill = qRgb(255, 255, 255))
     c.ps->create();
     c.bmp->presSpace(c.ps);
     c.bmp->make(w, h);
-    QImage img = c.bmp->image();
+    QImage img = rt::BitmapImage(*c.bmp);
     img.fill(fill);
-    c.bmp->setImage(img);
+    rt::SetBitmapImage(*c.bmp, img);
     return c;
 }
 
@@ -44,13 +45,13 @@ inline Canvas CanvasOf(const QImage& img)
     c.bmp->create();
     c.ps->create();
     c.bmp->presSpace(c.ps);
-    c.bmp->setImage(img);
+    rt::SetBitmapImage(*c.bmp, img);
     return c;
 }
 
 // The colour at {x, y} from the bottom-left corner, without alpha.
 inline QRgb At(const QImage& img, int x, int y) { return img.pixelColor(x, img.height() - 1 - y).rgb() | 0xff000000; }
-inline QRgb At(const rt::BitmapRef& bmp, int x, int y) { return At(bmp->image(), x, y); }
+inline QRgb At(const rt::BitmapRef& bmp, int x, int y) { return At(rt::BitmapImage(*bmp), x, y); }
 
 // A picture where every pixel has its own colour: red = x, green = y (bottom-left).
 inline QImage Pattern(int w, int h)

@@ -264,7 +264,7 @@ TEST(XbpFont, MetricsOfAMappedFace)
     EXPECT_EQ(mono.nominalPointSize, 10);
     EXPECT_EQ(mono.compoundName, "10.Courier New");
     EXPECT_FALSE(mono.bold);
-    EXPECT_EQ(QFontInfo(mono.qfont()).family(), "Liberation Mono");
+    EXPECT_EQ(QFontInfo(rt::QFontOf(mono)).family(), "Liberation Mono");
     // 10 points at 96 DPI: a 13.3 pixel em; the mono face is 0.6 em wide.
     EXPECT_EQ(mono.width, 8);
     EXPECT_GE(mono.height, 14);
@@ -276,8 +276,8 @@ TEST(XbpFont, MetricsOfAMappedFace)
     EXPECT_TRUE(bold.bold);
     EXPECT_FALSE(bold.italic);
     EXPECT_EQ(bold.compoundName, "9.Arial Bold");
-    EXPECT_EQ(QFontInfo(bold.qfont()).family(), "Liberation Sans");
-    EXPECT_TRUE(QFontInfo(bold.qfont()).bold());
+    EXPECT_EQ(QFontInfo(rt::QFontOf(bold)).family(), "Liberation Sans");
+    EXPECT_TRUE(QFontInfo(rt::QFontOf(bold)).bold());
 
     // Reconfigured to another size, keeping the face.
     ASSERT_TRUE(bold.configure("20.Arial Bold Italic"));
@@ -296,14 +296,14 @@ TEST(XbpFont, FromMembersAndFlags)
     EXPECT_EQ(f.familyName, "Courier New");
     EXPECT_TRUE(f.bold);
     EXPECT_EQ(f.compoundName, "8.Courier New Bold");
-    EXPECT_TRUE(f.qfont().underline());
-    EXPECT_FALSE(f.qfont().strikeOut());
+    EXPECT_TRUE(rt::QFontOf(f).underline());
+    EXPECT_FALSE(rt::QFontOf(f).strikeOut());
 
     XbpFont byHeight;
     byHeight.familyName = "Arial";
     byHeight.height = 30;
     ASSERT_TRUE(byHeight.create());
-    EXPECT_EQ(byHeight.qfont().pixelSize(), 30);
+    EXPECT_EQ(rt::QFontOf(byHeight).pixelSize(), 30);
 
     XbpFont none;
     EXPECT_FALSE(none.create());  // no name, no family

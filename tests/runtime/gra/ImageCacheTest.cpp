@@ -72,14 +72,14 @@ TEST(ImageCache, AFileIsDecodedAgainWhenItChanges)
     XbpBitmap bmp;
     EXPECT_EQ(DecodesDuring([&] { EXPECT_TRUE(bmp.loadFile(path)); }), 1u);
     EXPECT_EQ(DecodesDuring([&] { EXPECT_TRUE(bmp.loadFile(path)); }), 0u);
-    EXPECT_EQ(At(bmp.image(), 3, 3), qRgb(200, 0, 0));
+    EXPECT_EQ(At(rt::BitmapImage(bmp), 3, 3), qRgb(200, 0, 0));
 
     // Another picture of the same byte size, written a second later.
     const auto written = std::filesystem::last_write_time(path);
     ASSERT_TRUE(WriteFile(QString::fromStdString(path), Encode(Solid(qRgb(0, 0, 200)), "BMP")));
     std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
     EXPECT_EQ(DecodesDuring([&] { EXPECT_TRUE(bmp.loadFile(path)); }), 1u);
-    EXPECT_EQ(At(bmp.image(), 3, 3), qRgb(0, 0, 200));
+    EXPECT_EQ(At(rt::BitmapImage(bmp), 3, 3), qRgb(0, 0, 200));
 
     std::filesystem::remove(path);
     EXPECT_FALSE(bmp.loadFile(path)) << "a file that is gone loads nothing";
@@ -93,7 +93,7 @@ TEST(ImageCache, AResourceTableRegisteredAnewIsReadAnew)
         res.install();
         XbpBitmap bmp;
         ASSERT_TRUE(bmp.load(11001));
-        EXPECT_EQ(At(bmp.image(), 3, 3), colour);
+        EXPECT_EQ(At(rt::BitmapImage(bmp), 3, 3), colour);
     }
 }
 

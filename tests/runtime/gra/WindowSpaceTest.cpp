@@ -163,7 +163,7 @@ TEST(WindowSpace, PageStretchedOntoTheWindowByTheViewport)
     quads.setPixel(0, 1, kBlue);  // bottom-left
     quads.setPixel(1, 1, qRgb(0, 0, 0));
     XbpBitmap bmp;
-    bmp.setImage(quads);
+    rt::SetBitmapImage(bmp, quads);
     ASSERT_TRUE(bmp.draw(ps));
     QImage img = w.shot();
     EXPECT_EQ(At(img, 0, 0), kBlue);

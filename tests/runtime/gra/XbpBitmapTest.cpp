@@ -62,11 +62,11 @@ TEST_P(BitmapFormats, LoadsWithItsSizeAndColours)
     EXPECT_EQ(bmp.xSize(), 32);
     EXPECT_EQ(bmp.ySize(), 16);
     // Bottom-left is red, top-right blue, bottom-right green.
-    EXPECT_TRUE(Near(At(bmp.image(), 4, 4), qRgb(200, 30, 30), c.tolerance));
-    EXPECT_TRUE(Near(At(bmp.image(), 28, 12), qRgb(30, 30, 200), c.tolerance));
-    EXPECT_TRUE(Near(At(bmp.image(), 28, 3), qRgb(30, 200, 30), c.tolerance));
+    EXPECT_TRUE(Near(At(rt::BitmapImage(bmp), 4, 4), qRgb(200, 30, 30), c.tolerance));
+    EXPECT_TRUE(Near(At(rt::BitmapImage(bmp), 28, 12), qRgb(30, 30, 200), c.tolerance));
+    EXPECT_TRUE(Near(At(rt::BitmapImage(bmp), 28, 3), qRgb(30, 200, 30), c.tolerance));
     if (c.indexed) {
-        EXPECT_EQ(bmp.image().format(), QImage::Format_Indexed8);
+        EXPECT_EQ(rt::BitmapImage(bmp).format(), QImage::Format_Indexed8);
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(BitmapFiles, AnIconFileGivesItsLargestPicture)
     XbpBitmap bmp;
     ASSERT_TRUE(bmp.loadFile(file));
     EXPECT_EQ(bmp.xSize(), 48);
-    EXPECT_EQ(At(bmp.image(), 10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(At(rt::BitmapImage(bmp), 10, 10), qRgb(0, 0, 255));
 }
 
 struct BrokenCase {
@@ -162,7 +162,7 @@ TEST(XbpBitmap, MakeCutsFractionsAndRefusesNonsense)
     ASSERT_TRUE(bmp.make(10.9, 5.2));
     EXPECT_EQ(bmp.xSize(), 10);
     EXPECT_EQ(bmp.ySize(), 5);
-    EXPECT_EQ(At(bmp.image(), 0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(At(rt::BitmapImage(bmp), 0, 0), qRgb(255, 255, 255));
     EXPECT_FALSE(bmp.make(0, 5));
     EXPECT_FALSE(bmp.make(5, -1));
     EXPECT_FALSE(bmp.make(0.9, 5));
@@ -177,7 +177,7 @@ TEST(XbpBitmap, DefaultBackgroundIsTheBottomLeftPixel)
     img.setPixel(0, 3, qRgb(1, 2, 3));  // bottom-left
     XbpBitmap bmp;
     EXPECT_FALSE(bmp.getDefaultBGColor());
-    bmp.setImage(img);
+    rt::SetBitmapImage(bmp, img);
     ASSERT_TRUE(bmp.getDefaultBGColor());
     EXPECT_EQ(*bmp.getDefaultBGColor(), RgbColor(1, 2, 3));
     EXPECT_FALSE(bmp.transparentClr);
@@ -215,10 +215,10 @@ TEST(XbpBitmap, TransparentColourLeavesTheBackgroundShowing)
     auto drawn = [&](std::optional<int> clr) {
         Canvas target = MakeCanvas(4, 4, green);
         XbpBitmap bmp;
-        bmp.setImage(pic);
+        rt::SetBitmapImage(bmp, pic);
         bmp.transparentClr = clr;
         EXPECT_TRUE(bmp.draw(target.ps));
-        return target.bmp->image();
+        return rt::BitmapImage(*target.bmp);
     };
     QImage keyed = drawn(RgbColor(255, 0, 255));
     EXPECT_EQ(At(keyed, 0, 0), green);
@@ -228,9 +228,9 @@ TEST(XbpBitmap, TransparentColourLeavesTheBackgroundShowing)
     EXPECT_EQ(At(plain, 0, 0), magenta);
 
     XbpBitmap bmp;
-    bmp.setImage(pic);
+    rt::SetBitmapImage(bmp, pic);
     bmp.transparentClr = bmp.getDefaultBGColor();
-    QImage shown = bmp.displayImage();
+    QImage shown = rt::DisplayImage(bmp);
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 255);
 }
@@ -243,7 +243,7 @@ TEST(XbpBitmap, DrawStretchesOntoARectangleAndThroughAViewport)
     quads.setPixel(0, 1, qRgb(0, 0, 255));  // bottom-left
     quads.setPixel(1, 1, qRgb(0, 0, 0));
     XbpBitmap bmp;
-    bmp.setImage(quads);
+    rt::SetBitmapImage(bmp, quads);
 
     Canvas target = MakeCanvas(8, 8);
     ASSERT_TRUE(bmp.draw(target.ps, GraRect{0, 0, 7, 7}));
@@ -298,7 +298,7 @@ TEST(XbpBitmap, MemorySpaceDrawsIntoTheBoundBitmap)
     EXPECT_EQ(At(bmp, 4, 4), qRgb(255, 255, 255));
 
     // An 8-bit picture becomes drawable when drawn on.
-    bmp->setImage(Pattern(6, 6).convertToFormat(QImage::Format_Indexed8));
+    rt::SetBitmapImage(*bmp, Pattern(6, 6).convertToFormat(QImage::Format_Indexed8));
     ASSERT_TRUE(GraBox(ps, {0, 0}, {2, 2}, GRA_FILL));
     EXPECT_EQ(At(bmp, 1, 1), qRgb(0, 0, 255));
 }

@@ -365,6 +365,27 @@ TEST(EventLoop, TabMovesAmongTabstopParts)
     w.dlg->destroy();
 }
 
+TEST(EventLoop, DestroyingAPartInsideAModalDialogKeepsItModal)
+{
+    Window main = MakeWindow({0, 0}, {400, 300});
+    auto mainButton = Make<XbpPushButton>(main.da, {10, 10}, {80, 24});
+    int mainClicks = 0;
+    mainButton->activate = [&](const Value&, const Value&, XbpWindow*) { ++mainClicks; };
+    Window modal = MakeWindow({50, 50}, {200, 150});
+    modal.dlg->setModalState(XBP_DISP_APPMODAL);
+    // A part made and destroyed again, as a measuring static is.
+    auto inner = Make<XbpStatic>(modal.da, {10, 40}, {80, 20});
+    inner->destroy();
+
+    kvtest::Click(mainButton, {5, 5});
+    kvtest::DispatchFor(80);
+    EXPECT_EQ(mainClicks, 0);
+    EXPECT_EQ(modal.dlg->modalState(), XBP_DISP_APPMODAL);
+    modal.dlg->setModalState(XBP_DISP_MODELESS);
+    modal.dlg->destroy();
+    main.dlg->destroy();
+}
+
 TEST(EventLoop, MsgBoxRunsItsOwnModalLoopUntilOkAndGivesTheFocusBack)
 {
     Window w = MakeWindow();

@@ -4,6 +4,7 @@
 #include "gra/Gra.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpMLE.h"
 #include "gui/XbpMenu.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
@@ -133,6 +134,50 @@ TEST(Parts, ColourQueriesAnswerOnlyWhatWasSet)
     EXPECT_EQ(s->setFontCompoundName().text(), "");
     s->setFontCompoundName("10.Arial Bold");
     EXPECT_EQ(s->setFontCompoundName().text(), "10.Arial Bold");
+    dlg->destroy();
+}
+
+TEST(Parts, ColoursAndFontSetBeforeCreateHoldUnlessAPresentationParameterSetsThem)
+{
+    auto dlg = MakeDialog({400, 300});
+    auto da = dlg->drawingArea();
+    const int blue = RgbColor(150, 170, 210);
+    // The read-only feature field of the main window: background set between new and create.
+    auto mle = std::make_shared<XbpMLE>();
+    mle->editable = false;
+    mle->horizScroll = false;
+    mle->setColorBG(blue);
+    mle->create(da, {}, Point{10, 10}, Size{200, 120}, {{XBP_PP_COMPOUNDNAME, "9.Arial Bold"}, {XBP_PP_FGCLR, 9}});
+    kvtest::DispatchFor(10);
+    EXPECT_EQ(mle->setColorBG().number(), blue);
+    EXPECT_EQ(mle->setColorFG().number(), 9);
+    EXPECT_EQ(kvtest::Pixel(mle, 100, 60), ColorRgb(blue)) << "the text area shows the colour";
+
+    struct Case {
+        const char* what;
+        PresParams pp;
+        int bg, fg;
+        const char* font;
+    } cases[] = {
+        {"no presentation parameters", {}, GRA_CLR_RED, GRA_CLR_BLUE, "10.Arial Bold"},
+        {"parameters for other things", {{XBP_PP_COMPOUNDNAME, "8.Arial"}}, GRA_CLR_RED, GRA_CLR_BLUE, "8.Arial"},
+        {"parameters set the colours", {{XBP_PP_BGCLR, GRA_CLR_GREEN}, {XBP_PP_FGCLR, GRA_CLR_YELLOW}}, GRA_CLR_GREEN,
+         GRA_CLR_YELLOW, "10.Arial Bold"},
+    };
+    for (const auto& c : cases) {
+        auto s = std::make_shared<XbpStatic>();
+        s->caption = "text";
+        s->setColorBG(GRA_CLR_RED);
+        s->setColorFG(GRA_CLR_BLUE);
+        s->setFontCompoundName("10.Arial Bold");
+        s->create(da, {}, Point{250, 10}, Size{60, 20}, c.pp);
+        kvtest::DispatchFor(5);
+        EXPECT_EQ(s->setColorBG().number(), c.bg) << c.what;
+        EXPECT_EQ(s->setColorFG().number(), c.fg) << c.what;
+        EXPECT_EQ(s->setFontCompoundName().text(), c.font) << c.what;
+        EXPECT_EQ(kvtest::Pixel(s, 58, 1), ColorRgb(c.bg)) << c.what;
+        s->destroy();
+    }
     dlg->destroy();
 }
 

@@ -13,6 +13,7 @@
 
 #include "ControlWindow.h"
 #include "gra/Gra.h"
+#include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 #include "gra/XbpFont.h"
 #include "gra/XbpPresSpace.h"
@@ -179,14 +180,14 @@ TEST(TextRule, EveryDrawnTextShowsTheSameCharacters)
         ps->create();
         bmp->presSpace(ps);
         bmp->make(200, 40);
-        QImage img = bmp->image();
+        QImage img = BitmapImage(*bmp);
         img.fill(Qt::white);
-        bmp->setImage(img);
+        SetBitmapImage(*bmp, img);
         auto font = std::make_shared<XbpFont>(ps);
         EXPECT_TRUE(font->create("14.Arial"));
         GraSetFont(ps, font);
         GraStringAt(ps, {5, 10}, t);
-        return bmp->image();
+        return BitmapImage(*bmp);
     };
     EXPECT_FALSE(draw(viaUtf8) == draw("ABC"));
     EXPECT_TRUE(draw(viaStray) == draw(viaUtf8)) << "GraStringAt";

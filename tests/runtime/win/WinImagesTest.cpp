@@ -9,6 +9,7 @@
 #include "gra/Colors.h"
 #include "runtime/gra/GraTestUtil.h"
 #include "sys/System.h"
+#include "win/HandleImage.h"
 #include "win/WinImages.h"
 
 using namespace rt;

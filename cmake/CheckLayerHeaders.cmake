@@ -1,0 +1,46 @@
+# Qt stays inside the runtime layer: only the layer-private headers below name
+# a Qt type, and no folder above the runtime includes one of them. The
+# statics' internals are used inside controls/ only.
+#   cmake -DSOURCE_DIR=<tree> -P CheckLayerHeaders.cmake
+cmake_minimum_required(VERSION 3.25)
+set(layer_private
+    gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h gra/PresSpaceImpl.h
+    gra/StylePainter.h
+    gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gui/QtText.h win/HandleImage.h)
+
+set(faults "")
+file(GLOB headers RELATIVE ${SOURCE_DIR}/runtime ${SOURCE_DIR}/runtime/*/*.h)
+foreach(header IN LISTS headers)
+  if(header IN_LIST layer_private)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/runtime/${header} qt_lines REGEX "(^|[^A-Za-z_])Q[A-Z][a-z]|#include <Q")
+  if(qt_lines)
+    list(GET qt_lines 0 first)
+    string(APPEND faults "runtime/${header} names Qt: ${first}\n")
+  endif()
+endforeach()
+
+string(REPLACE ";" "|" private_pattern "${layer_private}")
+string(REPLACE "." "\\." private_pattern "${private_pattern}")
+file(GLOB_RECURSE above LIST_DIRECTORIES false
+     ${SOURCE_DIR}/controls/* ${SOURCE_DIR}/buttons/* ${SOURCE_DIR}/dialogs/* ${SOURCE_DIR}/files/*
+     ${SOURCE_DIR}/shell/* ${SOURCE_DIR}/pages/* ${SOURCE_DIR}/include/*)
+foreach(source IN LISTS above)
+  if(NOT source MATCHES "\\.(h|cpp)$")
+    continue()
+  endif()
+  set(pattern "#include \"(${private_pattern})\"")
+  if(NOT source MATCHES "/controls/")
+    set(pattern "#include \"(${private_pattern}|controls/StaticInternals\\.h)\"")
+  endif()
+  file(STRINGS ${source} lines REGEX "${pattern}")
+  if(lines)
+    list(GET lines 0 first)
+    string(APPEND faults "${source} includes a private header: ${first}\n")
+  endif()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()

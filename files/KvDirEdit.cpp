@@ -1,0 +1,205 @@
+// Folder editing of KvDirSelector: new folder, rename in place, delete.
+#include <algorithm>
+#include <set>
+
+#include "Kv.h"
+#include "controls/KvStatic.h"
+#include "dialogs/KvMsgBox.h"
+#include "files/KvDirSelector.h"
+#include "files/KvFileOp.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "sys/Files.h"
+#include "sys/Strings.h"
+
+namespace kv {
+
+using rt::TreeItemRef;
+using rt::Value;
+
+namespace {
+
+const char* const kNewFolder = "New Folder";
+
+std::string dataOf(const TreeItemRef& item)
+{
+    return item && item->getData().isText() ? item->getData().text() : std::string();
+}
+
+std::string captionOf(const TreeItemRef& item)
+{
+    return item && item->caption().isText() ? item->caption().text() : std::string();
+}
+
+// The subfolder names of a folder as on disk.
+std::set<std::string> folderNames(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : rt::ListDirectory(dir + "\\*.*", "DH"))
+        if (e.attributes.find('D') != std::string::npos && e.name != "." && e.name != "..") names.insert(e.name);
+    return names;
+}
+
+// A name the rename accepts: not empty, no path of its own.
+bool acceptableName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+}  // namespace
+
+bool KvDirSelector::refused(const TreeItemRef& item) const
+{
+    std::string d = rt::AllTrim(dataOf(item));
+    bool folder = d.size() > 3 && d[1] == ':' && d[2] == '\\';
+    if (!folder) KvMsgBox(kNotAFolder, "", "C");
+    return !folder;
+}
+
+KvDirSelector& KvDirSelector::newItem(const TreeItemRef& item)
+{
+    if (!item || refused(item)) return *this;
+    std::string d = rt::AllTrim(dataOf(item));
+    auto op = rt::New<KvFileOp>();
+    op->create();
+    op->CreateDir(rt::AllTrim(d + "\\" + kNewFolder));
+    op->destroy();
+    resetTree(item);
+    TreeItemRef fresh;
+    for (const auto& c : item->getChildItems())
+        if (captionOf(c) == kNewFolder) {
+            fresh = c;
+            break;
+        }
+    if (!fresh) {
+        KvMsgBox(std::string("\"") + kNewFolder + "\" wasn't Found");
+        return *this;
+    }
+    XbpTreeView->setData(fresh);
+    renameItem(fresh, true);
+    return *this;
+}
+
+KvDirSelector& KvDirSelector::rename(const TreeItemRef& item)
+{
+    if (!item || refused(item)) return *this;
+    renameItem(item, false);
+    return *this;
+}
+
+void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
+{
+    std::optional<std::string> typed = editName(item, fresh);
+    if (typed && !typed->empty()) {
+        std::string name = *typed;
+        TreeItemRef parentItem = item->getParentItem();
+        std::string parent = dataOf(parentItem), from = dataOf(item);
+        if (!acceptableName(name)) {
+            KvMsgBox("\"" + name + "\" is no folder name\nRename not Allowed", "", "C");
+        } else {
+            std::set<std::string> before = folderNames(parent);
+            auto op = rt::New<KvFileOp>();
+            op->create();
+            op->Rename(from, parent + "\\" + name);
+            op->destroy();
+            std::set<std::string> after = folderNames(parent);
+            std::vector<std::string> added;
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+            std::string oldName = from.substr(parent.size() + 1);
+            if (added.size() == 1 && !after.count(oldName)) {
+                // What is really on disk: the shell may have given another name.
+                std::string path = parent + "\\" + added.front();
+                item->setCaption(ProperString(added.front()));
+                item->setData(path);
+                XbpSLE->setData(ProperPath(path));
+            } else if (rt::Upper(name) != rt::Upper(oldName)) {
+                KvMsgBox("The folder \"" + oldName + "\" could not be renamed to \"" + name + "\"", "", "C");
+            }
+        }
+    }
+    resetTree(item);
+}
+
+std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool fresh)
+{
+    rt::PartRef focus = rt::SetAppFocus();
+    auto name = std::make_shared<Value>(rt::AllTrim(captionOf(item)));
+    auto rect = getItemRect(item);
+    int w = rect[2] - rect[0], h = rect[3] - rect[1];
+    int treeW = XbpTreeView->currentSize().w;
+    if (rect[0] + w > treeW - 16) w = treeW - rect[0] - 16;
+    auto box = rt::New<KvStatic>();
+    box->type = XBPSTATIC_TYPE_FGNDFRAME;
+    box->create(self(), {}, rt::Point{rect[0] + 4, rect[1] + 4}, rt::Size{w, h});
+    auto field = std::make_shared<rt::XbpSLE>();
+    field->dataLink = Value(rt::Block([name](const rt::Array& args) -> Value {
+        if (!args.empty() && !args[0].isNil()) *name = args[0];
+        return *name;
+    }));
+    field->border = false;
+    field->bufferLength = 64;
+    bool done = false;
+    field->killInputFocus = [&done](const Value&, const Value&, rt::XbpWindow*) { done = true; };
+    field->create(box, {}, rt::Point{1, 1}, rt::Size{w - 2, h - 2});
+    field->setData();
+    rt::SetAppFocus(field);
+    const int length = int(rt::Len(name->isText() ? name->text() : std::string()));
+    if (fresh)
+        rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, field);
+    else
+        field->setMarked(1, length + 1);
+    XbpTreeView->disable();
+    Value mp1, mp2;
+    rt::PartRef target;
+    while (!done) {
+        int n = rt::AppEvent(mp1, mp2, target);
+        if (target) target->handleEvent(n, mp1, mp2);
+        if (n == EVENT_CLOSE) break;
+        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_END && target == rt::PartRef(field) &&
+            field->editBuffer() == kNewFolder)
+            field->setMarked(1, int(rt::Len(field->editBuffer())) + 1);
+    }
+    XbpTreeView->enable();
+    Value typed = field->getData();
+    if (focus) rt::SetAppFocus(focus);
+    box->destroy();
+    if (!typed.isText()) return std::nullopt;
+    return rt::AllTrim(typed.text());
+}
+
+KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
+{
+    if (!item || refused(item)) return *this;
+    std::string path = dataOf(item);
+    TreeItemRef parent = item->getParentItem();
+    std::string text = "This will Delete the Folder\n" + path;
+    if (lAllowDeleteTree)
+        text += std::string("\nand All SubDirectories") + (lAllowDeleteFiles ? " and Files" : "");
+    else if (lAllowDeleteFiles)
+        text += "\nand All Files in it";
+    std::string refusal;
+    for (const auto& e : rt::ListDirectory(path + "\\*.*", "D")) {
+        if (e.name == "." || e.name == "..") continue;
+        bool folder = e.attributes.find('D') != std::string::npos;
+        if (folder && !lAllowDeleteFiles)
+            refusal = "SubDirectory contains other files";
+        else if (folder && !lAllowDeleteTree)
+            refusal = "Directory contains SubDirectories";
+        else if (!folder && !lAllowDeleteFiles)
+            refusal = "Directory contains other files";
+        if (!refusal.empty()) break;
+    }
+    if (!refusal.empty()) {
+        KvMsgBox(refusal + "\nDeletion not Allowed", "", "C");
+        return *this;
+    }
+    if (KvConfirmBox(nullptr, text, "", KV_BTN_OKCANCEL, 48, 0, "C") != std::optional<int>(KV_IDOK)) return *this;
+    if (DeleteFolder(path, rt::ListDirectory(path + "\\*.*", "D")) == 0) {
+        parent->delItem(item);
+        XbpTreeView->setData(parent);
+    }
+    return *this;
+}
+
+}  // namespace kv

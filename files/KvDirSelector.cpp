@@ -1,0 +1,471 @@
+#include "files/KvDirSelector.h"
+
+#include "files/KvFileOp.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "Kv.h"
+#include "KvResourceIds.h"
+#include "gra/Gra.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "sys/Drives.h"
+#include "sys/Paths.h"
+#include "sys/Strings.h"
+
+namespace kv {
+
+using rt::TreeItemRef;
+using rt::Value;
+
+namespace {
+
+// The characters of a UTF-8 text, each as its bytes.
+std::vector<std::string> characters(const std::string& s)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (i + n > s.size()) n = 1;
+        out.push_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool isNameLetter(const std::string& ch)
+{
+    std::string up = rt::Upper(ch);
+    if (up.size() == 1) return up[0] >= 'A' && up[0] <= 'Z';
+    for (const char* l : {"Ä", "Å", "É", "Æ", "Ö", "Ü", "Ñ"})
+        if (up == l) return true;
+    return false;
+}
+
+std::string trim(const std::string& s) { return rt::AllTrim(s); }
+std::string upper(const std::string& s) { return rt::Upper(s); }
+
+// The subfolders of a folder, sorted by their upper-cased names.
+std::vector<std::string> subfolders(const std::string& dir)
+{
+    std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased once, not at every comparison
+    for (auto& e : rt::ListDirectory(dir + "\\*.", "D"))
+        if (e.attributes.find('D') != std::string::npos && e.name != "." && e.name != "..")
+            keyed.emplace_back(upper(e.name), std::move(e.name));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& k : keyed) names.push_back(std::move(k.second));
+    return names;
+}
+
+TreeItemRef addFolder(const TreeItemRef& parent, const std::string& dir, const std::string& name)
+{
+    return parent->addItem(ProperString(name), ICON_FOLDER, ICON_FOLDER_MARKED, ICON_FOLDER_OPEN, {},
+                           dir + "\\" + name);
+}
+
+std::string dataOf(const TreeItemRef& item) { return item ? item->getData().isText() ? item->getData().text() : "" : ""; }
+
+bool isDriveData(const std::string& d)
+{
+    std::string t = trim(d);
+    return t.size() == 2 && t[1] == ':';
+}
+
+}  // namespace
+
+int DriveType(const std::string& cDrive) { return rt::QueryDriveType(cDrive + "\\"); }
+
+std::string ProperPath(const std::string& cString)
+{
+    std::string s = trim(cString);
+    auto chars = characters(s);
+    if (chars.size() <= 2) return upper(s);
+    std::string out;
+    for (std::size_t i = 0; i < 3; ++i) out += upper(chars[i]);
+    bool cap = true;
+    for (std::size_t i = 3; i < chars.size(); ++i) {
+        out += cap ? upper(chars[i]) : rt::Lower(chars[i]);
+        cap = chars[i].size() == 1 && std::string_view("\\_- ").find(chars[i][0]) != std::string_view::npos;
+    }
+    if (out.find(':') == std::string::npos) out = upper(out);
+    return out;
+}
+
+std::string ProperString(const std::string& cStr)
+{
+    std::string out;
+    bool cap = true;
+    for (const auto& ch : characters(cStr)) {
+        if (!isNameLetter(ch)) {
+            out += ch;
+            cap = true;
+        } else if (cap) {
+            out += upper(ch);
+            cap = false;
+        } else {
+            out += rt::Lower(ch);
+        }
+    }
+    return out;
+}
+
+int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir)
+{
+    int result = 0;
+    for (const auto& e : aDir) {
+        if (e.name == "." || e.name == "..") continue;
+        std::string path = cPath + "\\" + e.name;
+        auto native = rt::ToNative(path);
+        struct stat st;
+        bool link = native && ::lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        if (e.attributes.find('D') != std::string::npos && !link)
+            result = DeleteFolder(path, rt::ListDirectory(path + "\\*.*", "D"));
+        else
+            result = rt::FErase(path);
+        if (result < 0) break;
+    }
+    if (result == 0) {
+        auto op = rt::New<KvFileOp>();
+        op->create();
+        if (!op->RemoveDir(cPath)) result = -1;
+        op->destroy();
+    }
+    return result;
+}
+
+// ---- the class ----
+
+void KvDirSelector::doInit(const rt::CreateArgs& args)
+{
+    XbpStatic::doInit(args);
+    type = XBPSTATIC_TYPE_RAISEDRECT;
+    tabstop = false;
+    XbpSLE = std::make_shared<rt::XbpSLE>();
+    XbpSLE->tabstop = true;
+    XbpSLE->bufferLength = 80;
+    XbpSLE->editable = true;
+    XbpSLE->setFontCompoundName("9.Arial Bold");
+    XbpTreeView = std::make_shared<rt::XbpTreeView>();
+    XbpTreeView->tabstop = true;
+    XbpTreeView->hasLines = true;
+    XbpTreeView->hasButtons = true;
+    XbpTreeView->alwaysShowSelection = true;
+    std::string dir = rt::CurDir();
+    startDir = rt::CurDrive() + ":\\" + dir;
+}
+
+std::weak_ptr<KvDirSelector> KvDirSelector::weakSelf()
+{
+    return std::static_pointer_cast<KvDirSelector>(self());
+}
+
+rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
+{
+    XbpStatic::doCreate(args);
+    const int W = currentSize().w, H = currentSize().h;
+    auto me = weakSelf();
+
+    auto heading = std::make_shared<rt::XbpStatic>();
+    std::string cap = caption.isText() ? trim(caption.text()) : "";
+    heading->caption = cap.empty() ? std::string(" Select a Folder:") : " " + caption.text();
+    heading->setColorBG(GRA_CLR_DARKGRAY);
+    heading->setColorFG(GRA_CLR_WHITE);
+    heading->clipSiblings = false;
+    heading->setFontCompoundName("10.Arial Bold Cyrillic");
+    heading->create(self(), {}, rt::Point{4, H - 21}, rt::Size{W - 9, 17});
+
+    XbpSLE->create(self(), {}, rt::Point{4, H - 44}, rt::Size{W - 8, 20});
+    XbpSLE->keyboard = [me](const Value& key, const Value&, rt::XbpWindow*) {
+        auto s = me.lock();
+        if (!s) return;
+        std::string typed = trim(s->XbpSLE->editBuffer());
+        // A path ending in a backslash waits for its next name: marking it
+        // would type the backslash back, and that key would mark it again.
+        if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D"))
+            s->setMarked(s->XbpTreeView->getData(), typed);
+    };
+
+    availDrives();
+    for (auto& entry : aDrives) {
+        std::string t = trim(entry);
+        if (t.size() != 2) continue;
+        int kind = DriveType(t.substr(0, 3));
+        if (kind < 3)
+            entry = t + " Floppy Drive";
+        else if (kind < 5)
+            entry = t + " Network Drive";
+    }
+
+    XbpTreeView->create(self(), {}, rt::Point{4, 4}, rt::Size{W - 8, H - 50});
+    XbpTreeView->itemMarked = [me](const Value& item, const Value&, rt::XbpWindow*) {
+        auto s = me.lock();
+        auto it = item.as<rt::XbpTreeViewItem>();
+        if (!s || !it || upper(trim(dataOf(it))) == "SYSTEM") return;
+        s->XbpSLE->setData(ProperPath(dataOf(it)));
+    };
+    XbpTreeView->itemSelected = [me](const Value&, const Value&, rt::XbpWindow*) {
+        if (auto s = me.lock()) s->invalidateRect();
+    };
+    XbpTreeView->itemExpanded = [me](const Value& item, const Value&, rt::XbpWindow*) {
+        auto s = me.lock();
+        if (auto it = item.as<rt::XbpTreeViewItem>(); s && it) {
+            s->expandTree(it);
+            s->invalidateRect();
+        }
+    };
+
+    XbpTreeView->rootItem()->setData(startDir);
+    fillTree(XbpTreeView->rootItem(), aDrives);
+
+    buildMenu();
+    XbpTreeView->rbDown = [me](const Value& pos, const Value&, rt::XbpWindow*) {
+        auto s = me.lock();
+        rt::Point p;
+        if (!s || !rt::PointFrom(pos, p)) return;
+        if (auto item = s->XbpTreeView->itemFromPos(p)) s->XbpTreeView->setData(item);
+        s->oPopMenu->popUp(s->XbpTreeView, p, 2, 2 + 4 + 64 + 128 + 512 + 16);
+    };
+    return self();
+}
+
+void KvDirSelector::buildMenu()
+{
+    oPopMenu = std::make_shared<rt::XbpMenu>();
+    oPopMenu->create(XbpTreeView);
+    auto me = weakSelf();
+    using Method = KvDirSelector& (KvDirSelector::*)(const TreeItemRef&);
+    auto action = [me](Method m) {
+        return Value(rt::Block([me, m](const rt::Array&) -> Value {
+            if (auto s = me.lock()) ((*s).*m)(s->XbpTreeView->getData());
+            return {};
+        }));
+    };
+    oPopMenu->addItem("~Refresh", action(&KvDirSelector::resetTree));
+    if (lAllowAdd || lAllowRename || lAllowDelete) oPopMenu->addItem(Value(), {}, rt::XbpMenu::StyleSeparator);
+    // The folder commands are built in: KvFileOp is always part of the library.
+    if (lAllowAdd) oPopMenu->addItem("~New Folder", action(&KvDirSelector::newItem));
+    if (lAllowRename) oPopMenu->addItem("~Rename Folder", action(&KvDirSelector::rename));
+    if (lAllowDelete) oPopMenu->addItem("~Delete Folder", action(&KvDirSelector::delItem));
+}
+
+std::string KvDirSelector::curDir() const { return dataOf(oItem); }
+
+std::string KvDirSelector::getData() const { return dataOf(XbpTreeView->getData()); }
+
+KvDirSelector& KvDirSelector::setData()
+{
+    XbpTreeView->setData();
+    return *this;
+}
+
+int KvDirSelector::captionWidth(const std::string& text, int* height) const
+{
+    auto ps = XbpTreeView->lockPS();
+    auto box = rt::GraQueryTextBox(ps, text);
+    XbpTreeView->unlockPS();
+    if (height) *height = int(box[0].y - box[1].y);
+    return int(box[2].x - box[0].x);
+}
+
+std::array<int, 4> KvDirSelector::getItemRect(const TreeItemRef& item) const
+{
+    rt::Size sz = XbpTreeView->currentSize();
+    int level = 1;
+    for (TreeItemRef i = item; i && i != XbpTreeView->rootItem(); i = i->getParentItem()) ++level;
+    if (!XbpTreeView->hasLines) --level;
+    int x = level * rt::XbpTreeView::kIndent;
+    int ax = x, ay = 0;
+    for (int y = 1; y <= sz.h; ++y) {
+        if (XbpTreeView->itemFromPos({x, y}) == item) {
+            ay = y;
+            break;
+        }
+    }
+    int h = 0;
+    int w = captionWidth(item && item->caption().isText() ? item->caption().text() : "", &h);
+    return {ax, ay - 5, ax + w + 8, ay - 5 + h + 3};
+}
+
+bool KvDirSelector::is_hScroll(const TreeItemRef& item, int nLevel) const
+{
+    int avail = XbpTreeView->currentSize().w;
+    bool result = false;
+    for (const auto& child : item->getChildItems()) {
+        int w = captionWidth(child->caption().isText() ? child->caption().text() : "");
+        if (nLevel * rt::XbpTreeView::kIndent + w > avail - 10) result = true;
+        if (!result && child->isExpanded()) result = is_hScroll(child, nLevel + 1);
+        if (result) break;
+    }
+    return result;
+}
+
+KvDirSelector& KvDirSelector::availDrives()
+{
+    if (!aDrives.empty()) return *this;
+    for (const auto& d : rt::DriveTable()) {
+        std::string letter(1, d.letter);
+        struct stat st;
+        bool ready = ::stat(d.mountPoint.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (ready)
+            aDrives.push_back(trim(letter + ": " + d.label));
+        else
+            aDrives.push_back(letter + (d.kind == rt::DriveKind::CdRom ? ": CD-Rom Drive" : ":"));
+    }
+    std::sort(aDrives.begin(), aDrives.end());
+    return *this;
+}
+
+void KvDirSelector::addDrive(const TreeItemRef& root, const std::string& entry, TreeItemRef& parent)
+{
+    std::string drive = entry.substr(0, 2);
+    if (drive.size() == 1) drive += ":";
+    int kind = DriveType(drive);
+    int icons[3];
+    if (kind <= 2)
+        icons[0] = ICON_FLOPPY, icons[1] = ICON_FLOPPY_MARKED, icons[2] = ICON_FLOPPY_OPEN;
+    else if ((kind == 3 && entry.find("Network Drive") != std::string::npos) || kind == 4)
+        icons[0] = ICON_NETDRIVE, icons[1] = ICON_NETDRIVE_MARKED, icons[2] = ICON_NETDRIVE_OPEN;
+    else if (kind == 3)
+        icons[0] = ICON_HARDDISK, icons[1] = ICON_HARDDISK_MARKED, icons[2] = ICON_HARDDISK_OPEN;
+    else if (kind == 5)
+        icons[0] = ICON_CDROM, icons[1] = ICON_CDROM_MARKED, icons[2] = ICON_CDROM_OPEN;
+    else
+        return;  // RAM disks and the like get no item
+    parent = root->addItem(ProperString(entry), icons[0], icons[1], icons[2], {}, drive);
+}
+
+KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vector<std::string>&)
+{
+    TreeItemRef item = itemIn;
+    auto invisible = XbpTreeView->rootItem();
+    XbpTreeView->lockUpdate(true);
+    for (const auto& c : invisible->getChildItems()) invisible->delItem(c);
+    std::string start = trim(startDir);
+    std::string startDrive = start.size() > 2 ? start.substr(0, 2) : rt::CurDrive() + ":";
+    auto root = invisible->addItem("SYSTEM", ICON_COMPUTER, ICON_COMPUTER, ICON_COMPUTER, {}, "System");
+    TreeItemRef parent, startItem, walked;
+    const std::string target = dataOf(item ? item : root);
+    const std::string T = upper(target), startUp = upper(start);
+    for (const auto& entry : aDrives) {
+        TreeItemRef before = parent;
+        addDrive(root, entry, parent);
+        if (parent == before) continue;
+        if (!item) item = root;
+        oItem = item;
+        std::string drive = dataOf(parent);
+        if (upper(drive.substr(0, 1)) != upper(startDrive.substr(0, 1)) || DriveType(drive) <= 0) continue;
+        // The walk to the target, one level at a time; the built path grows
+        // towards the target and ends at it (any other target ends at once).
+        std::string c = drive;
+        TreeItemRef nextParent;
+        while (upper(c) != T && T.size() > c.size() && T.starts_with(upper(c)) && T[c.size()] == '\\') {
+            std::string rest = target.substr(c.size() + 1);
+            std::string next = rest.substr(0, rest.find('\\'));
+            const std::string way = upper(c + "\\" + next);
+            for (const auto& name : subfolders(c)) {
+                auto folder = addFolder(parent, c, name);
+                std::string d = dataOf(folder);
+                if (upper(d) == way) nextParent = folder;
+                if (startUp.find(upper(d)) != std::string::npos && upper(d) != startUp)
+                    expandTree(folder);
+                else
+                    subFillTree(folder, d);
+                if (upper(trim(d)) == startUp) startItem = folder;
+            }
+            parent->expand(true);
+            c += "\\" + next;
+            if (nextParent) parent = nextParent;
+        }
+        walked = parent;
+    }
+    if (upper(rt::CurDrive()) != upper(startDrive.substr(0, 1))) {
+        try {
+            rt::CurDrive(startDrive);
+        } catch (...) {  // a drive that is not ready stays uncurrent
+        }
+    }
+    // The start folder, else the deepest item of the way, else the last drive.
+    if (TreeItemRef mark = startItem ? startItem : walked ? walked : parent) XbpTreeView->setData(mark);
+    XbpTreeView->lockUpdate(false);
+    return *this;
+}
+
+KvDirSelector& KvDirSelector::subFillTree(const TreeItemRef& item, const std::string& cDir)
+{
+    if (!item || !item->getChildItems().empty()) return *this;
+    for (const auto& name : subfolders(cDir)) addFolder(item, cDir, name);
+    return *this;
+}
+
+KvDirSelector& KvDirSelector::expandTree(const TreeItemRef& item)
+{
+    if (!item) return *this;
+    std::string d = dataOf(item);
+    if (isDriveData(d)) {
+        if (DriveType(trim(d)) != 3)
+            for (const auto& c : item->getChildItems()) item->delItem(c);
+        subFillTree(item, trim(d));
+    }
+    for (const auto& c : item->getChildItems()) subFillTree(c, dataOf(c));
+    return *this;
+}
+
+KvDirSelector& KvDirSelector::resetTree(const TreeItemRef& item)
+{
+    if (!item) return *this;
+    std::string path = XbpSLE->getData().isText() ? XbpSLE->getData().text() : "";
+    auto rows = rt::ListDirectory(path + "\\*.", "D");
+    if (int(item->getChildItems().size()) != int(rows.size()) - 2) {
+        for (const auto& c : item->getChildItems()) item->delItem(c);
+        for (const auto& name : subfolders(path)) addFolder(item, path, name);
+        for (const auto& c : item->getChildItems()) subFillTree(c, dataOf(c));
+        XbpTreeView->invalidateRect();
+    }
+    return *this;
+}
+
+KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::string& cString)
+{
+    XbpTreeView->lockUpdate(true);
+    std::string target = upper(trim(cString.empty() ? std::string("SYSTEM") : cString));
+    TreeItemRef cur = start;
+    while (cur && upper(trim(dataOf(cur))) != "SYSTEM") cur = cur->getParentItem();
+    if (!cur) {
+        auto firsts = XbpTreeView->rootItem()->getChildItems();
+        cur = firsts.empty() ? XbpTreeView->rootItem() : firsts.front();
+    }
+    cur->expand(false);
+    while (upper(dataOf(cur)) != target) {
+        expandTree(cur);  // what opening it would load, before its children are searched
+        TreeItemRef found;
+        for (const auto& child : cur->getChildItems()) {
+            std::string d = upper(dataOf(child));
+            std::string dt = trim(d);
+            if (target.find(d) != std::string::npos &&
+                ((dt.size() < target.size() && target.starts_with(dt) && target[dt.size()] == '\\') || d == target)) {
+                found = child;
+                break;
+            }
+        }
+        if (!found) break;
+        cur = found;
+        XbpTreeView->setData(cur);
+        if (upper(dataOf(cur)) == target) break;
+    }
+    oItem = cur;
+    cur->expand(false);
+    XbpTreeView->invalidateRect();
+    XbpTreeView->setData(cur);
+    XbpTreeView->lockUpdate(false);
+    rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, XbpSLE);
+    std::string found = upper(trim(dataOf(cur)));
+    if (found != target && target.size() > found.size()) rt::KEYBOARD(target.substr(found.size()));
+    return *this;
+}
+
+}  // namespace kv

@@ -1,0 +1,110 @@
+// KvDirSelector: the folder tree selector. One static holding a heading, a
+// path entry field and a tree of the drives and folders; the user marks a
+// folder in the tree or types its path, the caller reads it with getData().
+// A right click on the tree opens a menu that refreshes a branch and
+// creates, renames and deletes folders (through KvFileOp).
+//
+// The tree is filled lazily: at create only the levels on the way to the
+// start folder, each folder beside the way one level deep; other branches
+// when they are opened. Item data: the root "System", a drive "C:", a folder
+// its full path "C:\Data\Letters".
+//
+// The folder commands never act on the root item or a drive item (a drive's
+// contents are never emptied from here), never follow a symbolic link while
+// deleting, and check a typed name before renaming; the tree shows what is
+// on disk after a rename, and a failed one is told to the user.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Value.h"
+#include "gui/XbpMenu.h"
+#include "gui/XbpSLE.h"
+#include "gui/XbpStatic.h"
+#include "gui/XbpTreeView.h"
+#include "sys/Files.h"
+
+namespace kv {
+
+class KvDirSelector : public rt::XbpStatic {
+    RT_CLASS(KvDirSelector, rt::XbpStatic)
+public:
+    std::vector<std::string> aDrives;  // "C: DATA", "A:", ... (availDrives)
+    std::shared_ptr<rt::XbpSLE> XbpSLE;
+    std::shared_ptr<rt::XbpTreeView> XbpTreeView;
+    std::string startDir;  // the current folder when init ran
+    std::shared_ptr<rt::XbpMenu> oPopMenu;
+    bool lAllowAdd = true;
+    bool lAllowRename = true;
+    bool lAllowDelete = true;
+    bool lAllowDeleteTree = true;
+    bool lAllowDeleteFiles = false;
+    bool lAllowBrowse = false;  // kept for callers; nothing depends on it
+
+    // Tree filling.
+    KvDirSelector& fillTree(const rt::TreeItemRef& item, const std::vector<std::string>& drives = {});
+    KvDirSelector& subFillTree(const rt::TreeItemRef& item, const std::string& cDir);
+    KvDirSelector& expandTree(const rt::TreeItemRef& item);
+    KvDirSelector& resetTree(const rt::TreeItemRef& item);
+
+    std::string curDir() const;
+    // The marked item's data; "" when nothing is marked.
+    std::string getData() const;
+    KvDirSelector& setData();
+    // {x1, y1, x2, y2} of the item's caption in the tree view's coordinates.
+    std::array<int, 4> getItemRect(const rt::TreeItemRef& item) const;
+
+    // Folder editing.
+    KvDirSelector& rename(const rt::TreeItemRef& item);
+    KvDirSelector& newItem(const rt::TreeItemRef& item);
+    KvDirSelector& delItem(const rt::TreeItemRef& item);
+
+    // Opens a typed path level by level and marks its deepest folder in the tree.
+    KvDirSelector& setMarked(const rt::TreeItemRef& item, const std::string& cString);
+
+    KvDirSelector& availDrives();
+    bool is_hScroll(const rt::TreeItemRef& item, int nLevel) const;
+
+protected:
+    rt::TreeItemRef oItem;
+
+    // init: the defaults, the entry field and the tree view (made, not created).
+    void doInit(const rt::CreateArgs& args) override;
+    // create: heading, entry field, drive list, tree filled to the start folder, pop-up menu.
+    rt::PartRef doCreate(const rt::CreateArgs& args) override;
+
+private:
+    std::weak_ptr<KvDirSelector> weakSelf();
+    void addDrive(const rt::TreeItemRef& root, const std::string& entry, rt::TreeItemRef& parent);
+    int captionWidth(const std::string& text, int* height = nullptr) const;
+    bool refused(const rt::TreeItemRef& item) const;
+    void buildMenu();
+    // The name typed into the in-place editor; nothing when the edit gave none.
+    std::optional<std::string> editName(const rt::TreeItemRef& item, bool fresh);
+    void renameItem(const rt::TreeItemRef& item, bool fresh);
+    // The root item and the drives are no folders to edit: a message says so.
+    static constexpr const char* kNotAFolder = "Drives and the System item are no folders\nNot Allowed";
+};
+
+using KvDirSelectorRef = std::shared_ptr<KvDirSelector>;
+
+// GetDriveTypeA of a drive "C:": 0 unknown, 1 no such drive, 2 removable,
+// 3 fixed, 4 network, 5 CD, 6 RAM disk.
+int DriveType(const std::string& cDrive);
+// Display forms: "c:\program files\my-dir_x" -> "C:\Program Files\My-Dir_X";
+// "NEW FOLDER" -> "New Folder".
+std::string ProperPath(const std::string& cString);
+std::string ProperString(const std::string& cStr);
+// Deletes what aDir (the listing of cPath) holds, then cPath itself. A
+// symbolic link is removed, never followed. 0, or -1 at the first failure.
+int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir);
+
+// The folder picker: a modal dialog with a selector and a "DONE" button.
+// The marked item's data after Enter or DONE, else "".
+std::string KvGetFolder(const rt::PartRef& oDa = {});
+
+}  // namespace kv

@@ -1,0 +1,474 @@
+// The folder tree selector on drive C: over a temporary tree: display forms,
+// the drive list, layout, filling, marking a typed path, the pop-up menu,
+// folder editing with its refusals, and the folder picker.
+#include "files/KvDirSelector.h"
+
+#include "FilesTestSupport.h"
+#include "KvResourceIds.h"
+#include "dialogs/KvMsgBox.h"
+#include "support/Undeletable.h"
+#include "sys/Drives.h"
+
+using rt::TreeItemRef;
+using rt::Value;
+
+namespace {
+
+std::string DataOf(const TreeItemRef& i) { return i && i->getData().isText() ? i->getData().text() : ""; }
+std::string CaptionOf(const TreeItemRef& i) { return i && i->caption().isText() ? i->caption().text() : ""; }
+
+std::vector<std::string> Captions(const TreeItemRef& item)
+{
+    std::vector<std::string> v;
+    for (const auto& c : item->getChildItems()) v.push_back(CaptionOf(c));
+    return v;
+}
+
+TreeItemRef Child(const TreeItemRef& item, const std::string& caption)
+{
+    for (const auto& c : item->getChildItems())
+        if (CaptionOf(c) == caption) return c;
+    return nullptr;
+}
+
+class DirSelector : public filestest::DriveTest {
+protected:
+    // C:\beta, C:\Alpha, C:\GAMMA, C:\Data\Letters, C:\Data\Bills\2024, C:\Data\note.txt
+    void tree()
+    {
+        folders({"beta", "Alpha", "GAMMA", "Data/Letters", "Data/Bills/2024"});
+        systest::writeFile(at("Data/note.txt"), "n");
+    }
+    kv::KvDirSelectorRef make(const std::string& start, std::function<void(kv::KvDirSelector&)> set = {})
+    {
+        auto s = rt::New<kv::KvDirSelector>();
+        s->startDir = start;
+        if (set) set(*s);
+        s->create(m_app->drawingArea(), {}, rt::Point{20, 60}, rt::Size{250, 400});
+        kvtest::DispatchFor(20);
+        return s;
+    }
+    // Runs the steps one after another, each in the loop that takes the
+    // event posted when the one before has run (its input queued before it).
+    void Steps(std::vector<std::function<void()>> steps)
+    {
+        m_steps.assign(steps.begin(), steps.end());
+        m_driver->lbClick = [this](const Value&, const Value&, rt::XbpWindow*) {
+            if (m_steps.empty()) return;
+            auto step = m_steps.front();
+            m_steps.pop_front();
+            step();
+            if (!m_steps.empty()) rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
+    }
+    std::deque<std::function<void()>> m_steps;
+    TreeItemRef systemItem(const kv::KvDirSelector& s) { return s.XbpTreeView->rootItem()->getChildItems().at(0); }
+    TreeItemRef driveC(const kv::KvDirSelector& s) { return Child(systemItem(s), "C: Data"); }
+    // The message of the box that is up now, then Enter on it.
+    void answerBox(std::string* message, int key = KEY_ENTER)
+    {
+        Inside([message, key](const boxtest::BoxView& v) { *message = v.text ? v.text->caption.text() : "?"; },
+               [key](const boxtest::BoxView& v) { boxtest::Key(v, key); });
+    }
+};
+
+}  // namespace
+
+TEST(DirSelectorForms, ProperPathAndProperString)
+{
+    struct Case {
+        const char* in;
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"c:\\program files\\my-dir_x", "C:\\Program Files\\My-Dir_X", "C:\\Program Files\\My-Dir_X"},
+        {"d:", "D:", "D:"},
+        {"c:\\", "C:\\", "C:\\"},
+        {"\\\\server\\share", "\\\\SERVER\\SHARE", "\\\\Server\\Share"},
+        {"   c:\\data  ", "C:\\Data", "   C:\\Data  "},
+        {"C: DATA DISK", "C: Data Disk", "C: Data Disk"},
+        {"NEW FOLDER", "NEW FOLDER", "New Folder"},
+        {"my_docs", "MY_DOCS", "My_Docs"},
+        {"2nd", "2ND", "2Nd"},
+        {"E: CD-Rom Drive", "E: Cd-Rom Drive", "E: Cd-Rom Drive"},
+        {"ÄRGER öl", "ÄRGER ÖL", "Ärger Öl"},
+        {"c:\\übung\\ärger", "C:\\Übung\\Ärger", "C:\\Übung\\Ärger"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kv::ProperPath(c.in), c.path) << c.in;
+        EXPECT_EQ(kv::ProperString(c.in), c.name) << c.in;
+    }
+}
+
+TEST_F(DirSelector, DrivesComeFromTheDriveTableWithLabelsAndKinds)
+{
+    struct Case {
+        std::vector<rt::Drive> drives;
+        std::vector<std::string> listed;   // availDrives
+        std::vector<std::string> created;  // after create
+        std::vector<int> icons;
+    } cases[] = {
+        {{{'C', root(), rt::DriveKind::Fixed, "DATA", ""},
+          {'A', m_tmp / "fd", rt::DriveKind::Removable, "", ""},
+          {'E', m_tmp / "cd", rt::DriveKind::CdRom, "", ""}},
+         {"A:", "C: DATA", "E: CD-Rom Drive"},
+         {"A: Floppy Drive", "C: DATA", "E: CD-Rom Drive"},
+         {ICON_FLOPPY, ICON_HARDDISK, ICON_CDROM}},
+        {{{'C', root(), rt::DriveKind::Fixed, "", ""},
+          {'F', root(), rt::DriveKind::Remote, "", ""},
+          {'R', root(), rt::DriveKind::RamDisk, "", ""}},
+         {"C:", "F:", "R:"},
+         {"C: Network Drive", "F: Network Drive", "R:"},  // a fixed disk without a label shows as a network drive
+         {ICON_NETDRIVE, ICON_NETDRIVE}},
+    };
+    for (const auto& c : cases) {
+        rt::SetDriveTable(c.drives);
+        ASSERT_EQ(::chdir(root().c_str()), 0);
+        auto probe = rt::New<kv::KvDirSelector>();
+        probe->availDrives();
+        EXPECT_EQ(probe->aDrives, c.listed);
+        probe->aDrives = {"Z: KEPT"};
+        probe->availDrives();
+        EXPECT_EQ(probe->aDrives, std::vector<std::string>{"Z: KEPT"}) << "a filled list is kept";
+
+        auto s = make("C:\\");
+        EXPECT_EQ(s->aDrives, c.created);
+        std::vector<int> icons;
+        for (const auto& d : systemItem(*s)->getChildItems()) icons.push_back(d->image);
+        EXPECT_EQ(icons, c.icons);
+        EXPECT_EQ(rt::CurDrive(), "C");
+        s->destroy();
+    }
+}
+
+TEST_F(DirSelector, LayoutAndHeading)
+{
+    for (const char* caption : {"", "  ", "Folders"}) {
+        auto s = make("C:\\", [caption](kv::KvDirSelector& x) { x.caption = caption; });
+        EXPECT_EQ(s->type, XBPSTATIC_TYPE_RAISEDRECT);
+        std::shared_ptr<rt::XbpStatic> heading;
+        for (const auto& c : s->childList())
+            if (auto st = std::dynamic_pointer_cast<rt::XbpStatic>(c)) heading = st;
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->caption.text(), std::string(caption) == "Folders" ? " Folders" : " Select a Folder:");
+        EXPECT_EQ(heading->currentPos(), (rt::Point{4, 379}));
+        EXPECT_EQ(heading->currentSize(), (rt::Size{241, 17}));
+        EXPECT_EQ(s->XbpSLE->currentPos(), (rt::Point{4, 356}));
+        EXPECT_EQ(s->XbpSLE->currentSize(), (rt::Size{242, 20}));
+        EXPECT_EQ(s->XbpTreeView->currentPos(), (rt::Point{4, 4}));
+        EXPECT_EQ(s->XbpTreeView->currentSize(), (rt::Size{242, 350}));
+        EXPECT_EQ(s->XbpSLE->bufferLength, 80);
+        s->destroy();
+    }
+}
+
+TEST_F(DirSelector, FillsTheWayToTheStartFolderAndMarksIt)
+{
+    tree();
+    struct Case {
+        const char* start;
+        const char* marked;
+        const char* field;
+    } cases[] = {
+        {"C:\\Data\\Letters", "C:\\Data\\Letters", "C:\\Data\\Letters"},
+        {"c:\\data\\letters", "C:\\data\\Letters", "C:\\Data\\Letters"},  // the data as the way was typed
+        {"C:\\Missing", "C:", "C:"},
+        {"C:\\", "C:", "C:"},
+        {"C:\\Data\\", "C:\\Data", "C:\\Data"},
+        {"Q:\\Elsewhere", "E:", "E:"},  // no such drive: the last drive item
+        {"C:Data", "C:", "C:"},         // no walk for a path of another form
+    };
+    for (const auto& c : cases) {
+        auto s = make(c.start);
+        auto sys = systemItem(*s);
+        EXPECT_EQ(CaptionOf(sys), "SYSTEM");
+        EXPECT_EQ(DataOf(sys), "System");
+        EXPECT_EQ(Captions(sys), (std::vector<std::string>{"A: Floppy Drive", "C: Data", "E: Cd-Rom Drive"}));
+        EXPECT_EQ(s->getData(), c.marked) << c.start;
+        EXPECT_EQ(s->XbpSLE->editBuffer(), c.field) << c.start;
+        auto cdrive = driveC(*s);
+        if (std::string(c.start).starts_with("C:\\")) {
+            EXPECT_EQ(Captions(cdrive), (std::vector<std::string>{"Alpha", "Beta", "Data", "Gamma"})) << c.start;
+            EXPECT_TRUE(cdrive->isExpanded());
+            EXPECT_EQ(Captions(Child(cdrive, "Alpha")), std::vector<std::string>{}) << c.start;
+            EXPECT_FALSE(Child(cdrive, "Data")->getChildItems().empty()) << "one level of look-ahead";
+        }
+        EXPECT_TRUE(Child(sys, "A: Floppy Drive")->getChildItems().empty()) << "other drives are not read";
+        s->destroy();
+    }
+    auto s = make("C:\\Data\\Letters");
+    auto data = Child(driveC(*s), "Data");
+    EXPECT_TRUE(data->isExpanded());
+    EXPECT_EQ(Captions(data), (std::vector<std::string>{"Bills", "Letters"})) << "files are no folders";
+    EXPECT_FALSE(Child(data, "Letters")->isExpanded());
+    // Folders beside the way hold their subfolders already.
+    EXPECT_EQ(Captions(Child(data, "Bills")), std::vector<std::string>{"2024"});
+    EXPECT_EQ(s->curDir(), "C:\\Data\\Letters");
+    s->destroy();
+}
+
+TEST_F(DirSelector, ATypedPathMarksItsDeepestFolderAndTheRestIsTypedBack)
+{
+    tree();
+    auto s = make("C:\\");
+    struct Case {
+        const char* typed;
+        const char* marked;
+        const char* field;
+    } cases[] = {
+        {"C:\\DATA\\BILLS", "C:\\Data\\Bills", "C:\\Data\\Bills"},
+        {"c:\\data\\letters\\NEWDIR", "C:\\Data\\Letters", "C:\\Data\\Letters\\NEWDIR"},
+        {"C:\\Data\\Bills\\2024", "C:\\Data\\Bills\\2024", "C:\\Data\\Bills\\2024"},
+        {"", "System", "C:\\Data\\Bills\\2024"},  // the root: the field stays as it was
+    };
+    for (const auto& c : cases) {
+        rt::SetAppFocus(s->XbpSLE);
+        s->XbpSLE->setData("");
+        s->setMarked(s->XbpTreeView->getData(), c.typed);
+        kvtest::DispatchFor(30);
+        EXPECT_EQ(s->getData(), c.marked) << c.typed;
+        EXPECT_EQ(s->curDir(), c.marked) << c.typed;
+        if (*c.typed) {
+            EXPECT_EQ(s->XbpSLE->editBuffer(), c.field) << c.typed;
+        }
+    }
+    // Typing into the field marks as soon as the text names a folder.
+    s->XbpSLE->setData("");
+    rt::SetAppFocus(s->XbpSLE);
+    kvtest::SendText("C:\\alpha");
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(s->getData(), "C:\\Alpha");
+    s->destroy();
+}
+
+TEST_F(DirSelector, ThePopUpMenuOffersWhatTheFlagsAllow)
+{
+    tree();
+    struct Case {
+        bool add, rename, del;
+        std::vector<std::string> items;  // "-" a separator
+    } cases[] = {
+        {true, true, true, {"~Refresh", "-", "~New Folder", "~Rename Folder", "~Delete Folder"}},
+        {true, false, true, {"~Refresh", "-", "~New Folder", "~Delete Folder"}},
+        {false, false, false, {"~Refresh"}},
+    };
+    for (const auto& c : cases) {
+        auto s = make("C:\\Data", [&c](kv::KvDirSelector& x) {
+            x.lAllowAdd = c.add, x.lAllowRename = c.rename, x.lAllowDelete = c.del;
+        });
+        std::vector<std::string> items;
+        for (int i = 1; i <= s->oPopMenu->numItems(); ++i) {
+            const auto& item = s->oPopMenu->getItem(i);
+            items.push_back(item.style == rt::XbpMenu::StyleSeparator ? "-" : item.caption.text());
+        }
+        EXPECT_EQ(items, c.items);
+        s->destroy();
+    }
+    // A right click marks the item under the pointer and pops the menu up.
+    auto s = make("C:\\Data");
+    auto alpha = Child(driveC(*s), "Alpha");
+    auto r = s->getItemRect(alpha);
+    ASSERT_GT(r[1] + 5, 0) << "the item is shown";
+    kvtest::Press(s->XbpTreeView, {r[0] + 5, r[1] + 8}, true);
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(s->getData(), "C:\\Alpha");
+    EXPECT_EQ(s->oPopMenu->defaultItem(), 2);
+    EXPECT_EQ(s->oPopMenu->popUpFlags(), 726);
+    kvtest::SendKey(KEY_ESC);
+    kvtest::Release(s->XbpTreeView, {r[0] + 5, r[1] + 8}, true);
+    kvtest::DispatchFor(20);
+    s->destroy();
+}
+
+TEST_F(DirSelector, DeletingFollowsTheFlagsAndTheAnswer)
+{
+    struct Case {
+        bool tree, files;
+        const char* holds;  // "" nothing, "dir", "file"
+        const char* message;
+        int key;  // answer
+        bool gone;
+    } cases[] = {
+        {true, false, "", "This will Delete the Folder\nC:\\Work\\X\nand All SubDirectories", KEY_ENTER, true},
+        {true, false, "dir", "SubDirectory contains other files\nDeletion not Allowed", KEY_ENTER, false},
+        {true, false, "file", "Directory contains other files\nDeletion not Allowed", KEY_ENTER, false},
+        {true, true, "dir", "This will Delete the Folder\nC:\\Work\\X\nand All SubDirectories and Files", KEY_ENTER,
+         true},
+        {false, true, "dir", "Directory contains SubDirectories\nDeletion not Allowed", KEY_ENTER, false},
+        {false, true, "file", "This will Delete the Folder\nC:\\Work\\X\nand All Files in it", KEY_ENTER, true},
+        {false, false, "", "This will Delete the Folder\nC:\\Work\\X", KEY_ENTER, true},
+        {true, true, "file", "This will Delete the Folder\nC:\\Work\\X\nand All SubDirectories and Files", KEY_ESC,
+         false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(at("Work"));
+        folders({"Work/X"});
+        if (std::string(c.holds) == "dir") folders({"Work/X/sub/deeper"});
+        if (std::string(c.holds) == "file") systest::writeFile(at("Work/X/f.txt"), "f");
+        auto s = make("C:\\Work\\X", [&c](kv::KvDirSelector& x) {
+            x.lAllowDeleteTree = c.tree, x.lAllowDeleteFiles = c.files;
+        });
+        std::string shown;
+        answerBox(&shown, c.key);
+        s->delItem(s->XbpTreeView->getData());
+        EXPECT_EQ(shown, c.message);
+        EXPECT_EQ(exists("Work/X"), !c.gone) << c.message;
+        EXPECT_EQ(s->getData(), c.gone ? "C:\\Work" : "C:\\Work\\X");
+        s->destroy();
+    }
+    // A file that cannot be erased stops the deletion: the tree keeps the item.
+    folders({"Work/Y/sub"});
+    systest::writeFile(at("Work/Y/sub/ro.txt"), "r");
+    kvtest::Undeletable stuck(at("Work/Y/sub/ro.txt"));
+    if (!stuck.ok()) GTEST_SKIP() << "no file here can be made undeletable";
+    auto s = make("C:\\Work\\Y", [](kv::KvDirSelector& x) { x.lAllowDeleteFiles = true; });
+    std::string shown;
+    answerBox(&shown);
+    s->delItem(s->XbpTreeView->getData());
+    EXPECT_TRUE(exists("Work/Y/sub/ro.txt"));
+    EXPECT_EQ(s->getData(), "C:\\Work\\Y");
+    s->destroy();
+}
+
+TEST_F(DirSelector, TheRootAndTheDrivesAreNoFoldersToEdit)
+{
+    tree();
+    auto s = make("C:\\", [](kv::KvDirSelector& x) { x.lAllowDeleteFiles = true; });
+    using Method = kv::KvDirSelector& (kv::KvDirSelector::*)(const TreeItemRef&);
+    for (Method m : {&kv::KvDirSelector::delItem, &kv::KvDirSelector::rename, &kv::KvDirSelector::newItem}) {
+        for (const auto& item : {systemItem(*s), driveC(*s)}) {
+            std::string shown;
+            answerBox(&shown);
+            ((*s).*m)(item);
+            EXPECT_EQ(shown, "Drives and the System item are no folders\nNot Allowed") << DataOf(item);
+        }
+    }
+    EXPECT_TRUE(exists("Data/note.txt"));
+    EXPECT_FALSE(exists("New Folder"));
+    s->destroy();
+}
+
+TEST_F(DirSelector, DeleteFolderRemovesLinksNotWhatTheyPointTo)
+{
+    const std::string farm = m_tmp / "farm";
+    std::filesystem::create_directories(farm + "/deep");
+    systest::writeFile(farm + "/deep/keep.txt", "K");
+    folders({"Work/T/sub"});
+    systest::writeFile(at("Work/T/sub/f.txt"), "f");
+    ASSERT_EQ(::symlink(farm.c_str(), at("Work/T/dirlink").c_str()), 0);
+    ASSERT_EQ(::symlink(farm.c_str(), at("Work/T/sub/dirlink2").c_str()), 0);
+    ASSERT_EQ(::symlink((farm + "/deep/keep.txt").c_str(), at("Work/T/filelink").c_str()), 0);
+    EXPECT_EQ(kv::DeleteFolder("C:\\Work\\T", rt::ListDirectory("C:\\Work\\T\\*.*", "D")), 0);
+    EXPECT_FALSE(exists("Work/T"));
+    EXPECT_EQ(systest::readFile(farm + "/deep/keep.txt"), "K");
+}
+
+TEST_F(DirSelector, NewFolderIsMadeAndRenamedInPlace)
+{
+    tree();
+    struct Case {
+        const char* typed;
+        const char* folder;   // on disk afterwards
+        const char* message;  // shown after the edit, "" none
+    } cases[] = {
+        {"Reports", "Data/Reports", ""},
+        {"Letters", "Data/Letters (2)", ""},  // the name is taken: the tree shows the name given on disk
+        {"a\\b", "Data/New Folder", "\"a\\b\" is no folder name\nRename not Allowed"},
+        {"..", "Data/New Folder", "\"..\" is no folder name\nRename not Allowed"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(at("Data/New Folder"));
+        auto s = make("C:\\Data");
+        rt::SetAppFocus(s->XbpTreeView);  // the window active again after the last case's box
+        kvtest::DispatchFor(20);
+        std::string shown;
+        const bool expectBox = *c.message != 0;
+        std::string typed = c.typed;
+        // Inside the edit's loop: the whole name is marked, typing replaces it;
+        // once the keys are in, the focus goes elsewhere and the edit ends.
+        std::vector<std::function<void()>> steps = {
+            [typed] { kvtest::SendText(typed, rt::SetAppFocus()); },
+            [this] { rt::SetAppFocus(m_mainButton); },
+        };
+        if (expectBox)
+            steps.push_back([&shown] {
+                boxtest::BoxView v = boxtest::Look();
+                shown = v.text ? v.text->caption.text() : "?";
+                boxtest::Key(v, KEY_ENTER);
+            });
+        Steps(steps);
+        s->newItem(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        EXPECT_TRUE(exists(c.folder)) << c.typed;
+        EXPECT_EQ(shown, c.message);
+        auto item = s->XbpTreeView->getData();
+        if (!expectBox) {
+            std::string name = std::filesystem::path(c.folder).filename().string();
+            EXPECT_EQ(DataOf(item), "C:\\Data\\" + name);
+            EXPECT_EQ(CaptionOf(item), name);
+            EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Data\\" + name);
+            std::filesystem::remove_all(at(c.folder));
+        }
+        EXPECT_TRUE(s->XbpTreeView->isEnabled());
+        s->destroy();
+    }
+}
+
+TEST_F(DirSelector, TheFolderPickerAnswersTheMarkedFolderOnDoneOrEnter)
+{
+    tree();
+    ASSERT_EQ(rt::DirChange("C:\\Data"), 0);
+    struct Case {
+        int key;  // 0: the DONE button
+        const char* result;
+    } cases[] = {{KEY_ENTER, "C:\\Data"}, {0, "C:\\Data"}, {KEY_ESC, ""}};
+    for (const auto& c : cases) {
+        Inside([key = c.key] {
+            auto field = rt::SetAppFocus();
+            if (key) {
+                kvtest::SendKey(key, field);
+                return;
+            }
+            auto da = field->setParent()->setParent();
+            for (const auto& child : da->childList())
+                if (auto b = std::dynamic_pointer_cast<kv::KvPushButton>(child)) boxtest::ClickButton(b);
+        });
+        EXPECT_EQ(kv::KvGetFolder(), c.result);
+        EXPECT_EQ(rt::SetAppFocus(), rt::PartRef(m_mainButton));
+    }
+}
+
+TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
+{
+    folders({"A Folder With A Rather Long Name Indeed/Deeper Still With Another Much Much Longer Name Than The One Above", "Short"});
+    struct Case {
+        int width;
+        bool expandLong;
+        bool wide;
+    } cases[] = {
+        {600, true, false},  // everything fits
+        {150, true, true},   // the long name does not
+        {150, false, true},  // the long name is on the drive's level, open or not
+    };
+    for (const auto& c : cases) {
+        auto s = rt::New<kv::KvDirSelector>();
+        s->startDir = "C:\\Short";
+        s->create(m_app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{c.width, 300});
+        auto cdrive = driveC(*s);
+        Child(cdrive, "A Folder With A Rather Long Name Indeed")->expand(c.expandLong);
+        EXPECT_EQ(s->is_hScroll(cdrive, 4), c.wide) << c.width;
+        s->destroy();
+    }
+    // Collapsed children are not looked into.
+    auto s = rt::New<kv::KvDirSelector>();
+    s->startDir = "C:\\Short";
+    s->create(m_app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{330, 300});
+    auto longOne = Child(driveC(*s), "A Folder With A Rather Long Name Indeed");
+    longOne->expand(false);
+    const bool closed = s->is_hScroll(driveC(*s), 1);
+    longOne->expand(true);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(s->is_hScroll(driveC(*s), 1)) << "its child is wider still, one level further in";
+    s->destroy();
+}

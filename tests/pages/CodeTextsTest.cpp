@@ -1,0 +1,94 @@
+// The code texts the pages show are the ones compiled into this program
+// (CodeTexts.cpp, extracted from the pages' sources), and each fits its static.
+#include <functional>
+#include <set>
+
+#include "controls/KvStatic.h"
+#include "pages/CodeTextScope.h"
+#include "pages/PageTest.h"
+#include "pages/Pages.h"
+
+namespace {
+
+class CodeTexts : public kvtest::PageTest {};
+
+// Back to the form the source writes: one line per source line.
+std::string AsWritten(std::string s)
+{
+    for (const char* sep : {"\r\n\r", "\r"}) {
+        std::string::size_type at;
+        while ((at = s.find(sep)) != std::string::npos) s.replace(at, std::char_traits<char>::length(sep), "\n");
+    }
+    return s;
+}
+
+constexpr std::string_view kLead = "--- or --- ";
+
+// The parts on a drawing area and inside them, depth first.
+std::vector<PartRef> AllParts(const PartRef& da)
+{
+    std::vector<PartRef> out;
+    for (const auto& child : da->childList()) {
+        out.push_back(child);
+        for (const auto& inner : AllParts(child)) out.push_back(inner);
+    }
+    return out;
+}
+
+bool LooksLikeCode(const std::string& s) { return s.find("oXbp") != std::string::npos; }
+
+}  // namespace
+
+TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
+{
+    const auto& compiled = kvcodetexts::Compiled();
+    std::set<std::string> unseen(compiled.begin(), compiled.end());
+    ASSERT_EQ(unseen.size(), compiled.size()) << "two code texts alike";
+
+    std::vector<std::pair<std::string, std::function<bool()>>> pages = {
+        {"TextPB", kvdemo::TextPB}, {"MultiTextPB", kvdemo::MultiTextPB}, {"BitmapPB", kvdemo::BitmapPB},
+        {"TextST", kvdemo::TextST}, {"SysIconST", [] { return kvdemo::SysIconST(1); }}};
+    for (int type : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        pages.emplace_back("DemoST " + std::to_string(type), [type] { return kvdemo::DemoST(type); });
+    int shown = 0;
+    for (const auto& [name, open] : pages) {
+        SCOPED_TRACE(name);
+        Open(open, [&](const std::shared_ptr<XbpDialog>& page) {
+            for (const auto& part : AllParts(page->drawingArea())) {
+                auto s = std::dynamic_pointer_cast<kv::KvStatic>(part);
+                if (!s || !s->caption.isText() || !LooksLikeCode(s->caption.text())) continue;
+                ++shown;
+                std::string text = AsWritten(s->caption.text());
+                // An alternative stands after a lead-in, in a static that breaks it over its lines.
+                const bool alternative = text.starts_with(kLead);
+                if (alternative) text.erase(0, kLead.size());
+                EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), text)) << "not compiled:\n" << text;
+                unseen.erase(text);
+                // Texts inside a sample wrap at their blanks in whatever room the sample's type leaves.
+                if (alternative || part->setParent() != page->drawingArea()) continue;
+                Size need = s->captionSize(), room = s->currentSize();
+                EXPECT_LE(need.w, room.w) << text;
+                // The measured height ends with the last line's leading, which may be cut.
+                EXPECT_LE(need.h, room.h + 1) << text;
+            }
+        });
+    }
+    // The bar graph page shares one text out over six statics, a line or a few each.
+    Open(kvdemo::KvDemoGR, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto parts = page->drawingArea()->childList();
+        ASSERT_GE(parts.size(), 8u);
+        std::string whole;
+        for (std::size_t i = 2; i <= 7; ++i) {
+            auto s = std::static_pointer_cast<kv::KvStatic>(parts[i]);
+            whole += (i > 2 ? "\n" : "") + AsWritten(s->caption.text());
+            Size need = s->captionSize(), room = s->currentSize();
+            EXPECT_LE(need.w, room.w) << s->caption.text();
+            EXPECT_LE(need.h, room.h + 1) << s->caption.text();
+        }
+        ++shown;
+        EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), whole)) << "not compiled:\n" << whole;
+        unseen.erase(whole);
+    });
+    EXPECT_GT(shown, 0);
+    for (const auto& text : unseen) ADD_FAILURE() << "compiled but shown by no page:\n" << text;
+}

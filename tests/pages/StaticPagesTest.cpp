@@ -1,0 +1,338 @@
+#include <optional>
+
+#include "controls/KvStatic.h"
+#include "gui/XbpSLE.h"
+#include "pages/PageTest.h"
+#include "pages/Pages.h"
+#include "support/GuiTest.h"
+
+using namespace rt;
+using kv::KvStatic;
+
+namespace {
+
+class StaticPages : public kvtest::PageTest {};
+
+struct Expected {
+    std::string cls;
+    std::optional<Point> pos;  // none: placed by the part itself (angled texts cover the page)
+    std::optional<Size> size;
+    std::string caption;       // up to the first line break; shadow texts by their text copy
+};
+
+std::string FirstLine(const std::string& s) { return s.substr(0, s.find_first_of("\r\n")); }
+
+std::string CaptionOf(const PartRef& part)
+{
+    auto s = std::dynamic_pointer_cast<KvStatic>(part);
+    if (!s) {
+        auto plain = std::dynamic_pointer_cast<XbpStatic>(part);
+        return plain && plain->caption.isText() ? FirstLine(plain->caption.text()) : "";
+    }
+    if (s->caption.isNumber()) return std::to_string(s->caption.toInt());
+    std::string text = s->caption.isText() ? s->caption.text() : "";
+    if (text.empty() && !s->childList().empty())
+        if (auto inner = std::dynamic_pointer_cast<KvStatic>(s->childList().front()); inner && inner->caption.isText())
+            text = inner->caption.text();
+    return FirstLine(text);
+}
+
+void ExpectRows(const PartRef& da, const std::vector<Expected>& rows)
+{
+    auto children = da->childList();
+    ASSERT_EQ(children.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(children[i]->className(), rows[i].cls);
+        if (rows[i].pos) {
+            EXPECT_EQ(children[i]->currentPos(), *rows[i].pos);
+        }
+        if (rows[i].size) {
+            EXPECT_EQ(children[i]->currentSize(), *rows[i].size);
+        }
+        EXPECT_EQ(CaptionOf(children[i]), rows[i].caption);
+        EXPECT_TRUE(children[i]->cargo.isNil()) << "no tip keys on the statics pages";
+    }
+}
+
+int CountColor(const PartRef& part, int x0, int y0, int x1, int y1, int color)
+{
+    auto pic = kvtest::Grab(part);
+    int n = 0;
+    for (int x = x0; x < x1 && x < pic.w; ++x)
+        for (int y = y0; y < y1 && y < pic.h; ++y) n += pic.at(x, y) == ColorRgb(color);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(StaticPages, TextPageRowsAndLooks)
+{
+    EXPECT_TRUE(Open(kvdemo::TextST, [&](const std::shared_ptr<XbpDialog>& page) {
+        EXPECT_EQ(page->title, "Korvane Text");
+        EXPECT_FALSE(page->minButton);
+        EXPECT_EQ(page->icon.toInt(), ICON_BLANK);
+        auto da = page->drawingArea();
+        const int w = da->currentSize().w, h = da->currentSize().h;
+        const std::string code = "auto oXbp = New<KvStatic>();";
+        auto children = da->childList();
+        ASSERT_EQ(children.size(), 19u);
+        const int v17 = children[16]->currentSize().h, v18 = children[17]->currentSize().h,
+                  v19 = children[18]->currentSize().h;
+        ExpectRows(da, {{"KvStatic", Point{42, h - 70}, Size{w - 60, 60}, "ShadowText - its easy !"},
+                        {"KvStatic", Point{250, h - 90}, Size{w - 250, 20}, "auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );"},
+                        {"KvStatic", Point{100, h - 120}, Size{w - 110, 40}, "Just use the Korvane Library"},
+                        {"KvStatic", Point{20, 250}, Size{100, 20}, "Single Line Text"},
+                        {"KvStatic", {}, {}, "Single Line Text at 135 degrees"},
+                        {"KvStatic", {}, {}, "Single Line Text at 90 degrees"},
+                        {"KvStatic", {}, {}, "Single Line Text at 45 degrees"},
+                        {"KvStatic", {}, {}, "Single Line Text at 30 degrees"},
+                        {"KvStatic", Point{120, 220}, Size{230, 50}, code},
+                        {"KvStatic", Point{20, 180}, Size{150, 30}, "Single Line Text"},
+                        {"KvStatic", Point{190, 135}, Size{430, 80}, code},
+                        {"KvStatic", Point{20, 20}, Size{100, 100}, "Multiple"},
+                        {"KvStatic", Point{130, 40}, Size{620, 80}, code},
+                        {"KvStatic", Point{130, 20}, Size{400, 20}, "Note: This set of options only works with the Korvane Library."},
+                        {"KvStatic", Point{342, 225}, Size{8, 45}, ""},
+                        {"KvStatic", Point{200, 270}, Size{450, 60}, "These KvStatic Objects are almost identical to XbpStatic TEXT.  They have"},
+                        // One character a line.
+                        {"KvStatic", Point{w - 90, h - 10 - v17}, {}, "V"},
+                        {"KvStatic", Point{w - 60, h - 30 - v18}, {}, "T"},
+                        {"KvStatic", Point{w - 30, h - 50 - v19}, {}, "I"}});
+        // The angled captions carry their angle without blanks.
+        const int angles[] = {135, 90, 45, 30};
+        for (int i = 0; i < 4; ++i) {
+            auto s = std::static_pointer_cast<KvStatic>(children[std::size_t(4 + i)]);
+            EXPECT_EQ(s->angle, angles[i]);
+            EXPECT_EQ(s->caption.text(), "Single Line Text at " + std::to_string(angles[i]) + " degrees");
+        }
+        EXPECT_GT(v19, v18) << "eleven lines of 18 points are taller than four of 24";
+        kvtest::PumpNative(20);
+        // Rows 10 and 12 paint their boxes; the 45-degree text runs up and right from its anchor in blue.
+        EXPECT_EQ(kvtest::Pixel(da, 22, 182), ColorRgb(GRA_CLR_BLUE));
+        EXPECT_EQ(kvtest::Pixel(da, 22, 22), ColorRgb(GRA_CLR_RED));
+        EXPECT_GT(CountColor(da, 370, 60, 470, 160, GRA_CLR_BLUE), 30);
+        EXPECT_EQ(CountColor(da, 370, 0, 470, 50, GRA_CLR_BLUE), 0) << "nothing blue below the anchor";
+    }));
+}
+
+namespace {
+// The entry fields on a part and inside it.
+void FindFields(const PartRef& part, std::vector<std::shared_ptr<XbpSLE>>& out)
+{
+    for (const auto& child : part->childList()) {
+        if (auto sle = std::dynamic_pointer_cast<XbpSLE>(child)) out.push_back(sle);
+        FindFields(child, out);
+    }
+}
+}  // namespace
+
+TEST_F(StaticPages, TextPageOpensTheStringViewerOnlyAtTheTopDebugLevel)
+{
+    for (int level : {9, 10}) {
+        SCOPED_TRACE(level);
+        PublicSet("Kv_Debug", level);
+        // The probe runs in the first loop that takes events: the viewer's at
+        // level 10, the page's at 9. Each time it closes what runs that loop.
+        struct Seen {
+            bool modal = false, pageShown = true;
+            std::string field;
+        };
+        std::vector<Seen> seen;
+        auto probe = std::make_shared<XbpStatic>();
+        probe->create(m_app->drawingArea(), {}, Point{0, 0}, Size{1, 1});
+        probe->activate = [&](const Value&, const Value&, XbpWindow*) {
+            auto dialogs = kvtest::DesktopDialogs();
+            auto top = dialogs.back();
+            Seen s;
+            s.modal = top->modalState() == XBP_DISP_APPMODAL;
+            if (s.modal) {
+                s.pageShown = dialogs[dialogs.size() - 2]->isVisible();
+                std::vector<std::shared_ptr<XbpSLE>> fields;
+                FindFields(top->drawingArea(), fields);
+                if (!fields.empty()) s.field = fields.front()->editBuffer();
+            }
+            seen.push_back(s);
+            PostAppEvent(EVENT_CLOSE, {}, {}, top);
+            if (s.modal) PostAppEvent(EVENT_ACTIVATE, {}, {}, probe);  // again, for the page
+        };
+        PostAppEvent(EVENT_ACTIVATE, {}, {}, probe);
+        EXPECT_TRUE(kvdemo::TextST());
+        probe->destroy();
+        if (level == 10) {
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_TRUE(seen[0].modal) << "the viewer";
+            EXPECT_FALSE(seen[0].pageShown) << "the viewer comes before the page";
+            EXPECT_EQ(seen[0].field, "Single Line Text at 45 degrees");
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_FALSE(seen[0].modal) << "only the page";
+        }
+    }
+    PublicSet("Kv_Debug", 0);
+}
+
+TEST_F(StaticPages, ToolsPageListsTwoColumns)
+{
+    EXPECT_TRUE(Open(kvdemo::KvTools, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        const int w = da->currentSize().w, h = da->currentSize().h, half = (w - 60) / 2;
+        auto rows = da->childList();
+        ASSERT_EQ(rows.size(), 25u);
+        struct Row {
+            std::size_t index;
+            std::string cls;
+            Point pos;
+            Size size;
+            std::string caption;
+        };
+        const std::vector<Row> some = {
+            {0, "KvStatic", {20, h - 40}, {w - 40, 20},
+             "The following Functions are written entirely in Tarvix and do not require other DLL's"},
+            {1, "KvStatic", {40, h - 70}, {half, 20}, "Date Functions:"},
+            {4, "KvStatic", {50, h - 125}, {w - 60, 15}, "IsLeapYear(dDate) -> T or F (logical value)"},
+            {8, "KvStatic", {60, h - 205}, {w - 60, 15}, "RAMDISK, FLOPPY, HARDDISK, CDROM, NETWORKHD (defined in 'Kv.ch')"},
+            {13, "XbpStatic", {50, h - 320}, {w - 60, 15},
+             "ShadowText(oDa,aPos,aSize,caption,CompoundName,nOffSet,nColor) -> Displays ShadowText KvStatic"},
+            {14, "KvStatic", {40, h - 350}, {half, 20}, "Image Functions:"},
+            {19, "KvStatic", {60, h - 435}, {half, 15}, "nID or cFileName can be either aBitmap or an Icon"},
+            {20, "KvStatic", {w / 2 + 30, h - 370}, {half, 15}, "IsBitmap( nID | cFileName ) -> T or F (logical value)"},
+            {21, "XbpStatic", {w / 2 + 30, h - 385}, {half, 15}, "BitmapSize(nID) -> aSize"},
+            {24, "KvStatic", {w / 2 + 40, h - 435}, {half, 15}, "Returns XBPSTATIC_TYPE_ICON, BITMAP or 0"},
+        };
+        for (const Row& r : some) {
+            SCOPED_TRACE(r.caption);
+            EXPECT_EQ(rows[r.index]->className(), r.cls);
+            EXPECT_EQ(rows[r.index]->currentPos(), r.pos);
+            EXPECT_EQ(rows[r.index]->currentSize(), r.size);
+            EXPECT_EQ(CaptionOf(rows[r.index]), r.caption);
+        }
+    }));
+}
+
+TEST_F(StaticPages, GalleriesShowExactlyTheResourcesThatExist)
+{
+    struct Case {
+        const char* name;
+        bool (*open)();
+        std::size_t headings;
+        std::vector<int> ids;
+        int labelOffset;
+    };
+    std::vector<int> icons;
+    for (int id = 10001; id <= 10099; ++id)
+        if (id % 10 && (id <= 10003 || (id >= 10005 && id <= 10009) || (id >= 10011 && id <= 10013) ||
+                        (id >= 10015 && id <= 10019) || (id >= 10021 && id <= 10023) || (id >= 10031 && id <= 10033) ||
+                        (id >= 10041 && id <= 10043) || id == 10051 || id == 10052 || (id >= 10071 && id <= 10076) ||
+                        (id >= 10081 && id <= 10086) || id == 10089 || (id >= 10091 && id <= 10096) || id == 10099))
+            icons.push_back(id);
+    ASSERT_EQ(icons.size(), 47u);
+    const std::vector<Case> cases = {
+        {"BitmapST", kvdemo::BitmapST, 1, {11001, 11011, 11012, 11013, 11014, 11021, 11031}, 35},
+        {"IconST", kvdemo::IconST, 2, icons, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Open(c.open, [&](const std::shared_ptr<XbpDialog>& page) {
+            auto children = page->drawingArea()->childList();
+            ASSERT_EQ(children.size(), c.headings + 2 * c.ids.size());
+            for (std::size_t k = 0; k < c.ids.size(); ++k) {
+                const int id = c.ids[k], i = (id % 10), j = (id % 100) / 10 + 1;
+                const Point at = {5 + 80 * (i - 1), 5 + 40 * (j - 1)};
+                const PartRef& picture = children[c.headings + 2 * k];
+                const PartRef& label = children[c.headings + 2 * k + 1];
+                EXPECT_EQ(picture->currentPos(), at) << id;
+                EXPECT_EQ(label->currentPos(), (Point{at.x + c.labelOffset, at.y})) << id;
+                EXPECT_EQ(CaptionOf(label), std::to_string(id));
+            }
+        }));
+    }
+}
+
+TEST_F(StaticPages, SystemIconPages)
+{
+    EXPECT_TRUE(Open([] { return kvdemo::SysIconST(1); }, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto children = page->drawingArea()->childList();
+        ASSERT_EQ(children.size(), 12u);
+        const Point icons[] = {{20, 240}, {70, 170}, {120, 100}, {170, 30}};
+        for (int k = 0; k < 4; ++k) {
+            auto icon = std::dynamic_pointer_cast<KvStatic>(children[std::size_t(3 * k)]);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(icon->type, XBPSTATIC_TYPE_SYSICON);
+            EXPECT_EQ(icon->caption.toInt(), KV_INFO + k);
+            EXPECT_EQ(icon->currentPos(), icons[k]);
+            EXPECT_EQ(icon->currentSize(), (Size{32, 32}));
+            EXPECT_EQ(CaptionOf(children[std::size_t(3 * k + 2)]).substr(0, 11), "--- or --- ");
+        }
+    }));
+    for (int nType : {2, 0}) {
+        EXPECT_TRUE(Open([nType] { return kvdemo::SysIconST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
+            auto children = page->drawingArea()->childList();
+            ASSERT_EQ(children.size(), 1u + 2 * 39);
+            EXPECT_EQ(CaptionOf(children[0]), "These are the System Icons - ResourceID's are identified in \"Xbp.ch\"");
+            EXPECT_EQ(children.back()->currentPos(), (Point{40 + 75 * 8, 125}));
+            EXPECT_EQ(children.back()->currentSize(), (Size{25, 20}));
+            EXPECT_EQ(CaptionOf(children.back()), "39");
+        }));
+    }
+}
+
+TEST_F(StaticPages, StaticTypePageForEachType)
+{
+    const std::vector<std::pair<int, std::string>> types = {
+        {2, " Sample GroupBoxes"},           {6, " Sample Foreground Rectangles "},  {7, " Sample Background Rectangles "},
+        {8, " Sample Foreground Frames "},   {9, " Sample Background Frames "},       {10, " Sample HalfTone Rectangles "},
+        {11, " Sample HalfTone Frames "},    {12, " Sample Raised Boxes "},           {13, " Sample Recessed Boxes "},
+        {14, " Sample Raised Rectangles "},  {15, " Sample Recessed Rectangles "}};
+    for (const auto& [nType, title] : types) {
+        SCOPED_TRACE(nType);
+        EXPECT_TRUE(Open([nType = nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
+            EXPECT_EQ(page->title, title);
+            auto children = page->drawingArea()->childList();
+            // Heading, cascade, three samples, separator, explanation, label and list; the sky
+            // backdrop where no picture file is (none is in the test's folder).
+            const bool backdrop = nType != 8 && nType != 12 && nType != 13;
+            ASSERT_EQ(children.size(), 1u + 12 + 3 + 1 + 1 + (backdrop ? 1 : 0) + 2);
+            EXPECT_EQ(CaptionOf(children[0]), "Korvane" + title);
+            for (int i = 1; i <= 12; ++i) {
+                auto s = std::static_pointer_cast<KvStatic>(children[std::size_t(i)]);
+                EXPECT_EQ(s->type, nType);
+                EXPECT_EQ(s->currentPos(), (Point{30 + 50 * (i - 1), 330 - 4 * (i - 1)}));
+                EXPECT_EQ(s->currentSize(), (Size{120, 30 + 11 * (i - 1)}));
+            }
+            auto sample1 = std::static_pointer_cast<KvStatic>(children[13]);
+            auto code = std::static_pointer_cast<KvStatic>(sample1->drawingArea->childList().front());
+            EXPECT_NE(code->caption.text().find("XBPSTATIC_TYPE_"), std::string::npos);
+            auto separator = std::static_pointer_cast<KvStatic>(children[16]);
+            EXPECT_EQ(separator->nColorBG.toInt(), nType) << "the type number is its colour";
+            EXPECT_EQ(separator->currentPos(), (Point{292, 5}));
+        }));
+    }
+}
+
+TEST_F(StaticPages, RaisedFramePage)
+{
+    EXPECT_TRUE(Open(kvdemo::FrameST, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        auto children = da->childList();
+        // Heading, cascade, four frames and the blue frame; no cabin picture in the test's folder.
+        ASSERT_EQ(children.size(), 1u + 12 + 4 + 1);
+        EXPECT_EQ(CaptionOf(children[0]), "Korvane Raised Frames");
+        for (int i = 1; i <= 12; ++i) {
+            auto s = std::static_pointer_cast<KvStatic>(children[std::size_t(i)]);
+            EXPECT_EQ(s->type, KVSTATIC_RAISEDFRAME);
+            EXPECT_EQ(s->nBorderWidth, i);
+            EXPECT_EQ(s->nColorFrame.toInt(), i);
+        }
+        auto blue = std::static_pointer_cast<KvStatic>(children.back());
+        EXPECT_EQ(blue->currentPos(), (Point{5, 5}));
+        auto inside = blue->drawingArea->childList();
+        ASSERT_EQ(inside.size(), 4u);
+        EXPECT_EQ(inside[2]->className(), "KvPushButton");
+        EXPECT_EQ(inside[3]->currentPos(), (Point{120, 180}));
+        kvtest::PumpNative(20);
+        // The last cascade frame: brown inside; the blue frame's drawing area is blue.
+        EXPECT_EQ(kvtest::Pixel(da, 640, 361), ColorRgb(GRA_CLR_BROWN));
+        EXPECT_EQ(kvtest::Pixel(da, 5 + 200, 5 + 100), ColorRgb(GRA_CLR_BLUE));
+    }));
+}
