@@ -105,7 +105,6 @@ bool runModal(QDialog& dlg)
 {
     dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     detail::PushModalWindow(&dlg);
-    const KeepInFront keep(&dlg);
     const bool accepted = dlg.exec() == QDialog::Accepted;
     detail::RemoveModalWindow(&dlg);
     return accepted;

@@ -20,7 +20,7 @@ std::atomic<long long> g_changes{0};
 // Counts every change of the clipboard's content from the first open on.
 void WatchChanges()
 {
-    detail::OnGui([] {
+    OnGui([] {
         static bool watching = false;
         if (watching || !QGuiApplication::clipboard()) return;
         watching = true;

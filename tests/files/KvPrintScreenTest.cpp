@@ -7,6 +7,7 @@
 
 #include "ListingTestSupport.h"
 #include "files/KvPrintScreen.h"
+#include "gra/PresSpaceImpl.h"
 #include "gui/XbpClipBoard.h"
 #include "support/ScriptedAnswers.h"
 
@@ -55,7 +56,7 @@ protected:
         img.fill(color);
         auto bmp = std::make_shared<XbpBitmap>();
         bmp->create();
-        bmp->setImage(img);
+        SetBitmapImage(*bmp, img);
         return Value(bmp);
     }
     Value formats()
