@@ -1,6 +1,5 @@
 #include "dialogs/KvFontDialog.h"
 
-#include "gra/WindowDevice.h"
 #include "gui/App.h"
 #include "gui/XbpFontDialog.h"
 
@@ -13,13 +12,14 @@ FontRef KvFontDialog(const PartRef& oParent, const PartRef& oOwner, const PresSp
 {
     PartRef parent = oParent ? oParent : SetAppWindow();
     PartRef owner = oOwner ? oOwner : parent;
-    PresSpaceRef screen, made;
-    if (parent && parent->className() != "XbpCRT" && parent->className() != "XbpCrt") {
+    PresSpaceRef screen;
+    bool locked = false;
+    if (parent && parent->className() != "XbpCRT") {
         screen = oScreenPS;
         if (!screen) {
-            made = std::make_shared<XbpPresSpace>();
-            made->create(parent->winDevice());
-            screen = made;
+            // The parent window's own space, for the time of the dialog.
+            screen = parent->lockPS();
+            locked = true;
         }
     }
     auto dlg = std::make_shared<XbpFontDialog>(parent, owner, screen, oPrinterPS, aPos);
@@ -27,7 +27,7 @@ FontRef KvFontDialog(const PartRef& oParent, const PartRef& oOwner, const PresSp
     dlg->create();
     FontRef font = dlg->display();
     dlg->destroy();
-    if (made) made->destroy();
+    if (locked) parent->unlockPS();
     return font;
 }
 

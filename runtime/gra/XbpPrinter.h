@@ -18,7 +18,7 @@ namespace rt {
 
 // A paper size a printer offers, in 0.1 mm.
 struct PrinterForm {
-    int id = 0;  // the size's number in this runtime (as QPageSize::PageSizeId)
+    int id = 0;  // the size's number in this runtime
     std::string name;
     int width = 0, height = 0;
 };
