@@ -7,6 +7,7 @@
 #include "buttons/KvPshBtn.h"
 #include "buttons/ToolHelpLabel.h"
 #include "files/FileDialog.h"
+#include "files/KvListProg.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "sys/Strings.h"
@@ -80,7 +81,7 @@ Value Action(std::function<void()> f)
 
 PbMenuServices& PbMenuHooks()
 {
-    static PbMenuServices services{[] { KvFileOpen({}, true); }, {}};
+    static PbMenuServices services{[] { KvFileOpen({}, true); }, [] { KvListProg(); }};
     return services;
 }
 

@@ -74,9 +74,8 @@ private:
 using KvPbMenuBarRef = std::shared_ptr<KvPbMenuBar>;
 
 // What the bar's "open a file" and "print listings" buttons open: the
-// library's open-file dialog (KvFileOpen, centred) and its listing printer,
-// which has none until the printing functions are in the library. Tests
-// replace them to see when the bar calls them.
+// library's open-file dialog (KvFileOpen, centred) and its listing printer
+// (KvListProg). Tests replace them to see when the bar calls them.
 struct PbMenuServices {
     std::function<void()> openFile;      // the open-file dialog, centred; the chosen file starts
     std::function<void()> printListing;  // the application-modal listing dialog, until it closes

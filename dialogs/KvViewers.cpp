@@ -10,6 +10,7 @@
 #include "controls/KvStatic.h"
 #include "db/Db.h"
 #include "dialogs/KvDialog.h"
+#include "dialogs/KvFontDialog.h"
 #include "dialogs/ViewerTable.h"
 #include "gra/Colors.h"
 #include "gra/Gra.h"
@@ -31,7 +32,9 @@ namespace {
 constexpr int kLargestSize = 72;  // a face whose text never gets high enough stops here
 
 std::mutex g_settingsMutex;
-ViewerFontChooser g_chooser;
+ViewerFontChooser g_chooser = [](const PartRef& oDa, const std::string& cFont) {
+    return KvFontDialog(oDa, nullptr, nullptr, nullptr, {}, cFont);
+};
 std::string g_picture = "Cabin3.bmp";
 
 // "11.Courier New" gives "Courier New"; a name without a dot is all face.

@@ -39,9 +39,9 @@ std::string setFont(const rt::PartRef& oDa, const std::shared_ptr<rt::XbpSLE>& o
 // the text is left alone.
 void setBrowse(const std::string& cString, const std::shared_ptr<rt::XbpBrowse>& oBrowse);
 
-// Where setFont asks for a face until the library's font dialog is wired in:
-// by default nobody is asked and nothing is chosen. Answers a font whose
-// compoundName holds the face and style words, or null.
+// Where setFont asks for a face: by default the library's font dialog; tests
+// answer in its place. Answers a font whose compoundName holds the face and
+// style words, or null.
 using ViewerFontChooser = std::function<rt::FontRef(const rt::PartRef& oDa, const std::string& cFont)>;
 void SetViewerFontChooser(ViewerFontChooser chooser);
 

@@ -21,6 +21,7 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_R
   -DKV_WERROR=ON >/dev/null
 cmake --build build-test
 section "tests"
+# CupsQueue.Start starts a CUPS daemon of the run's own with a queue that writes PDF files.
 ctest --test-dir build-test -j "$jobs" --timeout 300 || status=1
 
 sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a sanitizer build
@@ -47,7 +48,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tes
 # The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons || status=1
+  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons test_files || status=1
 
 section "fuzz"
 # Each target briefly (six targets: about 30 s in all); fuzz/long.sh runs them long.

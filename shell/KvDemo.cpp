@@ -9,11 +9,11 @@
 #include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
 #include "files/KvGoodies.h"
+#include "files/KvPrintScreen.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMenu.h"
 #include "shell/Pages.h"
-#include "shell/Pending.h"
 #include "sys/Drives.h"
 #include "sys/Settings.h"
 
@@ -90,7 +90,8 @@ void AppSys()
     PublicSet("Kv_Debug", 0);
     kv::KvUnique("XbpDialog", "KvDemo", kTitle);
     auto dlg = MakeMainWindow();
-    pending::StartScreenPrint();
+    // A picture copied to the clipboard is printed; the thread ends with the program.
+    std::make_shared<kv::KvPrintScreen>()->start();
     SetAppWindow(dlg);
     SetAppFocus(dlg);
 }

@@ -1,11 +1,13 @@
 // The menu tree of the main window and what its items do.
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Kv.h"
 #include "dialogs/KvColorDialog.h"
 #include "dialogs/KvDebug.h"
+#include "dialogs/KvFontDialog.h"
 #include "dialogs/KvGetDate.h"
 #include "dialogs/KvMsgBox.h"
 #include "dialogs/KvViewers.h"
@@ -13,13 +15,13 @@
 #include "files/KvBrowseForFolder.h"
 #include "files/KvDirSelector.h"
 #include "files/KvGoodies.h"
+#include "files/KvListProg.h"
 #include "gra/Colors.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMenu.h"
 #include "shell/KvDemo.h"
 #include "shell/Pages.h"
-#include "shell/Pending.h"
 #include "sys/Dates.h"
 #include "win/Shell.h"
 
@@ -63,7 +65,7 @@ void ListingAction()
 {
     PartRef app = SetAppWindow();
     app->disable();
-    pending::KvListProg();
+    kv::KvListProg(true);
     app->lockUpdate(true);
     app->enable();
     SetAppFocus(app);
@@ -83,10 +85,12 @@ void ColorAction(int nFullOpen, int nCustom)
 
 void FontAction()
 {
-    pending::ChosenFont x;
-    if (!pending::KvFontDialog(x)) return;
-    kv::KvMsgBox(x.compoundName + "\n" + std::to_string(x.nominalPointSize) + " Pt.\nUnderLine = " +
-                     (x.underScore ? "Yes" : "No") + "\nStrikeOut = " + (x.strikeOut ? "Yes" : "No"),
+    const rt::FontRef x = kv::KvFontDialog();
+    if (!x) return;
+    std::ostringstream points;
+    points << x->nominalPointSize;
+    kv::KvMsgBox(x->compoundName + "\n" + points.str() + " Pt.\nUnderLine = " + (x->underScore ? "Yes" : "No") +
+                     "\nStrikeOut = " + (x->strikeOut ? "Yes" : "No"),
                  "FONT SELECTED", "L", "9.Arial Bold");
 }
 

@@ -11,7 +11,7 @@ double GraDevice::dotsPerMmY() const { return 96 / 25.4; }
 
 QImage GraDevice::snapshot() { return {}; }
 
-QPaintDevice* GraDevice::metricsDevice() { return Screen96Device(); }
+QPaintDevice* GraDevice::metricsDevice() { return m_metrics ? m_metrics : Screen96Device(); }
 
 QPaintDevice* Screen96Device()
 {

@@ -28,7 +28,7 @@ public:
     // A painter in device pixels (top-left origin) for devices without a
     // surface; null when the device takes no drawing now (a printer between
     // documents). Every successful beginPaint() is followed by endPaint().
-    virtual QPainter* beginPaint() { return nullptr; }
+    virtual QPainter* beginPaint() { return m_painter; }
     virtual void endPaint() {}
     // Called after each drawing operation.
     virtual void changed() {}
@@ -37,6 +37,12 @@ public:
     virtual QImage snapshot();
     // The paint device whose resolution text is measured for.
     virtual QPaintDevice* metricsDevice();
+
+protected:
+    // A device that draws through a painter of its own (a printer inside a
+    // document) sets these, so its public header names no Qt type.
+    QPainter* m_painter = nullptr;
+    QPaintDevice* m_metrics = nullptr;
 };
 
 }  // namespace rt

@@ -4,8 +4,12 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <cmath>
 #include <mutex>
 
 #include "gui/App.h"
@@ -54,7 +58,10 @@ void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
         break;
-    case DialogKind::Color: return;  // not a file dialog
+    case DialogKind::Color:
+    case DialogKind::Print:
+    case DialogKind::Font:
+        return;  // not file dialogs
     case DialogKind::FileOpen:
         dlg.setFileMode(r.multiSelect     ? QFileDialog::ExistingFiles
                         : r.fileMustExist ? QFileDialog::ExistingFile
@@ -91,6 +98,66 @@ public:
 private:
     bool m_pathMustExist;
 };
+
+// The dialog runs modal; the runtime's input filter lets input reach the
+// innermost modal window only.
+bool runModal(QDialog& dlg)
+{
+    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    detail::PushModalWindow(&dlg);
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    detail::RemoveModalWindow(&dlg);
+    return accepted;
+}
+
+DialogAnswer showPrint(const DialogRequest& r)
+{
+    QPrinter printer;
+    if (!r.printer.empty()) printer.setPrinterName(detail::QText(r.printer));
+    QPrintDialog dlg(&printer, ownerWindow(r.owner));
+    if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, r.enableMark);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, r.enablePrintToFile);
+    dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, r.enableCollate);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // Range codes 1, 2, 3: marked part, all pages, page range.
+    dlg.setPrintRange(r.printRange == 1   ? QAbstractPrintDialog::Selection
+                      : r.printRange == 3 ? QAbstractPrintDialog::PageRange
+                                          : QAbstractPrintDialog::AllPages);
+    if (r.fromPage > 0 && r.toPage >= r.fromPage) dlg.setFromTo(r.fromPage, r.toPage);
+    DialogAnswer a;
+    if (!runModal(dlg)) return a;
+    a.accepted = true;
+    a.printer = detail::StdText(printer.printerName());
+    a.printToFile = !printer.outputFileName().isEmpty();
+    if (a.printToFile) a.paths.push_back(detail::StdText(printer.outputFileName()));
+    a.collate = printer.collateCopies();
+    a.numCopies = printer.copyCount();
+    a.printRange = dlg.printRange() == QAbstractPrintDialog::Selection   ? 1
+                   : dlg.printRange() == QAbstractPrintDialog::PageRange ? 3
+                                                                         : 2;
+    a.fromPage = dlg.fromPage();
+    a.toPage = dlg.toPage();
+    return a;
+}
+
+DialogAnswer showFont(const DialogRequest& r)
+{
+    QFont initial(detail::QText(r.familyName.empty() ? std::string("Arial") : r.familyName));
+    if (r.pointSize > 0) initial.setPointSizeF(r.pointSize);
+    QFontDialog dlg(initial, ownerWindow(r.owner));
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    DialogAnswer a;
+    if (!runModal(dlg)) return a;
+    const QFont f = dlg.selectedFont();
+    a.accepted = true;
+    a.font = std::to_string(int(std::lround(f.pointSizeF()))) + "." + detail::StdText(f.family()) +
+             (f.bold() ? " Bold" : "") + (f.italic() ? " Italic" : "");
+    a.underScore = f.underline();
+    a.strikeOut = f.strikeOut();
+    return a;
+}
 
 QColor qtColor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -150,6 +217,8 @@ DialogAnswer showColor(const DialogRequest& r)
 DialogAnswer showReal(const DialogRequest& r)
 {
     if (r.kind == DialogKind::Color) return showColor(r);
+    if (r.kind == DialogKind::Print) return showPrint(r);
+    if (r.kind == DialogKind::Font) return showFont(r);
     FileDialog dlg(ownerWindow(r.owner), r.pathMustExist && r.kind != DialogKind::Folder);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons);

@@ -1,5 +1,5 @@
 // The one door through which the runtime shows the system's own dialogs
-// (open, save, folder browser, colour; font and print dialogs join here).
+// (open, save, folder browser, colour, font and print).
 //
 // A request says what the caller asks for; the answer is what the user chose.
 // By default the real dialog is shown on the GUI thread, modal to its owner
@@ -18,7 +18,7 @@
 
 namespace rt {
 
-enum class DialogKind { FileOpen, FileSave, Folder, Color };
+enum class DialogKind { FileOpen, FileSave, Folder, Color, Print, Font };
 
 // Colours as Windows keeps them: 0x00BBGGRR.
 using ColorRef = std::uint32_t;
@@ -47,17 +47,48 @@ struct DialogRequest {
     ColorRef color = 0;
     CustomColors customColors{};
     int customPart = 0;
+
+    // Print dialog (XbpPrintDialog): the printers to choose from, the one
+    // preselected, and what the dialog offers and starts with.
+    std::vector<std::string> printers;
+    std::string printer;
+    int printMode = 1;
+    int printRange = 0;  // XBPPDLG_PRINT_* of gui/XbpPrintDialog.h
+    bool enableMark = false, enablePrintToFile = false, enableCollate = false, enableNumCopies = false;
+    int fromPage = 0, toPage = 0;
+
+    // Font dialog (XbpFontDialog): the font preselected.
+    std::string familyName;
+    double pointSize = 0;
 };
 
 struct DialogAnswer {
     bool accepted = false;
-    std::vector<std::string> paths;  // native, absolute
+    std::vector<std::string> paths;  // native, absolute; print dialog: the file printed to
+
+    // Print dialog.
+    std::string printer;
+    int printRange = 0;
+    bool printToFile = false, collate = false;
+    int numCopies = 1;
+    int fromPage = 0, toPage = 0;
+
+    // Font dialog: the chosen font as a compound name ("12.Arial Bold").
+    std::string font;
+    bool underScore = false, strikeOut = false;
+
     // Colour dialog: the colour chosen and the custom colours as the user left them.
     ColorRef color = 0;
     CustomColors customColors{};
 
     static DialogAnswer cancel() { return {}; }
-    static DialogAnswer choose(std::vector<std::string> p) { return {true, std::move(p)}; }
+    static DialogAnswer choose(std::vector<std::string> p)
+    {
+        DialogAnswer a;
+        a.accepted = true;
+        a.paths = std::move(p);
+        return a;
+    }
     static DialogAnswer chooseColor(ColorRef c, const CustomColors& custom)
     {
         DialogAnswer a;

@@ -15,12 +15,25 @@ namespace rt {
 
 namespace {
 std::atomic<const XbpClipBoard*> g_openedBy{nullptr};
+std::atomic<long long> g_changes{0};
+
+// Counts every change of the clipboard's content from the first open on.
+void WatchChanges()
+{
+    OnGui([] {
+        static bool watching = false;
+        if (watching || !QGuiApplication::clipboard()) return;
+        watching = true;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] { ++g_changes; });
+    });
+}
 }  // namespace
 
 XbpClipBoard::~XbpClipBoard() { close(); }
 
 bool XbpClipBoard::open()
 {
+    WatchChanges();
     const XbpClipBoard* none = nullptr;
     return g_openedBy.compare_exchange_strong(none, this) || none == this;
 }
@@ -32,6 +45,8 @@ bool XbpClipBoard::close()
 }
 
 bool XbpClipBoard::isOpen() const { return g_openedBy.load() == this; }
+
+long long XbpClipBoard::changeCount() const { return g_changes.load(); }
 
 Value XbpClipBoard::queryFormats() const
 {

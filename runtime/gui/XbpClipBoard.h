@@ -20,6 +20,9 @@ public:
     bool open();
     bool close();
     bool isOpen() const;
+    // Moves on with every change of what the clipboard holds, by this program
+    // or another, once any clipboard object was opened.
+    long long changeCount() const;
 
     // What the clipboard holds: XBPCLPBRD_TEXT, XBPCLPBRD_BITMAP. An empty array when closed.
     Value queryFormats() const;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Value.h"
@@ -147,6 +148,10 @@ public:
     // Members callers set.
     Value cargo;
     Value helpLink;
+    // A number of the caller's own that tells the part apart; setName answers
+    // the one before.
+    int setName(int name) { return std::exchange(m_name, name); }
+    int getName() const { return m_name; }
     bool tabstop = false;
     bool clipSiblings = false;
     bool clipChildren = false;
@@ -234,6 +239,7 @@ private:
     bool m_enabled = true;
     int m_status = XBP_STAT_INIT;
     int m_eventMask = 0;
+    int m_name = 0;
     Value m_colorFG, m_colorBG, m_font;  // set explicitly (presentation parameter or call)
 };
 

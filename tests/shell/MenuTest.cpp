@@ -347,7 +347,10 @@ TEST_F(Menus, ListingGivesTheWindowBackEnabledAndFocused)
     auto button = std::make_shared<XbpStatic>();
     button->create(m_app->drawingArea(), {}, Point{10, 10}, Size{20, 20});
     SetAppFocus(button);
+    kvtest::ScriptedDialogs dialogs;  // the listing's first file dialog is cancelled, which ends it
     choose({"~File", "~Print a File"});
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].title, "Select a File");
     EXPECT_TRUE(m_app->isEnabled());
     EXPECT_EQ(SetAppFocus(), PartRef(m_app));
 }

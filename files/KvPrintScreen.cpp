@@ -1,0 +1,101 @@
+#include "files/KvPrintScreen.h"
+
+#include <chrono>
+#include <thread>
+
+#include "Kv.h"
+#include "dialogs/KvSetPrinter.h"
+#include "files/SetPrinter.h"
+#include "gra/XbpPrinter.h"
+#include "gui/App.h"
+
+using namespace rt;
+
+namespace kv {
+
+namespace {
+
+bool HoldsPicture(const Value& formats)
+{
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (formats.at(i) == Value(XBPCLPBRD_BITMAP)) return true;
+    return false;
+}
+
+PresSpaceRef PrntScrnPS()
+{
+    PartRef focus = SetAppFocus();
+    PresSpaceRef ps = detail::PaperSpace(SetPrinter(true, 1, {}, true));
+    if (focus) SetAppFocus(focus);
+    return ps;
+}
+
+}  // namespace
+
+KvPrintScreen::KvPrintScreen() : oClipboard(std::make_shared<XbpClipBoard>()) { oClipboard->create(); }
+
+void KvPrintScreen::atStart(const Value&)
+{
+    oClipboard->open();
+    if (HoldsPicture(oClipboard->queryFormats())) oClipboard->clear();
+    oClipboard->close();
+}
+
+void KvPrintScreen::execute(const Value&)
+{
+    while (pause(20)) {
+        oClipboard->open();
+        const long long seen = oClipboard->changeCount();
+        if (!HoldsPicture(oClipboard->queryFormats())) {
+            oClipboard->close();
+            continue;
+        }
+        auto picture = oClipboard->getBuffer(XBPCLPBRD_BITMAP).as<XbpBitmap>();
+        // Closed before the print dialog, so that other programs can use it meanwhile.
+        oClipboard->close();
+        if (picture) PrintWindow(picture);
+        if (!pause(nClearWait)) break;
+        oClipboard->open();
+        // What was copied after the picture is the user's: it stays.
+        if (oClipboard->changeCount() == seen) oClipboard->clear();
+        oClipboard->close();
+    }
+}
+
+void KvPrintScreen::atEnd(const Value&) { oClipboard->destroy(); }
+
+bool KvPrintScreen::pause(int hundredths)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(hundredths * 10);
+    while (!stopping()) {
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(10)));
+    }
+    return !stopping();
+}
+
+bool PrintWindow(const std::shared_ptr<XbpBitmap>& oBitMap)
+{
+    bool printed = false;
+    RunOnGui([&] {
+        if (!oBitMap || oBitMap->xSize() <= 0 || oBitMap->ySize() <= 0) return;
+        PresSpaceRef ps = PrntScrnPS();
+        if (!ps) return;
+        auto printer = std::static_pointer_cast<XbpPrinter>(ps->device());
+        const auto p = printer->paperSize();
+        const int width = p[4] - 2 * p[2];
+        const int height = int(double(width) * oBitMap->ySize() / oBitMap->xSize());
+        const int top = p[5] - 200;
+        printer->startDoc("Screen print");
+        // The clipboard's picture, whatever the system; it is what the user captured.
+        oBitMap->draw(ps, GraRect{double(p[2]), double(top - height), double(p[2] + width), double(top)});
+        printer->endDoc();
+        ps->destroy();
+        printed = true;
+    });
+    return printed;
+}
+
+}  // namespace kv

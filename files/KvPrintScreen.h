@@ -1,0 +1,42 @@
+// The screen-print thread: a picture put on the clipboard (a screenshot) is
+// printed on one page, scaled to the printable width less a margin, its top
+// 20 mm below the printable area's top. A while after each print the
+// clipboard is emptied, unless something newer was put on it meanwhile.
+#pragma once
+
+#include <memory>
+
+#include "gra/XbpBitmap.h"
+#include "gui/Thread.h"
+#include "gui/XbpClipBoard.h"
+
+namespace kv {
+
+class KvPrintScreen : public rt::Thread {
+    RT_CLASS(KvPrintScreen, Thread)
+
+public:
+    // Makes the clipboard object in the creating thread.
+    KvPrintScreen();
+
+    std::shared_ptr<rt::XbpClipBoard> oClipboard;
+    // Hundredths of a second between a print and the emptying of the clipboard.
+    int nClearWait = 6000;
+
+protected:
+    // Throws away a picture that is on the clipboard already.
+    void atStart(const rt::Value&) override;
+    // Looks at the clipboard every 20 hundredths of a second until asked to stop.
+    void execute(const rt::Value&) override;
+    void atEnd(const rt::Value&) override;
+
+private:
+    // Waits; false when the thread is asked to stop meanwhile.
+    bool pause(int hundredths);
+};
+
+// Prints the picture on one page of the printer the user chooses; false when
+// none was chosen. Callable from any thread: the work is done on the GUI thread.
+bool PrintWindow(const std::shared_ptr<rt::XbpBitmap>& oBitMap);
+
+}  // namespace kv

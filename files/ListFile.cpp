@@ -1,0 +1,295 @@
+#include "files/ListFile.h"
+
+#include "dialogs/KvSetPrinter.h"
+#include "files/SetPrinter.h"
+#include "gra/Gra.h"
+#include "gra/XbpPrinter.h"
+#include "gui/App.h"
+#include "gui/XbpCrt.h"
+#include "gui/XbpFontDialog.h"
+#include "sys/Dates.h"
+#include "sys/Files.h"
+#include "sys/Strings.h"
+#include "sys/Text.h"
+
+using namespace rt;
+
+namespace kv {
+
+namespace detail {
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool Allowed(char32_t c) { return (c >= 32 && c <= 126) || c == 9 || c == 10 || c == 13; }
+
+// The first character of the first 100 that a text file should not hold.
+std::optional<char32_t> FirstInvalid(std::string_view text)
+{
+    std::size_t i = 0;
+    for (int n = 0; n < 100 && i < text.size(); ++n) {
+        char32_t c = NextChar(text, i);
+        if (!Allowed(c)) return c;
+    }
+    return std::nullopt;
+}
+
+// Safe to rewrite: UTF-8 throughout, no control characters but tab and line ends.
+bool WhollyText(std::string_view bytes)
+{
+    if (!IsUtf8(bytes)) return false;
+    for (unsigned char c : bytes)
+        if ((c < 32 && c != 9 && c != 10 && c != 13) || c == 127) return false;
+    return true;
+}
+
+bool Occurs(std::string_view piece, std::string_view in) { return !piece.empty() && in.find(piece) != in.npos; }
+
+int Blanks(std::string_view s)
+{
+    std::size_t n = 0;
+    while (n < s.size() && (s[n] == ' ' || s[n] == '\t')) ++n;
+    return int(n);
+}
+
+std::string TabsToSpaces(std::string s)
+{
+    for (char& c : s)
+        if (c == '\t') c = ' ';
+    return s;
+}
+
+int KeywordColor(const std::string& check)
+{
+    const std::string first = check.substr(0, 1);
+    if (Occurs(first, "*\\/")) return GRA_CLR_DARKGREEN;
+    if (first == "#") return GRA_CLR_BLUE;
+    if (Occurs(check, "PROCEDURE|FUNCTION|RETURN|STATIC|INLINE|CLASS|ENDCLASS")) return GRA_CLR_RED;
+    if (check.substr(0, 2) == "IF" || Occurs(check, "ENDIF|DO CASE|ENDCASE|DO WHILE|ENDDO")) return GRA_CLR_DARKBLUE;
+    if (Occurs(check, "LOCAL|PRIVATE|PUBLIC")) return GRA_CLR_GREEN;
+    return GRA_CLR_BLACK;
+}
+
+// The listing's drawing on one space: fonts, the row position and the pages.
+class Listing {
+public:
+    Listing(PresSpaceRef ps, std::shared_ptr<XbpPrinter> printer) : m_ps(std::move(ps)), m_printer(std::move(printer))
+    {
+        m_head = std::make_shared<XbpFont>(m_ps);
+        m_head->create("16.Times New Roman Bold");
+        m_body = std::make_shared<XbpFont>(m_ps);
+        m_body->create("8.Courier New");
+        m_face = m_body->familyName;
+        GraSetFont(m_ps, m_body);
+    }
+
+    void bodySize(int points)
+    {
+        m_body->configure(std::to_string(points) + "." + m_face + " Bold");
+        m_bodyPoints = points;
+        GraSetFont(m_ps, m_body);
+    }
+    int bodyPoints() const { return m_bodyPoints; }
+
+    void head(const std::string& name, const DirEntry& modified)
+    {
+        GraSetFont(m_ps, m_head);
+        GraSetColor(m_ps, GRA_CLR_DARKRED);
+        GraSetAttrString(m_ps, {.hAlign = GRA_HALIGN_CENTER});
+        GraStringAt(m_ps, {1000, y}, Upper(name));
+        bodySize(10);
+        GraStringAt(m_ps, {1000, y - 50}, "Last Modified on " + DtoC(modified.date) + " at " + modified.time);
+        GraStringAt(m_ps, {1000, y - 90}, "Printed on " + DtoC(Today()) + " at " + Time());
+        y -= 120;
+        GraSetColor(m_ps, GRA_CLR_BLACK);
+        GraSetAttrString(m_ps, {.hAlign = GRA_HALIGN_LEFT});
+    }
+
+    void foot()
+    {
+        bodySize(10);
+        GraSetColor(m_ps, GRA_CLR_DARKRED);
+        GraStringAt(m_ps, {0, y - 40}, PadC("Page " + std::to_string(page), 100));
+    }
+
+    void newPage()
+    {
+        foot();
+        y = 2500;
+        m_printer->newPage();
+        ++page;
+    }
+
+    void row(const std::string& text) { GraStringAt(m_ps, {100, y}, text); }
+
+    double y = 2500;
+    int page = 1;
+
+private:
+    PresSpaceRef m_ps;
+    std::shared_ptr<XbpPrinter> m_printer;
+    FontRef m_head, m_body;
+    std::string m_face;
+    int m_bodyPoints = 8;
+};
+
+}  // namespace
+
+bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool lUpdate)
+{
+    if (!oPrinterPS) return false;
+    auto printer = std::dynamic_pointer_cast<XbpPrinter>(oPrinterPS->device());
+    if (!printer) return false;
+
+    const std::string bytes = MemoRead(cFilename);
+    if (FError() != 0) return false;  // unreadable: nothing printed, nothing written back
+    if (auto bad = FirstInvalid(bytes)) {
+        RunOnGui([&] {
+            MsgBox("Invalid Character detected in " + cFilename + "\r" + Str(CharCode(*bad), 10));
+        });
+        return false;
+    }
+    const std::string text = FileText(bytes);
+    const auto lines = detail::SplitLines(text);
+
+    int unit = 5;
+    for (std::string_view line : lines) {
+        std::string trimmed = RTrim(line);
+        int d = Blanks(trimmed);
+        if (d > 1 && d < unit) unit = d;
+    }
+
+    auto entries = ListDirectory(cFilename);
+    const DirEntry modified = entries.empty() ? DirEntry{} : entries.front();
+
+    if (!printer->startDoc(cFilename)) return false;
+    Listing out(oPrinterPS, printer);
+    std::string rewrite;
+    bool continued = false;
+    int keptColor = GRA_CLR_BLACK;
+    int number = 0;
+    const std::string_view breakChars = " ,+)}|\\";
+
+    for (std::size_t li = 0; li < lines.size();) {
+        if (out.y == 2500) out.head(cFilename, modified);
+        GraSetColor(oPrinterPS, GRA_CLR_BLACK);
+        out.y -= 40;
+        if (out.y < 100) {
+            out.newPage();
+            continue;  // the same line, under a new head
+        }
+        ++number;
+
+        std::string line = RTrim(lines[li]);
+        int sp = 0;
+        std::size_t lead = 0;
+        for (; lead < line.size() && (line[lead] == ' ' || line[lead] == '\t'); ++lead)
+            sp += line[lead] == '\t' ? unit : 1;
+        const int level = (2 * sp + unit) / (2 * unit);
+        sp = level * 5;
+        if (sp > 90) sp = 30;
+        std::string right = AllTrim(std::string_view(line).substr(lead));
+
+        const int rightLen = Len(right);
+        if (rightLen > 0 && sp + rightLen > 75 && Replicate(Left(right, 1), rightLen) == right)
+            right = Replicate(Left(right, 1), std::max(0, 75 - sp));
+        std::string print = TabsToSpaces(Space(sp) + right);
+
+        // One tab a level, the level before the printed fall-back for deep ones.
+        rewrite += std::string(std::size_t(level), '\t') + right + "\r\n";
+
+        if (out.bodyPoints() != 8) {
+            out.bodySize(8);
+            GraSetColor(oPrinterPS, GRA_CLR_BLACK);
+        }
+        GraStringAt(oPrinterPS, {100, out.y}, Str(number, 5));
+
+        if (!print.empty() && print[0] != ' ' && Len(print) <= 75) out.bodySize(10);
+
+        int color = continued ? keptColor : KeywordColor(Upper(Left(AllTrim(print), 5)));
+        if (!continued && Occurs(Upper(Left(print, 5)), "METHOD")) color = GRA_CLR_RED;
+        GraSetColor(oPrinterPS, color);
+
+        print = AllTrim(print);
+        while (sp + Len(print) > 93) {
+            const int limit = 93 - sp;
+            const std::string within = Left(print, limit);
+            int p = 0;
+            for (char c : breakChars)
+                if ((p = RAt(std::string(1, c), within)) > 0) break;
+            if (p == 0) p = limit;
+            if (out.bodyPoints() != 8) out.bodySize(8);
+            out.row(Space(8 + sp) + AllTrim(Left(print, p)) + " ;");
+            out.y -= 40;
+            print = AllTrim(SubStr(print, p + 1));
+            if (sp + Len(print) <= 90) print = "   " + print;
+        }
+        if (!print.empty()) {
+            if (Occurs(Upper(Left(AllTrim(print), 4)), "ELSE|CASE")) print = "  " + print;
+            out.row(Space(8 + sp) + print);
+        }
+        continued = !print.empty() && print.back() == ';';
+        if (continued) keptColor = GraSetColor(oPrinterPS).fg;
+        ++li;
+    }
+
+    while (out.y >= 100) out.y -= 40;
+    out.foot();
+    printer->endDoc();
+
+    if (lUpdate) {
+        std::string problem;
+        if (!WhollyText(bytes))
+            problem = "Not rewritten, not a text file: ";
+        else if (!MemoWrit(cFilename, rewrite))
+            problem = "Could not rewrite ";
+        if (!problem.empty()) RunOnGui([&] { MsgBox(problem + cFilename); });
+    }
+    return true;
+}
+
+PresSpaceRef PrinterPS()
+{
+    PrinterRef printer = SetPrinter(true, {}, {}, true);
+    PartRef focus = SetAppFocus();
+    PresSpaceRef ps = detail::PaperSpace(printer);
+    if (focus) SetAppFocus(focus);
+    return ps;
+}
+
+FontRef SelectFont(const PresSpaceRef& oPS, const std::string& cTitle, const std::string& cDefaultFont)
+{
+    PartRef appWindow = SetAppWindow();
+    PartRef focus = SetAppFocus();
+    auto crt = std::make_shared<XbpCrt>(25, 80);
+    crt->clipChildren = false;
+    crt->create(AppDesktop(), {}, Point{0, 0});
+    SetAppWindow(crt);
+    auto dlg = std::make_shared<XbpFontDialog>(nullptr, nullptr, nullptr, oPS);
+    dlg->familyName = cDefaultFont;
+    dlg->title = cTitle;
+    dlg->create();
+    FontRef font = dlg->display(2);
+    dlg->destroy();
+    crt->destroy();
+    SetAppWindow(appWindow);
+    if (focus) SetAppFocus(focus);
+    return font;
+}
+
+}  // namespace kv

@@ -1,0 +1,37 @@
+// The font dialog: the user picks a font. Shown through the system dialog
+// door (gui/SystemDialogs.h).
+#pragma once
+
+#include "gra/XbpFont.h"
+#include "gra/XbpPresSpace.h"
+#include "gui/XbpWindow.h"
+
+namespace rt {
+
+class XbpFontDialog : public Object {
+    RT_CLASS(XbpFontDialog, Object)
+
+public:
+    // The chosen font is made for the printer space when there is one,
+    // else for the screen space. Owner defaults to the parent, the parent to
+    // the application window.
+    explicit XbpFontDialog(PartRef parent = nullptr, PartRef owner = nullptr, PresSpaceRef screenPS = nullptr,
+                           PresSpaceRef printerPS = nullptr, Point pos = {});
+
+    XbpFontDialog& create();
+    void destroy();
+
+    std::string title;
+    std::string familyName;       // preselected face
+    double nominalPointSize = 0;  // preselected size; 0 leaves it to the dialog
+
+    // Shows the dialog, modal (the mode is accepted for callers that pass
+    // one). Answers the chosen font, created, or null after Cancel.
+    FontRef display(int mode = 0);
+
+private:
+    PartRef m_owner;
+    PresSpaceRef m_screenPS, m_printerPS;
+};
+
+}  // namespace rt

@@ -1,0 +1,52 @@
+#include "gui/XbpPrintDialog.h"
+
+#include <algorithm>
+
+#include "gui/SystemDialogs.h"
+
+namespace rt {
+
+XbpPrintDialog& XbpPrintDialog::create(PartRef parent, PartRef owner)
+{
+    m_owner = owner ? owner : parent;
+    return *this;
+}
+
+void XbpPrintDialog::destroy() { m_owner.reset(); }
+
+PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
+{
+    auto result = std::make_shared<XbpPrinter>();
+    DialogRequest r;
+    r.kind = DialogKind::Print;
+    r.owner = m_owner;
+    r.title = title;
+    r.printers = result->list();
+    if (r.printers.empty()) return nullptr;
+    r.printer = printer && printer->isCreated() ? printer->devName() : CurrentPrinterSource()->defaultName();
+    r.printMode = mode;
+    r.printRange = printRange;
+    r.enableMark = enableMark;
+    r.enablePrintToFile = enablePrintToFile;
+    r.enableCollate = enableCollate;
+    r.enableNumCopies = enableNumCopies;
+    r.fromPage = pageRange[0];
+    r.toPage = pageRange[1];
+
+    DialogAnswer a = ShowSystemDialog(r);
+    // A printer the dialog names that is not ours to list (the system dialog
+    // over printers that write PDF files) leaves the preselected one.
+    const bool listed = std::find(r.printers.begin(), r.printers.end(), a.printer) != r.printers.end();
+    if (!a.accepted || !result->create(listed ? a.printer : r.printer)) return nullptr;
+    printRange = a.printRange ? a.printRange : printRange;
+    printToFile = a.printToFile;
+    collate = a.collate;
+    numCopies = std::max(1, a.numCopies);
+    pageRangeSelected = {a.fromPage, a.toPage};
+    result->setNumCopies(numCopies);
+    result->setCollate(collate);
+    if (printToFile && !a.paths.empty()) result->setPrintFile(a.paths.front());
+    return result;
+}
+
+}  // namespace rt

@@ -1,9 +1,0 @@
-#include "shell/Pending.h"
-
-namespace kvdemo::pending {
-
-bool KvFontDialog(ChosenFont&) { return false; }
-void KvListProg() {}
-void StartScreenPrint() {}
-
-}  // namespace kvdemo::pending

@@ -1,0 +1,181 @@
+// KvSetPrinter, KvPrinterPS and KvFontDialog: what they ask of the print and
+// font dialogs (answered from a script) and what they hand back.
+#include <QTemporaryDir>
+
+#include "KvMsgBoxTestSupport.h"
+#include "dialogs/KvFontDialog.h"
+#include "dialogs/KvSetPrinter.h"
+#include "gui/XbpPrintDialog.h"
+#include "support/ScriptedAnswers.h"
+
+using namespace rt;
+
+namespace {
+
+class PrintDialogs : public boxtest::BoxTest {
+protected:
+    void SetUp() override
+    {
+        BoxTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        usePrinters({"Office", "Lab"});
+    }
+    void TearDown() override
+    {
+        SetPrinterSource(m_old ? m_old : SystemPrinters());
+        BoxTest::TearDown();
+    }
+    void usePrinters(std::vector<std::string> names)
+    {
+        auto old = SetPrinterSource(PdfPrinters(std::move(names), m_dir.path().toStdString()));
+        if (!m_old) m_old = old;
+    }
+    // Answers the message box that comes up with Enter, noting its text.
+    void answerMessage(std::string& seen)
+    {
+        Inside([&seen] {
+            boxtest::BoxView v = boxtest::Look();
+            if (v.text) seen = v.text->caption.text();
+            if (v.focus) boxtest::Key(v, KEY_ENTER);
+        });
+    }
+    static DialogAnswer confirm(std::string printer = "", int from = 0, int to = 0)
+    {
+        DialogAnswer a;
+        a.accepted = true;
+        a.printer = std::move(printer);
+        a.printRange = XBPPDLG_PRINT_PAGERANGE;
+        a.collate = true;
+        a.numCopies = 2;
+        a.fromPage = from;
+        a.toPage = to;
+        return a;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<PrinterSource> m_old;
+};
+
+TEST_F(PrintDialogs, NoPrinterGivesTheMessageAndNothing)
+{
+    usePrinters({});
+    kvtest::ScriptedDialogs dialogs;
+    std::string message;
+    answerMessage(message);
+    EXPECT_EQ(kv::KvSetPrinter(true), nullptr);
+    EXPECT_EQ(message, "There are no Printers available on this System");
+    EXPECT_TRUE(dialogs.requests().empty());
+    message.clear();
+    answerMessage(message);
+    EXPECT_EQ(kv::KvPrinterPS(), nullptr);
+    EXPECT_EQ(message, "There are no Printers available on this System");
+    EXPECT_TRUE(dialogs.requests().empty());
+}
+
+TEST_F(PrintDialogs, WithoutDisplayTheDefaultPrinterComesBackWithoutCargo)
+{
+    kvtest::ScriptedDialogs dialogs;
+    PrinterRef p = kv::KvSetPrinter();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isCreated());
+    EXPECT_EQ(p->devName(), "Office");
+    EXPECT_TRUE(p->cargo.isNil());
+    EXPECT_TRUE(dialogs.requests().empty());
+}
+
+TEST_F(PrintDialogs, TheDialogIsSetUpFromTheArguments)
+{
+    struct Case {
+        Value lDisplay, nMode, nPrintRange, lPrintToFile, lMark, lCollate, nCopies, aRange;
+        int mode, range;
+        bool toFile, mark, collate;
+        int from, to;
+    } cases[] = {
+        {true, {}, {}, {}, {}, {}, {}, {}, 1, 2, false, false, false, 0, 0},
+        {true, 3, {}, {}, {}, {}, {}, {}, 1, 2, false, false, false, 0, 0},
+        {true, 0, {}, {}, {}, {}, {}, {}, 1, 2, false, false, false, 0, 0},
+        {true, 2, 3, true, true, true, 9, Value::list({2, 5}), 2, 3, true, true, true, 2, 5},
+        {true, 2, 1, false, {}, true, 0, Value::list({1, 1}), 2, 1, false, false, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        kvtest::ScriptedDialogs dialogs({DialogAnswer::cancel()});
+        EXPECT_EQ(kv::KvSetPrinter(c.lDisplay, c.nMode, c.nPrintRange, c.lPrintToFile, c.lMark, c.lCollate,
+                                   c.nCopies, c.aRange),
+                  nullptr)
+            << "cancelled";
+        ASSERT_EQ(dialogs.requests().size(), 1u);
+        const DialogRequest r = dialogs.requests()[0];
+        EXPECT_EQ(r.kind, DialogKind::Print);
+        EXPECT_EQ(r.printers, (std::vector<std::string>{"Office", "Lab"}));
+        EXPECT_EQ(r.printer, "Office");
+        EXPECT_EQ(r.printMode, c.mode);
+        EXPECT_EQ(r.printRange, c.range);
+        EXPECT_EQ(r.enablePrintToFile, c.toFile);
+        EXPECT_EQ(r.enableMark, c.mark);
+        EXPECT_EQ(r.enableCollate, c.collate);
+        EXPECT_TRUE(r.enableNumCopies) << "whatever nCopies says";
+        EXPECT_EQ(r.fromPage, c.from);
+        EXPECT_EQ(r.toPage, c.to);
+    }
+}
+
+TEST_F(PrintDialogs, TheChoicesGoIntoCargo)
+{
+    kvtest::ScriptedDialogs dialogs({confirm("Lab", 2, 5)});
+    PrinterRef p = kv::KvSetPrinter(true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->devName(), "Lab");
+    EXPECT_EQ(p->numCopies(), 2);
+    EXPECT_TRUE(p->collate());
+    ASSERT_EQ(p->cargo.size(), 5u);
+    EXPECT_EQ(p->cargo.at(0), Value(XBPPDLG_PRINT_PAGERANGE));
+    EXPECT_EQ(p->cargo.at(1), Value(false));
+    EXPECT_EQ(p->cargo.at(2), Value(true));
+    EXPECT_EQ(p->cargo.at(3), Value(2));
+    EXPECT_EQ(p->cargo.at(4).size(), 2u);
+    EXPECT_EQ(p->cargo.at(4).at(0), Value(2));
+    EXPECT_EQ(p->cargo.at(4).at(1), Value(5));
+}
+
+TEST_F(PrintDialogs, PrinterSpaceCoversThePaperInTenthsOfAMillimetre)
+{
+    kvtest::ScriptedDialogs dialogs({confirm(), DialogAnswer::cancel()});
+    PresSpaceRef ps = kv::KvPrinterPS();
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->pageUnit(), GRA_PU_LOMETRIC);
+    EXPECT_EQ(ps->pageSize(), (GraSize{2100, 2970}));
+    auto printer = std::dynamic_pointer_cast<XbpPrinter>(ps->device());
+    ASSERT_TRUE(printer);
+    EXPECT_EQ(printer->devName(), "Office");
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_TRUE(dialogs.requests()[0].enablePrintToFile);
+    EXPECT_FALSE(dialogs.requests()[0].enableMark);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+
+    EXPECT_EQ(kv::KvPrinterPS(), nullptr) << "cancelled";
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+}
+
+TEST_F(PrintDialogs, FontDialogDefaultsAndAnswers)
+{
+    DialogAnswer font;
+    font.accepted = true;
+    font.font = "12.Arial Bold";
+    font.underScore = true;
+    kvtest::ScriptedDialogs dialogs({DialogAnswer::cancel(), font});
+    EXPECT_EQ(kv::KvFontDialog(), nullptr);
+    FontRef f = kv::KvFontDialog(nullptr, nullptr, nullptr, nullptr, {}, "Courier New");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->compoundName, "12.Arial Bold");
+    EXPECT_EQ(f->nominalPointSize, 12);
+    EXPECT_TRUE(f->underScore);
+    EXPECT_FALSE(f->strikeOut);
+    auto r = dialogs.requests();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].kind, DialogKind::Font);
+    EXPECT_EQ(r[0].familyName, "Times New Roman");
+    EXPECT_EQ(r[0].owner, PartRef(m_app));
+    EXPECT_EQ(r[1].familyName, "Courier New");
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The screen-print thread: a picture put on the clipboard is printed to PDF,
+// where the page says; the clipboard is emptied afterwards unless something
+// newer is on it; text is never touched.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "ListingTestSupport.h"
+#include "files/KvPrintScreen.h"
+#include "gra/PresSpaceImpl.h"
+#include "gui/XbpClipBoard.h"
+#include "support/ScriptedAnswers.h"
+
+using namespace rt;
+using kvtest::ScriptedDialogs;
+
+namespace {
+
+DialogAnswer Printer()
+{
+    DialogAnswer a;
+    a.accepted = true;
+    return a;
+}
+
+class PrintScreen : public listtest::Listing {
+protected:
+    void TearDown() override
+    {
+        if (m_thread) {
+            m_thread->stop();
+            EXPECT_TRUE(kvtest::RunUntil([&] { return !m_thread->active(); }, 5000));
+        }
+        Listing::TearDown();
+    }
+    // Starts the thread with a picture on the clipboard, and waits until the
+    // thread has thrown it away: then it looks at the clipboard.
+    void start(int clearWait)
+    {
+        put(picture(40, 40, qRgb(0, 0, 255)));
+        m_thread = std::make_shared<kv::KvPrintScreen>();
+        m_thread->nClearWait = clearWait;
+        m_thread->start();
+        ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }));
+    }
+    // Puts a picture or a text on the clipboard as another program would.
+    void put(const Value& data)
+    {
+        ASSERT_TRUE(kvtest::RunUntil([&] { return m_board->open(); }));
+        m_board->setBuffer(data);
+        m_board->close();
+    }
+    static Value picture(int w, int h, QRgb color)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(color);
+        auto bmp = std::make_shared<XbpBitmap>();
+        bmp->create();
+        SetBitmapImage(*bmp, img);
+        return Value(bmp);
+    }
+    Value formats()
+    {
+        Value f;
+        EXPECT_TRUE(kvtest::RunUntil([&] { return m_board->open(); }));
+        f = m_board->queryFormats();
+        Value text = m_board->getBuffer(XBPCLPBRD_TEXT);
+        m_board->close();
+        return f.size() == 1 && text.isText() ? Value(text) : f;
+    }
+    bool empty()
+    {
+        Value f = formats();
+        return f.isArray() && f.size() == 0;
+    }
+
+    std::shared_ptr<kv::KvPrintScreen> m_thread;
+    std::shared_ptr<XbpClipBoard> m_board = std::make_shared<XbpClipBoard>();
+};
+
+// The box of the red pixels of page 1, in 0.1 mm from the bottom-left corner.
+struct Box {
+    double left = 1e9, bottom = 1e9, right = -1, top = -1;
+};
+Box RedBox(const std::string& pdf)
+{
+    QTemporaryDir dir;
+    const int dpi = 50;
+    QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", "-png",
+                                   QString::fromStdString(pdf), dir.path() + "/p"});
+    QImage img(dir.path() + "/p.png");
+    Box b;
+    const double k = 254.0 / dpi;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QRgb c = img.pixel(x, y);
+            if (qRed(c) < 200 || qGreen(c) > 60 || qBlue(c) > 60) continue;
+            b.left = std::min(b.left, x * k);
+            b.right = std::max(b.right, (x + 1) * k);
+            b.top = std::max(b.top, (img.height() - y) * k);
+            b.bottom = std::min(b.bottom, (img.height() - y - 1) * k);
+        }
+    return b;
+}
+
+TEST_F(PrintScreen, APictureIsPrintedAndTheClipboardEmptiedAfterwards)
+{
+    ScriptedDialogs dialogs({Printer()});
+    start(30);
+    kvtest::DispatchFor(100);
+    EXPECT_FALSE(std::filesystem::exists(job(1))) << "a picture there at the start is thrown away unprinted";
+    EXPECT_TRUE(dialogs.requests().empty());
+    put("some text");
+    kvtest::DispatchFor(100);
+    EXPECT_EQ(formats(), Value("some text")) << "text is not touched";
+
+    put(picture(200, 100, qRgb(255, 0, 0)));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 5000)) << "emptied after the wait";
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].kind, DialogKind::Print);
+    EXPECT_TRUE(dialogs.requests()[0].enablePrintToFile);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_button));
+
+    // The whole printable width (all of A4's 2100 here), half as high, its top 20 mm below the paper's.
+    Box b = RedBox(job(1));
+    EXPECT_NEAR(b.left, 0, 6);
+    EXPECT_NEAR(b.right, 2100, 6);
+    EXPECT_NEAR(b.top, 2770, 6);
+    EXPECT_NEAR(b.bottom, 1720, 6);
+    EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
+TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)
+{
+    ScriptedDialogs dialogs({Printer(), DialogAnswer::cancel()});
+    start(100);
+    put(picture(100, 100, qRgb(255, 0, 0)));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000));
+    put("newer");
+    kvtest::DispatchFor(1500);
+    EXPECT_EQ(formats(), Value("newer"));
+
+    // Cancelled: nothing printed, the picture still emptied after the wait.
+    put(picture(100, 100, qRgb(255, 0, 0)));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return dialogs.requests().size() == 2; }, 5000));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 5000));
+    EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
+}  // namespace

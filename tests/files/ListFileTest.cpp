@@ -1,0 +1,251 @@
+// The listing printer: where every piece of a listing lands on the page (read
+// back from the PDF it prints), how lines are split, the text check and the
+// rewrite of the file.
+#include "ListingTestSupport.h"
+#include "files/ListFile.h"
+#include "gra/Colors.h"
+#include "sys/Dates.h"
+#include "sys/Files.h"
+#include "sys/Strings.h"
+
+using namespace rt;
+using kvtest::PdfDoc;
+using kvtest::PdfWord;
+
+namespace {
+
+// Courier widths in 0.1 mm: 0.6 em.
+constexpr double kCell10 = 6 * 254.0 / 72, kCell8 = 4.8 * 254.0 / 72;
+// Baseline of the n-th row of a page, from 1.
+double Row(int n) { return 2340 - 40 * (n - 1); }
+
+::testing::AssertionResult At(const PdfDoc& doc, const std::string& text, int page, double x, double baseline)
+{
+    for (const PdfWord& w : doc.find(text, page))
+        if (std::abs(w.x - x) < 4 && w.bottom < baseline && w.bottom > baseline - 25) return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure() << "\"" << text << "\" not at {" << x << ", " << baseline << "} on page "
+                                           << page << "; found at:";
+    for (const PdfWord& w : doc.find(text)) r << " page " << w.page << " {" << w.x << ", " << w.bottom << "}";
+    return r;
+}
+
+long Rgb24(int color)
+{
+    Rgb c = ColorRgb(color);
+    return (long(c.r) << 16) | (long(c.g) << 8) | c.b;
+}
+
+class ListFileTest : public listtest::Listing {
+protected:
+    // Prints the file on a new space; answers the PDF read back.
+    PdfDoc print(const std::string& name, bool update = false, int jobNo = 1)
+    {
+        PresSpaceRef ps = space();
+        EXPECT_TRUE(kv::ListFile(name, ps, update));
+        ps->destroy();
+        return kvtest::ReadPdf(job(jobNo));
+    }
+    PresSpaceRef space()
+    {
+        auto printer = std::make_shared<XbpPrinter>();
+        EXPECT_TRUE(printer->create());
+        auto ps = std::make_shared<XbpPresSpace>();
+        ps->create(printer, {2100, 2970}, GRA_PU_LOMETRIC);
+        return ps;
+    }
+};
+
+TEST_F(ListFileTest, SourceListingLayoutAndColours)
+{
+    const std::string name = write("listing.prg",
+                                   "FUNCTION Main()\n"
+                                   "   LOCAL a := 1\n"
+                                   "   IF a == 1\n"
+                                   "      QOut( a )\n"
+                                   "   ELSE\n"
+                                   "   ENDIF\n"
+                                   "   // note\n"
+                                   "\n"
+                                   "RETURN nil\n");
+    PdfDoc doc = print(name);
+    ASSERT_TRUE(doc.ok) << "pdftotext missing?";
+    ASSERT_EQ(doc.pages, 1);
+
+    // Head: the name in capitals, the dates, centred about x 1000.
+    auto title = doc.find(Upper(name));
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_NEAR((title[0].x + title[0].right) / 2, 1000, 10);
+    EXPECT_TRUE(title[0].bottom < 2500 && title[0].bottom > 2470);
+    auto last = doc.find("Last");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_TRUE(last[0].bottom < 2450 && last[0].bottom > 2425);
+    auto printed = doc.find("Printed");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0].bottom < 2410 && printed[0].bottom > 2385);
+    EXPECT_NE(doc.text().find("Printed on " + DtoC(Today()) + " at "), std::string::npos);
+
+    struct Case {
+        const char* word;
+        int row;
+        double x;
+        int color;
+    } cases[] = {
+        // Unindented and short: 10 points, 8 cells after the number column.
+        {"FUNCTION", 1, 100 + 8 * kCell10, GRA_CLR_RED},
+        // Indented by 3 blanks a level: 5 columns a level, 8 points.
+        {"LOCAL", 2, 100 + 13 * kCell8, GRA_CLR_GREEN},
+        {"IF", 3, 100 + 13 * kCell8, GRA_CLR_DARKBLUE},
+        {"QOut(", 4, 100 + 18 * kCell8, GRA_CLR_BLACK},
+        // ELSE two columns right of its level.
+        {"ELSE", 5, 100 + 15 * kCell8, GRA_CLR_BLACK},
+        {"ENDIF", 6, 100 + 13 * kCell8, GRA_CLR_DARKBLUE},
+        {"//", 7, 100 + 13 * kCell8, GRA_CLR_DARKGREEN},
+        {"RETURN", 9, 100 + 8 * kCell10, GRA_CLR_RED},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(At(doc, c.word, 1, c.x, Row(c.row)));
+        auto w = doc.find(c.word);
+        ASSERT_FALSE(w.empty()) << c.word;
+        EXPECT_EQ(kvtest::InkColor(job(), w[0]), Rgb24(c.color)) << c.word;
+    }
+    // Numbers right-aligned in five 8-point cells, black; the blank line has one too.
+    for (int n = 1; n <= 9; ++n) EXPECT_TRUE(At(doc, std::to_string(n), 1, 100 + 4 * kCell8, Row(n)));
+    EXPECT_EQ(kvtest::InkColor(job(), doc.find("8")[0]), Rgb24(GRA_CLR_BLACK));
+    // The foot, dark red, centred in 100 cells at y 20.
+    EXPECT_TRUE(At(doc, "Page", 1, 47 * kCell10, 20));
+    EXPECT_EQ(kvtest::InkColor(job(), doc.find("Page")[0]), Rgb24(GRA_CLR_DARKRED));
+    EXPECT_EQ(kvtest::InkColor(job(), title[0]), Rgb24(GRA_CLR_DARKRED));
+}
+
+TEST_F(ListFileTest, WrappingSeparatorsContinuationsAndPages)
+{
+    std::string text;
+    text += std::string(87, 'a') + " " + std::string(32, 'b') + "\r\n";  // line 1: wraps at its blank
+    text += std::string(100, '*') + "\r\n";                              // line 2: separator cut at 75
+    text += "x := 1 +;\r\n";                                             // line 3: continues
+    text += "LOCAL y\r\n";                                               // line 4: keeps line 3's colour
+    text += "   METHOD m\r\n";                                           // line 5: indented METHOD, black
+    text += "METHOD n\r\n";                                              // line 6: red
+    for (int n = 7; n <= 60; ++n) text += "L" + std::to_string(n) + "\r\n";
+    PdfDoc doc = print(write("wrap.prg", text));
+    ASSERT_TRUE(doc.ok);
+    ASSERT_EQ(doc.pages, 2);
+
+    EXPECT_TRUE(At(doc, std::string(87, 'a'), 1, 100 + 8 * kCell8, Row(1)));
+    EXPECT_TRUE(At(doc, ";", 1, 100 + 96 * kCell8, Row(1)));
+    EXPECT_TRUE(At(doc, std::string(32, 'b'), 1, 100 + 11 * kCell8, Row(2)));
+    // The wrapped line took two rows; the next line is numbered 2 on row 3.
+    EXPECT_TRUE(At(doc, "2", 1, 100 + 4 * kCell8, Row(3)));
+    EXPECT_TRUE(At(doc, std::string(75, '*'), 1, 100 + 8 * kCell10, Row(3)));
+    EXPECT_TRUE(At(doc, "LOCAL", 1, 100 + 8 * kCell10, Row(5)));
+    EXPECT_EQ(kvtest::InkColor(job(), doc.find("LOCAL")[0]), Rgb24(GRA_CLR_BLACK)) << "the colour of x := 1 +;";
+    EXPECT_EQ(kvtest::InkColor(job(), doc.find("m")[0]), Rgb24(GRA_CLR_BLACK));
+    EXPECT_EQ(kvtest::InkColor(job(), doc.find("n")[0]), Rgb24(GRA_CLR_RED));
+
+    // 57 rows a page: line 56 on the last row of page 1 (one row went to the
+    // wrap), line 57 at the top of page 2 under a new head.
+    EXPECT_TRUE(At(doc, "L56", 1, 100 + 8 * kCell10, Row(57)));
+    EXPECT_TRUE(At(doc, "57", 2, 100 + 3 * kCell8, Row(1)));
+    EXPECT_TRUE(At(doc, "L57", 2, 100 + 8 * kCell10, Row(1)));
+    EXPECT_EQ(doc.find(Upper(rt::ToVirtual(m_tmp / "wrap.prg")), 2).size(), 1u);
+    EXPECT_TRUE(At(doc, "1", 1, 47 * kCell10 + 5 * kCell10, 20)) << "Page 1";
+    EXPECT_TRUE(At(doc, "Page", 2, 47 * kCell10, 20));
+    EXPECT_TRUE(At(doc, "2", 2, 52 * kCell10, 20));
+}
+
+TEST_F(ListFileTest, LinesAreSplitWithoutLoss)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"x", {"x"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"one\r\ntwo\nthree\rfour}", {"one", "two", "three", "four}"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\r\nb\n\r", {"a", "", "b", ""}},
+        {"*/", {"*/"}},
+    };
+    for (const Case& c : cases) {
+        auto got = kv::detail::SplitLines(c.text);
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.text;
+    }
+    // Printed: every line numbered and whole, the last one without an ending too.
+    PdfDoc doc = print(write("mixed.prg", "one\r\ntwo\nthree\rfour}"));
+    ASSERT_TRUE(doc.ok);
+    const char* words[] = {"one", "two", "three", "four}"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(At(doc, words[i], 1, 100 + 8 * kCell10, Row(i + 1)));
+        EXPECT_TRUE(At(doc, std::to_string(i + 1), 1, 100 + 4 * kCell8, Row(i + 1)));
+    }
+    // An empty file: the foot alone.
+    PdfDoc empty = print(write("empty.prg", ""), false, 2);
+    EXPECT_EQ(empty.text(), "Page 1");
+    EXPECT_TRUE(At(empty, "Page", 1, 47 * kCell10, 20));
+}
+
+TEST_F(ListFileTest, TheTextCheckRefusesAFileBeforePrinting)
+{
+    std::string bad = std::string(49, 'a') + '\x1a' + "b\n";
+    const std::string name = write("bad.prg", bad);
+    std::string message;
+    answerMessage(message);
+    PresSpaceRef ps = space();
+    EXPECT_FALSE(kv::ListFile(name, ps, true));
+    EXPECT_EQ(message, "Invalid Character detected in " + name + "\r        26");
+    EXPECT_FALSE(std::filesystem::exists(job()));
+    EXPECT_EQ(systest::readFile(m_tmp / "bad.prg"), bad);
+
+    // Past the first 100 characters it is not looked for.
+    const std::string late = write("late.prg", std::string(100, 'a') + '\x1a' + "b\n");
+    EXPECT_TRUE(kv::ListFile(late, ps));
+    EXPECT_FALSE(kv::ListFile(late, nullptr));
+    EXPECT_FALSE(kv::ListFile(rt::ToVirtual(m_tmp / "missing.prg"), ps)) << "cannot be read";
+}
+
+TEST_F(ListFileTest, UpdateRewritesWithTabsAndKeepsEveryCharacter)
+{
+    const std::string name = write("rewrite.prg",
+                                   "FUNCTION f()\r\n"
+                                   "   LOCAL x   \n"
+                                   "   IF x\t== \"a\tb\"\r"
+                                   "      y := 1\r"
+                                   "   ELSE\n"
+                                   "   ENDIF\n"
+                                   "RETURN x}");
+    PdfDoc doc = print(name, true);
+    ASSERT_TRUE(doc.ok);
+    EXPECT_EQ(systest::readFile(m_tmp / "rewrite.prg"),
+              "FUNCTION f()\r\n"
+              "\tLOCAL x\r\n"
+              "\tIF x\t== \"a\tb\"\r\n"
+              "\t\ty := 1\r\n"
+              "\tELSE\r\n"
+              "\tENDIF\r\n"
+              "RETURN x}\r\n");
+    // Read back, the rewritten file prints the same lines at the same places.
+    PdfDoc again = print(name, false, 2);
+    for (const char* w : {"LOCAL", "IF", "y", "ELSE", "ENDIF", "x}"}) {
+        auto a = doc.find(w), b = again.find(w);
+        ASSERT_EQ(a.size(), 1u) << w;
+        ASSERT_EQ(b.size(), 1u) << w;
+        EXPECT_NEAR(a[0].x, b[0].x, 1) << w;
+        EXPECT_NEAR(a[0].bottom, b[0].bottom, 1) << w;
+    }
+}
+
+TEST_F(ListFileTest, AFileThatIsNotWhollyTextIsNotRewritten)
+{
+    const std::string bytes = "   indented text\n" + std::string(120, 'x') + "\x01\x02 binary\n";
+    const std::string name = write("data.prg", bytes);
+    std::string message;
+    answerMessage(message);
+    print(name, true);
+    EXPECT_EQ(message, "Not rewritten, not a text file: " + name);
+    EXPECT_EQ(systest::readFile(m_tmp / "data.prg"), bytes);
+}
+
+}  // namespace
