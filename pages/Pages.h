@@ -11,6 +11,7 @@ namespace kvdemo {
 
 // Application-modal: nothing else takes input while it is open.
 bool KvDemoGR();
+bool DemoDir();
 bool TextPB();
 bool MultiTextPB();
 bool BitmapPB();

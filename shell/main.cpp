@@ -9,6 +9,7 @@ namespace {
 void InstallPages()
 {
     using kvdemo::SetPageHook;
+    SetPageHook("DemoDir", [](int) { return kvdemo::DemoDir(); });
     SetPageHook("BitmapPB", [](int) { return kvdemo::BitmapPB(); });
     SetPageHook("DemoST", [](int type) { return kvdemo::DemoST(type); });
     SetPageHook("KvDemoGR", [](int) { return kvdemo::KvDemoGR(); });

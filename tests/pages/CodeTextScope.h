@@ -12,6 +12,7 @@
 #include "controls/KvShadowText.h"
 #include "controls/KvStatic.h"
 #include "dialogs/KvGraph.h"
+#include "files/KvDirSelector.h"
 #include "gui/XbpDialog.h"
 #include "pages/Pages.h"
 #include "sys/Strings.h"
@@ -27,6 +28,7 @@ struct PagePos {
     operator Point() const { return {}; }
 };
 struct PageSize {
+    int w = 0, h = 0;
     operator Value() const { return ToValue(Size{}); }
     operator Size() const { return {}; }
 };

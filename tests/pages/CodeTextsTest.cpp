@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "buttons/KvPushButton.h"
 #include "controls/KvStatic.h"
 #include "pages/CodeTextScope.h"
 #include "pages/PageTest.h"
@@ -24,18 +25,23 @@ std::string AsWritten(std::string s)
 
 constexpr std::string_view kLead = "--- or --- ";
 
-// The parts on a drawing area and inside them, depth first.
+// The parts on a drawing area and inside them, depth first. A button's
+// caption may quote a call, but it is no code text: buttons are left out.
 std::vector<PartRef> AllParts(const PartRef& da)
 {
     std::vector<PartRef> out;
     for (const auto& child : da->childList()) {
+        if (std::dynamic_pointer_cast<kv::KvPushButton>(child)) continue;
         out.push_back(child);
         for (const auto& inner : AllParts(child)) out.push_back(inner);
     }
     return out;
 }
 
-bool LooksLikeCode(const std::string& s) { return s.find("oXbp") != std::string::npos; }
+bool LooksLikeCode(const std::string& s)
+{
+    return s.find("oXbp") != std::string::npos || s.find("oDirSel") != std::string::npos;
+}
 
 }  // namespace
 
@@ -47,7 +53,7 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
 
     std::vector<std::pair<std::string, std::function<bool()>>> pages = {
         {"TextPB", kvdemo::TextPB}, {"MultiTextPB", kvdemo::MultiTextPB}, {"BitmapPB", kvdemo::BitmapPB},
-        {"TextST", kvdemo::TextST}, {"SysIconST", [] { return kvdemo::SysIconST(1); }}};
+        {"TextST", kvdemo::TextST}, {"DemoDir", kvdemo::DemoDir}, {"SysIconST", [] { return kvdemo::SysIconST(1); }}};
     for (int type : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
         pages.emplace_back("DemoST " + std::to_string(type), [type] { return kvdemo::DemoST(type); });
     int shown = 0;

@@ -17,9 +17,11 @@ struct Variant {
     bool shortPage;
     bool ownedByWindowArea;
     std::string title;
+    int dx = 19;  // right of the application window
 };
 
 const std::vector<Variant> kVariants = {
+    {"DemoDir", kvdemo::DemoDir, false, false, "", 20},
     {"TextPB", kvdemo::TextPB, true, true, ""},
     {"MultiTextPB", kvdemo::MultiTextPB, true, true, ""},
     {"BitmapPB", kvdemo::BitmapPB, false, true, ""},
@@ -43,7 +45,7 @@ TEST_F(Frame, PagesOpenOverTheApplicationWindowInTheirVariant)
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
         EXPECT_TRUE(Open(v.open, [&](const std::shared_ptr<XbpDialog>& page) {
-            EXPECT_EQ(page->currentPos(), (Point{at.x + 19, at.y + 20}));
+            EXPECT_EQ(page->currentPos(), (Point{at.x + v.dx, at.y + 20}));
             EXPECT_EQ(page->currentSize(), (Size{app.w - 30, app.h - (v.shortPage ? 205 : 30)}));
             EXPECT_EQ(page->border, 12);
             EXPECT_FALSE(page->taskList);

@@ -2,6 +2,9 @@
 #include <optional>
 
 #include "buttons/KvPushButton.h"
+#include "files/KvDirSelector.h"
+#include "gui/XbpSLE.h"
+#include "sys/Strings.h"
 #include "controls/KvStatic.h"
 #include <algorithm>
 #include <cstdint>
@@ -138,6 +141,38 @@ TEST_F(PushButtonPages, BitmapPageHoldsItsSamplesAndFocusesTheFirstButton)
                          "Korvane Pushbuttons can be 3D, Raised, Flat or Flyover", ""}});
         auto children = da->childList();
         EXPECT_FALSE(children[2]->isVisible()) << "the Boom static waits hidden";
+    }));
+}
+
+TEST_F(PushButtonPages, DirectoryPageCopiesTheMarkedFolderIntoItsField)
+{
+    EXPECT_TRUE(Open(kvdemo::DemoDir, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        const int h = da->currentSize().h;
+        ExpectRows(da, {{"KvDirSelector", {5, 5}, {250, h - 10}, "", ""},
+                        {"KvStatic", {290, 175}, {500, 100}, "auto oDirSel = New<KvDirSelector>();", ""},
+                        {"KvStatic", {290, 50}, {500, 125}, "This Directory Selector Class Can be added to any Window with only ", ""},
+                        {"KvPushButton", {270, h - 55}, {130, 34}, "oXbp->getData() = ", "DEMODIR4", GRA_CLR_RED},
+                        {"XbpSLE", {410, h - 50}, {300, 24}, "", ""}});
+        auto children = da->childList();
+        auto selector = std::static_pointer_cast<kv::KvDirSelector>(children[0]);
+        auto field = std::static_pointer_cast<XbpSLE>(children[4]);
+        EXPECT_FALSE(field->editable);
+        EXPECT_EQ(field->getData(), Value(""));
+        const std::string start = selector->getData();
+        ASSERT_FALSE(start.empty()) << "the selector marks its start folder";
+
+        // Before anything is chosen the button copies the start folder; a folder marked later replaces it.
+        kvtest::Click(children[3], {65, 17});
+        kvtest::DispatchFor(300);
+        EXPECT_EQ(field->getData(), Value(start));
+        const std::string parent = start.substr(0, start.rfind('\\'));
+        selector->setMarked(nullptr, parent);
+        const std::string other = selector->getData();
+        ASSERT_EQ(Upper(other), Upper(parent));
+        kvtest::Click(children[3], {65, 17});
+        kvtest::DispatchFor(300);
+        EXPECT_EQ(field->getData(), Value(other));
     }));
 }
 
