@@ -88,53 +88,69 @@ PartRef SetAppFocus(const PartRef& part)
     return old;
 }
 
-void MsgBox(const std::string& text, const std::string& title)
+namespace detail {
+
+TextBox MakeTextBox(const std::string& text, const std::string& title, int minWidth)
 {
-    QString qtext = detail::QText(text);
     QFontMetrics fm(QApplication::font());
-    QRect textRect = fm.boundingRect(QRect(0, 0, 400, 2000), Qt::TextWordWrap, qtext);
-    int w = std::max(textRect.width() + 40, 200);
-    int h = textRect.height() + 80;
+    QRect textRect = fm.boundingRect(QRect(0, 0, 400, 2000), Qt::TextWordWrap, detail::QText(text));
+    TextBox box;
+    box.w = std::max(textRect.width() + 40, minWidth);
+    box.h = textRect.height() + 80;
     Size desk = AppDesktop()->currentSize();
 
     auto dlg = std::make_shared<XbpDialog>();
-    dlg->title = title.empty() ? detail::StdText(QCoreApplication::applicationName()) : title;
+    dlg->title = title;
     dlg->maxButton = dlg->minButton = false;
     dlg->border = XbpDialog::BorderDialog;
     dlg->close = [](const Value&, const Value&, XbpWindow* self) {
         static_cast<XbpDialog*>(self)->setModalState(XBP_DISP_MODELESS);
         self->destroy();
     };
-    Size outer = XbpDialog::outerSizeFor({w, h}, *dlg);
+    Size outer = XbpDialog::outerSizeFor({box.w, box.h}, *dlg);
     dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
                 false);
-    auto da = dlg->drawingArea();
     auto label = std::make_shared<XbpStatic>();
     label->caption = text;
     label->options = XBPSTATIC_TEXT_WORDBREAK;
-    label->create(da, {}, Point{20, 44}, Size{w - 40, h - 54});
+    label->create(dlg->drawingArea(), {}, Point{20, 44}, Size{box.w - 40, box.h - 54});
+    box.dialog = std::move(dlg);
+    return box;
+}
+
+void RunTextBox(XbpDialog& dialog, const PartRef& focus)
+{
+    PartRef before = SetAppFocus();
+    dialog.setModalState(XBP_DISP_APPMODAL);
+    dialog.show();
+    SetAppFocus(focus);
+    Value mp1, mp2;
+    PartRef target;
+    while (dialog.status() == XBP_STAT_CREATE) {
+        int n = AppEvent(mp1, mp2, target);
+        if (target) target->handleEvent(n, mp1, mp2);
+    }
+    if (before) SetAppFocus(before);
+}
+
+}  // namespace detail
+
+void MsgBox(const std::string& text, const std::string& title)
+{
+    auto box = detail::MakeTextBox(text, title.empty() ? detail::StdText(QCoreApplication::applicationName()) : title,
+                                   200);
     auto ok = std::make_shared<XbpPushButton>();
     ok->caption = "OK";
     ok->tabstop = true;
-    std::weak_ptr<XbpDialog> weak = dlg;
+    std::weak_ptr<XbpDialog> weak = box.dialog;
     ok->activate = [weak](const Value&, const Value&, XbpWindow*) {
         if (auto d = weak.lock()) PostAppEvent(EVENT_CLOSE, {}, {}, d);
     };
     ok->keyboard = [weak](const Value& key, const Value&, XbpWindow*) {
         if (auto d = weak.lock(); d && key.toInt() == KEY_ESC) PostAppEvent(EVENT_CLOSE, {}, {}, d);
     };
-    ok->create(da, {}, Point{(w - 80) / 2, 10}, Size{80, 24});
-    PartRef focus = SetAppFocus();
-    dlg->setModalState(XBP_DISP_APPMODAL);
-    dlg->show();
-    SetAppFocus(ok);
-    Value mp1, mp2;
-    PartRef target;
-    while (dlg->status() == XBP_STAT_CREATE) {
-        int n = AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(n, mp1, mp2);
-    }
-    if (focus) SetAppFocus(focus);
+    ok->create(box.dialog->drawingArea(), {}, Point{(box.w - 80) / 2, 10}, Size{80, 24});
+    detail::RunTextBox(*box.dialog, ok);
 }
 
 void UpdateScreen()

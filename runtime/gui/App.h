@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/GuiThread.h"
 #include "gui/XbpWindow.h"
 
 namespace rt {
+
+class XbpDialog;
 
 // Starts the runtime on the calling thread, which becomes the GUI thread.
 // Logical DPI 96 and the classic widget style, whatever the desktop says.
@@ -25,6 +28,20 @@ PartRef SetAppFocus(const PartRef& part);  // answers the previous focus
 
 // A modal message box with an OK button; its own loop runs until it closes.
 void MsgBox(const std::string& text, const std::string& title = "");
+
+namespace detail {
+// The frame of a message box: a centred dialog of the given inner size
+// (at least `minWidth` wide) holding `text` word-wrapped; the caller adds
+// the buttons along the bottom and runs it with RunTextBox.
+struct TextBox {
+    std::shared_ptr<XbpDialog> dialog;
+    int w = 0, h = 0;
+};
+TextBox MakeTextBox(const std::string& text, const std::string& title, int minWidth);
+// Shows the box app-modal with `focus` focused, runs its own loop until it
+// closes, then gives the focus back.
+void RunTextBox(XbpDialog& dialog, const PartRef& focus);
+}  // namespace detail
 
 // Brings the windows to the screen as they stand now (windows just shown
 // appear, pending paints are drawn), for a caller about to block the GUI

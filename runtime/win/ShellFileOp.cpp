@@ -47,27 +47,10 @@ bool askYesNo(const std::string& text, const std::string& title)
 {
     bool yes = false;
     RunOnGui([&] {
-        QFontMetrics fm(QApplication::font());
-        QRect tr = fm.boundingRect(QRect(0, 0, 400, 2000), Qt::TextWordWrap, detail::QText(text));
-        int w = std::max(tr.width() + 40, 220), h = tr.height() + 80;
-        Size desk = AppDesktop()->currentSize();
-        auto dlg = std::make_shared<XbpDialog>();
-        dlg->title = title;
-        dlg->maxButton = dlg->minButton = false;
-        dlg->border = XbpDialog::BorderDialog;
-        dlg->close = [](const Value&, const Value&, XbpWindow* self) {
-            static_cast<XbpDialog*>(self)->setModalState(XBP_DISP_MODELESS);
-            self->destroy();
-        };
-        Size outer = XbpDialog::outerSizeFor({w, h}, *dlg);
-        dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
-                    false);
-        auto da = dlg->drawingArea();
-        auto label = std::make_shared<XbpStatic>();
-        label->caption = text;
-        label->options = XBPSTATIC_TEXT_WORDBREAK;
-        label->create(da, {}, Point{20, 44}, Size{w - 40, h - 54});
-        std::weak_ptr<XbpDialog> weak = dlg;
+        auto box = detail::MakeTextBox(text, title, 220);
+        auto da = box.dialog->drawingArea();
+        int w = box.w;
+        std::weak_ptr<XbpDialog> weak = box.dialog;
         auto button = [&](const char* caption, bool answer, int x) {
             auto b = std::make_shared<XbpPushButton>();
             b->caption = caption;
@@ -84,17 +67,7 @@ bool askYesNo(const std::string& text, const std::string& title)
         };
         auto yesButton = button("&Yes", true, w / 2 - 85);
         button("&No", false, w / 2 + 5);
-        PartRef focus = SetAppFocus();
-        dlg->setModalState(XBP_DISP_APPMODAL);
-        dlg->show();
-        SetAppFocus(yesButton);
-        Value mp1, mp2;
-        PartRef target;
-        while (dlg->status() == XBP_STAT_CREATE) {
-            int n = AppEvent(mp1, mp2, target);
-            if (target) target->handleEvent(n, mp1, mp2);
-        }
-        if (focus) SetAppFocus(focus);
+        detail::RunTextBox(*box.dialog, yesButton);
     });
     return yes;
 }
