@@ -13,23 +13,6 @@ namespace kv {
 
 namespace {
 
-// Percent-encodes every byte but the unreserved characters and `keep`.
-std::string encode(const std::string& s, std::string_view keep = {})
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(char(c)) != keep.npos) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 // Comes to the front unless the window is in front already: the dialog it
 // shows first, restored when minimised.
 void BringForward(rt::HWND found)
@@ -47,8 +30,8 @@ void BringForward(rt::HWND found)
 
 bool KvMail(const std::string& cMailto, const std::string& cSubject, const std::string& cBody)
 {
-    const std::string address =
-        "mailto:" + encode(cMailto, "@,+") + "?subject=" + encode(cSubject) + "&body=" + encode(cBody);
+    const std::string address = "mailto:" + rt::PercentEncoded(cMailto, "@,+") +
+                                "?subject=" + rt::PercentEncoded(cSubject) + "&body=" + rt::PercentEncoded(cBody);
     rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "Open", address.c_str(), nullptr, rt::CurDir().c_str(), 1);
     return true;
 }

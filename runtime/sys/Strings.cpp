@@ -1,6 +1,7 @@
 #include "sys/Strings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -354,6 +355,22 @@ std::string ConvToAnsiCP(std::string_view s)
 std::string ConvToOemCP(std::string_view s)
 {
     return std::string(s);
+}
+
+std::string PercentEncoded(std::string_view s, std::string_view keep)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(char(c)) != keep.npos) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace rt

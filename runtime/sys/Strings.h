@@ -71,4 +71,8 @@ std::string MemoLine(std::string_view text, int width = 79, int line = 1, int ta
 std::string ConvToAnsiCP(std::string_view s);
 std::string ConvToOemCP(std::string_view s);
 
+// Percent-encodes every byte but the unreserved characters (letters, digits,
+// "-._~") and those in `keep`, for URIs.
+std::string PercentEncoded(std::string_view s, std::string_view keep = {});
+
 }  // namespace rt

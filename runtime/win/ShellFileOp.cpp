@@ -24,6 +24,7 @@
 #include "gui/XbpStatic.h"
 #include "sys/Drives.h"
 #include "sys/Paths.h"
+#include "sys/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -278,22 +279,6 @@ int Job::removeTree(const std::string& native, const struct stat* known)
     return ::unlink(native.c_str()) == 0 ? 0 : errno;
 }
 
-std::string percentEncoded(const std::string& path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || std::string_view("/-_.~").find(char(c)) != std::string_view::npos) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 dev_t deviceOf(const std::string& native)
 {
     struct stat st;
@@ -367,7 +352,7 @@ int Job::trash(const std::string& native, bool* gone)
     std::tm tm{};
     ::localtime_r(&now, &tm);
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::string record = "[Trash Info]\nPath=" + percentEncoded(recorded) + "\nDeletionDate=" + date + "\n";
+    std::string record = "[Trash Info]\nPath=" + PercentEncoded(recorded, "/") + "\nDeletionDate=" + date + "\n";
     std::string base = nameOf(native);
     for (int i = 1; i < 10000; ++i) {
         std::string name = i == 1 ? base : base + "." + std::to_string(i);
