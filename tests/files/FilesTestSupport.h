@@ -15,29 +15,10 @@
 
 #include "dialogs/KvMsgBoxTestSupport.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
 #include "win/ShellFileOp.h"
 
 namespace filestest {
-
-// Scripted answers for the shell's questions and a record of its errors.
-struct ShellAnswers {
-    std::deque<bool> answers;
-    std::vector<std::string> questions, errors;
-    rt::FileOpUser previous;
-    ShellAnswers()
-    {
-        rt::FileOpUser u;
-        u.confirm = [this](const std::string& q, const std::string&) {
-            questions.push_back(q);
-            bool a = !answers.empty() && answers.front();
-            if (!answers.empty()) answers.pop_front();
-            return a;
-        };
-        u.error = [this](const std::string& m, const std::string&) { errors.push_back(m); };
-        previous = rt::SetFileOpUser(u);
-    }
-    ~ShellAnswers() { rt::SetFileOpUser(previous); }
-};
 
 // An application window (boxtest::BoxTest) and drive C: over a temporary
 // folder, the working folder at its root; the Trash in the temporary folder.

@@ -4,7 +4,7 @@
 #include "FilesTestSupport.h"
 #include "sys/Drives.h"
 
-using filestest::ShellAnswers;
+using shelltest::ScriptedUser;
 using rt::Value;
 
 namespace {
@@ -70,7 +70,7 @@ TEST_F(FileOp, PathListsAndFlagsAsTheShellTakesThem)
     Value none = 5;
     EXPECT_TRUE(op->MakePath(none).isNil());
 
-    ShellAnswers user;
+    ScriptedUser user;
     op->Rename("C:\\Temp\\Old", "C:\\Temp\\New");
     EXPECT_EQ(op->nOp, 4);
     EXPECT_EQ(op->nFlags, 92);
@@ -100,7 +100,7 @@ TEST_F(FileOp, BlankPathsAreRefusedByEveryOperation)
     folders({"keep/sub"});
     ASSERT_EQ(rt::DirChange("C:\\keep"), 0);
     auto op = MakeProbe();
-    ShellAnswers user;
+    ScriptedUser user;
     user.answers = {true, true, true, true};
     for (Value blank : {Value(""), Value("   "), Value(rt::Array{}), Value::list({"C:\\keep\\sub", " "})}) {
         op->Delete(blank);

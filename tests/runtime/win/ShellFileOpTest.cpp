@@ -12,34 +12,16 @@
 #include <regex>
 
 #include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
 
 namespace fs = std::filesystem;
+using shelltest::ScriptedUser;
 using systest::readFile;
 using systest::writeFile;
 
 namespace {
-
-// Scripted answers for the questions and a record of the errors shown.
-struct ScriptedUser {
-    std::deque<bool> answers;
-    std::vector<std::string> questions, errors;
-    rt::FileOpUser previous;
-    ScriptedUser()
-    {
-        rt::FileOpUser u;
-        u.confirm = [this](const std::string& q, const std::string&) {
-            questions.push_back(q);
-            bool a = !answers.empty() && answers.front();
-            if (!answers.empty()) answers.pop_front();
-            return a;
-        };
-        u.error = [this](const std::string& m, const std::string&) { errors.push_back(m); };
-        previous = rt::SetFileOpUser(u);
-    }
-    ~ScriptedUser() { rt::SetFileOpUser(previous); }
-};
 
 class ShellFileOp : public ::testing::Test {
 protected:
