@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "BenchRuntime.h"
 #include "KvResources.h"
 #include "db/Db.h"
 #include "dialogs/KvCalendar.h"
@@ -30,16 +31,8 @@ std::shared_ptr<XbpStatic> g_driver;
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_dates_viewers";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
-    KvRegisterResources();
-    g_app = std::make_shared<XbpDialog>();
-    g_app->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
-    SetAppWindow(g_app);
+    if (!kvbench::StartRuntime("bench_dates_viewers", kvbench::Resources::Registered)) return;
+    g_app = kvbench::MakeAppWindow();
     g_driver = std::make_shared<XbpStatic>();
     g_driver->create(g_app->drawingArea(), {}, Point{0, 0}, Size{2, 2});
     // The viewers' tables go to a folder of the benchmark's own.

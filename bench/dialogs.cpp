@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "BenchRuntime.h"
 #include "KvResources.h"
 #include "dialogs/KvGraph.h"
 #include "dialogs/KvHelpers.h"
@@ -24,16 +25,8 @@ std::shared_ptr<XbpDialog> g_app;
 
 void EnsureRuntime()
 {
-    if (RuntimeStarted()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_dialogs";
-    static char* argv[] = {name, nullptr};
-    RuntimeInit(argc, argv);
-    KvRegisterResources();
-    g_app = std::make_shared<XbpDialog>();
-    g_app->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
-    SetAppWindow(g_app);
+    if (!kvbench::StartRuntime("bench_dialogs", kvbench::Resources::Registered)) return;
+    g_app = kvbench::MakeAppWindow();
 }
 
 void GraphOfTwelveBarsToPainted(benchmark::State& state)

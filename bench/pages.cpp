@@ -49,23 +49,6 @@ const std::vector<PageCall> kPages = {
     {"FrameST", kvdemo::FrameST},
 };
 
-// Renders the whole drawing area, children included, as it shows.
-void PaintOnce(const PartRef& part)
-{
-    static auto canvas = [] {
-        auto b = std::make_shared<XbpBitmap>();
-        auto ps = std::make_shared<XbpPresSpace>();
-        b->create();
-        ps->create();
-        b->presSpace(ps);
-        b->make(1, 1);
-        return std::make_pair(b, ps);
-    }();
-    PresSpaceRef window = part->lockPS();
-    GraBitBlt(canvas.second, window, GraRect{0, 0, 0, 0}, GraRect{0, 0, 0, 0});
-    part->unlockPS();
-}
-
 // Opens the page; once its loop runs, paints it, notes the time and closes it.
 double OpenPaintClose(const PageCall& page)
 {
@@ -75,7 +58,7 @@ double OpenPaintClose(const PageCall& page)
     Clock::time_point t0, painted;
     probe->activate = [&](const Value&, const Value&, XbpWindow*) {
         auto dlg = std::dynamic_pointer_cast<XbpDialog>(AppDesktop()->childList().back());
-        PaintOnce(dlg->drawingArea());
+        kvbench::PaintOnce(dlg->drawingArea());
         painted = Clock::now();
         PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
     };

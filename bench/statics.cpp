@@ -65,23 +65,6 @@ int CountParts(const PartRef& part)
     return n;
 }
 
-// Renders the whole window, children included, as it shows.
-void PaintOnce(const PartRef& part)
-{
-    static auto canvas = [] {
-        auto b = std::make_shared<XbpBitmap>();
-        auto ps = std::make_shared<XbpPresSpace>();
-        b->create();
-        ps->create();
-        b->presSpace(ps);
-        b->make(1, 1);
-        return std::make_pair(b, ps);
-    }();
-    PresSpaceRef window = part->lockPS();
-    GraBitBlt(canvas.second, window, GraRect{0, 0, 0, 0}, GraRect{0, 0, 0, 0});
-    part->unlockPS();
-}
-
 void Create200StaticsAndPaint(benchmark::State& state)
 {
     EnsureRuntime();
@@ -92,7 +75,7 @@ void Create200StaticsAndPaint(benchmark::State& state)
         auto da = dlg->drawingArea();
         state.ResumeTiming();
         AddStatics(da);
-        PaintOnce(da);
+        kvbench::PaintOnce(da);
         state.PauseTiming();
         parts = CountParts(da);
         dlg->destroy();
@@ -108,8 +91,8 @@ void RepaintMainWindow(benchmark::State& state)
     auto dlg = MainWindow(true);
     auto da = dlg->drawingArea();
     if (state.range(0) > 0) AddStatics(da, int(state.range(0)));
-    PaintOnce(da);  // first paint settles fonts and caches
-    for (auto _ : state) PaintOnce(da);
+    kvbench::PaintOnce(da);  // first paint settles fonts and caches
+    for (auto _ : state) kvbench::PaintOnce(da);
     state.counters["widgets"] = CountParts(da);
     dlg->destroy();
 }

@@ -27,22 +27,6 @@ std::shared_ptr<XbpDialog> FullMainWindow()
     return main;
 }
 
-void PaintOnce(const PartRef& part)
-{
-    static auto canvas = [] {
-        auto b = std::make_shared<XbpBitmap>();
-        auto ps = std::make_shared<XbpPresSpace>();
-        b->create();
-        ps->create();
-        b->presSpace(ps);
-        b->make(1, 1);
-        return std::make_pair(b, ps);
-    }();
-    PresSpaceRef window = part->lockPS();
-    GraBitBlt(canvas.second, window, GraRect{0, 0, 0, 0}, GraRect{0, 0, 0, 0});
-    part->unlockPS();
-}
-
 void BuildMainWindow(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -57,8 +41,8 @@ BENCHMARK(BuildMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void RepaintMainWindow(benchmark::State& state)
 {
     auto main = FullMainWindow();
-    PaintOnce(main);  // the first paint settles fonts and caches
-    for (auto _ : state) PaintOnce(main);
+    kvbench::PaintOnce(main);  // the first paint settles fonts and caches
+    for (auto _ : state) kvbench::PaintOnce(main);
     main->destroy();
 }
 BENCHMARK(RepaintMainWindow)->Unit(benchmark::kMillisecond);
