@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -97,6 +98,19 @@ public:
 
 private:
     bool m_pathMustExist;
+};
+
+// The type column names a file by its extension ("TXT File", "File"):
+// asking the MIME database for every file of a large folder cost more than
+// all the rest the dialog does. Called from the model's gatherer thread too.
+class FileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+    }
 };
 
 // The dialog runs modal; the runtime's input filter lets input reach the
@@ -219,8 +233,10 @@ DialogAnswer showReal(const DialogRequest& r)
     if (r.kind == DialogKind::Color) return showColor(r);
     if (r.kind == DialogKind::Print) return showPrint(r);
     if (r.kind == DialogKind::Font) return showFont(r);
+    FileTypes types;  // outlives the dialog, whose model uses it
     FileDialog dlg(ownerWindow(r.owner), r.pathMustExist && r.kind != DialogKind::Folder);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(&types);
     dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
