@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 #include "gui/App.h"
@@ -100,17 +101,33 @@ private:
     bool m_pathMustExist;
 };
 
-// The type column names a file by its extension ("TXT File", "File"):
-// asking the MIME database for every file of a large folder cost more than
-// all the rest the dialog does. Called from the model's gatherer thread too.
+// What the dialog shows of each file, without the per-file work of Qt's
+// provider, which cost more than all the rest on a large folder: the type
+// column names a file by its extension ("TXT File", "File") instead of asking
+// the MIME database, and a file's icon is looked up once per extension. Called
+// from the model's gatherer thread too.
 class FileTypes : public QFileIconProvider {
 public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        const QString suffix = info.suffix().toLower();
+        if (!info.isFile() || suffix.isEmpty()) return QFileIconProvider::icon(info);
+        std::lock_guard lock(m_mutex);
+        auto it = m_icons.find(suffix);
+        if (it == m_icons.end()) it = m_icons.emplace(suffix, QFileIconProvider::icon(info)).first;
+        return it->second;
+    }
     QString type(const QFileInfo& info) const override
     {
         if (!info.isFile()) return QFileIconProvider::type(info);
         const QString suffix = info.suffix();
         return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
     }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::map<QString, QIcon> m_icons;
 };
 
 // The dialog runs modal; the runtime's input filter lets input reach the
