@@ -102,11 +102,17 @@ void StringInfoUpdateAfterAKeystroke(benchmark::State& state)
             return;
         }
         int n = 0;
-        const bool atEnd = state.range(0) == 1;
+        const auto kind = state.range(0);
         for (auto _ : state) {
             std::string typed = text;
-            if (atEnd) kv::setBrowse(text.substr(0, 254), browse);  // the 255th is typed at the end
-            else typed[std::size_t(n++ % 255)] = 'b';  // one character changed somewhere
+            if (kind == 1) {
+                kv::setBrowse(text.substr(0, 254), browse);  // the 255th is typed at the end
+            } else if (kind == 2) {
+                kv::setBrowse(text, browse);
+                typed.erase(std::size_t(n++ % 255), 1);  // one character deleted somewhere
+            } else {
+                typed[std::size_t(n++ % 255)] = 'b';  // one character changed somewhere
+            }
             const auto start = Clock::now();
             kv::setBrowse(typed, browse);
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -115,8 +121,8 @@ void StringInfoUpdateAfterAKeystroke(benchmark::State& state)
     });
     kv::KvStringInfo(text);
 }
-// Argument 1: the keystroke adds the 255th character at the end; 0: it changes one inside.
-BENCHMARK(StringInfoUpdateAfterAKeystroke)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 1: the keystroke adds the 255th character at the end; 0: it changes one inside; 2: it deletes one inside.
+BENCHMARK(StringInfoUpdateAfterAKeystroke)->Arg(1)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FontAsciiCallToPainted(benchmark::State& state)
 {
