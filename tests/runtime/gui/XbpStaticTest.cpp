@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include "ControlWindow.h"
+#include "gui/App.h"
+#include "gui/Events.h"
 #include "gui/Native.h"
 #include "gui/XbpStatic.h"
 
@@ -97,4 +99,29 @@ TEST(XbpStatic, TextCaptionsReadTheAmpersandAsAPrefix)
         EXPECT_NEAR(line.left, x0, 2);
         EXPECT_NEAR(line.right, x1 - 1, 2);
     }
+}
+
+TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextAsItIs)
+{
+    ControlWindow w;
+    const std::string message = "Cannot copy R&D.txt & more";
+    QImage shown, plain;
+    // Runs inside the box's loop: looks at the box's text, then closes it.
+    auto driver = MakePart<XbpStatic>(w.da, {10, 10}, {10, 10});
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        PartRef ok = SetAppFocus();
+        ASSERT_TRUE(ok);
+        for (const PartRef& child : ok->setParent()->childList())
+            if (auto label = std::dynamic_pointer_cast<XbpStatic>(child)) {
+                label->setColorBG(GRA_CLR_WHITE);
+                label->setColorFG(GRA_CLR_BLACK);
+                shown = Shown(label);
+                plain = AsItIs(label, QString::fromStdString(message));
+            }
+        kvtest::SendKey(KEY_ENTER, ok);
+    };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    MsgBox(message, "Box");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == plain);
 }
