@@ -10,8 +10,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <cmath>
-#include <mutex>
 
+#include "core/Hook.h"
 #include "gui/App.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -20,8 +20,7 @@ namespace rt {
 
 namespace {
 
-std::mutex g_mutex;
-DialogHandler g_handler;
+detail::Hook<DialogHandler> g_handler;
 
 // "*.*" is every name on Windows, with a dot or without.
 QString qtPatterns(const std::string& mask)
@@ -241,20 +240,10 @@ DialogAnswer showReal(const DialogRequest& r)
 
 DialogAnswer ShowSystemDialog(const DialogRequest& request)
 {
-    DialogHandler handler;
-    {
-        std::lock_guard lock(g_mutex);
-        handler = g_handler;
-    }
-    if (handler) return handler(request);
+    if (DialogHandler handler = g_handler.get()) return handler(request);
     return OnGui([&] { return showReal(request); });
 }
 
-DialogHandler SetDialogHandler(DialogHandler handler)
-{
-    std::lock_guard lock(g_mutex);
-    std::swap(g_handler, handler);
-    return handler;
-}
+DialogHandler SetDialogHandler(DialogHandler handler) { return g_handler.set(std::move(handler)); }
 
 }  // namespace rt
