@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/win/RegistryTestSupport.h"
+#include "support/Environment.h"
 #include "support/Hazards.h"
 #include "win/Registry.h"
 #include "win/RegistryStore.h"
@@ -581,8 +582,7 @@ TEST_F(Registry, AStoreThatCannotBeWrittenStillReadsAndRefusesWrites)
 
 TEST_F(Registry, TheFolderComesFromTheEnvironment)
 {
-    std::string saved = std::getenv("KV_REGISTRY_DIR") ? std::getenv("KV_REGISTRY_DIR") : "";
-    std::string savedXdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const kvtest::EnvScope keepDir("KV_REGISTRY_DIR"), keepXdg("XDG_CONFIG_HOME");
     ::setenv("KV_REGISTRY_DIR", (m_store.path() + "/env").c_str(), 1);
     RegistryUseFolder({});
     EXPECT_EQ(RegistryStoreFile(), m_store.path() + "/env/registry.txt");
@@ -594,11 +594,6 @@ TEST_F(Registry, TheFolderComesFromTheEnvironment)
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_READ, &h), ERROR_SUCCESS);
     RegCloseKey(h);
     EXPECT_TRUE(std::filesystem::exists(m_store.path() + "/xdg/kvlib/registry/registry.txt"));
-
-    if (saved.empty()) ::unsetenv("KV_REGISTRY_DIR");
-    else ::setenv("KV_REGISTRY_DIR", saved.c_str(), 1);
-    if (savedXdg.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     RegistryUseFolder(m_store.path());
 }
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "runtime/sys/SysTestSupport.h"
+#include "support/Environment.h"
 #include "sys/Drives.h"
 #include "win/ShellFileOp.h"
 
@@ -32,16 +32,6 @@ public:
         more.push_back({'C', root(), rt::DriveKind::Fixed, label, ""});
         m_drives.emplace(std::move(more));
         EXPECT_EQ(::chdir(root().c_str()), 0);
-        const char* old = std::getenv("XDG_DATA_HOME");
-        if (old) m_oldData = old;
-        ::setenv("XDG_DATA_HOME", (m_tmp / "data").c_str(), 1);
-    }
-    ~TempDriveC()
-    {
-        if (m_oldData)
-            ::setenv("XDG_DATA_HOME", m_oldData->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
     }
     TempDriveC(const TempDriveC&) = delete;
     TempDriveC& operator=(const TempDriveC&) = delete;
@@ -57,7 +47,7 @@ public:
 
 private:
     std::optional<systest::DriveTableScope> m_drives;
-    std::optional<std::string> m_oldData;
+    kvtest::EnvScope m_trash{"XDG_DATA_HOME", m_tmp / "data"};
 };
 
 struct ScriptedUser {
