@@ -62,13 +62,15 @@ std::string Query(HKEY h, const char* name, LSTATUS* status = nullptr, DWORD* ty
     return r == ERROR_SUCCESS ? data.substr(0, size) : std::string();
 }
 
-std::vector<std::string> SubkeyNames(HKEY h)
+// The names RegEnumKeyExA or RegEnumValueA lists, in its order.
+template <class Enum>
+std::vector<std::string> Names(HKEY h, Enum enumerate)
 {
     std::vector<std::string> names;
     char buf[300];
     for (DWORD i = 0;; ++i) {
         DWORD cch = sizeof buf;
-        LSTATUS r = RegEnumKeyExA(h, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS r = enumerate(h, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
         if (r == ERROR_NO_MORE_ITEMS) break;
         EXPECT_EQ(r, ERROR_SUCCESS);
         if (r != ERROR_SUCCESS) break;
@@ -77,20 +79,8 @@ std::vector<std::string> SubkeyNames(HKEY h)
     return names;
 }
 
-std::vector<std::string> ValueNames(HKEY h)
-{
-    std::vector<std::string> names;
-    char buf[300];
-    for (DWORD i = 0;; ++i) {
-        DWORD cch = sizeof buf;
-        LSTATUS r = RegEnumValueA(h, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
-        if (r == ERROR_NO_MORE_ITEMS) break;
-        EXPECT_EQ(r, ERROR_SUCCESS);
-        if (r != ERROR_SUCCESS) break;
-        names.emplace_back(buf, cch);
-    }
-    return names;
-}
+std::vector<std::string> SubkeyNames(HKEY h) { return Names(h, RegEnumKeyExA); }
+std::vector<std::string> ValueNames(HKEY h) { return Names(h, RegEnumValueA); }
 
 std::uint64_t LastWrite(HKEY h)
 {
