@@ -202,10 +202,7 @@ DialogAnswer showColor(const DialogRequest& r)
     dlg.setCurrentColor(qtColor(r.color));
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (r.customPart != 1) closeCustomPart(dlg, r.customPart != -1);
-    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    detail::PushModalWindow(&dlg);
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    detail::RemoveModalWindow(&dlg);
+    const bool chosen = runModal(dlg);
     DialogAnswer a;
     a.accepted = chosen;
     a.color = chosen ? colorRef(dlg.selectedColor()) : r.color;
@@ -224,13 +221,8 @@ DialogAnswer showReal(const DialogRequest& r)
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
-    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    // The runtime's input filter lets input reach the innermost modal window only.
-    detail::PushModalWindow(&dlg);
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
-    if (!chosen) return a;
+    if (!runModal(dlg)) return a;
     a.accepted = true;
     for (const QString& f : dlg.selectedFiles()) a.paths.push_back(detail::StdText(f));
     return a;
