@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/Hook.h"
 #include "gui/App.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -22,8 +23,7 @@ namespace rt {
 
 namespace {
 
-std::mutex g_mutex;
-DialogHandler g_handler;
+detail::Hook<DialogHandler> g_handler;
 
 // "*.*" is every name on Windows, with a dot or without.
 QString qtPatterns(const std::string& mask)
@@ -234,10 +234,7 @@ DialogAnswer showColor(const DialogRequest& r)
     dlg.setCurrentColor(qtColor(r.color));
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (r.customPart != 1) closeCustomPart(dlg, r.customPart != -1);
-    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    detail::PushModalWindow(&dlg);
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    detail::RemoveModalWindow(&dlg);
+    const bool chosen = runModal(dlg);
     DialogAnswer a;
     a.accepted = chosen;
     a.color = chosen ? colorRef(dlg.selectedColor()) : r.color;
@@ -258,13 +255,8 @@ DialogAnswer showReal(const DialogRequest& r)
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
-    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    // The runtime's input filter lets input reach the innermost modal window only.
-    detail::PushModalWindow(&dlg);
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
-    if (!chosen) return a;
+    if (!runModal(dlg)) return a;
     a.accepted = true;
     for (const QString& f : dlg.selectedFiles()) a.paths.push_back(detail::StdText(f));
     return a;
@@ -274,20 +266,10 @@ DialogAnswer showReal(const DialogRequest& r)
 
 DialogAnswer ShowSystemDialog(const DialogRequest& request)
 {
-    DialogHandler handler;
-    {
-        std::lock_guard lock(g_mutex);
-        handler = g_handler;
-    }
-    if (handler) return handler(request);
+    if (DialogHandler handler = g_handler.get()) return handler(request);
     return OnGui([&] { return showReal(request); });
 }
 
-DialogHandler SetDialogHandler(DialogHandler handler)
-{
-    std::lock_guard lock(g_mutex);
-    std::swap(g_handler, handler);
-    return handler;
-}
+DialogHandler SetDialogHandler(DialogHandler handler) { return g_handler.set(std::move(handler)); }
 
 }  // namespace rt

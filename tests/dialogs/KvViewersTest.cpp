@@ -18,6 +18,7 @@
 #include "dialogs/ViewerTable.h"
 #include "gui/XbpBrowse.h"
 #include "gui/XbpSLE.h"
+#include "support/Environment.h"
 #include "sys/Drives.h"
 #include "sys/Strings.h"
 
@@ -403,9 +404,7 @@ TEST_F(ViewerTest, FontButtonSetsTheCharacterColumnAndTheField)
 
 TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
 {
-    const char* savedRun = std::getenv("XDG_RUNTIME_DIR");
-    const char* savedTmp = std::getenv("TMPDIR");
-    const std::string savedRunText = savedRun ? savedRun : "", savedTmpText = savedTmp ? savedTmp : "";
+    const kvtest::EnvScope keepRun("XDG_RUNTIME_DIR"), keepTmp("TMPDIR");
     fs::create_directory(m_dir / "run");
     fs::permissions(m_dir / "run", fs::perms::owner_all);
     fs::create_directory(m_dir / "tmp");
@@ -433,10 +432,6 @@ TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
         EXPECT_THROW(kv::ViewerFolder(), rt::RuntimeError);
     }
     fs::current_path(m_dir);
-    if (savedRun) ::setenv("XDG_RUNTIME_DIR", savedRunText.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
-    if (savedTmp) ::setenv("TMPDIR", savedTmpText.c_str(), 1);
-    else ::unsetenv("TMPDIR");
 }
 
 TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)

@@ -30,19 +30,9 @@ using systest::writeFile;
 
 namespace {
 
-class ShellFileOp : public ::testing::Test {
+class ShellFileOp : public ::testing::Test, protected shelltest::TempDriveC {
 protected:
-    void SetUp() override
-    {
-        ::mkdir(root().c_str(), 0755);
-        m_drives = std::make_unique<systest::DriveTableScope>(
-            std::vector<rt::Drive>{{'C', root(), rt::DriveKind::Fixed, "", ""}});
-        const char* old = std::getenv("XDG_DATA_HOME");
-        m_oldData = old ? old : "";
-        m_hadData = old != nullptr;
-        ::setenv("XDG_DATA_HOME", (m_tmp / "data").c_str(), 1);
-        fresh();
-    }
+    void SetUp() override { fresh(); }
     // C:\src\a.txt, C:\src\sub\b.txt, C:\dst\a.txt, an empty Trash, C:\ the working folder.
     void fresh()
     {
@@ -59,22 +49,6 @@ protected:
         writeFile(at("src/sub/b.txt"), "B");
         writeFile(at("dst/a.txt"), "old");
     }
-    void TearDown() override
-    {
-        m_drives.reset();
-        if (m_hadData)
-            ::setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-    std::string root() const { return m_tmp / "c"; }
-    std::string at(const std::string& rel) const { return root() + "/" + rel; }
-    bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(at(rel))); }
-
-    systest::TempDir m_tmp;
-    std::unique_ptr<systest::DriveTableScope> m_drives;
-    std::string m_oldData;
-    bool m_hadData = false;
 };
 
 constexpr int kQuiet = rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION | rt::FOF_RENAMEONCOLLISION | rt::FOF_SILENT;
