@@ -40,6 +40,52 @@ Cache& cache()
     return c;
 }
 
+// One made picture: the pixels, and how many answers still hold them. The
+// answers are read-only views of `pixels`; Qt calls ReleaseMade as the last
+// copy of each view goes.
+struct Made {
+    MadeImageKey key;
+    QImage pixels;
+    int views = 0;
+};
+
+struct MadeCache {
+    std::mutex mutex;
+    std::map<MadeImageKey, Made*> entries;
+    qsizetype bytes = 0;
+};
+
+// Never destroyed: pictures held by statics of other objects may go after it would.
+MadeCache& madeCache()
+{
+    static auto* c = new MadeCache;
+    return *c;
+}
+
+void ReleaseMade(void* info)
+{
+    auto* m = static_cast<Made*>(info);
+    MadeCache& c = madeCache();
+    {
+        std::lock_guard lock(c.mutex);
+        if (--m->views > 0) return;
+        c.entries.erase(m->key);
+        c.bytes -= m->pixels.sizeInBytes();
+    }
+    delete m;
+}
+
+// Built outside the lock: a view that had to copy would release at once.
+QImage View(Made* m)
+{
+    const QImage& p = m->pixels;
+    QImage view(p.constBits(), p.width(), p.height(), p.bytesPerLine(), p.format(), ReleaseMade, m);
+    // Alone with its data, the view takes these without copying the pixels.
+    view.setDotsPerMeterX(p.dotsPerMeterX());
+    view.setDotsPerMeterY(p.dotsPerMeterY());
+    return view;
+}
+
 }  // namespace
 
 QImage CachedImage(const ImageKey& key, const std::function<QImage()>& decode)
@@ -66,6 +112,49 @@ QImage CachedImage(const ImageKey& key, const std::function<QImage()>& decode)
         c.trim();
     }
     return image;
+}
+
+QImage SharedMadeImage(const MadeImageKey& key, const std::function<QImage()>& make)
+{
+    MadeCache& c = madeCache();
+    Made* m = nullptr;
+    {
+        std::lock_guard lock(c.mutex);
+        if (auto it = c.entries.find(key); it != c.entries.end()) {
+            m = it->second;
+            ++m->views;
+        }
+    }
+    if (m) return View(m);
+    QImage image = make();
+    // Pictures with a colour table are not shared: a view could not take the table without copying.
+    if (image.isNull() || image.colorCount() > 0) return image;
+    {
+        std::lock_guard lock(c.mutex);
+        // Another thread may have made the same picture meanwhile: its copy is shared.
+        auto [it, added] = c.entries.try_emplace(key, nullptr);
+        if (added) {
+            it->second = new Made{key, image, 0};
+            c.bytes += image.sizeInBytes();
+        }
+        m = it->second;
+        ++m->views;
+    }
+    return View(m);
+}
+
+std::size_t SharedImageCount()
+{
+    MadeCache& c = madeCache();
+    std::lock_guard lock(c.mutex);
+    return c.entries.size();
+}
+
+qsizetype SharedImageBytes()
+{
+    MadeCache& c = madeCache();
+    std::lock_guard lock(c.mutex);
+    return c.bytes;
 }
 
 std::uint64_t ImageDecodeCount()
