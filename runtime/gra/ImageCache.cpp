@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace rt {
 
@@ -12,7 +13,15 @@ constexpr qsizetype kBudgetBytes = 64LL * 1024 * 1024;
 
 struct Entry {
     QImage image;
+    std::vector<QImage> set;  // an icon's pictures
     std::uint64_t lastUse = 0;
+
+    qsizetype bytes() const
+    {
+        qsizetype n = image.sizeInBytes();
+        for (const QImage& i : set) n += i.sizeInBytes();
+        return n;
+    }
 };
 
 struct Cache {
@@ -28,8 +37,18 @@ struct Cache {
             auto oldest = entries.begin();
             for (auto it = entries.begin(); it != entries.end(); ++it)
                 if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-            bytes -= oldest->second.image.sizeInBytes();
+            bytes -= oldest->second.bytes();
             entries.erase(oldest);
+        }
+    }
+
+    void add(const ImageKey& key, Entry entry)
+    {
+        auto [it, added] = entries.try_emplace(key, std::move(entry));
+        it->second.lastUse = ++clock;
+        if (added) {
+            bytes += it->second.bytes();
+            trim();
         }
     }
 };
@@ -104,14 +123,25 @@ QImage CachedImage(const ImageKey& key, const std::function<QImage()>& decode)
     QImage image = decode();
     std::lock_guard lock(c.mutex);
     ++c.decodes;
-    if (image.isNull()) return image;
-    auto [it, added] = c.entries.try_emplace(key, Entry{image, 0});
-    it->second.lastUse = ++c.clock;
-    if (added) {
-        c.bytes += image.sizeInBytes();
-        c.trim();
-    }
+    if (!image.isNull()) c.add(key, Entry{image, {}, 0});
     return image;
+}
+
+std::vector<QImage> CachedIconSet(const ImageKey& key, const std::function<std::vector<QImage>()>& decode)
+{
+    Cache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        auto it = c.entries.find(key);
+        if (it != c.entries.end()) {
+            it->second.lastUse = ++c.clock;
+            return it->second.set;
+        }
+    }
+    std::vector<QImage> set = decode();
+    std::lock_guard lock(c.mutex);
+    if (!set.empty()) c.add(key, Entry{{}, set, 0});
+    return set;
 }
 
 QImage SharedMadeImage(const MadeImageKey& key, const std::function<QImage()>& make)

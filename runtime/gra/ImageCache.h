@@ -17,8 +17,9 @@
 namespace rt {
 
 // How a picture is made from its bytes: the whole picture (of any format, or
-// of `only`), an icon's picture nearest the size asked for, or a system icon.
-enum class DecodeAs { Picture, Icon, SysIcon };
+// of `only`), an icon's picture nearest the size asked for, a system icon, or
+// all the pictures of an icon file.
+enum class DecodeAs { Picture, Icon, SysIcon, IconSet };
 
 struct ImageKey {
     DecodeAs as = DecodeAs::Picture;
@@ -34,7 +35,13 @@ struct ImageKey {
 // The picture kept under `key`, else what `decode` gives (kept unless null).
 QImage CachedImage(const ImageKey& key, const std::function<QImage()>& decode);
 
-// How many pictures have been decoded through the cache so far.
+// The pictures of an icon kept under `key` (as IconSet, no size), else what
+// `decode` gives (kept unless empty): an icon asked for at several sizes is
+// read once.
+std::vector<QImage> CachedIconSet(const ImageKey& key, const std::function<std::vector<QImage>()>& decode);
+
+// How many pictures have been made through CachedImage so far (decoded, or
+// picked from a kept icon's pictures).
 std::uint64_t ImageDecodeCount();
 
 // A picture made from another: `source` is that picture's QImage::cacheKey,

@@ -1,7 +1,7 @@
 // Decoded pictures are kept: the same resource or file at the same size is
 // decoded once, a file that changes is decoded anew, and a resource table
-// registered anew is read anew. Copies made alike from one picture share
-// their pixels while held.
+// registered anew is read anew; an icon is read once for all its sizes.
+// Copies made alike from one picture share their pixels while held.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -64,6 +64,27 @@ TEST(ImageCache, TheSameResourceAtTheSameSizeIsDecodedOnce)
         EXPECT_EQ(DecodesDuring([&] { ok = c.use(); }), 0u) << c.what << ", again";
         EXPECT_TRUE(ok) << c.what << ", again";
     }
+}
+
+TEST(ImageCache, AnIconIsReadOnceForAllItsSizes)
+{
+    TestResources res;
+    res.add(10000, ResourceKind::Icon, IconFile({Pattern(16, 16), Pattern(32, 32)}));
+    res.install();
+    for (int side : {20, 24, 32, 16}) EXPECT_EQ(ResourceIconImage(10000, side, side).width(), side);
+
+    ImageKey pictures;
+    pictures.as = DecodeAs::IconSet;
+    pictures.table = ResourceTableGeneration();
+    pictures.id = 10000;
+    int reads = 0;
+    const std::vector<QImage> kept = CachedIconSet(pictures, [&] {
+        ++reads;
+        return std::vector<QImage>{};
+    });
+    EXPECT_EQ(reads, 0) << "the pictures were kept from the first size";
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].width(), 32);
 }
 
 TEST(ImageCache, AFileIsDecodedAgainWhenItChanges)
