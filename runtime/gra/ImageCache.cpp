@@ -74,7 +74,7 @@ struct MadeCache {
     qsizetype bytes = 0;
 };
 
-// Never destroyed: pictures held by statics of other objects may go after it would.
+// Never destroyed: a picture held by a static object may be let go after the cache would be.
 MadeCache& madeCache()
 {
     static auto* c = new MadeCache;
