@@ -175,7 +175,8 @@ bool Job::step(const std::string& native)
 {
     ++m_done;
     if (flag(FOF_SILENT) || m_cancelled) return !m_cancelled;
-    if (clock::now() - m_start < std::chrono::milliseconds(500)) return true;
+    // Runtime time, like Sleep: the runtime's time scale shortens it in tests.
+    if (clock::now() - m_start < std::chrono::duration<double, std::milli>(500 * TimeScale())) return true;
     if (m_user.progress) {
         m_cancelled = !m_user.progress(m_done, m_total, native);
         return !m_cancelled;

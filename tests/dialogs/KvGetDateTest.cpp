@@ -156,6 +156,7 @@ TEST_F(GetDateTest, TitleBarSizePositionAndTitle)
             inner = p.da->currentSize();
             titleBar = p.dlg->titleBar;
             EXPECT_FALSE(p.dlg->sysMenu);
+            EXPECT_EQ(p.dlg->title, "") << "the picker has no title text, with a title bar or without";
             EXPECT_EQ(p.cal->currentPos(), (rt::Point{0, 30}));
             EXPECT_EQ(p.cal->currentSize(), (rt::Size{210, 205}));
             EXPECT_EQ(p.ok->currentPos(), (rt::Point{23, 10}));
