@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -82,6 +83,14 @@ std::string PrivateHome()
         const std::string folder = dir + "/" + sub;
         mkdir(folder.c_str(), 0700);
         setenv(variable, folder.c_str(), 1);
+    }
+    // No sound reaches the machine's device, which tests side by side would
+    // compete for: without a device of the test's own (SoundSink) there is none.
+    const std::string alsa = dir + "/asound.conf";
+    if (FILE* f = fopen(alsa.c_str(), "w")) {
+        fputs("pcm.!default { type hw; card 31 }\n", f);
+        fclose(f);
+        setenv("ALSA_CONFIG_PATH", alsa.c_str(), 1);
     }
     std::atexit([] {
         std::error_code ec;

@@ -24,8 +24,9 @@ void PumpNative(int ms = 0);
 // Points the user's folders at fresh ones inside one folder removed at exit:
 // settings and the registry (XDG_CONFIG_HOME), the Trash (XDG_DATA_HOME),
 // XDG_CACHE_HOME, the one-copy locks and sockets (XDG_RUNTIME_DIR) and
-// temporary files (TMPDIR). Tests never write to the user's home, and test
-// programs that ctest runs side by side share none of these.
+// temporary files (TMPDIR); sound goes to no device (ALSA_CONFIG_PATH).
+// Tests never write to the user's home, and test programs that ctest runs
+// side by side share none of these.
 // Answers the folder, empty when none was made (a death test's child keeps its parent's).
 std::string PrivateHome();
 
