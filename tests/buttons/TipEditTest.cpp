@@ -63,15 +63,33 @@ void DismissAll()
 class TipEditTest : public ToolHelpTest {
 protected:
     // Rests the pointer on the control, presses Ctrl+Alt+E and waits for the editor.
+    // The thread sees only the GUI thread's last event, at its next poll: the
+    // motion stays the last one until the thread has looked at it, and the
+    // keystroke until the editor is up, however slowly the thread runs.
     std::shared_ptr<rt::XbpDialog> OpenEditor(const PartRef& part, int timeoutMs = 3000)
     {
         kvtest::Move(da, {390, 290});
         kvtest::DispatchFor(250);
+        HandOvers looks;
         kvtest::Move(part, {10, 10});
-        kvtest::DispatchFor(450);
+        kvtest::RunUntil([&] { return LastTaken(part) == EVENT_MOTION; });
+        looks.count = 0;
+        PumpUntil([&] { return looks.count > 0; }, 3000);
+        // A look begun before the motion was taken is followed by one after it.
+        kvtest::PumpNative(450);
         kvtest::SendKey(KEY_CTRL_ALT_E, part);
-        kvtest::RunUntil([] { return Editor() != nullptr; }, timeoutMs);
+        kvtest::RunUntil([&] { return LastTaken(part) == EVENT_KEYBOARD; });
+        PumpUntil([] { return Editor() != nullptr; }, timeoutMs);
         return Editor();
+    }
+
+    // The GUI thread's last event when it was for the part, else 0.
+    static int LastTaken(const PartRef& part)
+    {
+        rt::Value mp1, mp2;
+        PartRef target;
+        const int n = rt::LastAppEvent(mp1, mp2, target);
+        return target == part ? n : 0;
     }
 
     static bool Closed() { return kvtest::RunUntil([] { return !Editor() && !Notice(); }, 3000); }

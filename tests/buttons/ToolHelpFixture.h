@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,6 +135,21 @@ std::shared_ptr<T> ChildOf(const std::shared_ptr<rt::XbpDialog>& d, const std::s
         }
     return nullptr;
 }
+
+// Counts the calls other threads hand to the GUI thread while it lives.
+class HandOvers : public QObject {
+public:
+    HandOvers() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HandOvers() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
 
 // The tip editor: the dialog with a text field.
 inline std::shared_ptr<rt::XbpDialog> Editor()

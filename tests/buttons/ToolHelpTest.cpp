@@ -2,8 +2,6 @@
 // and clicks on real parts, the thread watches from outside.
 #include <shapefil.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -28,21 +26,6 @@ std::string NextTip(const std::shared_ptr<kv::KvToolHelp>& help, std::uint64_t c
     bool came = kvtest::RunUntil([&] { return help->tipView().count > count && help->tipView().shown; }, timeoutMs);
     return came ? help->tipView().text : std::string();
 }
-
-// Counts the calls other threads hand to the GUI thread while it lives.
-class HandOvers : public QObject {
-public:
-    HandOvers() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HandOvers() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MetaCall) ++count;
-        return false;
-    }
-};
 
 // Waits for the notice that the tip table cannot be used and closes it.
 bool DismissTableNotice()

@@ -36,9 +36,11 @@ cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_
   >/dev/null || fail "the package was not found or not usable"
 cmake --build "$work/build" >/dev/null || fail "the outside program did not build against the package"
 
-mkdir "$work/run"
+mkdir -m 700 "$work/run"
 cp "$work/prefix/include/KvLib/KvLang.ch" "$work/run/"
-out=$(cd "$work/run" && QT_QPA_PLATFORM=offscreen "$work/build/kvlib_consumer") || fail "the outside program failed"
+# Its settings and runtime folder are the run's own, not the user's nor another test's.
+out=$(cd "$work/run" && XDG_CONFIG_HOME="$work/run" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+  "$work/build/kvlib_consumer") || fail "the outside program failed"
 echo "$out"
 [ "$(sed -n 1p <<<"$out")" = "caption OK" ] || fail "captions from the installed header: got '$(sed -n 1p <<<"$out")'"
 [ "$(sed -n 2p <<<"$out")" = "static 1 120x20" ] || fail "the library's static: got '$(sed -n 2p <<<"$out")'"

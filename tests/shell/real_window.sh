@@ -7,67 +7,75 @@ demo=$1
 rundir=$2
 fail() { echo "FAIL: $*"; exit 1; }
 
-for n in $(seq 91 140); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# Waits up to 20 s until the command succeeds.
+until_true() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
 pids=()
 # The program writes its tables into its current folder: a copy of the run folder.
 work=$(mktemp -d)
 cp -r "$rundir/." "$work/"
 rm -f "$work"/KTOOL* "$work"/KvLang.dbf
+xvfb=
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  kill "$xvfb" 2>/dev/null || true
+  for p in "${pids[@]}" $xvfb; do kill "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
+# The user's folders, the window manager's log among them, are the test's own.
+mkdir -m 700 "$work"/{config,data,cache,run}
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+# Its runtime folder too: another running copy elsewhere must not end this one.
+export XDG_RUNTIME_DIR=$work/run
+
+# A free display, chosen by the server.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+until_true grep -q . "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -n 1 "$work/display")
+openbox --sm-disable >"$work/openbox.out" 2>&1 &
 pids+=($!)
-sleep 0.5
+until_true sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  fail "openbox did not start: $(cat "$work/openbox.out")"
 
 export QT_QPA_PLATFORM=xcb
-# Its runtime folder too: another running copy elsewhere must not end this one.
-export XDG_RUNTIME_DIR=$work
 cd "$work"
 "$demo" &
 app=$!
 pids+=($app)
 
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^KORVANE Library Demo$" | head -n 1) ||
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^KORVANE Library Demo$" | head -n 1) ||
   fail "no window titled KORVANE Library Demo"
-sleep 0.5
 size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}'; }
-[ "$(size)" = "772x562" ] || fail "client area $(size), expected 772x562"
+# The window manager applies a size in its own time.
+size_is() { [ "$(size)" = "$1" ]; }
+until_true size_is 772x562 || fail "client area $(size), expected 772x562"
 
 # Wider yes, taller no; never wider than the desktop (1280 less the 8-pixel frame).
 xdotool windowsize "$wid" 900 700
-sleep 0.5
-[ "$(size)" = "900x562" ] || fail "after asking for 900x700 the client area is $(size), expected 900x562"
+until_true size_is 900x562 || fail "after asking for 900x700 the client area is $(size), expected 900x562"
 xdotool windowsize "$wid" 2000 300
-sleep 0.5
-[ "$(size)" = "1272x562" ] || fail "after asking for 2000x300 the client area is $(size), expected 1272x562"
+until_true size_is 1272x562 || fail "after asking for 2000x300 the client area is $(size), expected 1272x562"
 
 # A second start while the first copy is minimised: it ends at once and the
 # first copy's window comes back.
 xdotool windowminimize --sync "$wid"
 visible() { xdotool search --onlyvisible --name "^KORVANE Library Demo$" >/dev/null 2>&1; }
-for _ in $(seq 30); do visible || break; sleep 0.1; done
-visible && fail "the window did not minimise"
+until_true eval '! visible' || fail "the window did not minimise"
 "$demo" &
 second=$!
-for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$second" 2>/dev/null && { kill "$second"; fail "the second copy still runs"; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+until_true ended "$second" || { kill "$second"; fail "the second copy still runs"; }
 wait "$second" || fail "the second copy ended with code $?"
-timeout 10 xdotool search --sync --onlyvisible --name "^KORVANE Library Demo$" >/dev/null ||
+timeout 20 xdotool search --sync --onlyvisible --name "^KORVANE Library Demo$" >/dev/null ||
   fail "the first copy's window did not come back"
 
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
-sleep 0.3
+# Esc goes to the active window: it must be the demonstration's.
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$wid" ]; }
+until_true eval 'active || { xdotool windowactivate "$wid" 2>/dev/null; false; }' ||
+  fail "the window did not become active"
 xdotool key --clearmodifiers Escape
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "Esc did not end the program"
+until_true ended "$app" || fail "Esc did not end the program"
 echo "real window: 1 passed, 0 failed"

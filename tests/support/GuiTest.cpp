@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "gui/App.h"
@@ -64,19 +66,32 @@ void DispatchFor(int ms)
         if (target) target->handleEvent(n, mp1, mp2);
 }
 
-std::string PrivateConfigHome()
+std::string PrivateHome()
 {
     static std::string dir;
     static pid_t owner = 0;
-    const std::string prefix = (std::filesystem::temp_directory_path() / "kvtest-config-").string();
-    // A death test's child (forked, or the program run again) uses its parent's folder.
-    if (const char* had = std::getenv("XDG_CONFIG_HOME"); !dir.empty() || (had && std::string(had).starts_with(prefix)))
-        return {};
-    std::string name = prefix + "XXXXXX";
+    // A death test's child (forked, or the program run again) uses its parent's folders.
+    if (!dir.empty() || std::getenv("KV_TEST_HOME")) return {};
+    std::string name = (std::filesystem::temp_directory_path() / "kvtest-home-XXXXXX").string();
     if (!mkdtemp(name.data())) return {};
     dir = name;
     owner = getpid();
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("KV_TEST_HOME", dir.c_str(), 1);
+    unsetenv("KV_REGISTRY_DIR");  // the registry follows XDG_CONFIG_HOME
+    for (auto [variable, sub] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+                                 {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "run"}, {"TMPDIR", "tmp"}}) {
+        const std::string folder = dir + "/" + sub;
+        mkdir(folder.c_str(), 0700);
+        setenv(variable, folder.c_str(), 1);
+    }
+    // No sound reaches the machine's device, which tests side by side would
+    // compete for: without a device of the test's own (SoundSink) there is none.
+    const std::string alsa = dir + "/asound.conf";
+    if (FILE* f = fopen(alsa.c_str(), "w")) {
+        fputs("pcm.!default { type hw; card 31 }\n", f);
+        fclose(f);
+        setenv("ALSA_CONFIG_PATH", alsa.c_str(), 1);
+    }
     std::atexit([] {
         std::error_code ec;
         if (getpid() == owner) std::filesystem::remove_all(dir, ec);

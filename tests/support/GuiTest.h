@@ -21,10 +21,14 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 void DispatchFor(int ms = 50);
 // Lets the native side process what is pending (paints, posted native events), without taking our events.
 void PumpNative(int ms = 0);
-// Points the user's settings folder (XDG_CONFIG_HOME, where Qt keeps its own)
-// at a fresh folder removed at exit: tests never write to the user's home.
+// Points the user's folders at fresh ones inside one folder removed at exit:
+// settings and the registry (XDG_CONFIG_HOME), the Trash (XDG_DATA_HOME),
+// XDG_CACHE_HOME, the one-copy locks and sockets (XDG_RUNTIME_DIR) and
+// temporary files (TMPDIR); sound goes to no device (ALSA_CONFIG_PATH).
+// Tests never write to the user's home, and test programs that ctest runs
+// side by side share none of these.
 // Answers the folder, empty when none was made (a death test's child keeps its parent's).
-std::string PrivateConfigHome();
+std::string PrivateHome();
 
 // Native input, delivered as the desktop would: it goes through the runtime's input path.
 // Keys go to the focused widget (or the part's widget when given); a text's

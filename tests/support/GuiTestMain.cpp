@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietHandler);
     ::testing::InitGoogleTest(&argc, argv);
-    kvtest::PrivateConfigHome();
+    kvtest::PrivateHome();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rt::RuntimeInit(argc, argv);
     KvRegisterResources();

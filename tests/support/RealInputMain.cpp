@@ -119,7 +119,7 @@ void stop(pid_t pid)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    const std::string configHome = kvtest::PrivateConfigHome();
+    const std::string privateHome = kvtest::PrivateHome();
     pid_t server = startServer();
     if (!server) {
         std::fprintf(stderr, "real-input tests: Xvfb did not start\n");
@@ -142,6 +142,6 @@ int main(int argc, char** argv)
     stop(manager);
     stop(server);
     std::error_code ec;
-    std::filesystem::remove_all(configHome, ec);  // _exit runs no exit handlers
+    std::filesystem::remove_all(privateHome, ec);  // _exit runs no exit handlers
     _exit(result);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "support/GuiTest.h"
 #include "win/Sound.h"
 
 namespace kvtest {
@@ -62,11 +63,11 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Waits (up to a few seconds) until no sound is playing.
+// Waits (up to a few seconds, longer in slow builds) until no sound is playing.
 inline bool SoundEnded(int timeoutMs = 5000)
 {
     for (int waited = 0; rt::SoundPlaying(); waited += 5) {
-        if (waited > timeoutMs) return false;
+        if (waited > timeoutMs * WaitScale()) return false;
         ::usleep(5000);
     }
     return true;
