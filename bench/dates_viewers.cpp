@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "BenchRuntime.h"
@@ -33,21 +32,13 @@ void EnsureRuntime()
 {
     if (!kvbench::StartRuntime("bench_dates_viewers", kvbench::Resources::Registered)) return;
     g_app = kvbench::MakeAppWindow();
-    g_driver = std::make_shared<XbpStatic>();
-    g_driver->create(g_app->drawingArea(), {}, Point{0, 0}, Size{2, 2});
+    g_driver = kvbench::MakeDriver(g_app->drawingArea());
     // The viewers' tables go to a folder of the benchmark's own.
     std::string dir = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
     if (::mkdtemp(dir.data())) {
         SetDriveTable({Drive{'C', dir, DriveKind::Fixed, "", ""}});
         std::filesystem::current_path(dir);
     }
-}
-
-// Runs `step` first in the next loop that takes events.
-void Inside(std::function<void()> step)
-{
-    g_driver->lbClick = [step](const Value&, const Value&, XbpWindow*) { step(); };
-    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, g_driver);
 }
 
 PartRef ViewerWindow()
@@ -87,7 +78,7 @@ void StringInfoUpdateAfterAKeystroke(benchmark::State& state)
 {
     EnsureRuntime();
     const std::string text(255, 'a');
-    Inside([&] {
+    kvbench::RunInside(g_driver, [&] {
         PartRef window = ViewerWindow();
         std::shared_ptr<XbpBrowse> browse;
         std::function<void(const PartRef&)> find = [&](const PartRef& p) {
@@ -102,11 +93,17 @@ void StringInfoUpdateAfterAKeystroke(benchmark::State& state)
             return;
         }
         int n = 0;
-        const bool atEnd = state.range(0) == 1;
+        const auto kind = state.range(0);
         for (auto _ : state) {
             std::string typed = text;
-            if (atEnd) kv::setBrowse(text.substr(0, 254), browse);  // the 255th is typed at the end
-            else typed[std::size_t(n++ % 255)] = 'b';  // one character changed somewhere
+            if (kind == 1) {
+                kv::setBrowse(text.substr(0, 254), browse);  // the 255th is typed at the end
+            } else if (kind == 2) {
+                kv::setBrowse(text, browse);
+                typed.erase(std::size_t(n++ % 255), 1);  // one character deleted somewhere
+            } else {
+                typed[std::size_t(n++ % 255)] = 'b';  // one character changed somewhere
+            }
             const auto start = Clock::now();
             kv::setBrowse(typed, browse);
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -115,33 +112,19 @@ void StringInfoUpdateAfterAKeystroke(benchmark::State& state)
     });
     kv::KvStringInfo(text);
 }
-// Argument 1: the keystroke adds the 255th character at the end; 0: it changes one inside.
-BENCHMARK(StringInfoUpdateAfterAKeystroke)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 1: the keystroke adds the 255th character at the end; 0: it changes one inside; 2: it deletes one inside.
+BENCHMARK(StringInfoUpdateAfterAKeystroke)->Arg(1)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FontAsciiCallToPainted(benchmark::State& state)
 {
     EnsureRuntime();
-    for (auto _ : state) {
-        std::optional<Clock::time_point> painted;
-        Inside([&painted] {
-            PartRef window = ViewerWindow();
-            auto dlg = std::dynamic_pointer_cast<XbpDialog>(window);
-            if (!dlg) return;
-            dlg->drawingArea()->paint = [&painted, window](const Value&, const Value&, XbpWindow*) {
-                if (painted) return;
-                painted = Clock::now();
-                PostAppEvent(EVENT_CLOSE, {}, {}, window);
-            };
-            dlg->drawingArea()->invalidateRect();
-        });
-        const auto start = Clock::now();
-        kv::KvFontAscii();
-        if (!painted) {
-            state.SkipWithError("the viewer was never painted");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(*painted - start).count());
-    }
+    const auto inside = [] {
+        PartRef window = ViewerWindow();
+        auto dlg = std::dynamic_pointer_cast<XbpDialog>(window);
+        return kvbench::Watched{dlg ? dlg->drawingArea() : nullptr, window};
+    };
+    for (auto _ : state)
+        if (!kvbench::TimeToFirstPaint(state, g_driver, inside, [] { kv::KvFontAscii(); })) break;
 }
 BENCHMARK(FontAsciiCallToPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
 

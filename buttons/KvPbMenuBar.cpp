@@ -48,7 +48,8 @@ Creation CreationOf(const Value& a)
 
 void PadTo(const Value& array, std::size_t n)
 {
-    while (array.array()->size() < n) array.array()->push_back(Value());
+    auto& items = *array.array();
+    if (items.size() < n) items.resize(n);
 }
 
 // A button's activate callback from an item's action. The menu of a menu

@@ -1,17 +1,14 @@
-# Qt stays inside the runtime layer: only the layer-private headers below name
-# a Qt type, and no folder above the runtime includes one of them. The
-# statics' internals are used inside controls/ only.
+# Qt stays inside the runtime layer: only the layer-private headers
+# (LayerHeaders.cmake) name a Qt type, and no folder above the runtime
+# includes one of them. The statics' internals are used inside controls/ only.
 #   cmake -DSOURCE_DIR=<tree> -P CheckLayerHeaders.cmake
 cmake_minimum_required(VERSION 3.25)
-set(layer_private
-    gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h gra/PresSpaceImpl.h
-    gra/StylePainter.h
-    gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gui/QtText.h win/HandleImage.h)
+include(${CMAKE_CURRENT_LIST_DIR}/LayerHeaders.cmake)
 
 set(faults "")
 file(GLOB headers RELATIVE ${SOURCE_DIR}/runtime ${SOURCE_DIR}/runtime/*/*.h)
 foreach(header IN LISTS headers)
-  if(header IN_LIST layer_private)
+  if(header IN_LIST KV_RUNTIME_PRIVATE_HEADERS)
     continue()
   endif()
   file(STRINGS ${SOURCE_DIR}/runtime/${header} qt_lines REGEX "(^|[^A-Za-z_])Q[A-Z][a-z]|#include <Q")
@@ -21,8 +18,10 @@ foreach(header IN LISTS headers)
   endif()
 endforeach()
 
-string(REPLACE ";" "|" private_pattern "${layer_private}")
+string(REPLACE ";" "|" private_pattern "${KV_RUNTIME_PRIVATE_HEADERS}")
 string(REPLACE "." "\\." private_pattern "${private_pattern}")
+string(REPLACE ";" "|" controls_pattern "${KV_CONTROLS_PRIVATE_HEADERS}")
+string(REPLACE "." "\\." controls_pattern "${controls_pattern}")
 file(GLOB_RECURSE above LIST_DIRECTORIES false
      ${SOURCE_DIR}/controls/* ${SOURCE_DIR}/buttons/* ${SOURCE_DIR}/dialogs/* ${SOURCE_DIR}/files/*
      ${SOURCE_DIR}/shell/* ${SOURCE_DIR}/pages/* ${SOURCE_DIR}/include/*)
@@ -32,7 +31,7 @@ foreach(source IN LISTS above)
   endif()
   set(pattern "#include \"(${private_pattern})\"")
   if(NOT source MATCHES "/controls/")
-    set(pattern "#include \"(${private_pattern}|controls/StaticInternals\\.h)\"")
+    set(pattern "#include \"(${private_pattern}|${controls_pattern})\"")
   endif()
   file(STRINGS ${source} lines REGEX "${pattern}")
   if(lines)

@@ -75,12 +75,9 @@ SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap)
 rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
                          const rt::GraRect& source, bool transparent)
 {
-    SpaceBitmap out = NewSpaceBitmap();
-    out.bmp->make(w, h);
-    rt::GraBitBlt(out.ps, src.ps, target, source, rt::GRA_ROP_SRCCOPY, rt::GRA_STRETCH_NOSMOOTH);
-    if (transparent && TransparentColorsOffered()) out.bmp->transparentClr = src.bmp->transparentClr;
-    out.ps->destroy();
-    return out.bmp;
+    rt::BitmapRef out = rt::GraCopyBitmap(*src.bmp, w, h, target, source, rt::GRA_STRETCH_NOSMOOTH);
+    if (transparent && TransparentColorsOffered()) out->transparentClr = src.bmp->transparentClr;
+    return out;
 }
 
 }  // namespace kv::detail

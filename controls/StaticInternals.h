@@ -28,7 +28,8 @@ SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap);
 
 // The scaled copy of `src`: a new bitmap of w by h with src's rectangle
 // copied onto the target rectangle. With `transparent`, the copy takes the
-// source's transparent colour. The copy's space is released.
+// source's transparent colour. Statics showing the same picture alike share
+// the copy's pixels (GraCopyBitmap).
 rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
                          const rt::GraRect& source, bool transparent);
 

@@ -277,37 +277,41 @@ void setBrowse(const std::string& cString, const std::shared_ptr<rt::XbpBrowse>&
     const long noted = rt::RecNo();
     const bool blank = rt::AllTrim(cString).empty();
     const auto chars = charactersOf(cString);
-    std::size_t from = 0;  // the first character that needs a row
+    std::vector<std::string> rows;  // the rows' characters as they stand
     if (rt::RecCount() > 0) {
         if (blank) {
             rt::DbZap();
             oBrowse->refreshAll();
         } else {
-            // The rows' characters joined, read only as long as they still begin cString.
-            std::string joined;
-            bool same = true;
-            for (rt::DbGoTop(); same && !rt::Eof(); rt::DbSkip(1)) {
-                joined += firstCharacter(rt::FieldGet(2));
-                same = cString.compare(0, joined.size(), joined) == 0;
-            }
+            for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1)) rows.push_back(firstCharacter(rt::FieldGet(2)));
             rt::DbGoto(noted);
-            if (same && joined == cString) return;
-            // Typing at the end only adds rows: the ones there stay as they are.
-            if (same) from = std::size_t(rt::RecCount());
-            else rt::DbZap();
+            if (rows == chars) return;
+            // The table cannot drop its last rows alone: a shorter text is written anew.
+            if (chars.size() < rows.size()) {
+                rt::DbZap();
+                rows.clear();
+            }
         }
     } else if (blank) {
         return;
     }
-    for (std::size_t i = from; i < chars.size(); ++i) {
+    // Every field is written through to the file: only the rows whose
+    // character changed are written, and a row keeps its position.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == chars[i]) continue;
+        rt::DbGoto(long(i + 1));
+        rt::FieldPut(2, chars[i]);
+        rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
+    }
+    for (std::size_t i = rows.size(); i < chars.size(); ++i) {
         rt::DbAppend();
         rt::FieldPut(1, rt::Str(double(i + 1), 4));
         rt::FieldPut(2, chars[i]);
         rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
     }
     const long length = long(chars.size());
-    const long rows = oBrowse->rowCount();
-    rt::DbGoto(length < rows ? 1 : length - rows + 1);
+    const long visible = oBrowse->rowCount();
+    rt::DbGoto(length < visible ? 1 : length - visible + 1);
     oBrowse->refreshAll();
 }
 

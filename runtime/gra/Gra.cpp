@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gra/FontMap.h"
+#include "gra/ImageCache.h"
 #include "gra/PresSpaceImpl.h"
 #include "gui/QtText.h"
 
@@ -201,6 +202,28 @@ bool GraBitBlt(const PresSpaceRef& target, const PresSpaceRef& source, const Gra
     if (src.isNull()) return false;
     QRectF srcRect = sd.mapping(ss).mapInclusive(sourceRect);
     return target->impl().blitImage(targetRect, src, srcRect, op, {}, mode == GRA_STRETCH_SMOOTH);
+}
+
+BitmapRef GraCopyBitmap(const XbpBitmap& source, double w, double h, const GraRect& targetRect,
+                        const GraRect& sourceRect, int mode)
+{
+    const QImage picture = BitmapImage(source);
+    const MadeImageKey key{picture.cacheKey(),
+                           {w, h, targetRect.x1, targetRect.y1, targetRect.x2, targetRect.y2, sourceRect.x1,
+                            sourceRect.y1, sourceRect.x2, sourceRect.y2, double(mode)}};
+    auto copy = std::make_shared<XbpBitmap>();
+    SetBitmapImage(*copy, SharedMadeImage(key, [&] {
+        XbpBitmap from, out;
+        SetBitmapImage(from, picture);
+        auto fromPs = std::make_shared<XbpPresSpace>(), outPs = std::make_shared<XbpPresSpace>();
+        fromPs->create();
+        outPs->create();
+        from.presSpace(fromPs);
+        out.presSpace(outPs);
+        if (out.make(w, h)) GraBitBlt(outPs, fromPs, targetRect, sourceRect, GRA_ROP_SRCCOPY, mode);
+        return BitmapImage(out);
+    }));
+    return copy;
 }
 
 }  // namespace rt

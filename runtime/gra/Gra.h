@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "gra/GraTypes.h"
+#include "gra/XbpBitmap.h"
 #include "gra/XbpFont.h"
 #include "gra/XbpPresSpace.h"
 
@@ -65,5 +66,12 @@ std::array<GraPoint, 5> GraQueryTextBox(const PresSpaceRef& ps, std::string_view
 // place in proportion. The source may be a memory space or a window space.
 bool GraBitBlt(const PresSpaceRef& target, const PresSpaceRef& source, const GraRect& targetRect,
                const GraRect& sourceRect, int rop = GRA_ROP_SRCCOPY, int mode = GRA_STRETCH_NOSMOOTH);
+
+// A new bitmap of w by h, opaque white, with the source rectangle of the
+// bitmap copied onto the target rectangle as GraBitBlt copies it (pixels).
+// Bitmaps made alike from the same picture share one copy of the pixels
+// while any of them holds it; drawing into one gives that one its own.
+BitmapRef GraCopyBitmap(const XbpBitmap& source, double w, double h, const GraRect& targetRect,
+                        const GraRect& sourceRect, int mode = GRA_STRETCH_NOSMOOTH);
 
 }  // namespace rt

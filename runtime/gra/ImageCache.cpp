@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace rt {
 
@@ -12,7 +13,15 @@ constexpr qsizetype kBudgetBytes = 64LL * 1024 * 1024;
 
 struct Entry {
     QImage image;
+    std::vector<QImage> set;  // an icon's pictures
     std::uint64_t lastUse = 0;
+
+    qsizetype bytes() const
+    {
+        qsizetype n = image.sizeInBytes();
+        for (const QImage& i : set) n += i.sizeInBytes();
+        return n;
+    }
 };
 
 struct Cache {
@@ -28,8 +37,18 @@ struct Cache {
             auto oldest = entries.begin();
             for (auto it = entries.begin(); it != entries.end(); ++it)
                 if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-            bytes -= oldest->second.image.sizeInBytes();
+            bytes -= oldest->second.bytes();
             entries.erase(oldest);
+        }
+    }
+
+    void add(const ImageKey& key, Entry entry)
+    {
+        auto [it, added] = entries.try_emplace(key, std::move(entry));
+        it->second.lastUse = ++clock;
+        if (added) {
+            bytes += it->second.bytes();
+            trim();
         }
     }
 };
@@ -38,6 +57,52 @@ Cache& cache()
 {
     static Cache c;
     return c;
+}
+
+// One made picture: the pixels, and how many answers still hold them. The
+// answers are read-only views of `pixels`; Qt calls ReleaseMade as the last
+// copy of each view goes.
+struct Made {
+    MadeImageKey key;
+    QImage pixels;
+    int views = 0;
+};
+
+struct MadeCache {
+    std::mutex mutex;
+    std::map<MadeImageKey, Made*> entries;
+    qsizetype bytes = 0;
+};
+
+// Never destroyed: a picture held by a static object may be let go after the cache would be.
+MadeCache& madeCache()
+{
+    static auto* c = new MadeCache;
+    return *c;
+}
+
+void ReleaseMade(void* info)
+{
+    auto* m = static_cast<Made*>(info);
+    MadeCache& c = madeCache();
+    {
+        std::lock_guard lock(c.mutex);
+        if (--m->views > 0) return;
+        c.entries.erase(m->key);
+        c.bytes -= m->pixels.sizeInBytes();
+    }
+    delete m;
+}
+
+// Built outside the lock: a view that had to copy would release at once.
+QImage View(Made* m)
+{
+    const QImage& p = m->pixels;
+    QImage view(p.constBits(), p.width(), p.height(), p.bytesPerLine(), p.format(), ReleaseMade, m);
+    // Alone with its data, the view takes these without copying the pixels.
+    view.setDotsPerMeterX(p.dotsPerMeterX());
+    view.setDotsPerMeterY(p.dotsPerMeterY());
+    return view;
 }
 
 }  // namespace
@@ -58,14 +123,68 @@ QImage CachedImage(const ImageKey& key, const std::function<QImage()>& decode)
     QImage image = decode();
     std::lock_guard lock(c.mutex);
     ++c.decodes;
-    if (image.isNull()) return image;
-    auto [it, added] = c.entries.try_emplace(key, Entry{image, 0});
-    it->second.lastUse = ++c.clock;
-    if (added) {
-        c.bytes += image.sizeInBytes();
-        c.trim();
-    }
+    if (!image.isNull()) c.add(key, Entry{image, {}, 0});
     return image;
+}
+
+std::vector<QImage> CachedIconSet(const ImageKey& key, const std::function<std::vector<QImage>()>& decode)
+{
+    Cache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        auto it = c.entries.find(key);
+        if (it != c.entries.end()) {
+            it->second.lastUse = ++c.clock;
+            return it->second.set;
+        }
+    }
+    std::vector<QImage> set = decode();
+    std::lock_guard lock(c.mutex);
+    if (!set.empty()) c.add(key, Entry{{}, set, 0});
+    return set;
+}
+
+QImage SharedMadeImage(const MadeImageKey& key, const std::function<QImage()>& make)
+{
+    MadeCache& c = madeCache();
+    Made* m = nullptr;
+    {
+        std::lock_guard lock(c.mutex);
+        if (auto it = c.entries.find(key); it != c.entries.end()) {
+            m = it->second;
+            ++m->views;
+        }
+    }
+    if (m) return View(m);
+    QImage image = make();
+    // Pictures with a colour table are not shared: a view could not take the table without copying.
+    if (image.isNull() || image.colorCount() > 0) return image;
+    {
+        std::lock_guard lock(c.mutex);
+        // Another thread may have made the same picture meanwhile: its copy is shared.
+        auto [it, added] = c.entries.try_emplace(key, nullptr);
+        if (added) {
+            it->second = new Made{key, image, 0};
+            c.bytes += image.sizeInBytes();
+        }
+        m = it->second;
+        ++m->views;
+    }
+    return View(m);
+}
+
+std::size_t SharedImageCount()
+{
+    MadeCache& c = madeCache();
+    std::lock_guard lock(c.mutex);
+    return c.entries.size();
+}
+
+qsizetype SharedImageBytes()
+{
+    MadeCache& c = madeCache();
+    std::lock_guard lock(c.mutex);
+    return c.bytes;
 }
 
 std::uint64_t ImageDecodeCount()

@@ -284,7 +284,10 @@ QImage ResourceIconImage(int id, int w, int h)
     key.h = h;
     const ResourceEntry* e = resource(id, ResourceKind::Icon);
     if (!e) return {};
-    return CachedImage(key, [e, w, h] { return PickIcon(DecodeIconSet(bytesOf(e)), w, h); });
+    return CachedImage(key, [e, id, w, h] {
+        return PickIcon(CachedIconSet(resourceKey(DecodeAs::IconSet, id), [e] { return DecodeIconSet(bytesOf(e)); }),
+                        w, h);
+    });
 }
 
 QImage SysIconImage(int n)
@@ -317,9 +320,17 @@ QImage FileIconImage(std::string_view path, int w, int h)
     if (!fileKey(path, DecodeAs::Icon, key)) return {};
     key.w = w;
     key.h = h;
+    ImageKey setKey = key;
+    setKey.as = DecodeAs::IconSet;
+    setKey.w = setKey.h = 0;
     return CachedImage(key, [&] {
-        QByteArray bytes;
-        return ReadFileBytes(key.path, bytes) ? PickIcon(DecodeIconSet(bytes), w, h) : QImage();
+        return PickIcon(CachedIconSet(setKey,
+                                      [&] {
+                                          QByteArray bytes;
+                                          return ReadFileBytes(key.path, bytes) ? DecodeIconSet(bytes)
+                                                                                : std::vector<QImage>();
+                                      }),
+                        w, h);
     });
 }
 

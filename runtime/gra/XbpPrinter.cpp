@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/Hook.h"
 #include "gui/QtText.h"
 
 namespace rt {
@@ -62,8 +63,7 @@ private:
     mutable std::map<std::string, int> m_jobs;
 };
 
-std::mutex g_sourceMutex;
-std::shared_ptr<PrinterSource> g_source;
+detail::Hook<std::shared_ptr<PrinterSource>> g_source;
 
 int Tenths(double mm) { return int(std::lround(mm * 10)); }
 
@@ -78,16 +78,13 @@ std::shared_ptr<PrinterSource> PdfPrinters(std::vector<std::string> names, std::
 
 std::shared_ptr<PrinterSource> SetPrinterSource(std::shared_ptr<PrinterSource> source)
 {
-    std::lock_guard lock(g_sourceMutex);
-    std::swap(g_source, source);
-    return source;
+    return g_source.set(std::move(source));
 }
 
 std::shared_ptr<PrinterSource> CurrentPrinterSource()
 {
-    std::lock_guard lock(g_sourceMutex);
-    if (!g_source) g_source = SystemPrinters();
-    return g_source;
+    std::shared_ptr<PrinterSource> source = g_source.get();
+    return source ? source : SystemPrinters();
 }
 
 struct XbpPrinter::Impl {

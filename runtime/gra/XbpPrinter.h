@@ -41,7 +41,8 @@ std::shared_ptr<PrinterSource> SystemPrinters();
 // Named printers that write their jobs as PDF files into a folder:
 // "<folder>/<name>-<n>.pdf", n counting from 1. The first name is the default.
 std::shared_ptr<PrinterSource> PdfPrinters(std::vector<std::string> names, std::string folder);
-// Replaces the source every XbpPrinter asks; answers the one before.
+// Replaces the source every XbpPrinter asks; answers the one before. Null
+// stands for the system's printers.
 std::shared_ptr<PrinterSource> SetPrinterSource(std::shared_ptr<PrinterSource> source);
 std::shared_ptr<PrinterSource> CurrentPrinterSource();
 

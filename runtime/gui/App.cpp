@@ -111,7 +111,10 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
     dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
                 false);
     auto label = std::make_shared<XbpStatic>();
-    label->caption = text;
+    // The message shows as it is (a file name may hold "&"); a text static reads "&" as a prefix.
+    std::string shown;
+    for (char c : text) shown += c == '&' ? std::string("&&") : std::string(1, c);
+    label->caption = shown;
     label->options = XBPSTATIC_TEXT_WORDBREAK;
     label->create(dlg->drawingArea(), {}, Point{20, 44}, Size{box.w - 40, box.h - 54});
     box.dialog = std::move(dlg);

@@ -9,6 +9,8 @@
 
 #include "core/Value.h"
 
+class QLineEdit;
+
 namespace rt::detail {
 
 // UTF-8, each stray byte as its code page 1252 character.
@@ -18,6 +20,15 @@ inline std::string StdText(const QString& s) { return s.toStdString(); }
 // The characters of a text as key codes (`CharCode`); a character past
 // U+FFFF has none and is left out.
 std::vector<int> CharCodes(std::string_view s);
+
+// Positions and lengths in a field count characters, as Len does; Qt counts
+// UTF-16 units, two for a character past U+FFFF.
+int CharCount(const QString& s);
+int Utf16Index(const QString& s, int chars);  // where character `chars` (0-based) starts; clamped
+int CharIndex(const QString& s, int utf16);   // characters before a UTF-16 index
+// The field takes at most `limit` characters: what is typed or pasted past it
+// is cut at its end, a text set longer is cut at its end.
+void LimitChars(QLineEdit* e, int limit);
 
 // What a field shows for a value: texts as they are, numbers as the runtime
 // writes them (trimmed), dates in the current format, logicals T or F.

@@ -4,14 +4,17 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <cmath>
+#include <map>
 #include <mutex>
 
+#include "core/Hook.h"
 #include "gui/App.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
@@ -20,8 +23,7 @@ namespace rt {
 
 namespace {
 
-std::mutex g_mutex;
-DialogHandler g_handler;
+detail::Hook<DialogHandler> g_handler;
 
 // "*.*" is every name on Windows, with a dot or without.
 QString qtPatterns(const std::string& mask)
@@ -97,6 +99,35 @@ public:
 
 private:
     bool m_pathMustExist;
+};
+
+// What the dialog shows of each file, without the per-file work of Qt's
+// provider, which cost more than all the rest on a large folder: the type
+// column names a file by its extension ("TXT File", "File") instead of asking
+// the MIME database, and a file's icon is looked up once per extension. Called
+// from the model's gatherer thread too.
+class FileTypes : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        const QString suffix = info.suffix().toLower();
+        if (!info.isFile() || suffix.isEmpty()) return QFileIconProvider::icon(info);
+        std::lock_guard lock(m_mutex);
+        auto it = m_icons.find(suffix);
+        if (it == m_icons.end()) it = m_icons.emplace(suffix, QFileIconProvider::icon(info)).first;
+        return it->second;
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::map<QString, QIcon> m_icons;
 };
 
 // The dialog runs modal; the runtime's input filter lets input reach the
@@ -203,10 +234,7 @@ DialogAnswer showColor(const DialogRequest& r)
     dlg.setCurrentColor(qtColor(r.color));
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (r.customPart != 1) closeCustomPart(dlg, r.customPart != -1);
-    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    detail::PushModalWindow(&dlg);
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    detail::RemoveModalWindow(&dlg);
+    const bool chosen = runModal(dlg);
     DialogAnswer a;
     a.accepted = chosen;
     a.color = chosen ? colorRef(dlg.selectedColor()) : r.color;
@@ -219,19 +247,16 @@ DialogAnswer showReal(const DialogRequest& r)
     if (r.kind == DialogKind::Color) return showColor(r);
     if (r.kind == DialogKind::Print) return showPrint(r);
     if (r.kind == DialogKind::Font) return showFont(r);
+    FileTypes types;  // outlives the dialog, whose model uses it
     FileDialog dlg(ownerWindow(r.owner), r.pathMustExist && r.kind != DialogKind::Folder);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(&types);
     dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
-    dlg.setWindowModality(dlg.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    // The runtime's input filter lets input reach the innermost modal window only.
-    detail::PushModalWindow(&dlg);
-    const bool chosen = dlg.exec() == QDialog::Accepted;
-    detail::RemoveModalWindow(&dlg);
     DialogAnswer a;
-    if (!chosen) return a;
+    if (!runModal(dlg)) return a;
     a.accepted = true;
     for (const QString& f : dlg.selectedFiles()) a.paths.push_back(detail::StdText(f));
     return a;
@@ -241,20 +266,10 @@ DialogAnswer showReal(const DialogRequest& r)
 
 DialogAnswer ShowSystemDialog(const DialogRequest& request)
 {
-    DialogHandler handler;
-    {
-        std::lock_guard lock(g_mutex);
-        handler = g_handler;
-    }
-    if (handler) return handler(request);
+    if (DialogHandler handler = g_handler.get()) return handler(request);
     return OnGui([&] { return showReal(request); });
 }
 
-DialogHandler SetDialogHandler(DialogHandler handler)
-{
-    std::lock_guard lock(g_mutex);
-    std::swap(g_handler, handler);
-    return handler;
-}
+DialogHandler SetDialogHandler(DialogHandler handler) { return g_handler.set(std::move(handler)); }
 
 }  // namespace rt

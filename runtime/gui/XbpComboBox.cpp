@@ -66,7 +66,7 @@ detail::WidgetRef XbpComboBox::createWidget(detail::WidgetRef parentWidget)
     m_list->markMode = markMode;
     if (type == XBPCOMBO_SIMPLE) {
         auto* c = new SimpleCombo(parentWidget, fieldHeight());
-        c->edit->setMaxLength(bufferLength > 0 ? bufferLength : 32767);
+        detail::LimitChars(c->edit, bufferLength > 0 ? bufferLength : 32767);
         c->edit->setReadOnly(!editable);
         c->edit->setContextMenuPolicy(Qt::NoContextMenu);
         c->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -81,7 +81,7 @@ detail::WidgetRef XbpComboBox::createWidget(detail::WidgetRef parentWidget)
     auto* b = new QComboBox(parentWidget);
     b->setEditable(type == XBPCOMBO_DROPDOWN);
     if (QLineEdit* e = b->lineEdit()) {
-        e->setMaxLength(bufferLength > 0 ? bufferLength : 32767);
+        detail::LimitChars(e, bufferLength > 0 ? bufferLength : 32767);
         e->setReadOnly(!editable);
         e->setContextMenuPolicy(Qt::NoContextMenu);
         b->setInsertPolicy(QComboBox::NoInsert);

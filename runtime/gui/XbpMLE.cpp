@@ -26,13 +26,13 @@ std::string fromWidget(const QString& q)
     return detail::StdText(s);
 }
 
-// Position in the widget's text for a 1-based position in the CR LF text.
+// Position in the widget's text for a 0-based character position in the CR LF text.
 int widgetPos(const QString& text, int runtimePos)
 {
     int pos = 0, counted = 0;
     while (pos < text.size() && counted < runtimePos) {
         counted += text[pos] == QLatin1Char('\n') ? 2 : 1;
-        ++pos;
+        pos += text[pos].isHighSurrogate() && pos + 1 < text.size() ? 2 : 1;  // a character past U+FFFF is two units
     }
     return pos;
 }
@@ -46,11 +46,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (m_limit > 0 && !e->text().isEmpty() && !textCursor().hasSelection()) {
-            QChar ch = e->text().at(0);
-            bool lineEnd = ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
-            if (lineEnd || ch.isPrint()) {
+            const char32_t ch = e->text().toUcs4().value(0);
+            bool lineEnd = ch == U'\r' || ch == U'\n';
+            if (lineEnd || QChar::isPrint(ch)) {
                 QString t = toPlainText();
-                if (int(t.size() + t.count(QLatin1Char('\n'))) + (lineEnd ? 2 : 1) > m_limit) {
+                if (detail::CharCount(t) + int(t.count(QLatin1Char('\n'))) + (lineEnd ? 2 : 1) > m_limit) {
                     e->accept();
                     return;
                 }

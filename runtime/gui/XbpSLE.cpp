@@ -13,7 +13,7 @@ detail::WidgetRef XbpSLE::createWidget(detail::WidgetRef parentWidget)
     auto* e = new QLineEdit(parentWidget);
     e->setReadOnly(!editable);
     e->setFrame(border);
-    e->setMaxLength(bufferLength > 0 ? bufferLength : 32767);
+    detail::LimitChars(e, bufferLength > 0 ? bufferLength : 32767);
     e->setAlignment(align == XBPSLE_RIGHT ? Qt::AlignRight : align == XBPSLE_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
     e->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     e->setContextMenuPolicy(Qt::NoContextMenu);
@@ -75,9 +75,9 @@ void XbpSLE::setMarked(int from, int to)
     OnGui([&] {
         auto* e = static_cast<QLineEdit*>(detail::WidgetOf(this));
         if (!e) return;
-        int len = int(e->text().size());
-        int start = std::clamp(from - 1, 0, len);
-        int end = std::clamp(to - 1, 0, len);
+        const QString text = e->text();
+        int start = detail::Utf16Index(text, std::max(from - 1, 0));
+        int end = detail::Utf16Index(text, std::max(to - 1, 0));
         if (start == end)
             e->setCursorPosition(start);
         else
@@ -97,9 +97,13 @@ Value XbpSLE::queryMarked() const
     return OnGui([&] {
         auto* e = static_cast<QLineEdit*>(detail::WidgetOf(this));
         if (!e) return Value::list({0, 0});
-        if (!e->hasSelectedText()) return Value::list({e->cursorPosition() + 1, e->cursorPosition() + 1});
-        int start = int(e->selectionStart());
-        return Value::list({start + 1, start + int(e->selectedText().size()) + 1});
+        const QString text = e->text();
+        if (!e->hasSelectedText()) {
+            int caret = detail::CharIndex(text, e->cursorPosition()) + 1;
+            return Value::list({caret, caret});
+        }
+        int start = e->selectionStart();
+        return Value::list({detail::CharIndex(text, start) + 1, detail::CharIndex(text, start + int(e->selectedText().size())) + 1});
     });
 }
 

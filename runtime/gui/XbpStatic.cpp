@@ -97,7 +97,9 @@ Size XbpStatic::captionSize() const
         default: {
             QWidget* w = detail::WidgetOf(this);
             QFontMetrics fm(w ? w->font() : QFont());
-            QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop, captionText(caption));
+            const int prefix = type == XBPSTATIC_TYPE_TEXT ? Qt::TextShowMnemonic : 0;
+            QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop | prefix,
+                                      captionText(caption));
             return {r.width(), r.height()};
         }
         }
@@ -120,7 +122,9 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
     switch (type) {
     case XBPSTATIC_TYPE_TEXT: {
         fillBackground();
-        int flags = 0;
+        // "&" is a prefix, as in every caption of the platform's text
+        // statics: "&&" shows one "&", "&x" an underlined x.
+        int flags = Qt::TextShowMnemonic;
         int h = options & 3;
         flags |= h == XBPSTATIC_TEXT_CENTER ? Qt::AlignHCenter : h == XBPSTATIC_TEXT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= options & XBPSTATIC_TEXT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop;

@@ -21,6 +21,8 @@ public:
     int type = XBPSTATIC_TYPE_TEXT;
     int options = 0;
     // Text; for pictures a resource id (or system icon number) or a bitmap object.
+    // A text static reads "&" as a prefix: "&&" shows one "&", "&x" an
+    // underlined x. Other parts and GraStringAt draw a text as it is.
     Value caption = "";
     bool autoSize = false;
 

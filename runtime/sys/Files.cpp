@@ -288,7 +288,7 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
             struct stat st;
             if (::stat((*dirPath + "/" + dot).c_str(), &st) != 0) continue;
             DirEntry e;
-            if (makeEntry(dot, st, false, w, e)) out.push_back(std::move(e));
+            if (makeEntry(dot, st, false, w, e, &stamper)) out.push_back(std::move(e));
         }
     }
     for (Row& r : rows) out.push_back(std::move(r.entry));

@@ -69,6 +69,22 @@ bool resolveName(const std::string& dir, std::string_view name, std::string& fou
     return false;
 }
 
+// An absolute path without empty names, "." or ".." is normal already.
+bool isNormal(std::string_view p)
+{
+    if (p.empty() || p[0] != '/') return false;
+    if (p.size() == 1) return true;
+    std::size_t from = 1;
+    while (from <= p.size()) {
+        std::size_t end = p.find('/', from);
+        if (end == std::string_view::npos) end = p.size();
+        const std::string_view name = p.substr(from, end - from);
+        if (name.empty() || name == "." || name == "..") return false;
+        from = end + 1;
+    }
+    return true;
+}
+
 std::string workingFolder()
 {
     char buf[PATH_MAX];
@@ -103,6 +119,7 @@ Source parseSource(std::string_view source)
 
 std::string NormalizeNative(std::string_view nativePath)
 {
+    if (isNormal(nativePath)) return std::string(nativePath);  // the common case, without the copies
     std::string p(nativePath);
     if (p.empty() || p[0] != '/') p = join(workingFolder(), p);
     std::vector<std::string_view> out;
@@ -182,6 +199,12 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
         names.push_back(part);
     }
     std::string native = base;
+    for (std::string_view name : names) native = join(native, name);
+    // A path that is there as written is what every name resolves to: one
+    // lstat instead of one per name.
+    struct stat st;
+    if (::lstat(native.c_str(), &st) == 0) return native;
+    native = base;
     bool searching = true;
     for (std::string_view name : names) {
         std::string found;

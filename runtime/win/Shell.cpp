@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 
+#include "core/Hook.h"
 #include "gui/QtText.h"
 #include "sys/Paths.h"
 
@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex g_mutex;
-ProgramRunner g_runner;
+detail::Hook<ProgramRunner> g_runner;
 
 // "mailto:", "https:"...: a scheme is two or more characters, so "C:" is a drive.
 bool hasScheme(std::string_view s)
@@ -36,24 +35,14 @@ bool hasScheme(std::string_view s)
 
 bool StartProgram(const ProgramStart& program)
 {
-    ProgramRunner runner;
-    {
-        std::lock_guard lock(g_mutex);
-        runner = g_runner;
-    }
-    if (runner) return runner(program);
+    if (ProgramRunner runner = g_runner.get()) return runner(program);
     if (program.argv.empty()) return false;
     QStringList args;
     for (std::size_t i = 1; i < program.argv.size(); ++i) args << detail::QText(program.argv[i]);
     return QProcess::startDetached(detail::QText(program.argv[0]), args, detail::QText(program.folder));
 }
 
-ProgramRunner SetProgramRunner(ProgramRunner runner)
-{
-    std::lock_guard lock(g_mutex);
-    std::swap(g_runner, runner);
-    return runner;
-}
+ProgramRunner SetProgramRunner(ProgramRunner runner) { return g_runner.set(std::move(runner)); }
 
 std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const char* parameters,
                             const char* directory, int)

@@ -12,10 +12,10 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <system_error>
 
 #include "Kv.h"
+#include "core/Hook.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/QtText.h"
@@ -34,14 +34,7 @@ namespace {
 
 constexpr int kCancelled = 1223;
 
-std::mutex g_userMutex;
-FileOpUser g_user;
-
-FileOpUser currentUser()
-{
-    std::lock_guard lock(g_userMutex);
-    return g_user;
-}
+detail::Hook<FileOpUser> g_user;
 
 // A yes/no box in the runtime's own parts, like MsgBox.
 bool askYesNo(const std::string& text, const std::string& title)
@@ -128,7 +121,7 @@ bool untouchable(const std::string& native)
 
 class Job {
 public:
-    Job(const FileOperation& op) : m_op(op), m_user(currentUser()), m_start(clock::now()) {}
+    Job(const FileOperation& op) : m_op(op), m_user(g_user.get()), m_start(clock::now()) {}
     ~Job()
     {
         if (m_dialog) RunOnGui([this] { m_dialog.reset(); });
@@ -175,7 +168,8 @@ bool Job::step(const std::string& native)
 {
     ++m_done;
     if (flag(FOF_SILENT) || m_cancelled) return !m_cancelled;
-    if (clock::now() - m_start < std::chrono::milliseconds(500)) return true;
+    // Runtime time, like Sleep: the runtime's time scale shortens it in tests.
+    if (clock::now() - m_start < std::chrono::duration<double, std::milli>(500 * TimeScale())) return true;
     if (m_user.progress) {
         m_cancelled = !m_user.progress(m_done, m_total, native);
         return !m_cancelled;
@@ -515,11 +509,6 @@ std::vector<std::string> SplitPathList(std::string_view list)
     return paths;
 }
 
-FileOpUser SetFileOpUser(FileOpUser user)
-{
-    std::lock_guard lock(g_userMutex);
-    std::swap(g_user, user);
-    return user;
-}
+FileOpUser SetFileOpUser(FileOpUser user) { return g_user.set(std::move(user)); }
 
 }  // namespace rt

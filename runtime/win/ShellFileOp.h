@@ -14,8 +14,8 @@
 // read-only files are never deleted or moved away; links are never followed.
 //
 // Unless FOF_NOCONFIRMATION is set the user confirms a delete; unless
-// FOF_SILENT is set, work running longer than half a second shows a progress
-// dialog with a Cancel button. The first error stops the operation and is
+// FOF_SILENT is set, work running longer than half a second (times the
+// runtime's TimeScale) shows a progress dialog with a Cancel button. The first error stops the operation and is
 // shown in a message box naming the file and the reason; items already done
 // stay done, the rest are untouched.
 #pragma once

@@ -2,6 +2,8 @@
 
 #include "ControlsTest.h"
 #include "controls/KvStatic.h"
+#include "gra/ImageCache.h"
+#include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 
 using namespace rt;
@@ -366,6 +368,52 @@ TEST_F(FramesTest, PictureTypesShowTheRuntimeImageOrAScaledBitmap)
     EXPECT_EQ(At(150 + 2 + 50, 10 + 2 + 50), kRed);
     EXPECT_EQ(At(150 + 2 + 50, 10 + 2 + 150), kBlue);
     EXPECT_EQ(At(150 + 2 + 5, 10 + 2 + 5), Shade(GRA_CLR_WHITE)) << "transparent key colour";
+}
+
+TEST_F(FramesTest, StaticsShowingAPictureAlikeShareOneScaledCopy)
+{
+    auto da = Area({500, 450});
+    struct Case {
+        const char* what;
+        int type;
+        Value bitmap;
+        Size size, other;  // `other` needs a copy of its own
+    } cases[] = {
+        {"box", XBPSTATIC_TYPE_RAISEDBOX, 11002, {200, 150}, {300, 150}},
+        {"raised frame", KVSTATIC_RAISEDFRAME, 11002, {208, 408}, {408, 208}},
+        {"picture", XBPSTATIC_TYPE_BITMAP, TestFiles().bmp50, {100, 200}, {100, 100}},
+    };
+    for (const auto& c : cases) {
+        const std::size_t copies = SharedImageCount();
+        const qsizetype bytes = SharedImageBytes();
+        auto make = [&](Size size) {
+            return Make(da, c.type, {10, 10}, size, [&](KvStatic& k) {
+                k.bitmap = c.bitmap;
+                k.transParent = false;
+            });
+        };
+        auto first = make(c.size), second = make(c.size), other = make(c.other);
+        BitmapRef p1 = PictureOf(first->drawingArea), p2 = PictureOf(second->drawingArea);
+        ASSERT_TRUE(p1 && p2) << c.what;
+        EXPECT_NE(p1, p2) << c.what << ": a bitmap object each";
+        EXPECT_EQ(BitmapImage(*p1).constBits(), BitmapImage(*p2).constBits()) << c.what << ": one set of pixels";
+        EXPECT_EQ(SharedImageCount(), copies + 2) << c.what;
+        const auto bytesOf = [](const BitmapRef& b) { return b ? qsizetype(b->xSize()) * b->ySize() * 4 : 0; };
+        EXPECT_EQ(SharedImageBytes(), bytes + bytesOf(p1) + bytesOf(PictureOf(other->drawingArea))) << c.what;
+        p1.reset();
+        p2.reset();
+
+        // Destroyed and let go of, as the window that holds them does.
+        first->destroy();
+        first.reset();
+        EXPECT_EQ(SharedImageCount(), copies + 2) << c.what << ": the second static still shows it";
+        for (auto* s : {&second, &other}) {
+            (*s)->destroy();
+            s->reset();
+        }
+        EXPECT_EQ(SharedImageCount(), copies) << c.what << ": released with the last static";
+        EXPECT_EQ(SharedImageBytes(), bytes) << c.what;
+    }
 }
 
 }  // namespace

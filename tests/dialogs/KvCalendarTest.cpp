@@ -6,6 +6,7 @@
 
 #include "Kv.h"
 #include "core/Date.h"
+#include "DatePickerTestSupport.h"
 #include "dialogs/KvCalendar.h"
 #include "dialogs/KvDates.h"
 #include "gra/Colors.h"
@@ -79,14 +80,7 @@ protected:
             }
         return out;
     }
-    std::shared_ptr<rt::XbpStatic> CellOfDay(int day) const
-    {
-        for (int r = 1; r <= 6; ++r)
-            for (int c = 1; c <= 7; ++c)
-                if (auto cell = cal->cell(r, c); cell->isVisible() && cell->caption.text() == std::to_string(day))
-                    return cell;
-        return nullptr;
-    }
+    std::shared_ptr<rt::XbpStatic> CellOfDay(int day) const { return datetest::CellOfDay(*cal, day); }
 
     std::unique_ptr<kvtest::ControlWindow> win;
     std::shared_ptr<KvCalendar> cal;

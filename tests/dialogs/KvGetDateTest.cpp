@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kv.h"
+#include "DatePickerTestSupport.h"
 #include "dialogs/KvCalendar.h"
 #include "dialogs/KvGetDate.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
@@ -12,45 +13,14 @@
 #include "sys/Dates.h"
 #include "win/Locale.h"
 
+using datetest::CellOfDay;
+using datetest::LookAtPicker;
+using datetest::Picker;
 using kv::KvCalendar;
 using kv::KvGetDate;
 using rt::Date;
 
 namespace {
-
-// The picker as seen from inside its loop.
-struct Picker {
-    std::shared_ptr<rt::XbpDialog> dlg;
-    rt::PartRef da;
-    std::shared_ptr<KvCalendar> cal;
-    std::shared_ptr<rt::XbpPushButton> ok, cancel;
-    rt::PartRef focus;
-};
-
-Picker LookAtPicker()
-{
-    Picker p;
-    p.focus = rt::SetAppFocus();
-    for (rt::PartRef part = p.focus; part && !p.dlg; part = part->setParent())
-        p.dlg = std::dynamic_pointer_cast<rt::XbpDialog>(part);
-    if (!p.dlg) return p;
-    p.da = p.dlg->drawingArea();
-    for (const auto& child : p.da->childList()) {
-        if (auto c = std::dynamic_pointer_cast<KvCalendar>(child)) p.cal = c;
-        if (auto b = std::dynamic_pointer_cast<rt::XbpPushButton>(child))
-            (b->caption.text() == "OK" ? p.ok : p.cancel) = b;
-    }
-    return p;
-}
-
-std::shared_ptr<rt::XbpStatic> CellOfDay(const KvCalendar& cal, int day)
-{
-    for (int r = 1; r <= 6; ++r)
-        for (int c = 1; c <= 7; ++c)
-            if (auto cell = cal.cell(r, c); cell->isVisible() && cell->caption.text() == std::to_string(day))
-                return cell;
-    return nullptr;
-}
 
 class GetDateTest : public boxtest::BoxTest {
 protected:
@@ -156,6 +126,7 @@ TEST_F(GetDateTest, TitleBarSizePositionAndTitle)
             inner = p.da->currentSize();
             titleBar = p.dlg->titleBar;
             EXPECT_FALSE(p.dlg->sysMenu);
+            EXPECT_EQ(p.dlg->title, "") << "the picker has no title text, with a title bar or without";
             EXPECT_EQ(p.cal->currentPos(), (rt::Point{0, 30}));
             EXPECT_EQ(p.cal->currentSize(), (rt::Size{210, 205}));
             EXPECT_EQ(p.ok->currentPos(), (rt::Point{23, 10}));

@@ -1,11 +1,10 @@
 // KvSetPrinter, KvPrinterPS and KvFontDialog: what they ask of the print and
 // font dialogs (answered from a script) and what they hand back.
-#include <QTemporaryDir>
-
 #include "KvMsgBoxTestSupport.h"
 #include "dialogs/KvFontDialog.h"
 #include "dialogs/KvSetPrinter.h"
 #include "gui/XbpPrintDialog.h"
+#include "support/PdfPrinters.h"
 #include "support/ScriptedAnswers.h"
 
 using namespace rt;
@@ -14,22 +13,6 @@ namespace {
 
 class PrintDialogs : public boxtest::BoxTest {
 protected:
-    void SetUp() override
-    {
-        BoxTest::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        usePrinters({"Office", "Lab"});
-    }
-    void TearDown() override
-    {
-        SetPrinterSource(m_old ? m_old : SystemPrinters());
-        BoxTest::TearDown();
-    }
-    void usePrinters(std::vector<std::string> names)
-    {
-        auto old = SetPrinterSource(PdfPrinters(std::move(names), m_dir.path().toStdString()));
-        if (!m_old) m_old = old;
-    }
     // Answers the message box that comes up with Enter, noting its text.
     void answerMessage(std::string& seen)
     {
@@ -41,24 +24,17 @@ protected:
     }
     static DialogAnswer confirm(std::string printer = "", int from = 0, int to = 0)
     {
-        DialogAnswer a;
-        a.accepted = true;
-        a.printer = std::move(printer);
-        a.printRange = XBPPDLG_PRINT_PAGERANGE;
+        DialogAnswer a = kvtest::PrintPages(std::move(printer), from, to, 2);
         a.collate = true;
-        a.numCopies = 2;
-        a.fromPage = from;
-        a.toPage = to;
         return a;
     }
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<PrinterSource> m_old;
+    kvtest::PdfPrinterScope m_printers{{"Office", "Lab"}};
 };
 
 TEST_F(PrintDialogs, NoPrinterGivesTheMessageAndNothing)
 {
-    usePrinters({});
+    m_printers.use({});
     kvtest::ScriptedDialogs dialogs;
     std::string message;
     answerMessage(message);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "dialogs/ViewerTable.h"
 #include "gui/XbpBrowse.h"
 #include "gui/XbpSLE.h"
+#include "support/Environment.h"
 #include "sys/Drives.h"
 #include "sys/Strings.h"
 
@@ -57,6 +59,16 @@ ViewerView LookAtViewer()
 }
 
 std::string Field(int n) { return rt::FieldGet(n).text(); }
+
+// The string viewer's rows as "Pos|Char|Asc", the current record kept.
+std::vector<std::string> TableRows()
+{
+    std::vector<std::string> out;
+    const long at = rt::RecNo();
+    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1)) out.push_back(Field(1) + "|" + rt::RTrim(Field(2)) + "|" + Field(3));
+    rt::DbGoto(at);
+    return out;
+}
 
 // A drive C: over a fresh folder of ours that is also the current folder.
 class ViewerTest : public boxtest::BoxTest {
@@ -225,13 +237,7 @@ TEST_F(ViewerTest, TwoViewersAtOnceUseTwoTables)
 
 TEST_F(ViewerTest, TheTableFollowsTheField)
 {
-    auto rows = [] {
-        std::vector<std::string> out;
-        const long at = rt::RecNo();
-        for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1)) out.push_back(Field(1) + "|" + rt::RTrim(Field(2)) + "|" + Field(3));
-        rt::DbGoto(at);
-        return out;
-    };
+    auto rows = TableRows;
     std::shared_ptr<rt::XbpSLE> sle;
     std::shared_ptr<rt::XbpBrowse> browse;
     std::vector<std::string> before;
@@ -305,6 +311,49 @@ TEST_F(ViewerTest, TheTableFollowsTheField)
     EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(ViewerTest, AnEditInsideTheTextRewritesTheTableToMatch)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string from, to;
+        std::vector<std::string> chars;  // of `to`
+    } cases[] = {
+        {"abcdefgh", "abcXefgh", {"a", "b", "c", "X", "e", "f", "g", "h"}},
+        {"abcdefgh", "abcXdefgh", {"a", "b", "c", "X", "d", "e", "f", "g", "h"}},
+        {"abcdefgh", "abcefgh", {"a", "b", "c", "e", "f", "g", "h"}},
+        {"abcdefgh", "Xbcdefgh", {"X", "b", "c", "d", "e", "f", "g", "h"}},
+        {"abcdefgh", "abcdefghij", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
+        {"abc", "a" + euro + "c", {"a", euro, "c"}},
+        {"a" + euro + "c", "abc", {"a", "b", "c"}},
+        {"a" + euro + "c", "a" + euro + euro + "c", {"a", euro, euro, "c"}},
+    };
+    bool looked = false;
+    Steps({[&] {
+        ViewerView v = LookAtViewer();
+        ASSERT_TRUE(v.browse);
+        looked = true;
+        for (const auto& c : cases) {
+            kv::setBrowse(c.from, v.browse);
+            kv::setBrowse(c.to, v.browse);
+            std::vector<std::string> want;
+            for (std::size_t i = 0; i < c.chars.size(); ++i) {
+                const int code = c.chars[i] == euro ? 128 : static_cast<unsigned char>(c.chars[i][0]);
+                char row[32];
+                std::snprintf(row, sizeof row, "%4zu|%s|%4d", i + 1, c.chars[i].c_str(), code);
+                want.push_back(row);
+                // The browse shows the new rows.
+                EXPECT_EQ(v.browse->cellText(int(i) + 1, 2), c.chars[i]) << c.to;
+                EXPECT_EQ(std::stoi(v.browse->cellText(int(i) + 1, 3)), code) << c.to;
+            }
+            EXPECT_EQ(TableRows(), want) << c.from << " to " << c.to;
+            EXPECT_EQ(rt::RecNo(), 1);
+        }
+        CloseViewer();
+    }});
+    kv::KvStringInfo();
+    EXPECT_TRUE(looked);
+}
+
 TEST_F(ViewerTest, FontButtonSetsTheCharacterColumnAndTheField)
 {
     struct Case {
@@ -355,9 +404,7 @@ TEST_F(ViewerTest, FontButtonSetsTheCharacterColumnAndTheField)
 
 TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
 {
-    const char* savedRun = std::getenv("XDG_RUNTIME_DIR");
-    const char* savedTmp = std::getenv("TMPDIR");
-    const std::string savedRunText = savedRun ? savedRun : "", savedTmpText = savedTmp ? savedTmp : "";
+    const kvtest::EnvScope keepRun("XDG_RUNTIME_DIR"), keepTmp("TMPDIR");
     fs::create_directory(m_dir / "run");
     fs::permissions(m_dir / "run", fs::perms::owner_all);
     fs::create_directory(m_dir / "tmp");
@@ -385,10 +432,6 @@ TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
         EXPECT_THROW(kv::ViewerFolder(), rt::RuntimeError);
     }
     fs::current_path(m_dir);
-    if (savedRun) ::setenv("XDG_RUNTIME_DIR", savedRunText.c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
-    if (savedTmp) ::setenv("TMPDIR", savedTmpText.c_str(), 1);
-    else ::unsetenv("TMPDIR");
 }
 
 TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)

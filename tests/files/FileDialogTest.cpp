@@ -5,12 +5,9 @@
 
 #include <functional>
 
+#include "dialogs/KvMsgBoxTestSupport.h"
 #include "files/FileDialog.h"
-#include "gui/App.h"
-#include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
-#include "support/GuiTest.h"
-#include "support/Printers.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Paths.h"
 
@@ -22,21 +19,8 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-class FileDialogs : public ::testing::Test {
+class FileDialogs : public boxtest::BoxTest {
 protected:
-    void SetUp() override
-    {
-        m_app = std::make_shared<XbpDialog>();
-        m_app->create(AppDesktop(), {}, Point{10, 20}, Size{780, 600});
-        SetAppWindow(m_app);
-        m_button = std::make_shared<XbpPushButton>();
-        m_button->create(m_app->drawingArea(), {}, Point{10, 10}, Size{80, 24});
-        SetAppFocus(m_button);
-    }
-    void TearDown() override { m_app->destroy(); }
-
-    std::shared_ptr<XbpDialog> m_app;
-    std::shared_ptr<XbpPushButton> m_button;
     TempDir m_tmp;
     std::string m_v = ToVirtual(m_tmp.path());
 };
@@ -150,7 +134,7 @@ TEST_F(FileDialogs, TheHiddenOwnerStandsAtThePositionOrInTheMiddleAndTheFocusCom
         EXPECT_EQ(owner->currentSize(), (Size{434, 300})) << c.what;
         EXPECT_TRUE(hidden) << c.what;
         EXPECT_EQ(owner->status(), XBP_STAT_INIT) << c.what << ": destroyed afterwards";
-        EXPECT_EQ(SetAppFocus(), PartRef(m_button)) << c.what;
+        EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton)) << c.what;
     }
 }
 

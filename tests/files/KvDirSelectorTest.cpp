@@ -426,6 +426,10 @@ TEST_F(DirSelector, TheFolderPickerAnswersTheMarkedFolderOnDoneOrEnter)
     for (const auto& c : cases) {
         Inside([key = c.key] {
             auto field = rt::SetAppFocus();
+            auto dlg = std::dynamic_pointer_cast<rt::XbpDialog>(field->setParent()->setParent()->setParent());
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->title, "") << "the runtime's default title";
+            EXPECT_FALSE(dlg->taskList);
             if (key) {
                 kvtest::SendKey(key, field);
                 return;

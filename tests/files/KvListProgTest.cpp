@@ -40,13 +40,6 @@ View Look()
     return v;
 }
 
-DialogAnswer Printer()
-{
-    DialogAnswer a;
-    a.accepted = true;
-    return a;
-}
-
 class ListProg : public listtest::Listing {
 protected:
     // Runs each step in the dialog's loop: the first once it waits after the
@@ -88,14 +81,14 @@ TEST_F(ListProg, CancellingTheFirstFileDialogEndsIt)
     EXPECT_EQ(r[0].filters[0].description, "Program Files (*.PRG)");
     EXPECT_EQ(r[0].filters[3].mask, "*.*");
     EXPECT_FALSE(std::filesystem::exists(job()));
-    EXPECT_EQ(SetAppFocus(), PartRef(m_button));
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
 TEST_F(ListProg, TwoChosenFilesPrintInOrderAndATypedNameIsNot)
 {
     const std::string a = write("a.prg", "FUNCTION a\n"), b = write("b.prg", "FUNCTION b\n");
     write("zzz.prg", "FUNCTION z\n");
-    ScriptedDialogs dialogs({DialogAnswer::choose({m_tmp / "a.prg", m_tmp / "b.prg"}), Printer(),
+    ScriptedDialogs dialogs({DialogAnswer::choose({m_tmp / "a.prg", m_tmp / "b.prg"}), kvtest::PrintOk(),
                              DialogAnswer::choose({m_tmp / "a.prg", m_tmp / "b.prg"})});
     View first;
     std::string entryAfterPrint;
@@ -134,7 +127,7 @@ TEST_F(ListProg, TwoChosenFilesPrintInOrderAndATypedNameIsNot)
     EXPECT_TRUE(r[1].enablePrintToFile);
     EXPECT_EQ(r[2].folder, m_tmp.path()) << "the next file dialog opens in the printed files' folder";
     EXPECT_EQ(entryAfterPrint, "zzz") << "the same choice again leaves the entry field alone";
-    EXPECT_EQ(SetAppFocus(), PartRef(m_button));
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
 TEST_F(ListProg, ATypedFolderAddsItsRecentProgramsAndUpdateRewrites)
@@ -145,7 +138,7 @@ TEST_F(ListProg, ATypedFolderAddsItsRecentProgramsAndUpdateRewrites)
     write("sub/y.txt", "not a program\n");
     write("sub/z.prg", "   LOCAL z\n");
     const std::string sub = ToVirtual(m_tmp / "sub") + "\\";
-    ScriptedDialogs dialogs({DialogAnswer::choose({m_tmp / "a.prg"}), Printer()});
+    ScriptedDialogs dialogs({DialogAnswer::choose({m_tmp / "a.prg"}), kvtest::PrintOk()});
     steps(dialogs, {[&](const View& v) {
         v.sle->setData(sub);
         kvtest::Click(v.update, {5, 5});

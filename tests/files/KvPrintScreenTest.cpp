@@ -16,13 +16,6 @@ using kvtest::ScriptedDialogs;
 
 namespace {
 
-DialogAnswer Printer()
-{
-    DialogAnswer a;
-    a.accepted = true;
-    return a;
-}
-
 class PrintScreen : public listtest::Listing {
 protected:
     void TearDown() override
@@ -105,7 +98,7 @@ Box RedBox(const std::string& pdf)
 
 TEST_F(PrintScreen, APictureIsPrintedAndTheClipboardEmptiedAfterwards)
 {
-    ScriptedDialogs dialogs({Printer()});
+    ScriptedDialogs dialogs({kvtest::PrintOk()});
     start(30);
     kvtest::DispatchFor(100);
     EXPECT_FALSE(std::filesystem::exists(job(1))) << "a picture there at the start is thrown away unprinted";
@@ -120,7 +113,7 @@ TEST_F(PrintScreen, APictureIsPrintedAndTheClipboardEmptiedAfterwards)
     ASSERT_EQ(dialogs.requests().size(), 1u);
     EXPECT_EQ(dialogs.requests()[0].kind, DialogKind::Print);
     EXPECT_TRUE(dialogs.requests()[0].enablePrintToFile);
-    EXPECT_EQ(SetAppFocus(), PartRef(m_button));
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 
     // The whole printable width (all of A4's 2100 here), half as high, its top 20 mm below the paper's.
     Box b = RedBox(job(1));
@@ -133,7 +126,7 @@ TEST_F(PrintScreen, APictureIsPrintedAndTheClipboardEmptiedAfterwards)
 
 TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)
 {
-    ScriptedDialogs dialogs({Printer(), DialogAnswer::cancel()});
+    ScriptedDialogs dialogs({kvtest::PrintOk(), DialogAnswer::cancel()});
     start(100);
     put(picture(100, 100, qRgb(255, 0, 0)));
     ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000));

@@ -14,14 +14,8 @@ class SetPrinterTest : public listtest::Listing {};
 
 DialogAnswer Confirm(std::string printer, int from, int to)
 {
-    DialogAnswer a;
-    a.accepted = true;
-    a.printer = std::move(printer);
-    a.printRange = XBPPDLG_PRINT_PAGERANGE;
+    DialogAnswer a = kvtest::PrintPages(std::move(printer), from, to, 3);
     a.printToFile = true;
-    a.numCopies = 3;
-    a.fromPage = from;
-    a.toPage = to;
     return a;
 }
 
@@ -40,7 +34,7 @@ TEST_F(SetPrinterTest, NoPrinterOnePrinterTwoPrinters)
         {"two, lDisplay false", {"Office", "Lab"}, false, true},
     };
     for (const Case& c : cases) {
-        usePrinters(c.printers);
+        m_printers.use(c.printers);
         ScriptedDialogs dialogs({Confirm(c.printers.back(), 2, 5)});
         PrinterRef p = kv::SetPrinter(c.lDisplay);
         ASSERT_TRUE(p) << c.what;
@@ -64,7 +58,7 @@ TEST_F(SetPrinterTest, NoPrinterOnePrinterTwoPrinters)
         EXPECT_EQ(p->cargo.at(4).at(1), Value(5));
     }
 
-    usePrinters({});
+    m_printers.use({});
     ScriptedDialogs dialogs;
     std::string message;
     answerMessage(message);
@@ -75,7 +69,7 @@ TEST_F(SetPrinterTest, NoPrinterOnePrinterTwoPrinters)
 
 TEST_F(SetPrinterTest, TheDialogTakesTheArgumentsAndCancelGivesNothing)
 {
-    usePrinters({"Office", "Lab"});
+    m_printers.use({"Office", "Lab"});
     struct Case {
         Value nMode, nPrintRange, lPrintToFile, lMark, lCollate, nCopies, aRange;
         int mode, range;
@@ -112,7 +106,7 @@ TEST_F(SetPrinterTest, PrinterPSAndSelectFont)
     EXPECT_EQ(ps->pageSize(), (GraSize{2100, 2970}));
     EXPECT_EQ(ps->pageUnit(), GRA_PU_LOMETRIC);
     EXPECT_TRUE(dialogs.requests()[0].enablePrintToFile) << "always shown, print to file offered";
-    EXPECT_EQ(SetAppFocus(), PartRef(m_button));
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
     EXPECT_EQ(kv::PrinterPS(), nullptr);
 
     DialogAnswer font;
@@ -131,7 +125,7 @@ TEST_F(SetPrinterTest, PrinterPSAndSelectFont)
     ASSERT_TRUE(seenWindow);
     EXPECT_EQ(seenWindow->className(), "XbpCRT") << "a terminal window is the application window meanwhile";
     EXPECT_EQ(SetAppWindow(), PartRef(m_app));
-    EXPECT_EQ(SetAppFocus(), PartRef(m_button));
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST(KvBrowseForFolder, AnswersARealFolderOrNothing)
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].owner, PartRef(app)) << "the application window by default";
     EXPECT_EQ(r[0].prompt, "");
+    EXPECT_EQ(r[0].title, "Browse For Folder") << "the system dialog's own title; the prompt is no title";
     EXPECT_FALSE(r[0].editBox);
     EXPECT_EQ(r[1].owner, PartRef(app->drawingArea()));
     EXPECT_EQ(r[1].prompt, "Select a Folder, then Press OK");

@@ -15,6 +15,23 @@ if [ -e "$build/run/kvdemo" ]; then
   [ -x "$work/prefix/bin/kvdemo" ] || fail "the demonstration was not installed"
   [ -f "$work/prefix/share/kvdemo/Help/KvLib.html" ] || fail "the help page was not installed"
 fi
+# The layer-private headers stay inside, but for those an installed header
+# includes; the installed headers need nothing else (no Qt).
+include="$work/prefix/include/KvLib"
+cat >"$work/private.cmake" <<EOF
+include("$(dirname "$0")/../../cmake/LayerHeaders.cmake")
+foreach(header IN LISTS KV_RUNTIME_PRIVATE_HEADERS KV_CONTROLS_PRIVATE_HEADERS)
+  message(NOTICE "\${header}")
+endforeach()
+EOF
+private=$(cmake -P "$work/private.cmake" 2>&1) || fail "the list of private headers: $private"
+for header in $private; do
+  [ ! -e "$include/$header" ] || grep -rqF --include='*.h' "#include \"$header\"" "$include" ||
+    fail "$header is private to its layer and no installed header needs it, but it was installed"
+done
+find "$include" -name '*.h' -printf '#include "%P"\n' >"$work/headers.cpp"
+"${CXX:-c++}" -std=c++20 -fsyntax-only -I "$include" "$work/headers.cpp" ||
+  fail "an installed header needs a header that was not installed"
 cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$work/prefix" \
   >/dev/null || fail "the package was not found or not usable"
 cmake --build "$work/build" >/dev/null || fail "the outside program did not build against the package"

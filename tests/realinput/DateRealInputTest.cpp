@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogs/DatePickerTestSupport.h"
 #include "dialogs/KvCalendar.h"
 #include "dialogs/KvGetDate.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
@@ -15,35 +16,9 @@
 namespace {
 
 namespace x = kvtest::x;
-using rt::PartRef;
-
-struct PickerParts {
-    std::shared_ptr<rt::XbpDialog> dlg;
-    std::shared_ptr<kv::KvCalendar> cal;
-    std::shared_ptr<rt::XbpPushButton> ok, cancel;
-};
-
-PickerParts FindPicker()
-{
-    PickerParts p;
-    for (PartRef part = rt::SetAppFocus(); part && !p.dlg; part = part->setParent())
-        p.dlg = std::dynamic_pointer_cast<rt::XbpDialog>(part);
-    if (!p.dlg) return p;
-    for (const auto& child : p.dlg->drawingArea()->childList()) {
-        if (auto c = std::dynamic_pointer_cast<kv::KvCalendar>(child)) p.cal = c;
-        if (auto b = std::dynamic_pointer_cast<rt::XbpPushButton>(child)) (b->caption.text() == "OK" ? p.ok : p.cancel) = b;
-    }
-    return p;
-}
-
-std::shared_ptr<rt::XbpStatic> CellOfDay(const kv::KvCalendar& cal, int day)
-{
-    for (int r = 1; r <= 6; ++r)
-        for (int c = 1; c <= 7; ++c)
-            if (auto cell = cal.cell(r, c); cell->isVisible() && cell->caption.text() == std::to_string(day))
-                return cell;
-    return nullptr;
-}
+using datetest::CellOfDay;
+using datetest::LookAtPicker;
+using datetest::Picker;
 
 class DateRealInput : public boxtest::BoxTest {
 protected:
@@ -87,7 +62,7 @@ TEST_F(DateRealInput, DateFieldOpensThePickerBelowItself)
             }
             ++opened;
             Inside([&, pick] {
-                PickerParts p = FindPicker();
+                Picker p = LookAtPicker();
                 ASSERT_TRUE(p.dlg && p.cal && p.ok);
                 const x::Window w = x::WindowOf(p.dlg), app = x::WindowOf(m_app);
                 ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(w) && x::ActiveWindow() == w; }));
@@ -147,7 +122,7 @@ TEST_F(DateRealInput, TitledPickerGivesTheFocusBack)
 {
     bool titled = false;
     Inside([&] {
-        PickerParts p = FindPicker();
+        Picker p = LookAtPicker();
         ASSERT_TRUE(p.dlg);
         const x::Window w = x::WindowOf(p.dlg);
         ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(w); }));

@@ -18,6 +18,7 @@
 #include "dialogs/KvMsgBoxTestSupport.h"
 #include "files/KvGoodies.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "support/Environment.h"
 #include "support/RealInput.h"
 
 // Last: Xlib's macros clash with other headers' names.
@@ -32,6 +33,7 @@ using rt::Point;
 using rt::Size;
 namespace x = kvtest::x;
 using Clock = std::chrono::steady_clock;
+using kvtest::RuntimeFolder;
 
 constexpr const char* kTitle = "KORVANE Library Demo";
 
@@ -124,20 +126,6 @@ Ended WaitEnd(pid_t pid, int timeoutMs)
     }
     return e;
 }
-
-// A runtime folder of the test's own, which the programs it starts share.
-class RuntimeFolder {
-public:
-    RuntimeFolder() : m_saved(std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "")
-    {
-        setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
-    }
-    ~RuntimeFolder() { setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1); }
-
-private:
-    systest::TempDir m_dir;
-    std::string m_saved;
-};
 
 // Another program's window, in front.
 class Foreign {

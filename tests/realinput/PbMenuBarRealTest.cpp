@@ -68,13 +68,16 @@ TEST_F(PbMenuBarReal, MenuButtonsPopUpTheirMenusAndTakeClicks)
             const int row = r.h / menu.numItems();
             x::MoveToScreen(r.x + r.w / 2, r.y + row * (c.item - 1) + row / 2);
             x::Settle(50);
+            // The pop-up's own loop takes the choice, and ends on the window's close.
+            const x::LeaveToLoop leave;
             x::ButtonDown();
             x::ButtonUp();
-            EXPECT_TRUE(x::WaitFor([&] { return !chosen.empty(); })) << "no choice ran";
-            rt::PostAppEvent(EVENT_CLOSE);
+            x::Key("alt+F4");
         });
+        const x::LoopWatchdog watchdog;
         x::Click(Face(c.button), {20, 10});
-        EXPECT_TRUE(x::WaitFor([&] { return bartest::MenusOf(c.button) == 0 && !chosen.empty(); }));
+        EXPECT_FALSE(watchdog.fired()) << "the close did not reach the pop-up's loop";
+        EXPECT_TRUE(x::WaitFor([&] { return bartest::MenusOf(c.button) == 0 && !chosen.empty(); })) << "no choice ran";
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_TRUE(popupWindow) << "the menu is a pop-up the window manager leaves alone";
     }

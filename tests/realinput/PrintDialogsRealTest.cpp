@@ -10,7 +10,7 @@
 #include "dialogs/KvSetPrinter.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
-#include "runtime/sys/SysTestSupport.h"
+#include "support/PdfPrinters.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -71,8 +71,7 @@ TEST(PrintDialogsReal, TheFontDialogTakesEnterAndEsc)
 
 TEST(PrintDialogsReal, ThePrintDialogIsActiveAndEscCancels)
 {
-    systest::TempDir out;
-    auto old = rt::SetPrinterSource(rt::PdfPrinters({"Office"}, out.path()));
+    const kvtest::PdfPrinterScope printers({"Office"});
     auto app = Owner();
     Seen seen;
     AnswerWith("QPrintDialog", seen, app, "Escape");
@@ -81,5 +80,4 @@ TEST(PrintDialogsReal, ThePrintDialogIsActiveAndEscCancels)
     EXPECT_TRUE(seen.active) << "the dialog is the active window";
     EXPECT_TRUE(seen.transient) << "it belongs to the application window";
     app->destroy();
-    rt::SetPrinterSource(old);
 }

@@ -108,17 +108,22 @@ QPoint local(const rt::PartRef& part, rt::Point p)
     return QPoint(p.x, w->height() - 1 - p.y);
 }
 
+// As the desktop does: the innermost widget under the pointer gets the input
+// (a list's viewport, say). `global` is where the pointer is on the screen.
+QWidget* innermostAt(QWidget* w, QPoint at, QPoint& global)
+{
+    global = w->mapToGlobal(at);
+    QWidget* target = w->childAt(at);
+    return target && !target->isWindow() ? target : w;
+}
+
 void mouse(QEvent::Type type, const rt::PartRef& part, rt::Point p, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
-    QPoint lp = local(part, p);
-    QPoint global = w->mapToGlobal(lp);
-    // As the desktop does: the innermost widget under the pointer gets it (a list's viewport, say).
-    QWidget* target = w->childAt(lp);
-    if (!target || target->isWindow()) target = w;
-    QPoint tp = target->mapFromGlobal(global);
-    QMouseEvent e(type, QPointF(tp), QPointF(global), button, buttons, Qt::NoModifier);
+    QPoint global;
+    QWidget* target = innermostAt(w, local(part, p), global);
+    QMouseEvent e(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &e);
 }
 }  // namespace
@@ -162,10 +167,8 @@ void Wheel(const rt::PartRef& part, rt::Point p, int delta)
 {
     QWidget* w = rt::detail::WidgetOf(part);
     ASSERT_NE(w, nullptr);
-    QPoint lp = local(part, p);
-    QPoint global = w->mapToGlobal(lp);
-    QWidget* target = w->childAt(lp);
-    if (!target || target->isWindow()) target = w;
+    QPoint global;
+    QWidget* target = innermostAt(w, local(part, p), global);
     QWheelEvent e(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &e);

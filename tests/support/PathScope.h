@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Environment.h"
+
 namespace kvtest {
 
 // A folder that is the whole PATH while the test runs, with stub programs
@@ -26,13 +28,10 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "kvpath-XXXXXX").string();
         EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
-        const char* old = std::getenv("PATH");
-        m_saved = old ? old : "";
         ::setenv("PATH", m_dir.c_str(), 1);
     }
     ~PathScope()
     {
-        ::setenv("PATH", m_saved.c_str(), 1);
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
@@ -66,7 +65,7 @@ public:
 
 private:
     std::filesystem::path m_dir;
-    std::string m_saved;
+    EnvScope m_saved{"PATH"};
 };
 
 }  // namespace kvtest

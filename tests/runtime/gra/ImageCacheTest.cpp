@@ -1,6 +1,7 @@
 // Decoded pictures are kept: the same resource or file at the same size is
 // decoded once, a file that changes is decoded anew, and a resource table
-// registered anew is read anew.
+// registered anew is read anew; an icon is read once for all its sizes.
+// Copies made alike from one picture share their pixels while held.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "GraTestUtil.h"
+#include "gra/Gra.h"
 #include "gra/ImageCache.h"
 #include "gra/ImageIO.h"
 #include "gra/XbpBitmap.h"
@@ -64,6 +66,27 @@ TEST(ImageCache, TheSameResourceAtTheSameSizeIsDecodedOnce)
     }
 }
 
+TEST(ImageCache, AnIconIsReadOnceForAllItsSizes)
+{
+    TestResources res;
+    res.add(10000, ResourceKind::Icon, IconFile({Pattern(16, 16), Pattern(32, 32)}));
+    res.install();
+    for (int side : {20, 24, 32, 16}) EXPECT_EQ(ResourceIconImage(10000, side, side).width(), side);
+
+    ImageKey pictures;
+    pictures.as = DecodeAs::IconSet;
+    pictures.table = ResourceTableGeneration();
+    pictures.id = 10000;
+    int reads = 0;
+    const std::vector<QImage> kept = CachedIconSet(pictures, [&] {
+        ++reads;
+        return std::vector<QImage>{};
+    });
+    EXPECT_EQ(reads, 0) << "the pictures were kept from the first size";
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].width(), 32);
+}
+
 TEST(ImageCache, AFileIsDecodedAgainWhenItChanges)
 {
     QTemporaryDir dir;
@@ -95,6 +118,59 @@ TEST(ImageCache, AResourceTableRegisteredAnewIsReadAnew)
         ASSERT_TRUE(bmp.load(11001));
         EXPECT_EQ(At(rt::BitmapImage(bmp), 3, 3), colour);
     }
+}
+
+TEST(ImageCache, CopiesMadeAlikeShareTheirPixelsWhileHeld)
+{
+    XbpBitmap src, other;
+    SetBitmapImage(src, Pattern(32, 32));
+    SetBitmapImage(other, Pattern(32, 32));
+    const GraRect whole{0, 0, 31, 31}, grown{0, 0, 63, 63};
+    const std::size_t copies = SharedImageCount();
+    const qsizetype bytes = SharedImageBytes();
+
+    BitmapRef a = GraCopyBitmap(src, 64, 64, grown, whole);
+    // As the copy was made before it was shared.
+    Canvas made = MakeCanvas(64, 64);
+    ASSERT_TRUE(GraBitBlt(made.ps, CanvasOf(Pattern(32, 32)).ps, grown, whole));
+    EXPECT_EQ(BitmapImage(*a), BitmapImage(*made.bmp));
+    EXPECT_EQ(At(a, 63, 63), PatternAt(31, 31));
+
+    BitmapRef same = GraCopyBitmap(src, 64, 64, grown, whole);
+    EXPECT_NE(a, same) << "a bitmap of its own";
+    EXPECT_EQ(BitmapImage(*a).constBits(), BitmapImage(*same).constBits()) << "one set of pixels";
+    EXPECT_EQ(SharedImageCount(), copies + 1);
+    EXPECT_EQ(SharedImageBytes(), bytes + 64 * 64 * 4);
+
+    struct Case {
+        const char* what;
+        BitmapRef copy;
+    } apart[] = {
+        {"another size", GraCopyBitmap(src, 48, 64, grown, whole)},
+        {"another target", GraCopyBitmap(src, 64, 64, GraRect{0, 0, 47, 63}, whole)},
+        {"another part of the source", GraCopyBitmap(src, 64, 64, grown, GraRect{0, 0, 15, 31})},
+        {"smoothed", GraCopyBitmap(src, 64, 64, grown, whole, GRA_STRETCH_SMOOTH)},
+        {"another picture", GraCopyBitmap(other, 64, 64, grown, whole)},
+    };
+    for (const auto& c : apart)
+        EXPECT_NE(BitmapImage(*c.copy).constBits(), BitmapImage(*a).constBits()) << c.what;
+    EXPECT_EQ(SharedImageCount(), copies + 1 + std::size(apart));
+    for (auto& c : apart) c.copy.reset();
+    EXPECT_EQ(SharedImageCount(), copies + 1) << "each goes with its last holder";
+
+    // Drawing into one copy leaves the other as made.
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create();
+    same->presSpace(ps);
+    GraSetAttrArea(ps, {.color = 1});  // black
+    ASSERT_TRUE(GraBox(ps, {0, 0}, {63, 63}, GRA_FILL));
+    EXPECT_EQ(At(same, 10, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(BitmapImage(*a), BitmapImage(*made.bmp));
+    EXPECT_EQ(SharedImageCount(), copies + 1);
+
+    a.reset();
+    EXPECT_EQ(SharedImageCount(), copies) << "the last holder drew its own: the shared one is gone";
+    EXPECT_EQ(SharedImageBytes(), bytes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "gra/Gra.h"
 #include "gra/XbpPrinter.h"
+#include "support/PdfPrinters.h"
 #include "support/PdfText.h"
 
 using namespace rt;
@@ -15,16 +16,9 @@ namespace {
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        old = SetPrinterSource(PdfPrinters({"Office", "Lab"}, path()));
-    }
-    void TearDown() override { SetPrinterSource(old); }
-    std::string path() const { return dir.path().toStdString(); }
+    std::string path() const { return m_printers.folder(); }
 
-    QTemporaryDir dir;
-    std::shared_ptr<PrinterSource> old;
+    kvtest::PdfPrinterScope m_printers{{"Office", "Lab"}};
 };
 
 TEST_F(PrinterTest, ListDefaultAndUnknownNames)

@@ -129,6 +129,28 @@ TEST(XbpComboBox, EditableAndSimpleTypesKeepATextField)
     EXPECT_EQ(simple->editBuffer(), "three");
 }
 
+TEST(XbpComboBox, BufferLengthCountsCharacters)
+{
+    const std::string smile = "\xF0\x9F\x98\x80";  // past U+FFFF: two units to Qt, one character
+    ControlWindow w;
+    for (int type : {XBPCOMBO_DROPDOWN, XBPCOMBO_SIMPLE}) {
+        auto combo = MakePart<XbpComboBox>(w.da, {10, 100}, {120, 150}, [&](XbpComboBox& c) {
+            c.type = type;
+            c.bufferLength = 3;
+        });
+        combo->addItem(smile + smile + smile);
+        combo->addItem(smile + "ab" + smile);
+        SetAppFocus(combo);
+        kvtest::SendKey(KEY_DOWN);
+        kvtest::DispatchFor(40);
+        EXPECT_EQ(combo->editBuffer(), smile + smile + smile) << type << ": three characters fit";
+        kvtest::SendKey(KEY_DOWN);
+        kvtest::DispatchFor(40);
+        EXPECT_EQ(combo->editBuffer(), smile + "ab") << type << ": the fourth is cut";
+        combo->destroy();
+    }
+}
+
 TEST(XbpComboBox, FieldKeepsToTheTopWhenTheFontChanges)
 {
     ControlWindow w;

@@ -112,3 +112,27 @@ TEST(XbpMLE, WithoutHorizontalScrollingLongLinesWrap)
     int wrappedRows = inkedRows(wrapped), singleRows = inkedRows(single);
     EXPECT_GT(wrappedRows, 2 * singleRows) << wrappedRows << " inked rows against " << singleRows;
 }
+
+TEST(XbpMLE, PositionsCountCharactersAndLineEndsTwo)
+{
+    ControlWindow w;
+    auto mle = MakePart<XbpMLE>(w.da, {10, 10}, {300, 150}, [](XbpMLE& m) { m.tabstop = true; });
+    const std::string smile = "\xF0\x9F\x98\x80";  // past U+FFFF: two units to Qt, one character
+    struct Case {
+        int from, to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {2, 3, "aZ\r\nb"},                          // the smile
+        {5, 6, "a\xF0\x9F\x98\x80\r\nZ"},           // CR and LF are positions 3 and 4
+        {1, 6, "Z"},
+    };
+    SetAppFocus(mle);
+    for (const Case& c : cases) {
+        mle->setData("a" + smile + "\r\nb");
+        mle->setMarked(c.from, c.to);
+        kvtest::SendText("Z");
+        kvtest::DispatchFor(30);
+        EXPECT_EQ(mle->editBuffer(), c.after) << c.from << ".." << c.to;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "ControlWindow.h"
 #include "gui/XbpSLE.h"
+#include "sys/Strings.h"
 
 using namespace rt;
 using kvtest::ControlWindow;
@@ -119,6 +120,73 @@ TEST(XbpSLE, BufferLengthAndEditableLimitTyping)
     kvtest::SendText("!");
     kvtest::DispatchFor(30);
     EXPECT_EQ(fixed->editBuffer(), "fixed!");
+}
+
+// A character past U+FFFF (two units to Qt) and a combining mark (a character
+// of its own, as Len counts it) each take one position.
+const std::string kSmile = "\xF0\x9F\x98\x80", kAcute = "e\xCC\x81";
+
+TEST(XbpSLE, PositionsCountCharacters)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int from, to;
+        std::string marked;
+    };
+    const Case cases[] = {
+        {"past U+FFFF", "a" + kSmile + "bc", 2, 4, kSmile + "b"},
+        {"after it", "a" + kSmile + "bc", 3, 4, "b"},
+        {"a letter and its mark", "x" + kAcute + "y", 2, 4, kAcute},
+        {"after the mark", "x" + kAcute + "y", 4, 5, "y"},
+        {"the whole text", kSmile + kAcute + kSmile, 1, 5, kSmile + kAcute + kSmile},
+    };
+    ControlWindow w;
+    auto field = FocusedField(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setData(c.text);
+        field->setMarked(1, Len(c.text) + 1);
+        EXPECT_EQ(field->queryMarked().at(1).toInt(), Len(c.text) + 1) << "the end is Len + 1";
+        field->setMarked(c.from, c.to);
+        EXPECT_EQ(field->queryMarked().at(0).toInt(), c.from);
+        EXPECT_EQ(field->queryMarked().at(1).toInt(), c.to);
+        // Typing replaces exactly the marked characters and leaves the caret after the key.
+        kvtest::SendText("Z");
+        kvtest::DispatchFor(30);
+        std::string expected = c.text;
+        expected.replace(expected.find(c.marked), c.marked.size(), "Z");
+        EXPECT_EQ(field->editBuffer(), expected);
+        EXPECT_EQ(field->queryMarked().at(0).toInt(), c.from + 1);
+    }
+}
+
+TEST(XbpSLE, BufferLengthCountsCharacters)
+{
+    ControlWindow w;
+    auto field = FocusedField(w, 4);
+    struct Case {
+        const char* what;
+        std::string set, kept;
+    };
+    const Case cases[] = {
+        {"past U+FFFF", "ab" + kSmile + "cd", "ab" + kSmile + "c"},
+        {"only past U+FFFF", kSmile + kSmile + kSmile + kSmile + kSmile, kSmile + kSmile + kSmile + kSmile},
+        {"marks", kAcute + kAcute + kAcute, kAcute + kAcute},
+        {"short enough", kSmile + "a", kSmile + "a"},
+    };
+    for (const Case& c : cases) {
+        field->setData(c.set);
+        EXPECT_EQ(field->editBuffer(), c.kept) << c.what;
+        EXPECT_FALSE(field->changed()) << c.what;
+    }
+    // Typing stops at the limit, whatever the characters are.
+    field->setData(kSmile + kSmile);
+    field->setMarked(3, 3);
+    kvtest::SendText("\xC3\xA9xyz");
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(field->editBuffer(), kSmile + kSmile + "\xC3\xA9x");
+    EXPECT_TRUE(field->changed()) << "keys cut at the limit still count as the user's change";
 }
 
 TEST(XbpSLE, DataLinkIsReadBySetDataAndWrittenByGetData)

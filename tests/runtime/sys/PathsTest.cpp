@@ -84,6 +84,30 @@ TEST_F(PathsFixture, NativeToVirtualTable)
     EXPECT_EQ(rt::ToVirtual("/usr/lib"), "C:\\usr\\lib");
 }
 
+TEST(Paths, NormalizeNativeTable)
+{
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = std::string(cwd) == "/" ? "" : cwd;
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"/", "/"},
+        {"/a/b", "/a/b"},  // normal already
+        {"/a/.b/c..", "/a/.b/c.."},
+        {"/a//b", "/a/b"},
+        {"//a", "/a"},
+        {"/a/b/", "/a/b"},
+        {"/a/./b/.", "/a/b"},
+        {"/a/b/..", "/a"},
+        {"/a/../..", "/"},
+        {"/..", "/"},
+        {"x/y", here + "/x/y"},
+        {"", here.empty() ? "/" : here},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::NormalizeNative(c.in), c.out) << c.in;
+}
+
 TEST_F(PathsFixture, RelativePathsFollowTheCurrentFolder)
 {
     rt::CurDrive("T");

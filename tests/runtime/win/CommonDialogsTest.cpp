@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -230,4 +232,51 @@ TEST(CommonDialogs, TheRealDialogShowsWhatWasAskedAndTakesTheUsersChoice)
     EXPECT_TRUE(warned);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(cancelled.bytes, std::string(260, '\0'));
+}
+
+// The real dialog's type column names a file by its extension, as the
+// folder's listing gives it, without asking what the file holds; the icons
+// are the ones Qt's own provider gives.
+TEST(CommonDialogs, TheRealDialogNamesAFilesTypeByItsExtension)
+{
+    TempDir tmp;
+    systest::writeFile(tmp / "a.txt", "a");
+    systest::writeFile(tmp / "Notes", "b");
+    systest::writeFile(tmp / "pack.tar.gz", "not really packed");
+    systest::writeFile(tmp / "page.html", "%PDF-1.4");  // contents that say otherwise
+    std::filesystem::create_directory(tmp / "sub.d");
+    const struct {
+        const char* name;
+        QString type;
+    } cases[] = {
+        {"a.txt", "TXT File"}, {"Notes", "File"}, {"pack.tar.gz", "GZ File"}, {"page.html", "HTML File"},
+    };
+    std::vector<QString> types;
+    std::vector<bool> sameIcons;
+    QString folderType;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        const QFileIconProvider qts;
+        auto image = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
+        for (const auto& c : cases) {
+            const QFileInfo info(QString::fromStdString(tmp / c.name));
+            types.push_back(dlg->iconProvider()->type(info));
+            // Asked twice: the second answer comes from what the first looked up.
+            for (int i = 0; i < 2; ++i) {
+                const QIcon icon = dlg->iconProvider()->icon(info);
+                sameIcons.push_back(!icon.isNull() && image(icon) == image(qts.icon(info)));
+            }
+        }
+        folderType = dlg->iconProvider()->type(QFileInfo(QString::fromStdString(tmp / "sub.d")));
+        dlg->reject();
+    });
+    const std::string start = ToVirtual(tmp.path());
+    Buffer b(OFN_EXPLORER, "Pick", kFilters.c_str(), start.c_str());
+    EXPECT_EQ(GetOpenFileNameA(&b.ofn), 0);
+    ASSERT_EQ(types.size(), std::size(cases));
+    for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(types[i], cases[i].type) << cases[i].name;
+    EXPECT_EQ(sameIcons, std::vector<bool>(2 * std::size(cases), true));
+    EXPECT_FALSE(folderType.isEmpty());
+    EXPECT_FALSE(folderType.endsWith(QStringLiteral(" File"))) << folderType.toStdString();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/win/RegistryTestSupport.h"
+#include "support/Environment.h"
 #include "support/Hazards.h"
 #include "win/Registry.h"
 #include "win/RegistryStore.h"
@@ -61,13 +62,15 @@ std::string Query(HKEY h, const char* name, LSTATUS* status = nullptr, DWORD* ty
     return r == ERROR_SUCCESS ? data.substr(0, size) : std::string();
 }
 
-std::vector<std::string> SubkeyNames(HKEY h)
+// The names RegEnumKeyExA or RegEnumValueA lists, in its order.
+template <class Enum>
+std::vector<std::string> Names(HKEY h, Enum enumerate)
 {
     std::vector<std::string> names;
     char buf[300];
     for (DWORD i = 0;; ++i) {
         DWORD cch = sizeof buf;
-        LSTATUS r = RegEnumKeyExA(h, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS r = enumerate(h, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
         if (r == ERROR_NO_MORE_ITEMS) break;
         EXPECT_EQ(r, ERROR_SUCCESS);
         if (r != ERROR_SUCCESS) break;
@@ -76,20 +79,8 @@ std::vector<std::string> SubkeyNames(HKEY h)
     return names;
 }
 
-std::vector<std::string> ValueNames(HKEY h)
-{
-    std::vector<std::string> names;
-    char buf[300];
-    for (DWORD i = 0;; ++i) {
-        DWORD cch = sizeof buf;
-        LSTATUS r = RegEnumValueA(h, i, buf, &cch, nullptr, nullptr, nullptr, nullptr);
-        if (r == ERROR_NO_MORE_ITEMS) break;
-        EXPECT_EQ(r, ERROR_SUCCESS);
-        if (r != ERROR_SUCCESS) break;
-        names.emplace_back(buf, cch);
-    }
-    return names;
-}
+std::vector<std::string> SubkeyNames(HKEY h) { return Names(h, RegEnumKeyExA); }
+std::vector<std::string> ValueNames(HKEY h) { return Names(h, RegEnumValueA); }
 
 std::uint64_t LastWrite(HKEY h)
 {
@@ -581,8 +572,7 @@ TEST_F(Registry, AStoreThatCannotBeWrittenStillReadsAndRefusesWrites)
 
 TEST_F(Registry, TheFolderComesFromTheEnvironment)
 {
-    std::string saved = std::getenv("KV_REGISTRY_DIR") ? std::getenv("KV_REGISTRY_DIR") : "";
-    std::string savedXdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const kvtest::EnvScope keepDir("KV_REGISTRY_DIR"), keepXdg("XDG_CONFIG_HOME");
     ::setenv("KV_REGISTRY_DIR", (m_store.path() + "/env").c_str(), 1);
     RegistryUseFolder({});
     EXPECT_EQ(RegistryStoreFile(), m_store.path() + "/env/registry.txt");
@@ -594,11 +584,6 @@ TEST_F(Registry, TheFolderComesFromTheEnvironment)
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_READ, &h), ERROR_SUCCESS);
     RegCloseKey(h);
     EXPECT_TRUE(std::filesystem::exists(m_store.path() + "/xdg/kvlib/registry/registry.txt"));
-
-    if (saved.empty()) ::unsetenv("KV_REGISTRY_DIR");
-    else ::setenv("KV_REGISTRY_DIR", saved.c_str(), 1);
-    if (savedXdg.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     RegistryUseFolder(m_store.path());
 }
 

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <unistd.h>
 
 #include <deque>
@@ -13,6 +19,7 @@
 
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
+#include "gui/Events.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
 
@@ -23,19 +30,9 @@ using systest::writeFile;
 
 namespace {
 
-class ShellFileOp : public ::testing::Test {
+class ShellFileOp : public ::testing::Test, protected shelltest::TempDriveC {
 protected:
-    void SetUp() override
-    {
-        ::mkdir(root().c_str(), 0755);
-        m_drives = std::make_unique<systest::DriveTableScope>(
-            std::vector<rt::Drive>{{'C', root(), rt::DriveKind::Fixed, "", ""}});
-        const char* old = std::getenv("XDG_DATA_HOME");
-        m_oldData = old ? old : "";
-        m_hadData = old != nullptr;
-        ::setenv("XDG_DATA_HOME", (m_tmp / "data").c_str(), 1);
-        fresh();
-    }
+    void SetUp() override { fresh(); }
     // C:\src\a.txt, C:\src\sub\b.txt, C:\dst\a.txt, an empty Trash, C:\ the working folder.
     void fresh()
     {
@@ -52,22 +49,6 @@ protected:
         writeFile(at("src/sub/b.txt"), "B");
         writeFile(at("dst/a.txt"), "old");
     }
-    void TearDown() override
-    {
-        m_drives.reset();
-        if (m_hadData)
-            ::setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
-    std::string root() const { return m_tmp / "c"; }
-    std::string at(const std::string& rel) const { return root() + "/" + rel; }
-    bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(at(rel))); }
-
-    systest::TempDir m_tmp;
-    std::unique_ptr<systest::DriveTableScope> m_drives;
-    std::string m_oldData;
-    bool m_hadData = false;
 };
 
 constexpr int kQuiet = rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION | rt::FOF_RENAMEONCOLLISION | rt::FOF_SILENT;
@@ -299,4 +280,74 @@ TEST(ShellPathList, SplitsAtNulsAndEndsAtTheEmptyOne)
     EXPECT_EQ(rt::SplitPathList(std::string("C:\\a\0D:\\b c\0\0", 13)), (V{"C:\\a", "D:\\b c"}));
     EXPECT_EQ(rt::SplitPathList(std::string("\0", 1)), V{});
     EXPECT_EQ(rt::SplitPathList("C:\\a"), V{"C:\\a"});
+}
+
+TEST_F(ShellFileOp, ALongCopyShowsProgressAndCancelKeepsWhatIsDone)
+{
+    const int n = 60;
+    auto name = [](int i) { return "f" + std::to_string(100 + i) + ".txt"; };
+    std::vector<std::string> from;
+    ::mkdir(at("many").c_str(), 0755);
+    ::mkdir(at("into").c_str(), 0755);
+    for (int i = 0; i < n; ++i) {
+        writeFile(at("many/" + name(i)), std::string(4096, 'x') + name(i));
+        from.push_back("C:\\many\\" + name(i));
+    }
+    auto copied = [&] {
+        int count = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(at("into"))) ++count;
+        return count;
+    };
+    // The user, looking in whenever events are taken: once the dialog shows and
+    // five files are across, clicks its Cancel button.
+    QString title;
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<QProgressDialog*>(top);
+            if (clicked || !dlg || !dlg->isVisible() || copied() < 5) continue;
+            title = dlg->windowTitle();
+            auto* cancel = dlg->findChild<QPushButton*>();
+            ASSERT_TRUE(cancel);
+            EXPECT_EQ(cancel->text(), "Cancel");
+            const QPointF mid = QRectF(cancel->rect()).center();
+            for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(cancel, new QMouseEvent(type, mid, cancel->mapToGlobal(mid), Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                     : Qt::NoButton,
+                                                                    Qt::NoModifier));
+            clicked = true;
+        }
+    });
+    const double scale = rt::TimeScale();
+    rt::SetTimeScale(1e-6);  // no half-second wait before the dialog
+    user.start();
+    bool aborted = false;
+    int result = 0;
+    {
+        ScriptedUser errors;
+        result = rt::SHFileOperation({rt::FO_COPY, from, {"C:\\into"}, 0}, &aborted);
+        EXPECT_TRUE(errors.errors.empty());
+    }
+    user.stop();
+    rt::SetTimeScale(scale);
+
+    EXPECT_TRUE(clicked) << "the progress dialog showed";
+    EXPECT_EQ(title, "Copying...");
+    EXPECT_EQ(result, 1223);
+    EXPECT_TRUE(aborted);
+    // The files done before Cancel are whole; the rest were not started.
+    int done = 0;
+    while (done < n && exists("into/" + name(done))) {
+        EXPECT_EQ(readFile(at("into/" + name(done))), std::string(4096, 'x') + name(done));
+        ++done;
+    }
+    EXPECT_GE(done, 5);
+    EXPECT_LT(done, n);
+    EXPECT_EQ(copied(), done);
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(exists("many/" + name(i)));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible()) << "the dialog goes with the operation";
 }

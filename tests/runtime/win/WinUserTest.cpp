@@ -13,11 +13,12 @@
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "support/Environment.h"
 #include "support/GuiTest.h"
 #include "win/WinUser.h"
 
 using namespace rt;
-using systest::TempDir;
+using kvtest::RuntimeFolder;
 
 namespace {
 
@@ -34,21 +35,6 @@ BOOL Collect(HWND h, std::intptr_t list)
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
     return 1;
 }
-
-// Points XDG_RUNTIME_DIR at a fresh folder for one test.
-class RuntimeFolder {
-public:
-    RuntimeFolder() : m_saved(std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "")
-    {
-        setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
-    }
-    ~RuntimeFolder() { setenv("XDG_RUNTIME_DIR", m_saved.c_str(), 1); }
-    std::string operator/(const std::string& rel) const { return m_dir / rel; }
-
-private:
-    TempDir m_dir;
-    std::string m_saved;
-};
 
 }  // namespace
 

@@ -1,0 +1,127 @@
+// A text static reads "&" as a prefix: "&&" shows one "&", "&x" an underlined x.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "ControlWindow.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "gui/Native.h"
+#include "gui/XbpStatic.h"
+
+using namespace rt;
+using kvtest::ControlWindow;
+using kvtest::MakePart;
+
+namespace {
+
+QImage Shown(const PartRef& part)
+{
+    kvtest::PumpNative();
+    return detail::WidgetOf(part)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// `text` drawn as it is, in the static's font, black on white, as a text static lays it out.
+QImage AsItIs(const PartRef& part, const QString& text)
+{
+    QWidget* w = detail::WidgetOf(part);
+    QImage img(w->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(w->font());
+    p.setPen(Qt::black);
+    p.drawText(img.rect(), Qt::AlignLeft | Qt::AlignTop, text);
+    return img;
+}
+
+// The columns that hold anything but the white background, in rows top..bottom-1.
+struct Ink {
+    int left = 1 << 20, right = -1;
+    bool any() const { return right >= 0; }
+    int width() const { return any() ? right - left + 1 : 0; }
+};
+Ink InkOf(const QImage& img, int top, int bottom)
+{
+    Ink ink;
+    for (int y = std::max(top, 0); y < std::min(bottom, img.height()); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+    return ink;
+}
+
+}  // namespace
+
+TEST(XbpStatic, TextCaptionsReadTheAmpersandAsAPrefix)
+{
+    struct Case {
+        const char* caption;
+        const char* shown;  // the characters that show
+        int underlined;     // index in `shown` of the underlined character, -1 for none
+    };
+    const Case cases[] = {
+        {"plus :vertical && :angle", "plus :vertical & :angle", -1},
+        {"Keystrokes && MouseClicks &&", "Keystrokes & MouseClicks &", -1},
+        {"Single Line Text", "Single Line Text", -1},
+        {"&Yes", "Yes", 0},
+        {"Sa&ve", "Save", 2},
+    };
+    ControlWindow w({500, 200});
+    auto text = MakePart<XbpStatic>(w.da, {10, 100}, {400, 40}, [](XbpStatic& s) { s.setFontCompoundName("14.Arial"); });
+    text->setColorBG(GRA_CLR_WHITE);
+    text->setColorFG(GRA_CLR_BLACK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        text->setCaption(c.caption);
+        const QImage shown = Shown(text);
+        const QImage plain = AsItIs(text, QString::fromUtf8(c.shown));
+        ASSERT_EQ(shown.size(), plain.size());
+        const QFontMetrics fm(detail::WidgetOf(text)->font());
+        const QSize needed = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop,
+                                             QString::fromUtf8(c.shown)).size();
+        EXPECT_EQ(text->captionSize().w, needed.width()) << "auto-size measures what shows";
+        if (c.underlined < 0) {
+            EXPECT_TRUE(shown == plain) << "shows " << c.shown;
+            continue;
+        }
+        // The same letters (their widths, give or take the kerning the mark
+        // breaks), and a line below the baseline under the marked letter only.
+        const QString s = QString::fromUtf8(c.shown);
+        const int x0 = fm.horizontalAdvance(s.left(c.underlined)), x1 = fm.horizontalAdvance(s.left(c.underlined + 1));
+        const Ink letters = InkOf(shown, 0, fm.ascent()), line = InkOf(shown, fm.ascent() + 1, shown.height());
+        EXPECT_NEAR(letters.width(), InkOf(plain, 0, fm.ascent()).width(), 3);
+        EXPECT_GT(InkOf(AsItIs(text, QString::fromUtf8(c.caption)), 0, fm.ascent()).width(), letters.width() + 5)
+            << "the \"&\" itself does not show";
+        EXPECT_FALSE(InkOf(plain, fm.ascent() + 1, plain.height()).any()) << "these letters have no descenders";
+        ASSERT_TRUE(line.any()) << "a line under " << c.shown[c.underlined];
+        EXPECT_NEAR(line.left, x0, 2);
+        EXPECT_NEAR(line.right, x1 - 1, 2);
+    }
+}
+
+TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextAsItIs)
+{
+    ControlWindow w;
+    const std::string message = "Cannot copy R&D.txt & more";
+    QImage shown, plain;
+    // Runs inside the box's loop: looks at the box's text, then closes it.
+    auto driver = MakePart<XbpStatic>(w.da, {10, 10}, {10, 10});
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        PartRef ok = SetAppFocus();
+        ASSERT_TRUE(ok);
+        for (const PartRef& child : ok->setParent()->childList())
+            if (auto label = std::dynamic_pointer_cast<XbpStatic>(child)) {
+                label->setColorBG(GRA_CLR_WHITE);
+                label->setColorFG(GRA_CLR_BLACK);
+                shown = Shown(label);
+                plain = AsItIs(label, QString::fromStdString(message));
+            }
+        kvtest::SendKey(KEY_ENTER, ok);
+    };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    MsgBox(message, "Box");
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == plain);
+}
