@@ -160,7 +160,7 @@ struct KvToolHelp::PartFacts {
 
 // What a poll learnt about the GUI thread's last event, read on the GUI thread.
 struct KvToolHelp::Seen {
-    long long taken = -1;    // the GUI thread's event count when it was read
+    long long taken = -1;    // the GUI thread's event count with that event taken
     int nEvent = 0;
     Value mp1;
     bool gone = false;       // the event's part no longer exists
@@ -362,7 +362,12 @@ void KvToolHelp::look(Seen& s)
 {
     Value mp2;
     PartRef raw;
-    s.nEvent = rt::LastAppEvent(s.mp1, mp2, raw, producerID);
+    // The count must be the one of the event read: an event taken between
+    // the two would otherwise be seen again as new at the next poll.
+    do {
+        s.taken = rt::EventsTaken(producerID);
+        s.nEvent = rt::LastAppEvent(s.mp1, mp2, raw, producerID);
+    } while (rt::EventsTaken(producerID) != s.taken);
     const int nEvent = s.nEvent;
     const WeakPart lastTip = oLastTipXBP;
     // What the poll needs about its control, read in one trip so that it is one moment's view.
@@ -398,7 +403,6 @@ void KvToolHelp::poll(double& nLastMotionTime)
     const long long taken = rt::EventsTaken(producerID);
     if (!m_seen || m_seen->taken != taken || lTipIsShown) {
         auto fresh = std::make_unique<Seen>();
-        fresh->taken = taken;
         look(*fresh);
         m_seen = std::move(fresh);
     }
@@ -424,8 +428,8 @@ void KvToolHelp::poll(double& nLastMotionTime)
     if (nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_CTRL_ALT_E) {
         // One keystroke opens the editor once, even when the GUI thread takes
         // nothing newer after the editor closes.
-        if (taken != m_editKeyTaken) {
-            m_editKeyTaken = taken;
+        if (s.taken != m_editKeyTaken) {
+            m_editKeyTaken = s.taken;
             editTip();
         }
         return;

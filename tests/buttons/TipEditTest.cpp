@@ -29,16 +29,6 @@ std::vector<std::pair<std::string, std::string>> ShapelibRows()
     return rows;
 }
 
-// The GUI thread serves the tooltip thread's requests without taking any event of its own.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; !done(); waited += 10) {
-        if (waited >= timeoutMs * kvtest::WaitScale()) return false;
-        kvtest::PumpNative(10);
-    }
-    return true;
-}
-
 // Esc on the notice's button, or on the editor's text field, whichever takes input.
 void DismissAll()
 {
@@ -62,34 +52,27 @@ void DismissAll()
 
 class TipEditTest : public ToolHelpTest {
 protected:
+    // Ctrl+Alt+E taken by the GUI thread as its last event.
+    static void PressEditKey(const PartRef& part)
+    {
+        kvtest::SendKey(KEY_CTRL_ALT_E, part);
+        TakeUntil([](int n, const rt::Value& mp1, const PartRef&) {
+            return n == EVENT_KEYBOARD && mp1.toInt() == KEY_CTRL_ALT_E;
+        });
+    }
+
     // Rests the pointer on the control, presses Ctrl+Alt+E and waits for the editor.
     // The thread sees only the GUI thread's last event, at its next poll: the
     // motion stays the last one until the thread has looked at it, and the
     // keystroke until the editor is up, however slowly the thread runs.
     std::shared_ptr<rt::XbpDialog> OpenEditor(const PartRef& part, int timeoutMs = 3000)
     {
-        kvtest::Move(da, {390, 290});
-        kvtest::DispatchFor(250);
-        HandOvers looks;
-        kvtest::Move(part, {10, 10});
-        kvtest::RunUntil([&] { return LastTaken(part) == EVENT_MOTION; });
-        looks.count = 0;
-        PumpUntil([&] { return looks.count > 0; }, 3000);
-        // A look begun before the motion was taken is followed by one after it.
-        kvtest::PumpNative(450);
-        kvtest::SendKey(KEY_CTRL_ALT_E, part);
-        kvtest::RunUntil([&] { return LastTaken(part) == EVENT_KEYBOARD; });
+        PointAtWindow();
+        PointAt(part, {10, 10}, part);
+        PressEditKey(part);
+        // The keystroke stays the last event until the thread has seen it.
         PumpUntil([] { return Editor() != nullptr; }, timeoutMs);
         return Editor();
-    }
-
-    // The GUI thread's last event when it was for the part, else 0.
-    static int LastTaken(const PartRef& part)
-    {
-        rt::Value mp1, mp2;
-        PartRef target;
-        const int n = rt::LastAppEvent(mp1, mp2, target);
-        return target == part ? n : 0;
     }
 
     static bool Closed() { return kvtest::RunUntil([] { return !Editor() && !Notice(); }, 3000); }
@@ -121,8 +104,7 @@ TEST_F(TipEditTest, ANewKeyGetsARecordAndTheSavedTextShowsAtTheNextRest)
     EXPECT_EQ(StoredText("MAIN3"), "Opens the samples");
     EXPECT_TRUE(CanLock("MAIN3")) << "the save released the record";
 
-    kvtest::Move(da, {390, 290});
-    kvtest::DispatchFor(300);
+    PointAtWindow();
     kvtest::Move(button, {12, 12});
     ASSERT_TRUE(kvtest::RunUntil([&] { return help->tipView().shown; }, 3000));
     EXPECT_EQ(help->tipView().text, "Opens the samples");
@@ -239,8 +221,7 @@ TEST_F(TipEditTest, EnterInTheTextFieldAddsALineAndEnterOnEitherButtonSaves)
     ASSERT_TRUE(Closed());
     EXPECT_EQ(StoredText("MAIN3"), "ab\r\ncd");
     // Short tips lose their line breaks.
-    kvtest::Move(da, {390, 290});
-    kvtest::DispatchFor(300);
+    PointAtWindow();
     kvtest::Move(button, {12, 12});
     ASSERT_TRUE(kvtest::RunUntil([&] { return help->tipView().shown; }, 3000));
     EXPECT_EQ(help->tipView().lines, (std::vector<std::string>{"abcd"}));
@@ -253,9 +234,9 @@ TEST_F(TipEditTest, TheSecondEditorOfARecordIsToldItIsHeldAndWritesNothing)
     auto first = Start(0.3);
     auto second = Start(0.3);
     kvtest::Move(button, {10, 10});
-    kvtest::DispatchFor(450);
-    kvtest::SendKey(KEY_CTRL_ALT_E, button);
-    kvtest::DispatchFor(20);
+    // Each thread's tip shows that it has read the pointer on the button.
+    ASSERT_TRUE(kvtest::RunUntil([&] { return first->tipView().shown && second->tipView().shown; }, 3000));
+    PressEditKey(button);
     // Both threads must see the keystroke: the GUI thread takes nothing newer meanwhile.
     ASSERT_TRUE(PumpUntil([] { return Editor() && Notice(); }, 3000)) << "no lock failure shown";
     EXPECT_EQ(NoticeText(Notice()), kv::kTipLockedText);
@@ -313,10 +294,8 @@ TEST_F(TipEditTest, TheEditorDoesNotReopenWhenNothingNewerHappens)
     SeedTips({{"MAIN3", "Original"}});
     auto button = Tag(Button(da, {50, 60}), "MAIN3");
     auto help = Start(0.3);
-    kvtest::Move(button, {10, 10});
-    kvtest::DispatchFor(450);
-    kvtest::SendKey(KEY_CTRL_ALT_E, button);
-    kvtest::DispatchFor(20);  // the GUI thread takes the keystroke, and from now on nothing
+    PointAt(button, {10, 10}, button);
+    PressEditKey(button);  // the GUI thread takes the keystroke, and from now on nothing
     rt::Value mp1, mp2;
     PartRef target;
     ASSERT_EQ(rt::LastAppEvent(mp1, mp2, target, 1), EVENT_KEYBOARD);

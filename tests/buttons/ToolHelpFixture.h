@@ -9,9 +9,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,11 +39,23 @@ using rt::PartRef;
 using rt::Point;
 using rt::Size;
 
+// A tip mark that counts the tooltip thread's questions about it: a poll that
+// reads the pointer on the marked control asks once, on the GUI thread.
+class SeenLabel : public kv::ToolHelpLabel {
+public:
+    bool isDerivedFrom(std::string_view name) const override
+    {
+        ++asked;
+        return ToolHelpLabel::isDerivedFrom(name);
+    }
+    mutable std::atomic<int> asked{0};
+};
+
 // Marks a part for tips with the key.
 template <class T>
 std::shared_ptr<T> Tag(std::shared_ptr<T> part, const std::string& key)
 {
-    part->helpLink = kv::ToolHelpLabel::New();
+    part->helpLink = rt::Value(std::make_shared<SeenLabel>());
     part->cargo = key;
     return part;
 }
@@ -188,6 +203,9 @@ protected:
 
         window = std::make_shared<rt::XbpDialog>();
         window->title = "tips";
+        // A mark without a key: the window shows no tip and opens no editor,
+        // yet tells when the tooltip thread has read the pointer on it.
+        window->helpLink = rt::Value(std::make_shared<SeenLabel>());
         window->create(rt::AppDesktop(), {}, kWindowPos, Size{400, 300});
         da = window->drawingArea();
         rt::SetAppWindow(window);
@@ -229,6 +247,46 @@ protected:
         kvtest::Move(part, at);
         return kvtest::RunUntil([&] { return help->tipView().shown; }, timeoutMs);
     }
+
+    // The GUI thread serves the tooltip thread's requests without taking any event of its own.
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+    {
+        for (int waited = 0; !done(); waited += 10) {
+            if (waited >= timeoutMs * kvtest::WaitScale()) return false;
+            kvtest::PumpNative(10);
+        }
+        return true;
+    }
+
+    // Takes the GUI thread's events until the last one taken is a new one answering `is`.
+    static bool TakeUntil(const std::function<bool(int, const rt::Value&, const PartRef&)>& is)
+    {
+        const long long before = rt::EventsTaken(1);
+        return kvtest::RunUntil([&] {
+            rt::Value mp1, mp2;
+            PartRef target;
+            int n = rt::LastAppEvent(mp1, mp2, target, 1);
+            return rt::EventsTaken(1) > before && is(n, mp1, target);
+        });
+    }
+
+    // Moves the pointer onto the part; the GUI thread then takes nothing else
+    // until the tooltip thread has read the motion, however late it polls.
+    // The thread asks about the mark of `marked`, the control the motion counts for.
+    static void PointAt(const PartRef& part, Point at, const PartRef& marked)
+    {
+        auto label = marked->helpLink.as<SeenLabel>();
+        const int asked = label ? label->asked.load() : 0;
+        kvtest::Move(part, at);
+        TakeUntil([&](int n, const rt::Value&, const PartRef& target) { return n == EVENT_MOTION && target == part; });
+        if (label)
+            PumpUntil([&] { return label->asked > asked; }, 3000);
+        else
+            kvtest::PumpNative(450);  // unmarked: nothing tells when the thread has looked
+    }
+
+    // Onto the window, away from every control.
+    void PointAtWindow() { PointAt(da, {390, 290}, window); }
 
     static constexpr Point kWindowPos{100, 120};
     std::shared_ptr<rt::XbpDialog> window;
