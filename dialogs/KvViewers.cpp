@@ -71,6 +71,17 @@ Value charBlock()
     }));
 }
 
+// The string viewer's rows from character `from` (counting from 0) on: position, character and code.
+void appendRows(const std::vector<std::string>& chars, std::size_t from)
+{
+    for (std::size_t i = from; i < chars.size(); ++i) {
+        rt::DbAppend();
+        rt::FieldPut(1, rt::Str(double(i + 1), 4));
+        rt::FieldPut(2, chars[i]);
+        rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
+    }
+}
+
 std::string firstCharacter(const Value& field)
 {
     std::string c;
@@ -303,12 +314,7 @@ void setBrowse(const std::string& cString, const std::shared_ptr<rt::XbpBrowse>&
         rt::FieldPut(2, chars[i]);
         rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
     }
-    for (std::size_t i = rows.size(); i < chars.size(); ++i) {
-        rt::DbAppend();
-        rt::FieldPut(1, rt::Str(double(i + 1), 4));
-        rt::FieldPut(2, chars[i]);
-        rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
-    }
+    appendRows(chars, rows.size());
     const long length = long(chars.size());
     const long visible = oBrowse->rowCount();
     rt::DbGoto(length < visible ? 1 : length - visible + 1);
@@ -386,13 +392,7 @@ void KvStringInfo(std::optional<std::string> cStringArg, std::optional<std::stri
     sle->setData(*cString);
     sle->getData();
 
-    const auto chars = charactersOf(*cString);
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        rt::DbAppend();
-        rt::FieldPut(1, rt::Str(double(i + 1), 4));
-        rt::FieldPut(2, chars[i]);
-        rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
-    }
+    appendRows(charactersOf(*cString), 0);
 
     v.makeBrowse({18, 18}, {172, 425}, {165, 418},
                  [] { return Value(rt::RecCount() > 17 ? 2.0 * double(rt::RecCount()) : 1.0); });
