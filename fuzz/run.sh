@@ -118,7 +118,11 @@ else
   done
   wait
   for t in "${targets[@]}"; do
-    if [ "$(cat "$build/$t.status")" = 0 ]; then echo "$t: passed"; else echo "$t: FAILED (see $build/$t.log)"; status=1; fi
+    if [ "$(cat "$build/$t.status")" = 0 ]; then echo "$t: passed"; else
+      echo "$t: FAILED (see $build/$t.log)"
+      tail -n 30 "$build/$t.log"
+      status=1
+    fi
   done
 fi
 exit $status

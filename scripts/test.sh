@@ -12,6 +12,8 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 export CTEST_OUTPUT_ON_FAILURE=1
 status=0
+failed_sections=()
+fail() { status=1; failed_sections+=("$1"); }
 
 section() { printf '\n=== %s ===\n' "$*"; }
 
@@ -22,7 +24,7 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_R
 cmake --build build-test
 section "tests"
 # CupsQueue.Start starts a CUPS daemon of the run's own with a queue that writes PDF files.
-ctest --test-dir build-test -j "$jobs" --timeout 300 || status=1
+ctest --test-dir build-test -j "$jobs" --timeout 300 || fail "tests"
 
 sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a sanitizer build
   local dir=$1 kind=$2
@@ -43,17 +45,24 @@ sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
 # Leak detection is on: a leak of the project's own fails the run.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || status=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || fail "AddressSanitizer"
 
 # The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons test_files || status=1
+  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons test_files || fail "ThreadSanitizer"
 
 section "fuzz"
-# Each target briefly (six targets: about 30 s in all); fuzz/long.sh runs them long.
-bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || status=1
+# Each target briefly (six targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
+# Their output goes to build-fuzz/<target>.log.
+FUZZ_JOBS=$jobs bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || fail "fuzz"
 
 section "result"
-[ $status -eq 0 ] && echo "all test runs passed" || echo "some test runs failed"
+if [ $status -eq 0 ]; then
+  echo "all test runs passed"
+else
+  # Repeated here so that the end of the log says what failed.
+  for dir in build-test build-asan build-tsan; do [ -d "$dir" ] && bash scripts/failed-tests.sh "$dir"; done
+  echo "some test runs failed: ${failed_sections[*]}"
+fi
 exit $status
