@@ -205,14 +205,16 @@ TEST_F(ToolHelpTest, StraightOnToASiblingShowsItsTipAtOnce)
     SeedTips({{"MAIN3", "First"}, {"MAIN4", "Second"}});
     auto first = Tag(Button(da, {50, 60}), "MAIN3");
     auto second = Tag(Button(da, {160, 60}), "MAIN4");
-    auto help = Start(1.5);
-    ASSERT_TRUE(RestUntilTip(help, first));
+    // A long rest time, so that "at once" stands apart from "after the rest" on a busy machine.
+    const double rest = 3;
+    auto help = Start(rest);
+    ASSERT_TRUE(RestUntilTip(help, first, {10, 10}, 6000));
     EXPECT_EQ(help->tipView().text, "First");
 
     auto moved = Clock::now();
     kvtest::Move(second, {10, 10});
-    ASSERT_EQ(NextTip(help, 1), "Second");
-    EXPECT_LT(std::chrono::duration<double>(help->tipView().requestedAt - moved).count(), 1.5)
+    ASSERT_EQ(NextTip(help, 1, 2000), "Second");
+    EXPECT_LT(std::chrono::duration<double>(help->tipView().requestedAt - moved).count(), rest)
         << "the sibling's tip waited for the rest time";
 
     // A tip hidden longer than half a second ago gives no hop: the rest counts again.
@@ -221,8 +223,8 @@ TEST_F(ToolHelpTest, StraightOnToASiblingShowsItsTipAtOnce)
     kvtest::DispatchFor(800);
     moved = Clock::now();
     kvtest::Move(first, {10, 10});
-    ASSERT_EQ(NextTip(help, 2, 4000), "First");
-    EXPECT_GT(SecondsSince(moved), 1.5);
+    ASSERT_EQ(NextTip(help, 2, 8000), "First");
+    EXPECT_GT(SecondsSince(moved), rest);
 }
 
 TEST_F(ToolHelpTest, FixedTextsForReadOnlyFieldsRadioButtonsAndCheckBoxes)

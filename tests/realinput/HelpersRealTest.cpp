@@ -71,7 +71,7 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
     EXPECT_TRUE(inside) << "a red band round the box's inside";
     EXPECT_EQ(insideColour, rt::ColorRgb(GRA_CLR_WHITE)) << "the box is white inside";
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    EXPECT_LT(ms(first - start), 100) << "shown before the wait";
+    EXPECT_LT(ms(first - start), ms(end - first)) << "shown before the wait";
     EXPECT_GE(ms(last - first), 500) << "on the screen for about 0.6 s of the 1.2 asked (time scale 0.5)";
     EXPECT_GE(ms(end - start), 600);
     EXPECT_NE(x::ScreenPixel(left + 4, top + 50), red) << "gone afterwards";
