@@ -12,7 +12,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]   SECONDS for each target (default 60); every target when none is named
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), CXX_FUZZ (default clang++-14),
 # FUZZ_JOBS (how many targets run at once, default 1; their output then goes to <target>.log),
-# FUZZ_BUILD_JOBS (compilers at once, default one per core).
+# FUZZ_BUILD_JOBS (compilers at once, default one per core), FUZZ_SEED (the fuzzers' random seed;
+# by default a new one each run).
 # Exits non-zero when a fuzzer finds a crash, a leak, a hang or a broken check;
 # the input is left in the build folder as <target>-crash-*, -leak-*, -timeout-*
 # and is replayed with: build-fuzz/<target>_fuzz FILE. The corpora in
@@ -100,7 +101,7 @@ max_len() {
 fuzz_one() {
   echo "fuzzing $1 for ${seconds}s"
   (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$1-" "$1-corpus")
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$1-" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$1-corpus")
 }
 
 for t in "${targets[@]}"; do seeds "$t"; done

@@ -7,6 +7,8 @@
 # Without cupsd, or when it cannot start, DIR/env is not written and the
 # tests that need it skip, saying so.
 set -uo pipefail
+# cupsd and lpadmin live in sbin, which a plain user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 action=$1
 dir=$(realpath -m "$2")
 queue=KvPdf

@@ -54,8 +54,9 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
 
 section "fuzz"
 # Each target briefly (six targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
-# Their output goes to build-fuzz/<target>.log.
-FUZZ_JOBS=$jobs bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || fail "fuzz"
+# Their output goes to build-fuzz/<target>.log. A fixed seed: a slower machine runs a part of
+# the same inputs, so what passed here passes there; fuzz/long.sh searches with new seeds.
+FUZZ_SEED=${FUZZ_SEED:-1} FUZZ_JOBS=$jobs bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || fail "fuzz"
 
 section "result"
 if [ $status -eq 0 ]; then
