@@ -30,16 +30,15 @@ sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a
   local dir=$1 kind=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE="$kind" -DKV_DEMO=ON -DKV_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null || return 1
+  local only=()
   if [ $# -gt 0 ]; then
-    cmake --build "$dir" --target "$@"
-    local labels
-    labels=$(IFS='|'; echo "$*")
-    ctest --test-dir "$dir" -j "$jobs" --timeout 600 -LE xvfb -L "^($labels)\$"
+    only=(-L "^($(IFS='|'; echo "$*"))\$")
+    cmake --build "$dir" --target "$@" || { echo "the $kind build failed"; return 1; }
   else
-    cmake --build "$dir"
-    ctest --test-dir "$dir" -j "$jobs" --timeout 600 -LE xvfb
+    cmake --build "$dir" || { echo "the $kind build failed"; return 1; }
   fi
+  ctest --test-dir "$dir" -j "$jobs" --timeout 600 -LE xvfb "${only[@]}"
 }
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -64,6 +63,7 @@ if [ $status -eq 0 ]; then
 else
   # Repeated here so that the end of the log says what failed.
   for dir in build-test build-asan build-tsan; do [ -d "$dir" ] && bash scripts/failed-tests.sh "$dir"; done
+  df -h . | tail -n 1 | awk '{print "disk: " $4 " free of " $2}'
   echo "some test runs failed: ${failed_sections[*]}"
 fi
 exit $status
