@@ -11,11 +11,15 @@
 namespace rt {
 
 namespace {
-// The running threads. Never destroyed: threads leave it while the program's
-// statics go.
+// The running threads, and those that ended but were not joined yet. Never
+// destroyed: threads leave it while the program's statics go.
 struct Running {
     std::mutex mutex;
     std::vector<std::shared_ptr<Thread>> threads;
+    // A thread that ended hands its object over here instead of letting the
+    // last reference go on itself: destroyed there, it could not be joined,
+    // and the program could end while the thread is still going away.
+    std::vector<std::shared_ptr<Thread>> ended;
 };
 Running& running()
 {
@@ -27,6 +31,26 @@ thread_local const Thread* t_self = nullptr;
 
 void EndThreadsAtExit() { EndThreads(); }
 }  // namespace
+
+void Thread::joinEnded()
+{
+    std::vector<std::shared_ptr<Thread>> ended;
+    {
+        std::lock_guard lock(running().mutex);
+        ended.swap(running().ended);
+        // The caller's own object stays for another thread to join.
+        auto own = std::find_if(ended.begin(), ended.end(), [](const auto& t) { return t.get() == t_self; });
+        if (own != ended.end()) {
+            running().ended.push_back(std::move(*own));
+            ended.erase(own);
+        }
+    }
+    for (const auto& t : ended) {
+        std::lock_guard lock(t->m_mutex);
+        // One started again is not waited for.
+        if (!t->m_active && t->m_thread.joinable()) t->m_thread.join();
+    }
+}
 
 Thread::~Thread()
 {
@@ -41,6 +65,7 @@ Thread::~Thread()
 
 bool Thread::start(const Value& args)
 {
+    joinEnded();
     std::lock_guard lock(m_mutex);
     if (m_active) return false;
     if (m_thread.joinable()) m_thread.join();
@@ -54,17 +79,17 @@ bool Thread::start(const Value& args)
     // Registered at every start, so that it runs at exit before the statics
     // made up to now (those the thread may use) are destroyed.
     std::atexit(EndThreadsAtExit);
-    m_thread = std::thread([self, args] {
+    m_thread = std::thread([self, given = Value(args)]() mutable {
         t_self = self.get();
         self->m_threadId = ThreadID();
-        self->atStart(args);
-        self->execute(args);
-        self->atEnd(args);
-        {
-            std::lock_guard lock(running().mutex);
-            std::erase(running().threads, self);
-        }
+        self->atStart(given);
+        self->execute(given);
+        self->atEnd(given);
+        given = Value();  // while the GUI thread still serves what its parts ask
+        std::lock_guard lock(running().mutex);
+        std::erase(running().threads, self);
         self->m_active = false;
+        running().ended.push_back(std::move(self));
     });
     return true;
 }
@@ -89,6 +114,7 @@ bool EndThreads(int hundredths)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (const auto& t : others) t->synchronize();
+    Thread::joinEnded();
     return true;
 }
 

@@ -39,6 +39,10 @@ protected:
     virtual void atEnd(const Value&) {}
 
 private:
+    friend bool EndThreads(int);
+    // Joins the threads that ended and lets their objects go.
+    static void joinEnded();
+
     std::thread m_thread;
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_stop{false};

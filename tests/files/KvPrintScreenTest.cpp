@@ -23,6 +23,7 @@ protected:
         if (m_thread) {
             m_thread->stop();
             EXPECT_TRUE(kvtest::RunUntil([&] { return !m_thread->active(); }, 5000));
+            m_thread->synchronize();
         }
         Listing::TearDown();
     }

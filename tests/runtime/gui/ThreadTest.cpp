@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "gui/App.h"
 #include "gui/Thread.h"
@@ -145,4 +148,40 @@ TEST(Threads, EndThreadsGivesUpOnAThreadThatDoesNotStop)
     deaf->release = true;
     EXPECT_TRUE(EndThreads());
     EXPECT_FALSE(deaf->active());
+}
+
+namespace {
+// Ends at once; its object takes a while to go, as one with much to let go of would.
+class SlowToGo : public Thread {
+public:
+    ~SlowToGo() override { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+};
+
+long TasksOfThisProcess()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{});
+}
+}  // namespace
+
+TEST(Threads, AThreadWhoseObjectWasLetGoIsJoinedBeforeTheProgramEnds)
+{
+    ASSERT_TRUE(EndThreads());
+    const long before = TasksOfThisProcess();
+    std::vector<std::weak_ptr<Thread>> gone;
+    for (int i = 0; i < 4; ++i) {
+        auto t = std::make_shared<SlowToGo>();
+        ASSERT_TRUE(t->start());
+        gone.push_back(t);
+    }
+    // Every reference but the threads' own is gone; they end by themselves.
+    ASSERT_TRUE(kvtest::RunUntil([&] {
+        return std::all_of(gone.begin(), gone.end(), [](const auto& w) {
+            auto t = w.lock();
+            return !t || !t->active();
+        });
+    }, 3000));
+    // What runs at the program's end: afterwards no thread of them is left, not even one still going away.
+    EXPECT_TRUE(EndThreads());
+    EXPECT_EQ(TasksOfThisProcess(), before);
+    for (const auto& w : gone) EXPECT_TRUE(w.expired());
 }
