@@ -165,6 +165,10 @@ long TasksOfThisProcess()
 
 TEST(Threads, AThreadWhoseObjectWasLetGoIsJoinedBeforeTheProgramEnds)
 {
+    // A first thread, so that the threads a sanitizer adds with it are there before counting.
+    auto first = std::make_shared<Thread>();
+    ASSERT_TRUE(first->start());
+    ASSERT_TRUE(first->synchronize(300));
     ASSERT_TRUE(EndThreads());
     const long before = TasksOfThisProcess();
     std::vector<std::weak_ptr<Thread>> gone;
