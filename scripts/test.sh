@@ -8,6 +8,10 @@ bash scripts/deps.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+# The tests run in the UTF-8 locale the runtime expects, whatever the caller's. Without one, and with
+# the system's cupsd running, the screen-print test's printing leaves a dynamic TLS block that the
+# leak checker of GCC 12's AddressSanitizer misreads at exit ("Tracer caught signal 11").
+export LC_ALL=C.UTF-8
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d)
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
