@@ -19,6 +19,9 @@ fi
 export XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 export CTEST_OUTPUT_ON_FAILURE=1
+# Without a compiler cache from earlier runs (a fresh machine) ccache would only add its own work to
+# every compile: the builds go straight to the compiler then.
+[ -d "${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}" ] || [ -d "$HOME/.ccache" ] || export CCACHE_DISABLE=1
 status=0
 failed_sections=()
 fail() { status=1; failed_sections+=("$1"); }
