@@ -1,5 +1,7 @@
 // The directory selector page: the selector, the two lines that add it to a
 // window, and a button that reads its choice into a field.
+#include <climits>
+
 #include "Kv.h"
 #include "files/KvDirSelector.h"
 #include "gui/XbpSLE.h"
@@ -63,6 +65,8 @@ std::string cFolderName = oDirSel->getData();)code");
                  [field](const PartRef& oDa, Point pos, Size size) -> PartRef {
                      *field = New<XbpSLE>();
                      (*field)->editable = false;
+                     // A path is longer than an entry field's default 32 characters.
+                     (*field)->bufferLength = PATH_MAX;
                      (*field)->setFontCompoundName("10.Arial Bold");
                      (*field)->create(oDa, {}, pos, size, {{XBP_PP_FGCLR, GRA_CLR_RED}});
                      return *field;

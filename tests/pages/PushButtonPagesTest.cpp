@@ -4,13 +4,16 @@
 #include "buttons/KvPushButton.h"
 #include "files/KvDirSelector.h"
 #include "gui/XbpSLE.h"
+#include "sys/Paths.h"
 #include "sys/Strings.h"
 #include "controls/KvStatic.h"
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 
+#include "support/Printers.h"
 #include "support/SoundSink.h"
 #include "pages/Pages.h"
 #include "support/GuiTest.h"
@@ -173,6 +176,19 @@ TEST_F(PushButtonPages, DirectoryPageCopiesTheMarkedFolderIntoItsField)
         kvtest::Click(children[3], {65, 17});
         kvtest::DispatchFor(300);
         EXPECT_EQ(field->getData(), Value(other));
+
+        // The field shows a long path whole, not cut at an entry field's default length.
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvdir-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::filesystem::path deep = std::filesystem::path(pattern) / std::string(60, 'n') / "and deeper still";
+        std::filesystem::create_directories(deep);
+        selector->setMarked(nullptr, ToVirtual(deep.string()));
+        const std::string longPath = selector->getData();
+        kvtest::Click(children[3], {65, 17});
+        kvtest::DispatchFor(300);
+        std::filesystem::remove_all(pattern);
+        ASSERT_GT(longPath.size(), 80u);
+        EXPECT_EQ(field->getData(), Value(longPath));
     }));
 }
 
