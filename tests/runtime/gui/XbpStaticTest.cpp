@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include "ControlWindow.h"
+#include "KvResourceIds.h"
+#include "gra/ImageIO.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
@@ -124,4 +126,56 @@ TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextAsItIs)
     MsgBox(message, "Box");
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(shown == plain);
+}
+
+// A bitmap resource on a transparent static lets what lies below show where the
+// bitmap has its background colour (its bottom-left pixel); on a static with a
+// background of its own that colour shows as it is.
+TEST(XbpStatic, ABitmapResourceOnATransparentStaticLeavesOutItsBackgroundColour)
+{
+    ControlWindow w;
+    w.da->setColorBG(GRA_CLR_RED);
+    const QImage bitmap = ResourceBitmapImage(BITMAP_FACTORY);
+    ASSERT_FALSE(bitmap.isNull());
+    const QRgb key = bitmap.pixel(0, bitmap.height() - 1);
+    auto picture = [&](Point at, int bg) {
+        return MakePart<XbpStatic>(w.da, at, {32, 32}, [&](XbpStatic& s) {
+            s.type = XBPSTATIC_TYPE_BITMAP;
+            s.caption = BITMAP_FACTORY;
+            s.setColorBG(bg);
+        });
+    };
+    auto transparent = picture({10, 10}, SYSCLR_TRANSPARENT);
+    auto opaque = picture({60, 10}, SYSCLR_FACE);
+    const QImage transparentShown = Shown(transparent), opaqueShown = Shown(opaque);
+    auto count = [](const QImage& img, QRgb c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
+        return n;
+    };
+    EXPECT_EQ(count(transparentShown, key), 0);
+    EXPECT_GT(count(transparentShown, qRgb(255, 0, 0)), 50) << "the red below shows through";
+    EXPECT_GT(count(opaqueShown, key), 50);
+}
+
+// A static that lets the pointer through covers others without taking their input.
+TEST(XbpStatic, APointerThroughStaticLeavesClicksToWhatLiesBelow)
+{
+    ControlWindow w;
+    int clicks = 0;
+    auto below = MakePart<XbpStatic>(w.da, {10, 10}, {100, 40});
+    below->lbDown = [&](const Value&, const Value&, XbpWindow*) { ++clicks; };
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through);
+        clicks = 0;
+        auto cover = MakePart<XbpStatic>(w.da, {0, 0}, {200, 100}, [&](XbpStatic& s) {
+            s.pointerThrough = through;
+            s.setColorBG(SYSCLR_TRANSPARENT);
+        });
+        kvtest::Click(w.da, {50, 30});
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(clicks, through ? 1 : 0);
+        cover->destroy();
+    }
 }
