@@ -1,5 +1,6 @@
 // The code texts the pages show are the ones compiled into this program
-// (CodeTexts.cpp, extracted from the pages' sources), and each fits its static.
+// (CodeTexts.cpp, extracted from the pages' sources), and each fits its static,
+// also inside a sample.
 #include <functional>
 #include <set>
 
@@ -70,8 +71,9 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
                 if (alternative) text.erase(0, kLead.size());
                 EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), text)) << "not compiled:\n" << text;
                 unseen.erase(text);
-                // Texts inside a sample wrap at their blanks in whatever room the sample's type leaves.
-                if (alternative || part->setParent() != page->drawingArea()) continue;
+                // An alternative may break over its static's lines; every other text fits as written,
+                // inside a sample too, in the room the sample's type leaves (a group box's is lower).
+                if (alternative) continue;
                 Size need = s->captionSize(), room = s->currentSize();
                 EXPECT_LE(need.w, room.w) << text;
                 // The measured height ends with the last line's leading, which may be cut.
