@@ -104,7 +104,7 @@ void KvStatic::createShadowText(const Args& a)
     if (!c.isNumber()) c = nColorFG;
     if (c.isNumber()) shadow->setColorFG(ShadowColor(c.toInt()));
     // The shadow lies under the text.
-    shadow->baseToBack();
+    shadow->toBack();
 }
 
 }  // namespace kv
