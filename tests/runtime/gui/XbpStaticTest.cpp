@@ -8,6 +8,7 @@
 
 #include "ControlWindow.h"
 #include "KvResourceIds.h"
+#include "gra/Colors.h"
 #include "gra/ImageIO.h"
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -145,18 +146,20 @@ TEST(XbpStatic, ABitmapResourceOnATransparentStaticLeavesOutItsBackgroundColour)
             s.setColorBG(bg);
         });
     };
-    auto transparent = picture({10, 10}, SYSCLR_TRANSPARENT);
-    auto opaque = picture({60, 10}, SYSCLR_FACE);
-    const QImage transparentShown = Shown(transparent), opaqueShown = Shown(opaque);
-    auto count = [](const QImage& img, QRgb c) {
+    picture({10, 10}, SYSCLR_TRANSPARENT);
+    picture({60, 10}, SYSCLR_FACE);
+    kvtest::PumpNative();
+    const kvtest::Picture shown = kvtest::Grab(w.da);
+    auto count = [&](int x0, Rgb c) {
         int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
+        for (int x = x0; x < x0 + 32; ++x)
+            for (int y = 10; y < 10 + 32; ++y) n += shown.at(x, y) == c;
         return n;
     };
-    EXPECT_EQ(count(transparentShown, key), 0);
-    EXPECT_GT(count(transparentShown, qRgb(255, 0, 0)), 50) << "the red below shows through";
-    EXPECT_GT(count(opaqueShown, key), 50);
+    const Rgb keyRgb{std::uint8_t(qRed(key)), std::uint8_t(qGreen(key)), std::uint8_t(qBlue(key))};
+    EXPECT_EQ(count(10, keyRgb), 0);
+    EXPECT_GT(count(10, ColorRgb(GRA_CLR_RED)), 50) << "the red below shows through";
+    EXPECT_GT(count(60, keyRgb), 50);
 }
 
 // A static that lets the pointer through covers others without taking their input.
