@@ -60,8 +60,8 @@ TEST(RealInput, ALetterSharedByMenuItemsMovesToEachInTurn)
         {"cc", 1, "ConFirmBox"},  // past the submenu to the second item of the letter
         {"c", 2, "Blank"},        // the submenu is only highlighted: Return opens it, Return again chooses
         {"ccc", 2, "Blank"},      // round again to the submenu
-        {"f", 1, "File"},         // "~File" and "~Font" share F as well
-        {"ff", 1, "Font"},
+        {"f", 1, "Font"},         // the drop-down opens on "~File": F moves on to "~Font"
+        {"ff", 1, "File"},        // and round again
         {"a", 0, "Ascii"},        // the letter of one item chooses it at once
     };
     for (const Case& c : cases) {
