@@ -133,22 +133,18 @@ int renameTo(const std::string& from, const std::string& to, bool replace)
 // Gives a copy its original's permissions and times, as a move within one
 // file system keeps them, and for a move its owner too where that is allowed.
 // Set-id bits stay only on a copy with the original's owner and group. `fd`
-// is the copy's; -1 for a link, which is set by its path.
-int keepAttributes(int fd, const std::string& path, const struct stat& st, bool move)
+// is the copy's; -1 for a link, which is set by its path. Where a file system
+// takes none of these (FAT), the copy keeps what it has: its own is private.
+void keepAttributes(int fd, const std::string& path, const struct stat& st, bool move)
 {
-    if (move) {
-        int owned = fd >= 0 ? ::fchown(fd, st.st_uid, st.st_gid) : ::lchown(path.c_str(), st.st_uid, st.st_gid);
-        (void)owned;  // the owner may not be ours to give
-    }
-    if (fd >= 0) {
-        struct stat now;
-        if (::fstat(fd, &now) != 0) return errno;
-        mode_t mode = st.st_mode & (now.st_uid == st.st_uid && now.st_gid == st.st_gid ? 07777 : 01777);
-        if (::fchmod(fd, mode) != 0) return errno;
-    }
+    int ignored = 0;
+    if (move) ignored = fd >= 0 ? ::fchown(fd, st.st_uid, st.st_gid) : ::lchown(path.c_str(), st.st_uid, st.st_gid);
+    struct stat now;
+    if (fd >= 0 && ::fstat(fd, &now) == 0)
+        ignored = ::fchmod(fd, st.st_mode & (now.st_uid == st.st_uid && now.st_gid == st.st_gid ? 07777 : 01777));
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    int r = fd >= 0 ? ::futimens(fd, times) : ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    return r == 0 ? 0 : errno;
+    ignored = fd >= 0 ? ::futimens(fd, times) : ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    (void)ignored;
 }
 
 // Will a move of `from` to `target` have to copy? It does across mounts.
@@ -331,7 +327,7 @@ int Job::copyFile(const std::string& from, const std::string& to, bool move, boo
         return e;
     }
     int r = pump(in, out, from);
-    if (!r) r = keepAttributes(out, temp, st, move);
+    if (!r) keepAttributes(out, temp, st, move);
     if (::close(out) != 0 && !r) r = errno;
     ::close(in);
     if (!r) r = renameTo(temp, to, replace);
@@ -355,7 +351,7 @@ int Job::copyTree(const std::string& from, const std::string& to, bool move, boo
         fs::path target = fs::read_symlink(from, ec);
         r = ec ? ec.value() : ::symlink(target.c_str(), to.c_str()) == 0 ? 0 : errno;
         if (!r) {
-            (void)keepAttributes(-1, to, st, move);  // not every file system keeps a link's times
+            keepAttributes(-1, to, st, move);
             if (move) m_copied.emplace(from, Identity(st));
         }
     } else if (S_ISDIR(st.st_mode)) {
@@ -370,9 +366,10 @@ int Job::copyTree(const std::string& from, const std::string& to, bool move, boo
             r = copyTree((fs::path(from) / names[i]).string(), (fs::path(to) / names[i]).string(), move, false);
         // The folder's own permissions and times last: filling it changed its times.
         int fd = ::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        int a = fd < 0 ? errno : keepAttributes(fd, to, st, move);
-        if (fd >= 0) ::close(fd);
-        if (!r) r = a;
+        if (fd >= 0) {
+            keepAttributes(fd, to, st, move);
+            ::close(fd);
+        }
     } else {
         r = EACCES;  // fifos, sockets and devices are not copied
     }
@@ -665,10 +662,11 @@ int Job::run(bool* aborted)
             }
             m_total += units[i];
         }
-        for (std::size_t i = 0; i < from.size(); ++i) {
+        int failure = 0;
+        for (std::size_t i = 0; i < from.size() && !failure; ++i) {
             int r = transfer(from[i], targets[i], units[i], crossing[i]);
             if (r == ECANCELED) break;
-            if (r) return fail(r, verb, from[i], title);
+            if (r) failure = fail(r, verb, from[i], title);
         }
         if (!m_left.empty()) {
             std::string msg = std::to_string(m_left.size()) + (m_left.size() == 1 ? " item" : " items") +
@@ -678,6 +676,7 @@ int Job::run(bool* aborted)
             if (m_left.size() > 3) msg += "\n...";
             tell(msg, "Items Not Moved");
         }
+        if (failure) return failure;
     }
     if (m_cancelled || m_declined) {
         if (aborted) *aborted = true;

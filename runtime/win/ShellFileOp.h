@@ -66,6 +66,7 @@ std::vector<std::string> SplitPathList(std::string_view list);
 // the runtime's own box or dialog back.
 struct FileOpUser {
     std::function<bool(const std::string& question, const std::string& title)> confirm;  // true: yes
+    // An error, or what the user must know (what a move left in its source).
     std::function<void(const std::string& message, const std::string& title)> error;
     // Called from half a second on (not with FOF_SILENT); false cancels.
     std::function<bool(long long done, long long total, const std::string& item)> progress;

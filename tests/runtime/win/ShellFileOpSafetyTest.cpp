@@ -194,8 +194,8 @@ TEST_F(ShellSafety, AFullDiskIsToldAsSuchAndLeavesNoPartUnderTheRealName)
         EXPECT_EQ(readFile(d("keep.bin")), "old") << c.what << ": the file to be replaced stays whole";
         for (const auto& n : namesUnder(d("")))
             EXPECT_TRUE(n == "keep.bin" || n == "src" || n == "src/a.txt") << c.what << ": " << n << " on D:";
-        EXPECT_EQ(readFile(at("big.bin")), big);
-        EXPECT_EQ(readFile(at("src/big.bin")), big) << c.what << ": the source stays whole";
+        EXPECT_TRUE(readFile(at("big.bin")) == big) << "whole";
+        EXPECT_TRUE(readFile(at("src/big.bin")) == big) << c.what << ": the source stays whole";
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(ShellSafety, CancelInTheMiddleOfAFileLeavesNoPartOfIt)
     EXPECT_EQ(result, 1223);
     EXPECT_TRUE(aborted);
     EXPECT_EQ(namesUnder(d("")), std::vector<std::string>{"src"}) << "nothing of the file on D:";
-    EXPECT_EQ(readFile(at("src/big.bin")), big);
+    EXPECT_TRUE(readFile(at("src/big.bin")) == big) << "whole";
 }
 
 TEST_F(ShellSafety, ACrashInTheMiddleOfAMoveLeavesNoPartUnderARealName)
@@ -248,13 +248,13 @@ TEST_F(ShellSafety, ACrashInTheMiddleOfAMoveLeavesNoPartUnderARealName)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the mover died in the middle of the file";
     for (const auto& n : namesUnder(d("")))
         EXPECT_TRUE(n == "src" || n == "src/a.txt" || n.starts_with("src/.big.bin.kvtmp-")) << n << " on D:";
-    EXPECT_EQ(readFile(at("src/big.bin")), big);
+    EXPECT_TRUE(readFile(at("src/big.bin")) == big) << "whole";
     EXPECT_EQ(readFile(at("src/a.txt")), "A");
 
     // The next copy of that file clears what the killed one left.
     EXPECT_EQ(rt::SHFileOperation({rt::FO_COPY, {"C:\\src\\big.bin"}, {"D:\\src"}, kQuiet}), 0);
     EXPECT_FALSE(anyTemporary(d("")));
-    EXPECT_EQ(readFile(d("src/big.bin")), big);
+    EXPECT_TRUE(readFile(d("src/big.bin")) == big) << "whole";
 }
 
 TEST_F(ShellSafety, DeletesAndMovesNeverEnterABindMount)
