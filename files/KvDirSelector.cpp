@@ -125,7 +125,7 @@ int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir
         if (e.name != "." && e.name != "..") listed.insert(e.name);
     // The walk of every delete (no link followed, no other mount entered),
     // taking what the listing held and, below it, what a listing shows: hidden
-    // and system files, and what came after the listing, stop it.
+    // and system files, and what appeared after the listing, stop it.
     const char* refusal = nullptr;
     auto check = [&](const std::string& n, const struct stat& st) {
         if (n == top) return 0;
@@ -134,7 +134,7 @@ int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir
         if (slash == top.size() && listed.count(name)) return 0;
         bool hidden = name[0] == '.' || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
         if (!hidden && slash != top.size()) return 0;
-        refusal = hidden ? "Hidden and system files are not deleted." : "It came after the folder was listed.";
+        refusal = hidden ? "Hidden and system files are not deleted." : "It appeared after the folder was listed.";
         return ENOTEMPTY;
     };
     int err = !native ? ENOENT : rt::ProtectedFromDelete(top) ? EACCES : rt::RemoveTree(top, check, &failed);

@@ -75,8 +75,6 @@ bool ReadOnlyForUs(const struct stat& st)
 
 namespace {
 
-constexpr int kKept = -1;  // removeAt: the entry, or something in it, stays
-
 struct Walk {
     MountOf mount;
     const RemovalCheck& check;
@@ -88,7 +86,8 @@ struct Walk {
         return err;
     }
 
-    // Removes `name` (at `path`) in the folder parentFd: 0, kKept or errno.
+    // Removes `name` (at `path`) in the folder parentFd: 0, errno, or
+    // kKeepEntry when it, or something in it, stays.
     int removeAt(int parentFd, const std::string& path, const char* name, bool top) const
     {
         struct stat st;
@@ -98,8 +97,7 @@ struct Walk {
         }
         if (check) {
             int verdict = check(path, st);
-            if (verdict == kKeepEntry) return kKept;
-            if (verdict) return fail(path, verdict);
+            if (verdict) return verdict == kKeepEntry ? verdict : fail(path, verdict);
         }
         if (!S_ISDIR(st.st_mode)) {
             if (ReadOnlyForUs(st)) return fail(path, EACCES);
@@ -121,30 +119,37 @@ struct Walk {
             ::close(fd);
             return fail(path, e);
         }
-        // Entries made while the folder is emptied show in a second look.
+        // Entries made while the folder is emptied show in a further look.
         std::set<std::string> kept;
         int result = 0;
         for (int pass = 0;; ++pass) {
+            std::size_t seen = 0;
             while (dirent* d = ::readdir(dir)) {
                 std::string_view child = d->d_name;
                 if (child == "." || child == ".." || kept.count(d->d_name)) continue;
+                ++seen;
                 int r = removeAt(fd, path + "/" + d->d_name, d->d_name, false);
-                if (r == kKept)
+                if (r == kKeepEntry) {
                     kept.insert(d->d_name);
-                else if (r)
+                } else if (r) {
                     result = r;
-                if (result) break;
+                    break;
+                }
             }
-            if (result || !kept.empty()) break;
-            if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0) break;
-            if ((errno != ENOTEMPTY && errno != EEXIST) || pass == 2) {
-                result = fail(path, errno);
-                break;
+            if (result) break;
+            if (kept.empty()) {
+                if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0) break;
+                if ((errno != ENOTEMPTY && errno != EEXIST) || pass == 2) {
+                    result = fail(path, errno);
+                    break;
+                }
+            } else if (seen == 0 || pass == 2) {
+                break;  // what is left stays
             }
             ::rewinddir(dir);
         }
         ::closedir(dir);
-        return result ? result : kept.empty() ? 0 : kKept;
+        return result ? result : kept.empty() ? 0 : kKeepEntry;
     }
 };
 
@@ -199,7 +204,7 @@ int RemoveTree(const std::string& native, const RemovalCheck& check, std::string
     int result = MountOf::of(parentFd, walk.mount) ? walk.removeAt(parentFd, target, lastNameOf(target).c_str(), true)
                                                    : walk.fail(target, errno);
     ::close(parentFd);
-    return result == kKept ? 0 : result;
+    return result == kKeepEntry ? 0 : result;
 }
 
 int OpenTemporaryBeside(const std::string& target, std::string& path)

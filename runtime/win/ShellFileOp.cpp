@@ -159,6 +159,13 @@ bool crossesMounts(const std::string& from, const std::string& target)
     return MountOf::at(from, a) && !a.same(b);
 }
 
+// A folder on another mount than its parent: what is in it is that mount's.
+bool isMountPoint(const std::string& native)
+{
+    MountOf a, b;
+    return MountOf::at(native, a) && MountOf::at(fs::path(native).parent_path().string(), b, true) && !a.same(b);
+}
+
 class Job {
 public:
     Job(const FileOperation& op) : m_op(op), m_user(g_user.get()), m_start(clock::now()) {}
@@ -562,6 +569,7 @@ int Job::transfer(const std::string& from, std::string target, long long units, 
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0) return errno;
     if (move && ProtectedFromDelete(from)) return EACCES;
+    if (move && S_ISDIR(st.st_mode) && isMountPoint(from)) return EXDEV;  // never copied to be emptied
     std::string nf = NormalizeNative(from), nt = NormalizeNative(target);
     if (S_ISDIR(st.st_mode) && nt.starts_with(nf + "/")) return EINVAL;
     if (nf == nt && m_op.func == FO_RENAME) return 0;  // the name it has already

@@ -275,6 +275,8 @@ TEST_F(ShellSafety, DeletesAndMovesNeverEnterABindMount)
          "Cannot delete mnt: A drive or folder is mounted there."},
         {"move to another file system", {rt::FO_MOVE, {"C:\\tree"}, {"D:\\"}, kQuiet},
          "Cannot move tree\\mnt: A drive or folder is mounted there."},
+        {"move the mount point", {rt::FO_MOVE, {"C:\\tree\\mnt"}, {"D:\\"}, kQuiet},
+         "Cannot move mnt: A drive or folder is mounted there."},
     };
     for (const Case& c : cases) {
         clearD();
@@ -287,6 +289,9 @@ TEST_F(ShellSafety, DeletesAndMovesNeverEnterABindMount)
         EXPECT_EQ(user.errors, std::vector<std::string>{c.error}) << c.what;
         EXPECT_EQ(readFile(outside + "/data.txt"), "D") << c.what << ": the mounted folder is untouched";
         EXPECT_TRUE(exists("tree/mnt")) << c.what;
+        if (c.op.from[0].ends_with("mnt")) {
+            EXPECT_EQ(namesUnder(d("")), std::vector<std::string>{}) << c.what << ": refused before copying";
+        }
     }
 }
 
