@@ -194,14 +194,24 @@ private:
     bool flag(int f) const { return (m_op.flags & f) != 0; }
     bool confirm(const std::string& q, const std::string& title)
     {
-        return m_user.confirm ? m_user.confirm(q, title) : askYesNo(q, title);
+        hideProgress();
+        bool yes = m_user.confirm ? m_user.confirm(q, title) : askYesNo(q, title);
+        m_start = clock::now();  // the half second before the progress shows counts from the answer
+        return yes;
     }
     void tell(const std::string& message, const std::string& title)
     {
+        hideProgress();
         if (m_user.error)
             m_user.error(message, title);
         else
             MsgBox(message, title);
+        m_start = clock::now();
+    }
+    // A box shows alone: the progress dialog, modal itself, would take its input.
+    void hideProgress()
+    {
+        if (m_dialog) RunOnGui([this] { m_dialog->hide(); });
     }
     int fail(int err, const std::string& what, const std::string& native, const std::string& title)
     {
@@ -266,6 +276,7 @@ bool Job::poll(const std::string& native)
             m_dialog->setAutoReset(false);  // a full bar stays full until the work ends
             m_dialog->setAutoClose(false);
         }
+        if (!m_dialog->isVisible()) m_dialog->show();  // again after a question
         m_dialog->setMaximum(int(std::min<long long>(m_total, 1 << 30)));
         m_dialog->setValue(int(std::min<long long>(done, 1 << 30)));
         m_dialog->setLabelText(detail::QText(nameOf(native)));

@@ -486,3 +486,42 @@ TEST_F(ShellSafety, ACrossFileSystemMoveShowsOneBarOverTheWholeWork)
     }
     EXPECT_EQ(seen.back().first, 62) << "full at the end";
 }
+
+TEST_F(ShellSafety, AQuestionOrAnErrorInTheMiddleOfTheWorkIsNotUnderTheProgressDialog)
+{
+    ::mkdir(at("many").c_str(), 0755);
+    ::mkdir(at("into").c_str(), 0755);
+    std::vector<std::string> from;
+    for (int i = 0; i < 30; ++i) {
+        std::string name = "f" + std::to_string(100 + i);
+        if (i != 20) writeFile(at("many/" + name), name);
+        from.push_back("C:\\many\\" + name);
+    }
+    writeFile(at("into/f110"), "old");                         // a question at the 11th file
+    ASSERT_EQ(::mkfifo(at("many/f120").c_str(), 0644), 0);  // an error at the 21st: fifos are not copied
+    auto progressShows = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(top) && top->isVisible()) return true;
+        return false;
+    };
+    std::vector<bool> shownWithBox;  // a modal progress dialog would take the box's input
+    bool shownBefore = false;
+    rt::FileOpUser u;
+    u.confirm = [&](const std::string&, const std::string&) { return shownWithBox.push_back(progressShows()), false; };
+    u.error = [&](const std::string&, const std::string&) { shownWithBox.push_back(progressShows()); };
+    rt::FileOpUser previous = rt::SetFileOpUser(u);
+    const double scale = rt::TimeScale();
+    rt::SetTimeScale(1e-6);
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] { shownBefore = shownBefore || progressShows(); });
+    look.start();
+    EXPECT_EQ(rt::SHFileOperation({rt::FO_COPY, from, {"C:\\into"}, rt::FOF_ALLOWUNDO}), 5);
+    look.stop();
+    rt::SetTimeScale(scale);
+    rt::SetFileOpUser(previous);
+    EXPECT_TRUE(shownBefore) << "the progress dialog showed during the copy";
+    EXPECT_EQ(shownWithBox, (std::vector<bool>{false, false})) << "the replace question, then the error, each alone";
+    EXPECT_EQ(readFile(at("into/f110")), "old");
+    EXPECT_EQ(readFile(at("into/f119")), "f119");
+}
