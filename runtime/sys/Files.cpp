@@ -149,19 +149,6 @@ bool makeEntry(std::string name, const struct stat& st, bool dangling, const Wan
     return true;
 }
 
-std::string lastName(const std::string& native)
-{
-    auto slash = native.rfind('/');
-    return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
-std::string parentOf(const std::string& native)
-{
-    auto slash = native.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : native.substr(0, slash);
-}
-
 std::string normaliseMask(std::string_view mask)
 {
     std::string m(mask);
@@ -224,7 +211,7 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
             dangling = true;
         }
         DirEntry e;
-        if (!makeEntry(lastName(*native), st, dangling, w, e)) return {};
+        if (!makeEntry(NativeName(*native), st, dangling, w, e)) return {};
         return {e};
     }
 
@@ -486,7 +473,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
         return false;
     }
     // The rename itself is made durable by syncing the folder.
-    int dirFd = ::open(parentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(NativeParent(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

@@ -153,19 +153,6 @@ struct Walk {
     }
 };
 
-std::string lastNameOf(const std::string& native)
-{
-    auto slash = native.rfind('/');
-    return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
-std::string parentOf(const std::string& native)
-{
-    auto slash = native.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : native.substr(0, slash);
-}
-
 // Removes the temporary files ("<prefix><pid>-XXXXXX") that writers killed
 // mid-write left in the folder. A file stays while its writer's process lives
 // or anyone holds its lock (a writer in another process namespace).
@@ -198,10 +185,10 @@ int RemoveTree(const std::string& native, const RemovalCheck& check, std::string
     std::string target = NormalizeNative(native);
     Walk walk{{}, check, failed};
     if (target == "/") return walk.fail(target, EACCES);
-    int parentFd = ::open(parentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int parentFd = ::open(NativeParent(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) return walk.fail(target, errno);
     // The tree must lie on its parent's mount: a mount point is never emptied.
-    int result = MountOf::of(parentFd, walk.mount) ? walk.removeAt(parentFd, target, lastNameOf(target).c_str(), true)
+    int result = MountOf::of(parentFd, walk.mount) ? walk.removeAt(parentFd, target, NativeName(target).c_str(), true)
                                                    : walk.fail(target, errno);
     ::close(parentFd);
     return result == kKeepEntry ? 0 : result;
@@ -210,18 +197,31 @@ int RemoveTree(const std::string& native, const RemovalCheck& check, std::string
 int OpenTemporaryBeside(const std::string& target, std::string& path)
 {
     // Room for the additions within a name's 255 bytes; never half a character.
-    std::string name = lastNameOf(target);
+    std::string name = NativeName(target);
     if (name.size() > 200) {
         std::size_t cut = 200;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
         name.resize(cut);
     }
-    const std::string folder = parentOf(target), prefix = "." + name + ".kvtmp-";
+    const std::string folder = NativeParent(target), prefix = "." + name + ".kvtmp-";
     removeStaleTemporaries(folder, prefix);
     path = folder + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
     int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0) ::flock(fd, LOCK_EX);  // held while the file is written: a sweeper leaves it alone
     return fd;
+}
+
+std::string NativeName(const std::string& native)
+{
+    auto slash = native.rfind('/');
+    return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+std::string NativeParent(const std::string& native)
+{
+    auto slash = native.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : native.substr(0, slash);
 }
 
 std::string FileErrorText(int err)

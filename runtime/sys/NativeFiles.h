@@ -62,6 +62,11 @@ int RemoveTree(const std::string& native, const RemovalCheck& check = {}, std::s
 // name. The caller renames it over the target when complete, or unlinks it.
 int OpenTemporaryBeside(const std::string& target, std::string& path);
 
+// The last name of a native path, and the folder that holds it ("." for a
+// bare name, "/" for a name at the root).
+std::string NativeName(const std::string& native);
+std::string NativeParent(const std::string& native);
+
 // A short sentence for an errno, as the user reads it in a message box:
 // "There is not enough space on the disk." for a full disk or quota.
 std::string FileErrorText(int err);
