@@ -153,9 +153,12 @@ struct Walk {
     }
 };
 
+constexpr std::string_view kTempInfix = ".kvtmp-";
+
 // Removes the temporary files ("<prefix><pid>-XXXXXX") that writers killed
-// mid-write left in the folder. A file stays while its writer's process lives
-// or anyone holds its lock (a writer in another process namespace).
+// mid-write left in the folder; an empty prefix takes those of every target
+// ("." + name + ".kvtmp-"). A file stays while its writer's process lives or
+// anyone holds its lock (a writer in another process namespace).
 void removeStaleTemporaries(const std::string& folder, const std::string& prefix)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -163,9 +166,16 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
     int dfd = ::dirfd(dir);
     while (dirent* d = ::readdir(dir)) {
         std::string_view name = d->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
+        std::size_t start = prefix.size();
+        if (prefix.empty()) {
+            auto infix = name.rfind(kTempInfix);
+            if (name[0] != '.' || infix == std::string_view::npos) continue;
+            start = infix + kTempInfix.size();
+        } else if (name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
         char* end = nullptr;
-        long pid = std::strtol(d->d_name + prefix.size(), &end, 10);
+        long pid = std::strtol(d->d_name + start, &end, 10);
         if (pid <= 0 || *end != '-' || std::strlen(end) != 7) continue;
         if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // the writer lives
         int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -194,7 +204,12 @@ int RemoveTree(const std::string& native, const RemovalCheck& check, std::string
     return result == kKeepEntry ? 0 : result;
 }
 
-int OpenTemporaryBeside(const std::string& target, std::string& path)
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    removeStaleTemporaries(folder, {});
+}
+
+int OpenTemporaryBeside(const std::string& target, std::string& path, bool sweep)
 {
     // Room for the additions within a name's 255 bytes; never half a character.
     std::string name = NativeName(target);
@@ -203,8 +218,8 @@ int OpenTemporaryBeside(const std::string& target, std::string& path)
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
         name.resize(cut);
     }
-    const std::string folder = NativeParent(target), prefix = "." + name + ".kvtmp-";
-    removeStaleTemporaries(folder, prefix);
+    const std::string folder = NativeParent(target), prefix = "." + name + std::string(kTempInfix);
+    if (sweep) removeStaleTemporaries(folder, prefix);
     path = folder + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
     int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0) ::flock(fd, LOCK_EX);  // held while the file is written: a sweeper leaves it alone

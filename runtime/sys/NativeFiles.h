@@ -57,10 +57,14 @@ int RemoveTree(const std::string& native, const RemovalCheck& check = {}, std::s
 
 // A new temporary file beside `target`, named "." + its name + ".kvtmp-" +
 // this process's id + six letters, mode 0600 and locked while the caller
-// holds it open; the temporary files of the same target whose writers were
-// killed are removed first. The descriptor, or -1 with errno; `path` gets the
-// name. The caller renames it over the target when complete, or unlinks it.
-int OpenTemporaryBeside(const std::string& target, std::string& path);
+// holds it open; with `sweep`, the temporary files of the same target whose
+// writers were killed are removed first. The descriptor, or -1 with errno;
+// `path` gets the name. The caller renames it over the target when complete,
+// or unlinks it.
+int OpenTemporaryBeside(const std::string& target, std::string& path, bool sweep = true);
+// Removes the temporary files of every target in a folder whose writers were
+// killed: for a writer of many files there, once rather than per file.
+void RemoveStaleTemporaries(const std::string& folder);
 
 // The last name of a native path, and the folder that holds it ("." for a
 // bare name, "/" for a name at the root).

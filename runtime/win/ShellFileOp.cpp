@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 #include <system_error>
@@ -190,6 +192,7 @@ private:
     std::unordered_map<std::string, Identity> m_copied;  // what a move copied, by native path
     std::vector<std::string> m_left;                   // what a move found new or changed and left
     std::vector<char> m_buffer;
+    std::set<std::string> m_swept;  // folders cleared of what killed copies left
 
     bool flag(int f) const { return (m_op.flags & f) != 0; }
     bool confirm(const std::string& q, const std::string& title)
@@ -228,6 +231,7 @@ private:
     int copyTree(const std::string& from, const std::string& to, bool move, bool replace);
     int copyFile(const std::string& from, const std::string& to, bool move, bool replace);
     int pump(int in, int out, const std::string& from);
+    ssize_t readWrite(int in, int out, std::size_t limit);
     int removeTree(const std::string& native);
     int removeCopied(const std::string& from);
     int trash(const std::string& native, bool* gone, std::string* why);
@@ -310,24 +314,50 @@ std::string Job::freeName(const std::string& target) const
     }
 }
 
-// Copies the bytes; Cancel is looked at every few megabytes.
+// Copies the bytes, in the kernel where it can (within one file system it
+// may share or copy them there); Cancel is looked at every few megabytes.
 int Job::pump(int in, int out, const std::string& from)
 {
-    if (m_buffer.empty()) m_buffer.resize(std::size_t(1) << 20);
-    for (int chunks = 1;; ++chunks) {
-        ssize_t n = ::read(in, m_buffer.data(), m_buffer.size());
+    constexpr std::size_t kChunk = std::size_t(8) << 20;
+    enum { Range, Send, Buffer } way = Range;
+    for (;;) {
+        ssize_t n = way == Range  ? ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0)
+                    : way == Send ? ::sendfile(out, in, nullptr, kChunk)
+                                  : readWrite(in, out, kChunk);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && way != Buffer &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            way = way == Range ? Send : Buffer;  // the next way on from where this one stopped
+            continue;
+        }
         if (n < 0) return errno;
         if (n == 0) return 0;
+        if (!poll(from)) return ECANCELED;
+    }
+}
+
+// Up to `limit` bytes through a buffer: how many, 0 at the end, -1 (errno) on a failure.
+ssize_t Job::readWrite(int in, int out, std::size_t limit)
+{
+    if (m_buffer.empty()) m_buffer.resize(std::size_t(1) << 20);
+    std::size_t total = 0;
+    while (total < limit) {
+        ssize_t n = ::read(in, m_buffer.data(), std::min(m_buffer.size(), limit - total));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
         for (ssize_t off = 0; off < n;) {
             ssize_t w = ::write(out, m_buffer.data() + off, std::size_t(n - off));
             if (w < 0 && errno == EINTR) continue;
-            if (w < 0) return errno;
-            if (w == 0) return ENOSPC;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return -1;
+            }
             off += w;
         }
-        if (chunks % 8 == 0 && !poll(from)) return ECANCELED;
+        total += std::size_t(n);
     }
+    return ssize_t(total);
 }
 
 // A file is written under a temporary name and takes its own only when it is
@@ -338,7 +368,9 @@ int Job::copyFile(const std::string& from, const std::string& to, bool move, boo
     if (in < 0) return errno;
     struct stat st;
     std::string temp;
-    int out = ::fstat(in, &st) == 0 ? OpenTemporaryBeside(to, temp) : -1;
+    // What killed copies left in the folder goes once, not with every file.
+    if (m_swept.insert(NativeParent(to)).second) RemoveStaleTemporaries(NativeParent(to));
+    int out = ::fstat(in, &st) == 0 ? OpenTemporaryBeside(to, temp, false) : -1;
     if (out < 0) {
         int e = errno;
         ::close(in);
