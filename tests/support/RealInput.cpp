@@ -10,10 +10,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "Kv.h"
 #include "gui/Events.h"
@@ -390,6 +394,19 @@ bool PointerGrabbed()
     if (result == GrabSuccess) XUngrabPointer(dpy(), CurrentTime);
     XSync(dpy(), False);
     return result == AlreadyGrabbed;
+}
+
+void StallWindowManager(int ms)
+{
+    const char* pid = std::getenv("KV_TEST_WM_PID");
+    if (!pid || ::kill(pid_t(std::atoi(pid)), SIGSTOP) != 0) {
+        ADD_FAILURE() << "no window manager to stop";
+        return;
+    }
+    std::thread([manager = pid_t(std::atoi(pid)), ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ::kill(manager, SIGCONT);
+    }).detach();
 }
 
 void RequestIconify(Window w) { clientMessage(w, "WM_CHANGE_STATE", {IconicState}); }

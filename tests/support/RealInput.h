@@ -99,6 +99,9 @@ Rect Geometry(Window w);
 // Whether some client (the program, say) holds the pointer grab now.
 bool PointerGrabbed();
 
+// Stops the window manager for `ms` from now, as a busy machine may hold it up.
+void StallWindowManager(int ms);
+
 // Requests as a pager or the frame's buttons send them.
 void RequestIconify(Window w);
 void RequestMaximize(Window w);
