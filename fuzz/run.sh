@@ -98,9 +98,17 @@ max_len() {
   *) echo 65536 ;;
   esac
 }
+# The time one input may take: a picture decoded for longer declares more
+# than its bytes can hold (a picture bomb), which the decoder must refuse.
+time_limit() {
+  case $1 in
+  image) echo 2 ;;
+  *) echo 10 ;;
+  esac
+}
 fuzz_one() {
   echo "fuzzing $1 for ${seconds}s"
-  (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout=10 \
+  (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout="$(time_limit "$1")" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$1-" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$1-corpus")
 }
 
