@@ -169,14 +169,15 @@ bool pixelsAcceptable(qint64 pixels, ImageFormat f, qint64 bytes)
     return pixels <= kMaxPixels && (pixels <= kCheapPixels || pixels <= maxPixelsPerByte(f) * bytes);
 }
 
-// The largest picture a GIF makes: its screen, or a frame reaching beyond it
-// (a screen of 0 by 0 takes the first frame's size). Qt's reader tells
-// neither right before it decodes: it mixes the screen's and a frame's sizes.
+// The largest picture a GIF can make: as wide as its screen or its widest
+// frame, as high as its screen or its highest frame (a side of 0 on the
+// screen takes the frames'). Qt's reader tells neither right before it
+// decodes: it mixes the screen's and a frame's sizes.
 qint64 gifPixels(const QByteArray& b)
 {
     auto byteAt = [&](qsizetype at) { return at < b.size() ? int(std::uint8_t(b[at])) : -1; };
     auto colourTable = [](int flags) { return flags & 0x80 ? qsizetype(3) << ((flags & 7) + 1) : 0; };
-    qint64 most = area(le16(b, 6), le16(b, 8));
+    std::int64_t w = le16(b, 6), h = le16(b, 8);
     qsizetype i = 13 + colourTable(std::max(byteAt(10), 0));
     auto skipSubBlocks = [&] {
         for (int n; (n = byteAt(i)) > 0;) i += n + 1;
@@ -188,7 +189,8 @@ qint64 gifPixels(const QByteArray& b)
             i += 2;
             skipSubBlocks();
         } else if (kind == 0x2C) {  // a frame: place and size, its colours, the LZW data
-            most = std::max(most, area(le16(b, i + 1) + le16(b, i + 5), le16(b, i + 3) + le16(b, i + 7)));
+            w = std::max<std::int64_t>(w, le16(b, i + 1) + le16(b, i + 5));
+            h = std::max<std::int64_t>(h, le16(b, i + 3) + le16(b, i + 7));
             const int flags = byteAt(i + 9);
             if (flags < 0) break;
             i += 10 + colourTable(flags) + 1;
@@ -197,7 +199,7 @@ qint64 gifPixels(const QByteArray& b)
             break;  // the trailer, or the end of what is there
         }
     }
-    return most;
+    return area(w, h);
 }
 
 // What the data of icon i declares: a PNG its header's size, a bitmap its

@@ -110,12 +110,13 @@ QByteArray Cut(const char* format, double keep)
     return b.left(qsizetype(b.size() * keep));
 }
 
-// A GIF of one pixel on a screen of w by h, with a palette of two colours.
-QByteArray GifScreen(int w, int h)
+// A GIF whose one pixel lies in a frame of fw by fh on a screen of w by h,
+// with a palette of two colours.
+QByteArray GifScreen(int w, int h, int fw = 1, int fh = 1)
 {
     auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
     return "GIF89a" + le16(w) + le16(h) + QByteArray("\x80\x00\x00" "\x00\x00\x00\xFF\xFF\xFF", 9) +
-           "," + le16(0) + le16(0) + le16(1) + le16(1) + QByteArray(1, '\0') +
+           "," + le16(0) + le16(0) + le16(fw) + le16(fh) + QByteArray(1, '\0') +
            QByteArray("\x02\x02\x44\x01\x00;", 6);  // codes clear, 0 and end, 3 bits each; the trailer
 }
 
@@ -164,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"ico_directory_only", [] { return Cut("ICO", 0.005); }},
                       // 35 bytes that would take half a gigabyte and seconds to decode.
                       BrokenCase{"gif_bomb", [] { return GifScreen(19018, 1536); }},
+                      // A screen without height takes its frame's.
+                      BrokenCase{"gif_bomb_frame", [] { return GifScreen(19018, 0, 1, 1536); }},
                       BrokenCase{"ico_bomb", IconOfAHugePng},
                       BrokenCase{"bmp_huge_claim", [] {
                                      // A header claiming 100000 by 100000 pixels.
