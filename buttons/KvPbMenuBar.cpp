@@ -93,14 +93,13 @@ std::shared_ptr<KvPbMenuBar> KvPbMenuBar::New()
     return bar;
 }
 
-KvPbMenuBar& KvPbMenuBar::init()
+void KvPbMenuBar::doInit(const rt::CreateArgs&)
 {
-    XbpStatic::init();
+    XbpStatic::doInit({});
     aItems = rt::Array{};
     nHeight = 32;
     type = 15;
     lDefaults = false;
-    return *this;
 }
 
 PartRef KvPbMenuBar::doCreate(const rt::CreateArgs&)
@@ -214,18 +213,16 @@ PartRef KvPbMenuBar::addItem(const Value& cType, const Value& aArrayArg, const V
     return {};
 }
 
-KvPbMenuBar& KvPbMenuBar::disable()
+bool KvPbMenuBar::doDisable()
 {
-    XbpStatic::disable();
-    invalidateRect();
-    return *this;
+    XbpStatic::doDisable();
+    return invalidateRect();
 }
 
-KvPbMenuBar& KvPbMenuBar::enable()
+bool KvPbMenuBar::doEnable()
 {
-    XbpStatic::enable();
-    invalidateRect();
-    return *this;
+    XbpStatic::doEnable();
+    return invalidateRect();
 }
 
 }  // namespace kv

@@ -35,8 +35,6 @@ class KvPbMenuBar : public rt::XbpStatic {
 public:
     // make_shared + init in one call.
     static std::shared_ptr<KvPbMenuBar> New();
-    // The base part's init without arguments, then the four settings at their defaults.
-    KvPbMenuBar& init();
 
     // Creates an item on the bar and answers it; NIL cType stands for "PB".
     // cType, upper-cased: "PB" or "KVPB" (KvPshBtn), "TXT" (KvText), "VLINE"
@@ -47,9 +45,18 @@ public:
     // pairs for a pop-up menu. Another type name makes nothing: NIL.
     rt::PartRef addItem(const rt::Value& cType, const rt::Value& aArray = {}, const rt::Value& bBlock = {});
 
-    // The base static disabled (its items with it) or enabled again, and repainted.
-    KvPbMenuBar& disable();
-    KvPbMenuBar& enable();
+    // The base static disabled (its items with it) or enabled again, and
+    // repainted (doDisable, doEnable); these answer the bar.
+    KvPbMenuBar& disable()
+    {
+        XbpStatic::disable();
+        return *this;
+    }
+    KvPbMenuBar& enable()
+    {
+        XbpStatic::enable();
+        return *this;
+    }
 
     // Item descriptions create adds after the default items: each entry is
     // {cType, aArray, bBlock, ...}, padded in place to 12 elements; its
@@ -62,10 +69,14 @@ public:
     bool lDefaults = false;
 
 protected:
+    // The base part's init without arguments, then the four settings at their defaults.
+    void doInit(const rt::CreateArgs& args) override;
     // create() goes onto the application window whatever the arguments: resizes its
     // drawing area, places the bar above it, adds the default items when
     // lDefaults is set, then the entries of aItems. Call it once.
     rt::PartRef doCreate(const rt::CreateArgs& args) override;
+    bool doDisable() override;
+    bool doEnable() override;
 
 private:
     void addDefaults(int width);

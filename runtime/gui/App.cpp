@@ -74,14 +74,14 @@ void RuntimeInit(int& argc, char** argv)
     g_guiContext = new QObject;
     // Parts held in statics die after this handler: they leave their widgets alone.
     std::atexit([] { g_exiting = true; });
-    XbpWindow::desktopPart();
+    detail::PartAccess::desktop();
 }
 
 bool RuntimeStarted() { return g_guiContext != nullptr; }
 
 PartRef AppDesktop()
 {
-    auto d = std::static_pointer_cast<XbpDesktop>(XbpWindow::desktopPart());
+    auto d = std::static_pointer_cast<XbpDesktop>(detail::PartAccess::desktop());
     OnGui([&] { d->refreshSize(); });
     return d;
 }

@@ -160,7 +160,7 @@ namespace {
 bool deliverable(const QueuedEvent& e, PartRef& target)
 {
     target = e.target.lock();
-    return target && (target->status() == XBP_STAT_CREATE || target == XbpWindow::desktopPart());
+    return target && (target->status() == XBP_STAT_CREATE || target == detail::PartAccess::desktop());
 }
 
 int take(const QueuedEvent& e, const std::shared_ptr<EventQueue>& q, Value& mp1, Value& mp2)
@@ -231,8 +231,8 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
 void PostAppEvent(int nEvent, const Value& mp1, const Value& mp2, const PartRef& target)
 {
     QueuedEvent e{nEvent, mp1, mp2, {}, nullptr};
-    e.target = target ? target : XbpWindow::desktopPart();
-    auto q = target ? target->ownerQueue() : GuiQueue();
+    e.target = target ? target : detail::PartAccess::desktop();
+    auto q = target ? detail::PartAccess::queue(*target) : GuiQueue();
     if (!q) q = CurrentQueue();
     q->post(std::move(e));
 }

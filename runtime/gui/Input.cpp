@@ -97,7 +97,7 @@ bool isPointer(QEvent::Type t)
 // its own (a dialog owned by a disabled window) goes by its own state.
 bool takesInput(const XbpWindow& part)
 {
-    for (PartRef p = const_cast<XbpWindow&>(part).self(); p; p = p->isTopLevel() ? nullptr : p->setParent())
+    for (PartRef p = const_cast<XbpWindow&>(part).self(); p; p = PartAccess::isTopLevel(*p) ? nullptr : p->setParent())
         if (!p->isEnabled()) return false;
     return true;
 }
@@ -168,7 +168,7 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
     }
     // A key typed for the focused part follows the focus until it is dispatched.
     e.followsFocus = n == EVENT_KEYBOARD && native && focus.lock().get() == part;
-    auto q = part->ownerQueue();
+    auto q = PartAccess::queue(*part);
     (q ? q : GuiQueue())->post(std::move(e));
 }
 
@@ -176,7 +176,7 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
 {
     const QEvent::Type t = e->type();
     if (t == QEvent::Resize) {
-        if (XbpWindow* part = containerOwner(o)) part->childContainerResized();
+        if (XbpWindow* part = containerOwner(o)) PartAccess::containerResized(*part);
         return false;
     }
     if (t == QEvent::WindowDeactivate) {
@@ -281,7 +281,7 @@ bool InputRouter::handBackPropagation(QObject* o, QEvent* e)
     if (!part || part == replay.owner) return false;
     if (e->type() == QEvent::KeyPress) {
         replay.owner = part;
-        part->runCallback(part->keyboard, KeyCodeOf(static_cast<QKeyEvent*>(e)), Value());
+        PartAccess::runCallback(*part, part->keyboard, KeyCodeOf(static_cast<QKeyEvent*>(e)), Value());
         return false;
     }
     return true;
@@ -413,7 +413,7 @@ void FollowFocus(QueuedEvent& e)
     if (!e.followsFocus) return;
     PartRef now = FocusPart();
     PartRef was = e.target.lock();
-    if (!now || !was || now == was || now->ownerQueue() != was->ownerQueue()) return;
+    if (!now || !was || now == was || PartAccess::queue(*now) != PartAccess::queue(*was)) return;
     e.target = now;
     QWidget* f = QApplication::focusWidget();
     e.native->receiver = f && PartOf(f) == now.get() ? f : detail::WidgetOf(now);

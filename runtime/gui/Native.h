@@ -42,6 +42,15 @@ struct PartAccess {
     // From the widget's paintEvent, after the part's own drawing: the paint
     // callback, then what was drawn through lockPS().
     static void paintLayer(XbpWindow* part, QPainter& painter);
+    // What the layer alone asks of a part; programs cannot reach these.
+    static std::shared_ptr<EventQueue> queue(const XbpWindow& part) { return part.m_queue; }
+    static PartRef desktop() { return XbpWindow::desktopPart(); }
+    static bool isTopLevel(const XbpWindow& part) { return part.isTopLevel(); }
+    static void containerResized(XbpWindow& part) { part.childContainerResized(); }
+    static void runCallback(XbpWindow& part, const Callback& cb, const Value& mp1, const Value& mp2)
+    {
+        part.runCallback(cb, mp1, mp2);
+    }
 };
 inline QWidget* WidgetOf(const XbpWindow* part) { return part ? PartAccess::widget(part) : nullptr; }
 template <class T>

@@ -438,7 +438,13 @@ bool XbpBrowse::buttonDown(MouseButton button, Point at, bool doubleClick)
 {
     if (onBar(this)) return false;
     if (button != MouseButton::Left) return true;
-    const int row = rowAt(m_size.h - 1 - at.y);
+    // The row and column under the pointer, by the size and the layout the GUI thread keeps.
+    const auto [row, col] = OnGui([&] {
+        int hit = -1;
+        for (int c = 0, x = 1; c < colCount() && hit < 0; x += m_columns[std::size_t(c)]->width, ++c)
+            if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) hit = c;
+        return std::pair{rowAt(m_size.h - 1 - at.y), hit};
+    });
     if (doubleClick) {
         if (row >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
         return true;
@@ -446,13 +452,7 @@ bool XbpBrowse::buttonDown(MouseButton button, Point at, bool doubleClick)
     OnGui([&] {
         if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
     });
-    for (int c = 0, x = 1; c < colCount(); ++c) {
-        if (at.x >= x && at.x < x + m_columns[std::size_t(c)]->width) {
-            m_colPos = c;
-            break;
-        }
-        x += m_columns[std::size_t(c)]->width;
-    }
+    if (col >= 0) m_colPos = col;
     if (row >= 0 && row != m_rowPos) moveTo(row);
     else stable();
     return true;

@@ -174,7 +174,8 @@ void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     if (nEvent == EVENT_ITEMMARKED || nEvent == EVENT_ITEMSELECTED) {
         PartRef keep = self();
-        m_list->runCallback(nEvent == EVENT_ITEMMARKED ? m_list->itemMarked : m_list->itemSelected, mp1, mp2);
+        detail::PartAccess::runCallback(*m_list, nEvent == EVENT_ITEMMARKED ? m_list->itemMarked : m_list->itemSelected, mp1,
+                                        mp2);
         return;
     }
     XbpWindow::handleEvent(nEvent, mp1, mp2);

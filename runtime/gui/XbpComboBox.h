@@ -45,9 +45,9 @@ public:
     int fieldHeight() const;
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
-    void applyGeometry() override;
 
 protected:
+    void applyGeometry() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
     bool keyPressed(int key) override;

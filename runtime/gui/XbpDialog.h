@@ -74,12 +74,12 @@ public:
     // settings allow, and never while the dialog is application-modal.
     bool allowsMinimize() const { return minButton && m_modalState != XBP_DISP_APPMODAL; }
     bool allowsMaximize() const { return maxButton && m_modalState != XBP_DISP_APPMODAL; }
-    void applyGeometry() override;
     void nativeResized(Size clientSize);
     void nativeMoved();
     int topInset() const;  // frame + title bar + menu bar
 
 protected:
+    void applyGeometry() override;
     PartRef doCreate(const CreateArgs& args) override;
     PartRef doConfigure(const CreateArgs& args) override;
     void doDestroy() override;

@@ -45,8 +45,6 @@ public:
     int defaultItem() const { return m_defaultItem; }
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
-    void applyGeometry() override {}
-    bool routesInput() const override { return false; }
 
     // "~Open" -> "&Open"
     static std::string mnemonicText(const std::string& caption);
@@ -54,6 +52,8 @@ public:
 protected:
     PartRef doCreate(const CreateArgs& args) override;
     bool doShow() override { return true; }
+    void applyGeometry() override {}
+    bool routesInput() const override { return false; }
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void addNative(const Item& item, int number);
 

@@ -69,15 +69,14 @@ bool XbpPushButton::buttonDown(MouseButton button, Point, bool)
 bool XbpPushButton::buttonUp(MouseButton button, Point at)
 {
     if (button != MouseButton::Left) return false;
-    const bool wasDown = OnGui([&] {
+    const bool clicked = OnGui([&] {
         auto* b = static_cast<QPushButton*>(detail::WidgetOf(this));
         if (!b || !b->isDown()) return false;
         b->setDown(false);
-        return true;
+        // Released over the button: a click.
+        return at.x >= 0 && at.y >= 0 && at.x < m_size.w && at.y < m_size.h;
     });
-    // Released over the button: a click.
-    if (wasDown && at.x >= 0 && at.y >= 0 && at.x < m_size.w && at.y < m_size.h)
-        PostAppEvent(EVENT_ACTIVATE, {}, {}, self());
+    if (clicked) PostAppEvent(EVENT_ACTIVATE, {}, {}, self());
     return true;
 }
 

@@ -127,14 +127,25 @@ void XbpSpinButton::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
     XbpWindow::handleEvent(nEvent, mp1, mp2);
 }
 
-bool XbpSpinButton::spin(int steps)
+std::optional<int> XbpSpinButton::spin(int steps)
 {
-    return OnGui([&] {
+    return OnGui([&]() -> std::optional<int> {
         auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this));
-        if (!s || !s->isEnabled()) return false;
+        if (!s || !s->isEnabled()) return {};
         int before = s->value();
         s->stepBy(steps);
-        return s->value() != before;
+        if (s->value() == before) return {};
+        return m_value;
+    });
+}
+
+// The handlers run on the thread that dispatches the input; the mark and
+// the value are the GUI thread's (the widget's signal writes them).
+std::optional<int> XbpSpinButton::endUserSpin()
+{
+    return OnGui([&]() -> std::optional<int> {
+        if (!std::exchange(m_spunByUser, false)) return {};
+        return m_value;
     });
 }
 
@@ -143,17 +154,17 @@ bool XbpSpinButton::keyPressed(int key)
     // Stepped here: the widget would wait for a key release that the queue does not carry.
     const int step = key == KEY_UP ? 1 : key == KEY_DOWN ? -1 : key == KEY_PGUP ? 10 : key == KEY_PGDN ? -10 : 0;
     if (step) {
-        if (spin(step)) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
+        if (auto value = spin(step)) PostAppEvent(EVENT_ENDSPIN, *value, {}, self());
         return true;
     }
     if (!XbpWindow::keyPressed(key)) handBack(EVENT_KEYBOARD, key);
-    m_spunByUser = false;  // typing is not spinning
+    endUserSpin();  // typing is not spinning
     return true;
 }
 
 bool XbpSpinButton::buttonDown(MouseButton button, Point, bool)
 {
-    if (button == MouseButton::Left) m_spunByUser = false;
+    if (button == MouseButton::Left) endUserSpin();
     return false;
 }
 
@@ -161,8 +172,7 @@ bool XbpSpinButton::buttonUp(MouseButton button, Point)
 {
     if (button != MouseButton::Left) return false;
     handBack(EVENT_LBUP, {});
-    if (m_spunByUser) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
-    m_spunByUser = false;
+    if (auto value = endUserSpin()) PostAppEvent(EVENT_ENDSPIN, *value, {}, self());
     return true;
 }
 
@@ -170,8 +180,8 @@ bool XbpSpinButton::buttonUp(MouseButton button, Point)
 bool XbpSpinButton::wheelTurned(Point, int delta)
 {
     const int steps = delta / 120 ? delta / 120 : (delta > 0) - (delta < 0);
-    if (steps && spin(steps)) PostAppEvent(EVENT_ENDSPIN, m_value, {}, self());
-    m_spunByUser = false;
+    if (auto value = steps ? spin(steps) : std::nullopt) PostAppEvent(EVENT_ENDSPIN, *value, {}, self());
+    endUserSpin();
     return true;
 }
 

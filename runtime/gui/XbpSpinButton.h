@@ -4,6 +4,8 @@
 // keyboard callback.
 #pragma once
 
+#include <optional>
+
 #include "gui/XbpEntryField.h"
 
 namespace rt {
@@ -41,8 +43,10 @@ protected:
 
 private:
     void showInMaster();
-    // Steps the value; answers whether it changed.
-    bool spin(int steps);
+    // Steps the value; answers the new value if it changed.
+    std::optional<int> spin(int steps);
+    // Ends what the user spun: clears the mark, answers the value if there was a spin.
+    std::optional<int> endUserSpin();
     int m_min = 0, m_max = 100;
     int m_value = 0;  // kept in step with the widget; survives destroy()
     bool m_spunByUser = false;

@@ -101,22 +101,25 @@ bool XbpWindow::setPos(Point pos, bool paint) { return OnGui([&] { return doSetP
 bool XbpWindow::setSize(Size size, bool paint) { return OnGui([&] { return doSetSize(size, paint); }); }
 bool XbpWindow::setPosAndSize(Point pos, Size size, bool paint)
 {
-    return OnGui([&] {
-        m_pos = pos;
-        return doSetSize(size, paint);
-    });
+    return OnGui([&] { return doSetPosAndSize(pos, size, paint); });
 }
 bool XbpWindow::show() { return OnGui([&] { return doShow(); }); }
 bool XbpWindow::hide() { return OnGui([&] { return doHide(); }); }
+bool XbpWindow::enable() { return OnGui([&] { return doEnable(); }); }
+bool XbpWindow::disable() { return OnGui([&] { return doDisable(); }); }
 bool XbpWindow::toFront() { return OnGui([&] { return doToFront(); }); }
 bool XbpWindow::toBack() { return OnGui([&] { return doToBack(); }); }
+bool XbpWindow::invalidateRect() { return OnGui([&] { return doInvalidateRect(); }); }
+bool XbpWindow::lockUpdate(bool lock) { return OnGui([&] { return doLockUpdate(lock); }); }
+bool XbpWindow::captureMouse(bool capture) { return OnGui([&] { return doCaptureMouse(capture); }); }
+void XbpWindow::setEventMask(int mask, bool on) { OnGui([&] { doSetEventMask(mask, on); }); }
 Value XbpWindow::setColorBG(const Value& color) { return OnGui([&] { return doSetColorBG(color); }); }
 Value XbpWindow::setColorFG(const Value& color) { return OnGui([&] { return doSetColorFG(color); }); }
 Value XbpWindow::setFontCompoundName(const Value& name) { return OnGui([&] { return doSetFontCompoundName(name); }); }
-void XbpWindow::setEventMask(int mask, bool on)
-{
-    OnGui([&] { m_eventMask = on ? (m_eventMask | mask) : (m_eventMask & ~mask); });
-}
+std::shared_ptr<XbpPresSpace> XbpWindow::lockPS() { return OnGui([&] { return doLockPS(); }); }
+void XbpWindow::unlockPS() { OnGui([&] { doUnlockPS(); }); }
+
+void XbpWindow::doSetEventMask(int mask, bool on) { m_eventMask = on ? (m_eventMask | mask) : (m_eventMask & ~mask); }
 
 void XbpWindow::doInit(const CreateArgs& a)
 {
@@ -148,16 +151,11 @@ std::shared_ptr<GraDevice> XbpWindow::winDevice() const
     return OnGui([&] { return std::shared_ptr<GraDevice>(m_native->device); });
 }
 
-std::shared_ptr<XbpPresSpace> XbpWindow::lockPS()
-{
-    return OnGui([&] { return m_native->device ? m_native->device->lockPS() : nullptr; });
-}
+std::shared_ptr<XbpPresSpace> XbpWindow::doLockPS() { return m_native->device ? m_native->device->lockPS() : nullptr; }
 
-void XbpWindow::unlockPS()
+void XbpWindow::doUnlockPS()
 {
-    OnGui([&] {
-        if (m_native->device) m_native->device->unlockPS();
-    });
+    if (m_native->device) m_native->device->unlockPS();
 }
 
 void detail::PartAccess::paintLayer(XbpWindow* part, QPainter& painter)
@@ -335,6 +333,13 @@ bool XbpWindow::doSetPos(Point pos, bool)
     return true;
 }
 
+// The position is set without placing the widget: the size's worker places it once.
+bool XbpWindow::doSetPosAndSize(Point pos, Size size, bool paint)
+{
+    m_pos = pos;
+    return doSetSize(size, paint);
+}
+
 bool XbpWindow::doSetSize(Size size, bool)
 {
     const Size old = m_size;
@@ -372,22 +377,18 @@ bool XbpWindow::isVisible() const
     return OnGui([this] { return m_native->widget ? m_native->widget->isVisible() : false; });
 }
 
-bool XbpWindow::enable()
+bool XbpWindow::doEnable()
 {
-    return OnGui([&] {
-        m_enabled = true;
-        if (QWidget* w = m_native->widget) w->setEnabled(true);
-        return true;
-    });
+    m_enabled = true;
+    if (QWidget* w = m_native->widget) w->setEnabled(true);
+    return true;
 }
 
-bool XbpWindow::disable()
+bool XbpWindow::doDisable()
 {
-    return OnGui([&] {
-        m_enabled = false;
-        if (QWidget* w = m_native->widget) w->setEnabled(false);
-        return true;
-    });
+    m_enabled = false;
+    if (QWidget* w = m_native->widget) w->setEnabled(false);
+    return true;
 }
 
 bool XbpWindow::isEnabled() const { return OnGui([&] { return m_enabled; }); }
@@ -415,36 +416,30 @@ bool XbpWindow::doToBack()
     return true;
 }
 
-bool XbpWindow::invalidateRect()
+bool XbpWindow::doInvalidateRect()
 {
-    return OnGui([&] {
-        if (QWidget* w = m_native->widget) w->update();
-        return true;
-    });
+    if (QWidget* w = m_native->widget) w->update();
+    return true;
 }
 
-bool XbpWindow::lockUpdate(bool lock)
+bool XbpWindow::doLockUpdate(bool lock)
 {
-    return OnGui([&] {
-        if (QWidget* w = m_native->widget) w->setUpdatesEnabled(!lock);
-        return true;
-    });
+    if (QWidget* w = m_native->widget) w->setUpdatesEnabled(!lock);
+    return true;
 }
 
-bool XbpWindow::captureMouse(bool capture)
+bool XbpWindow::doCaptureMouse(bool capture)
 {
-    return OnGui([&] {
-        QWidget* w = m_native->widget;
-        if (capture) {
-            if (!w) return false;
-            detail::SetCapture(this);
-            w->grabMouse();
-        } else if (detail::Capture() == this) {
-            detail::SetCapture(nullptr);
-            if (w) w->releaseMouse();
-        }
-        return true;
-    });
+    QWidget* w = m_native->widget;
+    if (capture) {
+        if (!w) return false;
+        detail::SetCapture(this);
+        w->grabMouse();
+    } else if (detail::Capture() == this) {
+        detail::SetCapture(nullptr);
+        if (w) w->releaseMouse();
+    }
+    return true;
 }
 
 void XbpWindow::repaintNow()
@@ -576,7 +571,7 @@ void collectTabstops(const PartRef& part, std::vector<PartRef>& out)
 bool moveFocus(XbpWindow* from, bool forward)
 {
     PartRef top = from->self();
-    while (!top->isTopLevel() && top->setParent()) top = top->setParent();
+    while (!detail::PartAccess::isTopLevel(*top) && top->setParent()) top = top->setParent();
     std::vector<PartRef> stops;
     collectTabstops(top, stops);
     if (stops.empty()) return false;

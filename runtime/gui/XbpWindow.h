@@ -163,10 +163,37 @@ public:
     Callback lbDown, lbUp, lbClick, lbDblClick, rbDown, rbUp, rbClick, wheel;
     Callback setInputFocus, killInputFocus, paint;
 
-    // Layer only.
-    std::shared_ptr<detail::EventQueue> ownerQueue() const { return m_queue; }
+    // The part's own handle, for code that has the part by pointer (a callback's `self`).
     PartRef self() { return std::static_pointer_cast<XbpWindow>(shared_from_this()); }
-    static PartRef desktopPart();
+
+protected:
+    // The workers behind the front doors, run on the GUI thread. An override
+    // calls its base class's worker for the base behaviour.
+    virtual void doInit(const CreateArgs& args);
+    virtual PartRef doCreate(const CreateArgs& args);
+    virtual PartRef doConfigure(const CreateArgs& args);
+    virtual void doDestroy();
+    virtual PartRef doSetParent(const PartRef& newParent);
+    virtual bool doSetPos(Point pos, bool paint);
+    virtual bool doSetSize(Size size, bool paint);
+    virtual bool doSetPosAndSize(Point pos, Size size, bool paint);
+    virtual bool doShow();
+    virtual bool doHide();
+    virtual bool doEnable();
+    virtual bool doDisable();
+    virtual bool doToFront();
+    virtual bool doToBack();
+    virtual bool doInvalidateRect();
+    virtual bool doLockUpdate(bool lock);
+    virtual bool doCaptureMouse(bool capture);
+    virtual void doSetEventMask(int mask, bool on);
+    virtual Value doSetColorBG(const Value& color);
+    virtual Value doSetColorFG(const Value& color);
+    virtual Value doSetFontCompoundName(const Value& name);
+    virtual std::shared_ptr<XbpPresSpace> doLockPS();
+    virtual void doUnlockPS();
+
+    // What only the layer calls (through detail::PartAccess); classes override them.
     virtual bool isTopLevel() const;
     // Places the native window from the logical position and size.
     virtual void applyGeometry();
@@ -179,24 +206,6 @@ public:
     // Whether native input on the widget becomes queued events (menus handle their own).
     virtual bool routesInput() const { return true; }
     void runCallback(const Callback& cb, const Value& mp1, const Value& mp2);
-
-protected:
-    // The workers behind the front doors, run on the GUI thread. An override
-    // calls its base class's worker for the base behaviour.
-    virtual void doInit(const CreateArgs& args);
-    virtual PartRef doCreate(const CreateArgs& args);
-    virtual PartRef doConfigure(const CreateArgs& args);
-    virtual void doDestroy();
-    virtual PartRef doSetParent(const PartRef& newParent);
-    virtual bool doSetPos(Point pos, bool paint);
-    virtual bool doSetSize(Size size, bool paint);
-    virtual bool doShow();
-    virtual bool doHide();
-    virtual bool doToFront();
-    virtual bool doToBack();
-    virtual Value doSetColorBG(const Value& color);
-    virtual Value doSetColorFG(const Value& color);
-    virtual Value doSetFontCompoundName(const Value& name);
 
     // Makes the native widget inside `parent` (none: a top-level window).
     virtual detail::WidgetRef createWidget(detail::WidgetRef parent);
@@ -235,6 +244,7 @@ private:
     void removeChild(const XbpWindow* child);
 
     friend struct detail::PartAccess;
+    static PartRef desktopPart();
     struct Native;
     std::unique_ptr<Native> m_native;
     std::shared_ptr<detail::EventQueue> m_queue;
@@ -254,8 +264,10 @@ class XbpDesktop : public XbpWindow {
 public:
     XbpDesktop();
     void handleEvent(int, const Value&, const Value&) override {}
-    bool isTopLevel() const override { return false; }
     void refreshSize();
+
+protected:
+    bool isTopLevel() const override { return false; }
 };
 
 }  // namespace rt

@@ -322,6 +322,41 @@ TEST_F(PbMenuBar, DisabledBarIgnoresInput)
     EXPECT_TRUE(kvtest::RunUntil([&] { return counter.runs == 1; }));
 }
 
+// Code that holds the bar as a plain part reaches the bar's own init, disable
+// and enable: the defaults set anew, the state changed and a repaint asked for.
+TEST_F(PbMenuBar, BasePartReachesTheBarsOwnMethods)
+{
+    struct RepaintCounting : kv::KvPbMenuBar {
+        int repaints = 0;
+        bool doInvalidateRect() override
+        {
+            ++repaints;
+            return KvPbMenuBar::doInvalidateRect();
+        }
+    };
+    App({772, 540});
+    auto bar = std::make_shared<RepaintCounting>();
+    rt::XbpWindow& part = *bar;
+    bar->nHeight = 60;
+    bar->lDefaults = true;
+    part.init();
+    EXPECT_EQ(bar->nHeight, 32);
+    EXPECT_FALSE(bar->lDefaults);
+    bar->create();
+    const int before = bar->repaints;
+
+    struct Step {
+        bool (rt::XbpWindow::*call)();
+        bool enabled;
+        int repaints;
+    } steps[] = {{&rt::XbpWindow::disable, false, 1}, {&rt::XbpWindow::enable, true, 2}};
+    for (const Step& s : steps) {
+        EXPECT_TRUE((part.*s.call)());
+        EXPECT_EQ(bar->isEnabled(), s.enabled);
+        EXPECT_EQ(bar->repaints - before, s.repaints);
+    }
+}
+
 // The bar keeps its own height whatever size it is given; the window sets its width.
 TEST_F(PbMenuBar, ResizeKeepsTheBarsHeight)
 {
