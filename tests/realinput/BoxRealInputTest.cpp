@@ -104,6 +104,34 @@ TEST_F(BoxRealInput, UntitledBoxDrawsItsFrame)
     kv::KvMsgBox("No title");
 }
 
+// A titled box offers nothing that a window manager's buttons could do, so it
+// draws its own title bar: no buttons, and the whole title where a narrow box
+// under the manager's frame showed "DA...D".
+TEST_F(BoxRealInput, TitledBoxShowsItsWholeTitleAndNoButtons)
+{
+    bool managerFrame = true;
+    int textLeft = -1, textRight = -1;
+    OnScreen([&](const BoxView& v) {
+        const x::Window w = x::WindowOf(v.dlg);
+        managerFrame = x::FrameExtents(w).top > 0;
+        const rt::Margins own = v.dlg->ownFrame();
+        const x::Rect c = x::Geometry(w);
+        const x::Shot bar = x::Grab(x::Rect{c.x + own.left, c.y + own.left, c.w - own.left - own.right,
+                                            rt::XbpDialog::kOwnTitleHeight});
+        const rt::Rgb fill = bar.at(1, 1);
+        for (int px = 0; px < bar.rect.w; ++px)
+            for (int y = 0; y < bar.rect.h; ++y)
+                if (bar.at(px, y) != fill) {
+                    if (textLeft < 0) textLeft = px;
+                    textRight = px;
+                }
+    });
+    kv::KvMsgBox("12/25/2026", "DATE SELECTED");
+    EXPECT_FALSE(managerFrame) << "the window manager frames the box and adds its buttons";
+    // "DATE SELECTED" in the bold title font is about 100 pixels wide.
+    EXPECT_GE(textRight - textLeft, 85) << "the title is cut";
+}
+
 // A click on the application window behind a box makes the window manager
 // activate that window; the box takes the activation back and gets the keys.
 TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)

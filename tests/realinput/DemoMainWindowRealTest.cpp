@@ -46,9 +46,14 @@ bool Grey(rt::Rgb c) { return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 
 
 TEST_F(DemoMainWindow, ShowsItsMenuBarAndButtonBarOverTheSky)
 {
-    const x::Rect client = x::Geometry(x::WindowOf(main));
-    EXPECT_EQ(client.w, 772);
-    EXPECT_EQ(client.h, 562);
+    // 780 by 600 with the frame openbox draws: 1 at the sides, 20 above, 5 below a sizing border.
+    const x::Window win = x::WindowOf(main);
+    const x::Rect client = x::Geometry(win);
+    const x::Extents e = x::FrameExtents(win);
+    EXPECT_EQ(client.w + e.left + e.right, 780);
+    EXPECT_EQ(client.h + e.top + e.bottom, 600);
+    EXPECT_EQ(client.w, 778);
+    EXPECT_EQ(client.h, 575);
     // Empty stretches of the menu bar (right of "~Quit") and of the button bar
     // (between the directory button and its texts), and the sky below them.
     const rt::Rgb menu = x::ScreenPixel(client.x + 740, client.y + 11);

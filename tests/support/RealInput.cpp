@@ -168,6 +168,16 @@ void Click(const rt::PartRef& part, rt::Point p, int button)
     ButtonUp(button);
 }
 
+void Drag(int fromX, int fromY, int toX, int toY)
+{
+    MoveToScreen(fromX, fromY);
+    ButtonDown(1);
+    // A window manager starts a move only after the pointer went a few pixels.
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) MoveToScreen(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    ButtonUp(1);
+}
+
 void Key(const std::string& combo)
 {
     std::vector<KeySym> syms;

@@ -33,6 +33,8 @@ void MoveToScreen(int x, int y);
 void ButtonDown(int button = 1);
 void ButtonUp(int button = 1);
 void Click(const rt::PartRef& part, rt::Point p, int button = 1);
+// Presses the left button at one screen point, moves to another in steps and releases it there.
+void Drag(int fromX, int fromY, int toX, int toY);
 // Key names joined by "+", modifiers first: "ctrl+alt+e", "Return", "Escape", "shift+Tab", "a".
 void Key(const std::string& combo);
 // Printable ASCII, one key (with Shift where needed) per character.
