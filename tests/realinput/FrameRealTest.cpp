@@ -112,3 +112,23 @@ TEST(FrameReal, MoveAndMoveBackGiveTheSamePosition)
         x::Settle(50);
     }
 }
+
+// The manager shows a window's title; an empty title is an empty title bar,
+// not the program's name.
+TEST(FrameReal, EmptyTitleShowsNoText)
+{
+    for (const char* title : {"", "Frame"}) {
+        SCOPED_TRACE(title);
+        auto dlg = std::make_shared<rt::XbpDialog>();
+        dlg->title = title;
+        dlg->create(rt::AppDesktop(), {}, Point{100, 300}, Size{300, 200});
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win); }));
+        EXPECT_EQ(x::Title(win), *title ? title : " ");
+        dlg->setTitle("Later");
+        EXPECT_TRUE(x::WaitFor([&] { return x::Title(win) == "Later"; }));
+        dlg->setTitle("");
+        EXPECT_TRUE(x::WaitFor([&] { return x::Title(win) == " "; })) << x::Title(win);
+        dlg->destroy();
+    }
+}

@@ -81,6 +81,7 @@ Window TransientFor(Window w);
 std::vector<std::string> WindowTypes(Window w);     // _NET_WM_WINDOW_TYPE, atom names
 std::vector<std::string> AllowedActions(Window w);  // _NET_WM_ALLOWED_ACTIONS
 std::vector<std::string> WmState(Window w);         // _NET_WM_STATE
+std::string Title(Window w);                        // _NET_WM_NAME, what the manager shows
 bool Has(const std::vector<std::string>& atoms, const std::string& name);
 bool OverrideRedirect(Window w);
 bool Viewable(Window w);
