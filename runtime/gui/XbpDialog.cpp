@@ -168,7 +168,7 @@ int XbpDialog::frameWidth(int border)
     }
 }
 
-Margins XbpDialog::fallbackFrame(bool sizing) { return {1, 1, 20, sizing ? 5 : 1}; }
+Margins XbpDialog::fallbackFrame(bool resizable) { return {1, 1, 20, resizable ? 5 : 1}; }
 
 XbpDialog::XbpDialog() { m_size = {600, 400}; }
 
@@ -183,7 +183,7 @@ Margins XbpDialog::ownFrame() const
     return {d, d, d + (drawsOwnTitle() ? kOwnTitleHeight : 0), d};
 }
 
-bool XbpDialog::sizing() const { return border == BorderSizing && !(minSize && maxSize && *minSize == *maxSize); }
+bool XbpDialog::resizable() const { return border == BorderSizing && !(minSize && maxSize && *minSize == *maxSize); }
 
 namespace {
 // An owned dialog is a dialog window of its owner (the window manager keeps
@@ -203,15 +203,15 @@ Qt::WindowFlags windowFlagsOf(const XbpDialog& d, bool owned)
 
 // The frame the window manager draws around windows of this kind: asked once
 // per kind, of a window made for the question and never shown.
-Margins askedManagerFrame(Qt::WindowFlags flags, bool sizing)
+Margins askedManagerFrame(Qt::WindowFlags flags, bool resizable)
 {
     static std::map<std::pair<int, bool>, Margins> known;
-    const std::pair key{int(flags), sizing};
+    const std::pair key{int(flags), resizable};
     if (auto it = known.find(key); it != known.end()) return it->second;
-    Margins m = XbpDialog::fallbackFrame(sizing);
+    Margins m = XbpDialog::fallbackFrame(resizable);
     if (detail::x11::ManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
         QWidget probe(nullptr, flags);
-        if (sizing) {
+        if (resizable) {
             probe.setMinimumSize(100, 100);
             probe.setMaximumSize(400, 400);
         } else {
@@ -233,29 +233,23 @@ Margins askedManagerFrame(Qt::WindowFlags flags, bool sizing)
 }
 }  // namespace
 
-Margins XbpDialog::frame() const
-{
-    const Margins o = ownFrame(), m = m_managerFrame;
-    return {o.left + m.left, o.right + m.right, o.top + m.top, o.bottom + m.bottom};
-}
-
 Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
 {
     return OnGui([&] {
-        Margins f = d.ownFrame();
-        if (!d.drawsOwnFrame()) {
-            const Margins m = d.status() == XBP_STAT_CREATE ? d.m_managerFrame
-                                                            : askedManagerFrame(windowFlagsOf(d, !d.taskList), d.sizing());
-            f = {f.left + m.left, f.right + m.right, f.top + m.top, f.bottom + m.bottom};
-        }
-        return Size{inner.w + f.left + f.right, inner.h + f.top + f.bottom + (d.m_menuBar ? kMenuBarHeight : 0)};
+        // Not yet created, the manager is asked what it will draw.
+        const Margins m = d.status() == XBP_STAT_CREATE || d.drawsOwnFrame()
+                              ? d.m_managerFrame
+                              : askedManagerFrame(windowFlagsOf(d, !d.taskList), d.resizable());
+        const Margins o = d.ownFrame();
+        return Size{inner.w + o.left + o.right + m.left + m.right,
+                    inner.h + o.top + o.bottom + m.top + m.bottom + (d.m_menuBar ? kMenuBarHeight : 0)};
     });
 }
 
 detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
 {
     const Qt::WindowFlags flags = windowFlagsOf(*this, parentWidget != nullptr);
-    m_managerFrame = drawsOwnFrame() ? Margins{} : askedManagerFrame(flags, sizing());
+    m_managerFrame = drawsOwnFrame() ? Margins{} : askedManagerFrame(flags, resizable());
     auto* w = new DialogWidget(this, parentWidget, flags);
     w->setFocusPolicy(Qt::ClickFocus);
     w->setWindowTitle(detail::QText(title));

@@ -55,7 +55,7 @@ public:
     // The frame a window draws itself, by border.
     static int frameWidth(int border);
     // The window manager's frame where none answers.
-    static Margins fallbackFrame(bool sizing);
+    static Margins fallbackFrame(bool resizable);
 
     XbpDialog();
 
@@ -107,8 +107,7 @@ protected:
     void applyLook() override;
 
 private:
-    bool sizing() const;
-    Margins frame() const;  // both frames together
+    bool resizable() const;
     void layoutClient();
     void applyWindowButtons();
     Margins m_managerFrame;
