@@ -16,24 +16,44 @@ struct Kind {
     const char* name;
     int border;
     bool titleBar, sysMenu;
+    bool owned = false;  // a dialog window of another window, as pages and boxes are
 };
 const Kind kKinds[] = {
     {"sizing border, title bar and system menu", rt::XbpDialog::BorderSizing, true, true},
     {"fixed border, title bar and system menu", 12, true, true},
+    {"owned, fixed border, title bar and system menu", 12, true, true, true},
     {"title bar without system menu", 9, true, false},
     {"no title bar", 9, false, false},
 };
 
-std::shared_ptr<rt::XbpDialog> Make(const Kind& k, Point pos, Size size)
+// Owned kinds get an owner of their own, destroyed with them, so that no
+// window outlives the test (a later test looks for the desktop's dialogs).
+struct Made {
+    std::shared_ptr<rt::XbpDialog> owner, dlg;
+    void close()
+    {
+        if (dlg) dlg->destroy();
+        if (owner) owner->destroy();
+        dlg = owner = nullptr;
+    }
+    ~Made() { close(); }
+};
+
+Made Make(const Kind& k, Point pos, Size size)
 {
+    std::shared_ptr<rt::XbpDialog> owner;
+    if (k.owned) {
+        owner = std::make_shared<rt::XbpDialog>();
+        owner->create(rt::AppDesktop(), {}, Point{700, 100}, Size{200, 100});
+    }
     auto dlg = std::make_shared<rt::XbpDialog>();
     dlg->title = "Frame";
     dlg->border = k.border;
     dlg->titleBar = k.titleBar;
     dlg->sysMenu = k.sysMenu;
-    dlg->create(rt::AppDesktop(), {}, pos, size, {}, false);
+    dlg->create(rt::AppDesktop(), k.owned ? rt::PartRef(owner) : rt::PartRef(), pos, size, {}, false);
     dlg->show();
-    return dlg;
+    return {owner, dlg};
 }
 
 // The outer edge on the screen, bottom-up as positions are: the client area
@@ -62,7 +82,8 @@ TEST(FrameReal, OuterEdgeIsTheFrameTheManagerDraws)
 {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
-        auto dlg = Make(k, {100, 300}, {400, 250});
+        Made made = Make(k, {100, 300}, {400, 250});
+        const auto dlg = made.dlg;
         const x::Window win = x::WindowOf(dlg);
         ASSERT_TRUE(x::WaitFor([&] { return Shown(win, k); }));
         x::Settle(100);
@@ -76,7 +97,7 @@ TEST(FrameReal, OuterEdgeIsTheFrameTheManagerDraws)
         const x::Rect c = x::Geometry(win);
         EXPECT_EQ(dlg->drawingArea()->currentSize(),
                   (Size{c.w - own.left - own.right, c.h - own.top - own.bottom}));
-        dlg->destroy();
+        made.close();
         x::Settle(50);
     }
 }
@@ -88,7 +109,8 @@ TEST(FrameReal, MoveAndMoveBackGiveTheSamePosition)
     for (const Kind& k : kKinds) {
         if (!k.titleBar) continue;
         SCOPED_TRACE(k.name);
-        auto dlg = Make(k, {240, 200}, {400, 250});
+        Made made = Make(k, {240, 200}, {400, 250});
+        const auto dlg = made.dlg;
         const x::Window win = x::WindowOf(dlg);
         ASSERT_TRUE(x::WaitFor([&] { return Shown(win, k); }));
         x::Settle(100);
@@ -108,7 +130,7 @@ TEST(FrameReal, MoveAndMoveBackGiveTheSamePosition)
         EXPECT_TRUE(x::WaitFor([&] { return dlg->currentPos() == Point{240, 200}; }))
             << dlg->currentPos().x << "," << dlg->currentPos().y;
         EXPECT_EQ(OnScreen(win).pos, (Point{240, 200}));
-        dlg->destroy();
+        made.close();
         x::Settle(50);
     }
 }
