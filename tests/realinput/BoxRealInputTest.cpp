@@ -136,4 +136,37 @@ TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
     }
 }
 
+// The button that has the focus shows it: a dotted frame inside its edge, and none on the others.
+TEST_F(BoxRealInput, FocusedButtonShowsAFocusMark)
+{
+    auto dots = [](const x::Shot& s, int y) {
+        int dark = 0;
+        for (int i = 8; i < s.rect.w - 8; ++i) {
+            const rt::Rgb c = s.at(i, y);
+            dark += c.r + c.g + c.b < 200;
+        }
+        return dark;
+    };
+    int focusedDots = -1, otherDots = -1, width = 0;
+    Inside([&] {
+        const BoxView v = boxtest::Look();
+        ASSERT_EQ(v.buttons.size(), 2u);
+        ASSERT_EQ(v.FocusIndex(), 0);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(v.dlg)); }));
+        x::Settle(200);
+        const int top = v.buttons[0]->currentSize().h - 5;  // the mark's top edge, 4 pixels inside
+        width = v.buttons[0]->currentSize().w;
+        focusedDots = dots(x::Grab(v.buttons[0]), top);
+        otherDots = dots(x::Grab(v.buttons[1]), top);
+        const x::LeaveToLoop leave;
+        x::Key("Escape");
+    });
+    const x::LoopWatchdog watchdog;
+    kv::KvConfirmBox(nullptr, "Marked?", "", kv::KV_BTN_OKCANCEL);
+    // Every other pixel of the edge's run.
+    EXPECT_GE(focusedDots, (width - 16) / 2 - 2) << "no focus mark on the focused button";
+    EXPECT_LE(focusedDots, (width - 16) / 2 + 2);
+    EXPECT_EQ(otherDots, 0) << "a mark on a button without the focus";
+}
+
 }  // namespace
