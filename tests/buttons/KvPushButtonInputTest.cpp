@@ -256,6 +256,9 @@ TEST_F(PushButtonInput, ButtonUpAfterDraggingOutPostsNothingUntilItReachesTheBut
     EXPECT_FALSE(b->captured);
     EXPECT_EQ(b->status, 2);
     EXPECT_EQ(LineColours(*b), Bordered(-52, -39, -52, -39, -52, -55, -52, -55)) << "still looks pressed";
+    // Qt hands the release to the face that took the press, wherever the pointer is.
+    kvtest::Release(b->drawingArea, {40, 60});
+    EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 0) << "the release outside reached the button";
     kvtest::Release(elsewhere->drawingArea, {40, 15});
     EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 0);
     // The next button-up that reaches it activates it.

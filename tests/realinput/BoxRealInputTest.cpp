@@ -5,6 +5,7 @@
 
 #include "dialogs/KvMsgBox.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
+#include "gui/XbpSLE.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -134,6 +135,42 @@ TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
         EXPECT_EQ(m_mainClicks, 0);
         EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == app; }));
     }
+}
+
+// A click on a field behind a box gives it the focus for no moment: its
+// focus callbacks never run (a date field would open its picker over the box),
+// and the box keeps the activation and the keys.
+TEST_F(BoxRealInput, ClickBehindTheBoxGivesNoPartTheFocus)
+{
+    auto field = std::make_shared<rt::XbpSLE>();
+    field->tabstop = true;
+    int gained = 0, lost = 0;
+    field->setInputFocus = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) { ++gained; };
+    field->killInputFocus = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) { ++lost; };
+    field->create(m_app->drawingArea(), {}, Point{200, 300}, Size{120, 22});
+    x::Settle(100);
+    bool active = false;
+    Inside([&] {
+        const BoxView v = boxtest::Look();
+        ASSERT_TRUE(v.dlg);
+        const x::Window box = x::WindowOf(v.dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
+        x::Click(field, {30, 10});
+        x::Settle(300);
+        active = x::WaitFor([&] { return x::ActiveWindow() == box; });
+        const x::LeaveToLoop leave;
+        x::Key("Escape");
+    });
+    const x::LoopWatchdog watchdog;
+    kv::KvMsgBox("Modal");
+    EXPECT_FALSE(watchdog.fired()) << "Esc did not reach the box";
+    EXPECT_TRUE(active) << "the box lost the activation";
+    EXPECT_EQ(gained, 0) << "the field behind the box got the focus";
+    EXPECT_EQ(lost, 0);
+    x::Settle(200);
+    EXPECT_EQ(rt::SetAppFocus(), rt::PartRef(m_mainButton)) << "the focus went back where it was";
+    EXPECT_EQ(gained, 0);
+    field->destroy();
 }
 
 // The button that has the focus shows it: a dotted frame inside its edge, and none on the others.
