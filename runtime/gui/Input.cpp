@@ -214,13 +214,14 @@ bool InputRouter::ownWindowInput(QObject* o, QEvent* e)
 
 // The pointer left a window. Without a pointer grab nothing tells the part
 // holding the capture, nor a watcher, when it leaves the program's windows
-// altogether: the capture hears of a motion outside it, and the watchers
-// (the tooltip thread) of a motion over the desktop.
+// altogether (for another program's, or the runtime's own): the capture
+// hears of a motion outside it, and the watchers (the tooltip thread) of a
+// motion over the desktop.
 void InputRouter::pointerLeft(const QObject* o)
 {
     if (!o->isWidgetType() || !static_cast<const QWidget*>(o)->isWindow()) return;
     const QPoint global = QCursor::pos();
-    if (QApplication::topLevelAt(global)) return;
+    if (const QWidget* under = QApplication::topLevelAt(global); under && !ownWindows.contains(under)) return;
     if (capture && detail::WidgetOf(capture)) postMotion(capture, global, nullptr, nullptr, false);
     XbpWindow* desktop = XbpWindow::desktopPart().get();
     if (desktop == lastMotionPart && global == lastMotionPos) return;
