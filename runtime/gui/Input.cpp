@@ -223,12 +223,7 @@ void InputRouter::pointerLeft(const QObject* o)
     const QPoint global = QCursor::pos();
     if (const QWidget* under = QApplication::topLevelAt(global); under && !ownWindows.contains(under)) return;
     if (capture && detail::WidgetOf(capture)) postMotion(capture, global, nullptr, nullptr, false);
-    XbpWindow* desktop = XbpWindow::desktopPart().get();
-    if (desktop == lastMotionPart && global == lastMotionPos) return;
-    lastMotionPart = desktop;
-    lastMotionPos = global;
-    const int deskH = desktop->currentSize().h;
-    post(desktop, EVENT_MOTION, Value::list({global.x(), deskH - 1 - global.y()}), {}, nullptr, nullptr, true);
+    postMotion(XbpWindow::desktopPart().get(), global, nullptr, nullptr, true);
 }
 
 bool InputRouter::eventFilter(QObject* o, QEvent* e)
@@ -636,6 +631,8 @@ std::unique_ptr<QKeyEvent> KeyEventOf(int code)
 Value PartPoint(XbpWindow* part, const QPoint& globalPos)
 {
     QWidget* w = detail::WidgetOf(part);
+    if (!w && part == XbpWindow::desktopPart().get())
+        return Value::list({globalPos.x(), part->currentSize().h - 1 - globalPos.y()});
     if (!w) return Value::list({0, 0});
     QPoint local = w->mapFromGlobal(globalPos);
     return Value::list({local.x(), w->height() - 1 - local.y()});

@@ -135,7 +135,8 @@ void ServeGuiCalls();
 int KeyCodeOf(const QKeyEvent* e);
 std::unique_ptr<QKeyEvent> KeyEventOf(int keyCode);
 
-// Bottom-left {x, y} of a widget-local point, relative to `part`'s widget.
+// Bottom-left {x, y} of a screen point, relative to `part`'s widget (the
+// desktop's: the screen's).
 Value PartPoint(XbpWindow* part, const QPoint& globalPos);
 
 }  // namespace rt::detail
