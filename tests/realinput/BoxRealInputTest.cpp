@@ -35,6 +35,23 @@ protected:
             },
             [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
     }
+
+    // Inside the next box: a click on a part behind it, then `key` for the
+    // box's own loop; `active` tells whether the box kept the activation.
+    void ClickBehindThenKey(const rt::PartRef& behind, Point at, const char* key, bool& active)
+    {
+        Inside([behind, at, key, &active] {
+            const BoxView v = boxtest::Look();
+            ASSERT_TRUE(v.dlg);
+            const x::Window box = x::WindowOf(v.dlg);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
+            x::Click(behind, at);
+            x::Settle(300);
+            active = x::WaitFor([&] { return x::ActiveWindow() == box; });
+            const x::LeaveToLoop leave;  // the box's own loop takes the key
+            x::Key(key);
+        });
+    }
 };
 
 // What the screen shows: every line of the message, above the buttons and inside the box.
@@ -117,16 +134,7 @@ TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         bool active = false;
-        Inside([&] {
-            const BoxView v = boxtest::Look();
-            ASSERT_TRUE(v.dlg);
-            const x::Window box = x::WindowOf(v.dlg);
-            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
-            x::Click(m_mainButton, {40, 12});
-            active = x::WaitFor([&] { return x::ActiveWindow() == box; });
-            const x::LeaveToLoop leave;  // the box's own loop takes the key
-            x::Key(c.key);
-        });
+        ClickBehindThenKey(m_mainButton, {40, 12}, c.key, active);
         const x::LoopWatchdog watchdog;
         const std::optional<int> answer = kv::KvConfirmBox(nullptr, "Behind?", "Note", kv::KV_BTN_YESNO, 0, 256);
         EXPECT_TRUE(active) << "the application window kept the activation";
@@ -150,17 +158,7 @@ TEST_F(BoxRealInput, ClickBehindTheBoxGivesNoPartTheFocus)
     field->create(m_app->drawingArea(), {}, Point{200, 300}, Size{120, 22});
     x::Settle(100);
     bool active = false;
-    Inside([&] {
-        const BoxView v = boxtest::Look();
-        ASSERT_TRUE(v.dlg);
-        const x::Window box = x::WindowOf(v.dlg);
-        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
-        x::Click(field, {30, 10});
-        x::Settle(300);
-        active = x::WaitFor([&] { return x::ActiveWindow() == box; });
-        const x::LeaveToLoop leave;
-        x::Key("Escape");
-    });
+    ClickBehindThenKey(field, {30, 10}, "Escape", active);
     const x::LoopWatchdog watchdog;
     kv::KvMsgBox("Modal");
     EXPECT_FALSE(watchdog.fired()) << "Esc did not reach the box";
