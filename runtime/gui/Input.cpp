@@ -323,6 +323,9 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
             if (left) pressed = nullptr;
         } else if (left) {
             post(part, EVENT_LBDBLCLICK, pos, {}, e, o);
+        } else if (right) {
+            // No double click of its own: the second press is a press (a second pop-up menu).
+            post(part, EVENT_RBDOWN, pos, {}, e, o);
         }
         return true;
     }

@@ -282,4 +282,39 @@ TEST(RealInput, PopUpMenuInsideAModalDialogTakesClicksAndKeys)
     }
 }
 
+// A second right click soon after the first is a press like the first (Qt
+// makes it a double click): the part hears it and its menu opens again, also
+// when the first menu was just closed with Esc.
+TEST(RealInput, QuickSecondRightClickIsAPressToo)
+{
+    TopWindow w("Right", {420, 300});
+    auto field = Field(w.da, {20, 100});
+    auto menu = std::make_shared<rt::XbpMenu>();
+    menu->create(field);
+    menu->addItem("~First", Value(rt::Block([](const rt::Array&) { return Value(); })));
+    int downs = 0;
+    bool popUp = false;
+    field->rbDown = [&](const Value& pos, const Value&, rt::XbpWindow*) {
+        ++downs;
+        if (popUp) menu->popup(field, {pos.at(0).toInt(), pos.at(1).toInt()});
+    };
+    w.show();
+    x::WaitDoubleClickTime();
+
+    x::Click(field, {30, 12}, 3);
+    x::Click(field, {30, 12}, 3);
+    EXPECT_TRUE(x::WaitFor([&] { return downs == 2; })) << "presses heard: " << downs;
+
+    x::WaitDoubleClickTime();
+    popUp = true;
+    x::Click(field, {30, 12}, 3);
+    ASSERT_TRUE(x::WaitFor([&] { return menu->isVisible(); })) << "no menu";
+    x::Key("Escape");
+    ASSERT_TRUE(x::WaitFor([&] { return !menu->isVisible(); }));
+    x::Click(field, {30, 12}, 3);
+    EXPECT_TRUE(x::WaitFor([&] { return menu->isVisible(); })) << "no menu on the second right click";
+    x::Key("Escape");
+    EXPECT_EQ(downs, 4);
+}
+
 }  // namespace
