@@ -314,6 +314,13 @@ TEST(Parts, CompoundFontsMapToInstalledFamilies)
     EXPECT_EQ(parsed->face, "Comic Sans MS");
     EXPECT_TRUE(parsed->bold && parsed->italic);
     EXPECT_FALSE(ParseCompoundName("x.Arial"));
+    // A family picked in a font dialog is named as the program names its face;
+    // the stand-ins of the terminal and symbol faces are families of their own.
+    for (const auto& [family, face] : {std::pair{"Liberation Sans", "Arial"}, {"Liberation Serif", "Times New Roman"},
+                                       {"liberation mono", "Courier New"}, {"Comic Neue", "Comic Sans MS"},
+                                       {"DejaVu Sans Mono", "DejaVu Sans Mono"}, {"DejaVu Sans", "DejaVu Sans"},
+                                       {"Noto Sans", "Noto Sans"}})
+        EXPECT_EQ(ProgramFace(family), face) << family;
     dlg->destroy();
 }
 
