@@ -116,12 +116,6 @@ PartRef focusPart()
 }
 }  // namespace
 
-void PostKey(int keyCode)
-{
-    PartRef focus = focusPart();
-    if (focus) PostAppEvent(EVENT_KEYBOARD, keyCode, {}, focus);
-}
-
 void KEYBOARD(std::string_view text)
 {
     PartRef focus = focusPart();
