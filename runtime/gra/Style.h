@@ -41,6 +41,10 @@ constexpr Bevel BevelOf(Relief relief, bool thick, int face = SYSCLR_FACE)
 // pixel below and right of it.
 inline constexpr EdgeRing kEtched{SYSCLR_SHADOW, SYSCLR_HILITE};
 
+// The frame a window draws itself where no window manager draws one: these
+// rings from the outside in, then the face colour for the rest of its width.
+inline constexpr EdgeRing kWindowFrame[] = {{SYSCLR_FACE, SYSCLR_DARKSHADOW}, {SYSCLR_HILITE, SYSCLR_SHADOW}};
+
 // The extra shadow that deepens a thick recessed box of the library.
 inline constexpr int kDeepShadow = GRA_CLR_BLACK;
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRect>
+#include <iterator>
 
 namespace rt {
 
@@ -24,6 +25,14 @@ void PaintEdge(QPainter& p, const QRect& r, Relief relief, bool thick)
     const Bevel bevel = BevelOf(relief, thick);
     PaintRing(p, r, bevel.outer);
     if (bevel.thick) PaintRing(p, r.adjusted(1, 1, -1, -1), bevel.inner);
+}
+
+void PaintWindowFrame(QPainter& p, const QRect& r, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        const bool ringed = i < int(std::size(kWindowFrame));
+        PaintRing(p, r.adjusted(i, i, -i, -i), ringed ? kWindowFrame[i] : EdgeRing{SYSCLR_FACE, SYSCLR_FACE});
+    }
 }
 
 void PaintEtched(QPainter& p, const QRect& box)

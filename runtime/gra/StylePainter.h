@@ -22,5 +22,7 @@ void PaintRing(QPainter& p, const QRect& r, EdgeRing ring);
 void PaintEdge(QPainter& p, const QRect& r, Relief relief, bool thick);
 // The etched frame of a group box around `box`.
 void PaintEtched(QPainter& p, const QRect& box);
+// A window's own frame (kWindowFrame), `width` pixels wide along the border of r.
+void PaintWindowFrame(QPainter& p, const QRect& r, int width);
 
 }  // namespace rt

@@ -74,6 +74,41 @@ TEST(Parts, DrawingAreaIsWhatTheFramesLeave)
     }
 }
 
+// The frame a window draws itself, ring by ring from the outside in: lit
+// above and left, dark below and right, then the face; the drawing area
+// starts right inside it.
+TEST(Parts, AWindowsOwnFrameIsRaised)
+{
+    const Rgb face = Shade(SYSCLR_FACE), white = Shade(GRA_CLR_WHITE);
+    const Rgb lit[] = {face, Shade(SYSCLR_HILITE), face, face};
+    const Rgb dark[] = {Shade(SYSCLR_DARKSHADOW), Shade(SYSCLR_SHADOW), face, face};
+    for (int border : {int(XbpDialog::BorderThin), int(XbpDialog::BorderDialog), int(XbpDialog::BorderSizing)}) {
+        SCOPED_TRACE("border " + std::to_string(border));
+        auto dlg = std::make_shared<XbpDialog>();
+        dlg->border = border;
+        dlg->titleBar = false;
+        dlg->create(AppDesktop(), {}, Point{0, 0}, Size{120, 90});
+        dlg->drawingArea()->setColorBG(GRA_CLR_WHITE);
+        kvtest::PumpNative();
+        const kvtest::Picture pic = kvtest::Grab(dlg);
+        ASSERT_EQ(pic.w, 120);
+        ASSERT_EQ(pic.h, 90);
+        const int d = XbpDialog::frameWidth(border);
+        for (int i = 0; i < d; ++i) {
+            SCOPED_TRACE("ring " + std::to_string(i));
+            EXPECT_EQ(pic.at(i, 45), lit[i]);            // left
+            EXPECT_EQ(pic.at(60, pic.h - 1 - i), lit[i]);  // top
+            EXPECT_EQ(pic.at(pic.w - 1 - i, 45), dark[i]);  // right
+            EXPECT_EQ(pic.at(60, i), dark[i]);              // bottom
+            EXPECT_EQ(pic.at(pic.w - 1 - i, i), dark[i]);   // the corners go to the dark side
+            EXPECT_EQ(pic.at(i, pic.h - 1 - i), lit[i]);
+        }
+        EXPECT_EQ(pic.at(d, d), white);
+        EXPECT_EQ(pic.at(pic.w - 1 - d, pic.h - 1 - d), white);
+        dlg->destroy();
+    }
+}
+
 TEST(Parts, PositionsAreBottomLeftAndChildrenKeepTheirDistanceToTheBottom)
 {
     auto dlg = MakeDialog({300, 300});
