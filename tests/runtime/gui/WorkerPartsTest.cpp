@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "gui/App.h"
@@ -209,7 +210,50 @@ protected:
     }
 };
 
+// Owns a push button and dispatches its input until the button is activated.
+class ButtonWorker : public Thread {
+public:
+    std::shared_ptr<XbpPushButton> button;
+    std::atomic<bool> created{false};
+    std::atomic<bool> activated{false};
+
+protected:
+    void execute(const Value&) override
+    {
+        auto dlg = std::make_shared<XbpDialog>();
+        dlg->create(AppDesktop(), {}, Point{20, 20}, Size{200, 120});
+        auto b = New<XbpPushButton>(dlg->drawingArea(), nullptr, Point{10, 10}, Size{80, 30});
+        b->create();
+        b->activate = [this](const Value&, const Value&, XbpWindow*) { activated = true; };
+        button = b;
+        created = true;
+        Value mp1, mp2;
+        PartRef target;
+        for (int n; !activated && (n = AppEvent(mp1, mp2, target, 3000)) != 0;)
+            if (target) target->handleEvent(n, mp1, mp2);
+        dlg->destroy();
+    }
+};
+
 }  // namespace
+
+// A worker's button tests the release against its size where the size is
+// kept: the GUI thread, which changes it meanwhile (the race checker sees it).
+TEST(Threads, AWorkersButtonReadsItsSizeOnTheGuiThread)
+{
+    auto worker = std::make_shared<ButtonWorker>();
+    ASSERT_TRUE(worker->start());
+    ASSERT_TRUE(kvtest::RunUntil([&] { return worker->created.load(); }, 3000));
+    kvtest::Click(worker->button, {20, 15});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; !worker->activated && std::chrono::steady_clock::now() < end; ++i) {
+        worker->button->setSize({80 + i % 2, 30});
+        kvtest::PumpNative();
+    }
+    EXPECT_TRUE(worker->activated.load());
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !worker->active(); }, 5000));
+    worker->synchronize();
+}
 
 TEST(Threads, EveryPublicPartMethodWorksFromAWorkerThread)
 {
