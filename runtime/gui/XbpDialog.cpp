@@ -96,21 +96,7 @@ private:
     void paintFrame(int d)
     {
         QPainter p(this);
-        auto qc = [](int n) {
-            Rgb c = ColorRgb(n);
-            return QColor(c.r, c.g, c.b);
-        };
-        const int rings[][2] = {{SYSCLR_FACE, SYSCLR_DARKSHADOW}, {SYSCLR_HILITE, SYSCLR_SHADOW}};
-        for (int i = 0; i < d; ++i) {
-            QColor light = qc(i < 2 ? rings[i][0] : SYSCLR_FACE), dark = qc(i < 2 ? rings[i][1] : SYSCLR_FACE);
-            int right = width() - 1 - i, bottom = height() - 1 - i;
-            p.setPen(light);
-            p.drawLine(i, i, right - 1, i);
-            p.drawLine(i, i, i, bottom - 1);
-            p.setPen(dark);
-            p.drawLine(i, bottom, right, bottom);
-            p.drawLine(right, i, right, bottom);
-        }
+        PaintWindowFrame(p, rect(), d);
     }
 
     // The title bar of a window that draws its own: the title in bold, on dark
