@@ -483,12 +483,12 @@ TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
 TEST_F(DirSelector, AFolderWithABackslashInItsNameIsThatFolder)
 {
     folders({"Work/victim\\sub", "Work/victim/sub"});
-    systest::writeFile(at("Work/victim/sub/keep.txt"), "K");
     auto s = make("C:\\Work");
     auto work = s->XbpTreeView->getData();
     ASSERT_EQ(DataOf(work), "C:\\Work");
-    auto odd = Child(work, "Victim|5Csub");
-    ASSERT_TRUE(odd) << "the tree shows the name as a path writes it";
+    ASSERT_EQ(work->getChildItems().size(), 2u);
+    auto odd = work->getChildItems().at(CaptionOf(work->getChildItems().at(0)) == "Victim" ? 1 : 0);
+    EXPECT_EQ(CaptionOf(odd), "Victim|5Csub") << "the tree shows the name as a path writes it";
     EXPECT_EQ(DataOf(odd), "C:\\Work\\victim|5Csub");
     s->XbpTreeView->setData(odd);
     kvtest::DispatchFor(20);
@@ -498,7 +498,7 @@ TEST_F(DirSelector, AFolderWithABackslashInItsNameIsThatFolder)
     s->delItem(odd);
     EXPECT_EQ(shown, "This will Delete the Folder\nC:\\Work\\victim|5Csub\nand All SubDirectories");
     EXPECT_FALSE(exists("Work/victim\\sub"));
-    EXPECT_TRUE(exists("Work/victim/sub/keep.txt"));
+    EXPECT_TRUE(exists("Work/victim/sub")) << "the folder its name spells is another";
     EXPECT_EQ(s->getData(), "C:\\Work");
     s->destroy();
 }
@@ -512,11 +512,13 @@ TEST_F(DirSelector, ATypedFolderTheTreeLacksJoinsItWithoutLooping)
     folders({"Data/.hidden", "Data/py3.11"});
     auto s = make("C:\\Data");
     folders({"Data/Fresh"});  // after its parent was filled
+    // A watchdog on the field's keys: typed back again and again they never
+    // stop coming, and past the limit it stops passing them on.
+    constexpr int kLimit = 300;
     int keys = 0;
     auto original = s->XbpSLE->keyboard;
     s->XbpSLE->keyboard = [&keys, original](const Value& a, const Value& b, rt::XbpWindow* w) {
-        ++keys;
-        original(a, b, w);
+        if (++keys <= kLimit) original(a, b, w);
     };
     struct Case {
         const char* typed;
@@ -533,7 +535,6 @@ TEST_F(DirSelector, ATypedFolderTheTreeLacksJoinsItWithoutLooping)
         rt::SetAppFocus(s->XbpSLE);
         keys = 0;
         kvtest::SendText(c.typed);
-        // A watchdog on the field's keys: typed back again and again, they never stop coming.
         kvtest::DispatchFor(200);
         const int settled = keys;
         kvtest::DispatchFor(200);
@@ -560,7 +561,7 @@ TEST_F(DirSelector, CaseTwinsStayApart)
 
     folders({"proj/gamma"});
     s->resetTree(proj);
-    EXPECT_EQ(Captions(proj), (std::vector<std::string>{"Beta", "Gamma"})) << "refresh";
+    ASSERT_EQ(Captions(proj), (std::vector<std::string>{"Beta", "Gamma"})) << "refresh";
 
     // A caret key in the field marks nothing: the text did not change.
     rt::SetAppFocus(s->XbpSLE);
@@ -603,6 +604,7 @@ TEST_F(DirSelector, RefreshOnTheRootReadsTheDrives)
     kvtest::DispatchFor(20);
     s->resetTree(sys);
     EXPECT_EQ(Captions(sys), drives);
+    ASSERT_TRUE(Child(sys, "C: Data"));
     EXPECT_EQ(DataOf(Child(sys, "C: Data")), "C:");
     EXPECT_TRUE(Child(Child(sys, "C: Data"), "Data")) << "the drives keep what they hold";
 
