@@ -97,17 +97,18 @@ TEST(RealInput, FolderPickerTakesATypedFolderTheTreeLacks)
         auto sle = std::dynamic_pointer_cast<rt::XbpSLE>(rt::SetAppFocus());
         ASSERT_TRUE(sle) << "the picker starts in its entry field";
         ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(sle); }));
+        // A watchdog on the field's keys: typed back to itself the field
+        // never stops, and past the limit the keys are no longer passed on.
         int count = 0;
         auto original = sle->keyboard;
         sle->keyboard = [&count, original](const rt::Value& a, const rt::Value& b, rt::XbpWindow* w) {
-            ++count;
-            original(a, b, w);
+            if (++count <= 300) original(a, b, w);
         };
         sle->setData("");
         x::Type("C:\\Data\\py3.11");
         x::Settle(300);
         keys = count;
-        x::Settle(300);  // typed back again and again, the keys would never stop
+        x::Settle(300);
         quietKeys = count - keys;
         field = sle->editBuffer();
         const x::LeaveToLoop leave;
