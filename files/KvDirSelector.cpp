@@ -534,10 +534,10 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
                 }
             if (found) break;
         }
+        // A folder the tree lacks (made since, hidden, or a name with a dot
+        // that the tree's listing leaves out) joins it.
         const std::string here = trim(upper(dataOf(cur)));
         if (!found && target.size() > here.size() + 1 && target.starts_with(here) && target[here.size()] == '\\') {
-            // A folder the tree lacks (made since, hidden, or a name with a
-            // dot that the tree's listing leaves out) joins it.
             const std::size_t from = here.size() + 1;
             found = addMissing(cur, typed.substr(from, typed.find('\\', from) - from));
         }

@@ -268,6 +268,10 @@ std::string VirtualName(std::string_view name)
     static constexpr char kHex[] = "0123456789ABCDEF";
     const std::size_t first = name.find_first_not_of(' ');
     const std::size_t last = name.find_last_not_of(' ');
+    // Most names need nothing: plain ASCII without blanks at the ends.
+    if (first == 0 && last + 1 == name.size() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || !escaped(static_cast<unsigned char>(c)); }))
+        return std::string(name);
     std::string out;
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
