@@ -138,16 +138,22 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
     auto name = std::make_shared<Value>(rt::AllTrim(captionOf(item)));
     XbpTreeView->setData(item);  // scrolls the item's line whole into view
     auto rect = getItemRect(item);
-    // The box takes what the name needs, and some room to type; it ends 16
-    // pixels before the tree's right edge, so near that edge (a deep item in
-    // a narrow tree) it reaches left over the indent rather than shrinking.
+    // The box takes what the name needs, and some room to type, and ends 16
+    // pixels before the tree's right edge. Near that edge (a deep item in a
+    // narrow tree) the tree scrolls sideways to make room; where it cannot
+    // scroll so far, the box reaches left over the indent rather than shrinking.
     const int room = XbpTreeView->currentSize().w - 16;
     int x = rect[0], w = std::max(rect[2] - rect[0], kMinEdit), h = rect[3] - rect[1];
+    if (x + w > room) x -= XbpTreeView->scrollSideways(x + w - room);
     if (x + w > room) x = std::max(0, room - w);
     w = std::min(w, room - x);
+    // On the item's line (the anchor is its lowest row), not half below it.
+    const int bottom = rect[1] + 5;
+    int top = bottom;
+    while (top + 1 < XbpTreeView->currentSize().h && XbpTreeView->itemFromPos({4, top + 1}) == item) ++top;
     auto box = rt::New<KvStatic>();
     box->type = XBPSTATIC_TYPE_FGNDFRAME;
-    box->create(self(), {}, rt::Point{x + 4, rect[1] + 4}, rt::Size{w, h});
+    box->create(self(), {}, rt::Point{x + 4, bottom + (top - bottom + 1 - h) / 2 + 4}, rt::Size{w, h});
     auto field = std::make_shared<rt::XbpSLE>();
     field->dataLink = Value(rt::Block([name](const rt::Array& args) -> Value {
         if (!args.empty() && !args[0].isNil()) *name = args[0];

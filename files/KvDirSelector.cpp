@@ -310,8 +310,11 @@ std::array<int, 4> KvDirSelector::getItemRect(const TreeItemRef& item) const
     if (!XbpTreeView->hasLines) --level;
     int x = level * rt::XbpTreeView::kIndent;
     int ax = x, ay = 0;
+    // A whole line belongs to its item: a deep item's line is probed inside
+    // the view, where its caption's start may lie beyond the right edge.
+    const int probe = std::min(x, sz.w / 2);
     for (int y = 1; y <= sz.h; ++y) {
-        if (XbpTreeView->itemFromPos({x, y}) == item) {
+        if (XbpTreeView->itemFromPos({probe, y}) == item) {
             ay = y;
             break;
         }

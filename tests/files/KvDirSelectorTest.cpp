@@ -621,10 +621,11 @@ TEST_F(DirSelector, RefreshOnTheRootReadsTheDrives)
 // The rename box of a deep item near the right edge has room for its name.
 TEST_F(DirSelector, TheRenameBoxOfADeepItemHasRoomForItsName)
 {
-    folders({"Deep/one/two/three/four/five/six/seven"});
-    auto s = make("C:\\Deep\\one\\two\\three\\four\\five\\six\\seven");
+    // Its caption starts beyond the tree's right edge.
+    folders({"Deep/one/two/three/four/five/six/seven/eight/nine"});
+    auto s = make("C:\\Deep\\one\\two\\three\\four\\five\\six\\seven\\eight\\nine");
     auto item = s->XbpTreeView->getData();
-    ASSERT_EQ(CaptionOf(item), "Seven");
+    ASSERT_EQ(CaptionOf(item), "Nine");
     const int treeW = s->XbpTreeView->currentSize().w;
     ASSERT_GT(s->getItemRect(item)[0] + 100, treeW - 16) << "the item lies near the right edge";
     std::shared_ptr<kv::KvStatic> box;
@@ -642,8 +643,10 @@ TEST_F(DirSelector, TheRenameBoxOfADeepItemHasRoomForItsName)
     EXPECT_LE(at.x + size.w, 4 + treeW - 16) << "it ends 16 pixels before the tree's right edge";
     EXPECT_GE(at.x, 4);
     EXPECT_GE(at.y, 4);
-    EXPECT_LE(at.y + size.h, 4 + s->XbpTreeView->currentSize().h) << "on the item's line, in view";
-    EXPECT_TRUE(exists("Deep/one/two/three/four/five/six/seven")) << "an unchanged name renames nothing";
+    EXPECT_LE(at.y + size.h, 4 + s->XbpTreeView->currentSize().h) << "in view";
+    EXPECT_EQ(s->XbpTreeView->itemFromPos({10, at.y - 4 + size.h / 2}), item) << "on the item's line, not half below it";
+    EXPECT_EQ(s->XbpTreeView->itemFromPos({10, at.y - 4 + 2}), item);
+    EXPECT_TRUE(exists("Deep/one/two/three/four/five/six/seven/eight/nine")) << "an unchanged name renames nothing";
     s->destroy();
 }
 
