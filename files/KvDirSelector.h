@@ -7,7 +7,11 @@
 // The tree is filled lazily: at create only the levels on the way to the
 // start folder, each folder beside the way one level deep; other branches
 // when they are opened. Item data: the root "System", a drive "C:", a folder
-// its full path "C:\Data\Letters".
+// its full virtual path "C:\Data\Letters" (a name with a backslash and the
+// like escaped, sys/Paths.h), which every reload and folder command uses:
+// never the entry field's display form, which can name a case twin. A typed
+// path marks its folder, adding it when the tree lacks it; only keys the
+// user typed mark, so the field never types to itself for ever.
 //
 // The folder commands never act on the root item or a drive item (a drive's
 // contents are never emptied from here), never follow a symbolic link while
