@@ -544,6 +544,17 @@ TEST_F(DirSelector, ATypedFolderTheTreeLacksJoinsItWithoutLooping)
         EXPECT_EQ(s->XbpSLE->editBuffer(), c.field);
     }
     EXPECT_TRUE(Child(Child(driveC(*s), "Data"), "Py3.11"));
+
+    // What is typed back marks nothing, even where it names a folder again
+    // (no folder of the tree is ".."): the field ends as typed.
+    s->XbpSLE->setData("C:\\Data\\Bills\\..\\Letters");
+    rt::SetAppFocus(s->XbpSLE);
+    keys = 0;
+    s->setMarked(s->XbpTreeView->getData(), "C:\\Data\\Bills\\..\\Letters");
+    kvtest::DispatchFor(200);
+    EXPECT_EQ(s->getData(), "C:\\Data\\Bills");
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Data\\Bills\\..\\LETTERS");
+    EXPECT_EQ(keys, 12) << "the End key and the eleven typed back";
     s->destroy();
 }
 
