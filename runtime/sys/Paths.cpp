@@ -225,7 +225,7 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
             if (!names.empty()) names.pop_back();
             continue;
         }
-        names.push_back({NativeName(part), hasEscape(part)});
+        names.push_back({NameFromVirtual(part), hasEscape(part)});
     }
     std::string native = base;
     for (const Name& name : names) native = join(native, name.native);
@@ -293,7 +293,7 @@ std::string VirtualName(std::string_view name)
     return out;
 }
 
-std::string NativeName(std::string_view name)
+std::string NameFromVirtual(std::string_view name)
 {
     if (name.find(kEscape) == std::string_view::npos) return std::string(name);
     std::string out;

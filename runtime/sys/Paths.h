@@ -54,10 +54,10 @@ std::string NormalizeNative(std::string_view nativePath);
 // share matches the source's path or its last name.
 bool MatchesNetworkSource(std::string_view unc, std::string_view source);
 
-// One name as a virtual path carries it, and back (see above). NativeName
+// One name as a virtual path carries it, and back (see above). NameFromVirtual
 // never gives a '/' or a NUL.
 std::string VirtualName(std::string_view nativeName);
-std::string NativeName(std::string_view virtualName);
+std::string NameFromVirtual(std::string_view virtualName);
 // The byte an escape "|HH" at s[i] stands for; -1 when none begins there.
 int EscapedByte(std::string_view s, std::size_t i);
 // A native path below a mount point ("a/b/c") as the virtual names "a\b\c".

@@ -121,7 +121,7 @@ TEST_F(PathsFixture, EveryNameGoesToAVirtualPathAndBack)
         SCOPED_TRACE(c.written);
         systest::writeFile(dir + "/" + c.name, "chosen");
         EXPECT_EQ(rt::VirtualName(c.name), c.written);
-        EXPECT_EQ(rt::NativeName(c.written), c.name);
+        EXPECT_EQ(rt::NameFromVirtual(c.written), c.name);
         const std::string v = rt::ToVirtual(dir + "/" + c.name);
         EXPECT_EQ(v, base + "\\" + c.written);
         EXPECT_EQ(rt::ToNative(v), dir + "/" + c.name);
