@@ -435,6 +435,16 @@ TEST_F(DirSelector, DeleteFolderRemovesLinksNotWhatTheyPointTo)
     EXPECT_EQ(systest::readFile(farm + "/deep/keep.txt"), "K");
 }
 
+// What the listing holds is taken by name, also where a name is written with escapes.
+TEST_F(DirSelector, DeleteFolderTakesListedNamesThatNeedEscapes)
+{
+    folders({"Work/T/a\\b", "Work/T/ lead"});
+    systest::writeFile(at("Work/T/x:y.txt"), "x");
+    std::string why;
+    EXPECT_EQ(kv::DeleteFolder("C:\\Work\\T", rt::ListDirectory("C:\\Work\\T\\*.*", "D"), &why), 0) << why;
+    EXPECT_FALSE(exists("Work/T"));
+}
+
 TEST_F(DirSelector, NewFolderIsMadeAndRenamedInPlace)
 {
     tree();
