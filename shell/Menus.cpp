@@ -59,7 +59,7 @@ const std::string kBoxLines =
 
 void OpenAFile() { kv::KvFileOpen({}, true); }
 
-void HelpFileAction() { StartProgram({{"xdg-open", HelpFilePath()}, ""}); }
+void HelpFileAction() { OpenWithDesktop(HelpFilePath()); }
 
 void ListingAction()
 {
