@@ -33,6 +33,8 @@ void MoveToScreen(int x, int y);
 void ButtonDown(int button = 1);
 void ButtonUp(int button = 1);
 void Click(const rt::PartRef& part, rt::Point p, int button = 1);
+// Presses the left button at one screen point, moves to another in steps and releases it there.
+void Drag(int fromX, int fromY, int toX, int toY);
 // Key names joined by "+", modifiers first: "ctrl+alt+e", "Return", "Escape", "shift+Tab", "a".
 void Key(const std::string& combo);
 // Printable ASCII, one key (with Shift where needed) per character.
@@ -72,6 +74,9 @@ private:
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
 // Takes and dispatches the program's events for a while.
 void Settle(int ms = 100);
+// Until a press would be a click of its own: the program's double-click time
+// after the last press (a second click at one place is a double click before).
+void WaitDoubleClickTime();
 
 // What the window manager and the server say about a window.
 Window ActiveWindow();
@@ -79,6 +84,7 @@ Window TransientFor(Window w);
 std::vector<std::string> WindowTypes(Window w);     // _NET_WM_WINDOW_TYPE, atom names
 std::vector<std::string> AllowedActions(Window w);  // _NET_WM_ALLOWED_ACTIONS
 std::vector<std::string> WmState(Window w);         // _NET_WM_STATE
+std::string Title(Window w);                        // _NET_WM_NAME, what the manager shows
 bool Has(const std::vector<std::string>& atoms, const std::string& name);
 bool OverrideRedirect(Window w);
 bool Viewable(Window w);
@@ -95,6 +101,9 @@ Rect Geometry(Window w);
 
 // Whether some client (the program, say) holds the pointer grab now.
 bool PointerGrabbed();
+
+// Stops the window manager for `ms` from now, as a busy machine may hold it up.
+void StallWindowManager(int ms);
 
 // Requests as a pager or the frame's buttons send them.
 void RequestIconify(Window w);
