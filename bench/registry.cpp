@@ -1,5 +1,6 @@
 // Caption and registry figures: KvLang over a caption header of 20 languages
-// (target: under 20 ms) and 10,000 registry value reads (target: under 50 ms),
+// (target: under 20 ms) and over a header with a line of a megabyte (linear in
+// the line's length), and 10,000 registry value reads (target: under 50 ms),
 // through the key class as the library reads them and through the raw call.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -78,6 +79,19 @@ void BM_KvLangFirstCall20Languages(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KvLangFirstCall20Languages)->Unit(benchmark::kMillisecond);
+
+void BM_KvLangMegabyteLine(benchmark::State& state)
+{
+    TempFolder folder;
+    {
+        std::ofstream out("KvLang.ch", std::ios::binary);
+        for (int i = 0; i < 100000; ++i) out << "abcdefghi ";  // 12,500 pieces of 80 columns
+        out << "#ifdef Far\r\n#define CAP_OK              \"Far\"\r\n#endif\r\n";
+    }
+    for (auto _ : state) kv::KvLang("Far");
+    if (rt::PublicGet("CAP_OK").text() != "Far") state.SkipWithError("wrong captions");
+}
+BENCHMARK(BM_KvLangMegabyteLine)->Unit(benchmark::kMillisecond);
 
 constexpr int kReads = 10000;
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\KvBench";

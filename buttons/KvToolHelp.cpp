@@ -3,14 +3,12 @@
 #include <pthread.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "Kv.h"
 #include "buttons/TipEdit.h"
 #include "core/Error.h"
 #include "db/Db.h"
 #include "db/DbError.h"
-#include "db/Memo.h"
 #include "gra/Gra.h"
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -261,19 +259,24 @@ bool KvToolHelp::openTable()
         return unusable(e);
     }
     // Beside a sound table, a missing or damaged memo or index is made again.
-    bool memoMade = false, indexMade = false;
+    bool memoTried = false, indexMade = false;
     for (;;) {
         try {
             rt::DbUseArea(false, {}, name, kAlias, true, false);
         } catch (const rt::RuntimeError& e) {
-            if (memoMade || !EndsWithNoCase(e.operation(), ".dbt")) return unusable(e);
-            memoMade = true;
+            if (memoTried || !EndsWithNoCase(e.operation(), ".dbt")) return unusable(e);
+            memoTried = true;
+            // The memo is made anew only once the table in exclusive use shows
+            // it damaged: others may have it open and be writing to it.
+            std::string keptAs;
             try {
-                emptyMemo(e.operation());
+                if (rt::DbRenewMemo(name, keptAs))
+                    std::fprintf(stderr, "KvToolHelp: tip table: %s; %sthe memo texts start empty\n", e.what(),
+                                 keptAs.empty() ? "" : ("the damaged memo was kept as " + keptAs + "; ").c_str());
             } catch (const rt::RuntimeError& again) {
-                return unusable(again);
+                // In use elsewhere: nothing confirmed, nothing replaced; the shared open is tried once more.
+                if (again.genCode() != rt::dbcode::Open) return unusable(again);
             }
-            std::fprintf(stderr, "KvToolHelp: tip table: %s; the memo texts start empty\n", e.what());
             continue;
         }
         try {
@@ -303,19 +306,6 @@ void KvToolHelp::createIndex()
         rt::DbCloseArea();
         throw;
     }
-    rt::DbCloseArea();
-}
-
-void KvToolHelp::emptyMemo(const std::string& path)
-{
-    // A damaged memo is kept beside the new one: the texts in it are not lost.
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".damaged", ec);
-    if (ec) rt::dbError(rt::dbcode::Create, "the damaged memo cannot be set aside", path, ec.value());
-    rt::MemoFile::create(path);
-    // The records' memo references point into the old file.
-    rt::DbUseArea(true, {}, ToolFileName, kAlias, false, false);
-    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip()) rt::FieldPut("T_MEMO", "");
     rt::DbCloseArea();
 }
 

@@ -100,8 +100,6 @@ private:
     // when it cannot be used. Answers whether it is open.
     bool openTable();
     void createIndex();
-    // Puts an empty memo file at path, the damaged one set aside.
-    void emptyMemo(const std::string& path);
     void poll(double& nLastMotionTime);
     // Reads the GUI thread's last event and the parts it concerns, on the GUI thread.
     void look(Seen& s);

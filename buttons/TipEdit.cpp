@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Kv.h"
 #include "core/Error.h"
@@ -107,6 +109,15 @@ std::string StoredTipText()
     if (!memo.empty()) rt::NextChar(memo, firstBytes);
     for (std::size_t pad = 1; pad < firstBytes && !head.empty() && head.back() == ' '; ++pad) head.pop_back();
     return rt::RTrim(head + memo);
+}
+
+void WriteTipText(const std::string& text)
+{
+    std::vector<std::pair<std::string, Value>> fields{{"T_STRING", text}};  // the whole characters that fit its bytes
+    const std::string rest = text.substr(rt::LeftBytes(text, kStringWidth).size());
+    // An empty memo stays untouched while the text fits the field.
+    if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO"))) fields.emplace_back("T_MEMO", rt::RTrim(rest));
+    rt::FieldPutAll(fields);
 }
 
 void TipNotice(const std::string& text)
@@ -240,15 +251,10 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
     if (*edit) {
         const std::string typed = mle->editBuffer();
         try {
-            if (rt::RLock()) {
-                rt::FieldPut("T_STRING", typed);  // the whole characters that fit its bytes
-                const std::string rest = typed.substr(rt::LeftBytes(typed, kStringWidth).size());
-                // An empty memo stays untouched while the text fits the field.
-                if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO")))
-                    rt::FieldPut("T_MEMO", rt::RTrim(rest));
-            } else {
+            if (rt::RLock())
+                WriteTipText(typed);
+            else
                 notSaved = true;
-            }
         } catch (const rt::RuntimeError&) {
             notSaved = true;
         }

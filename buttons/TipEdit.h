@@ -26,6 +26,11 @@ std::string TipEdit(const std::string& cText, int nChild = 0);
 // The stored text of the current "TIP" record: T_STRING then T_MEMO, trailing blanks removed.
 std::string StoredTipText();
 
+// Writes a text into the current "TIP" record, which the caller holds locked,
+// in one write of the record, so that no stop half-way leaves a tip whose
+// beginning is new and whose rest is old.
+void WriteTipText(const std::string& text);
+
 // Shows a modal message of the tip editor on the calling thread and waits for OK.
 void TipNotice(const std::string& text);
 

@@ -38,7 +38,7 @@ KvStaticRef ShadowText(const rt::PartRef& oDa, const Value& aPos, const Value& a
         const int c = nColor.toInt();
         shadow->setColorFG(c == GRA_CLR_WHITE ? GRA_CLR_BLACK : ShadowColor(c));
     }
-    shadow->baseToBack();  // under the text
+    shadow->toBack();  // under the text
     return outer;
 }
 

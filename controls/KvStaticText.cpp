@@ -41,9 +41,11 @@ void KvStatic::createText(const Args& a)
     }
 
     if (angle != 0) {
-        // The static covers the whole parent, behind its siblings, and draws
-        // the caption itself at aPos in the parent's coordinates.
+        // The static covers the whole parent and draws the caption itself at
+        // aPos in the parent's coordinates, over the siblings made before it;
+        // the pointer goes through to them.
         XbpStatic::caption = "";
+        pointerThrough = true;
         PartRef par = a.parent ? a.parent : setParent();
         Args cover = a;
         cover.pos = Point{0, 0};
@@ -54,7 +56,6 @@ void KvStatic::createText(const Args& a)
         paint = [](const Value&, const Value&, rt::XbpWindow* part) {
             if (auto* ks = dynamic_cast<KvStatic*>(part)) ks->paintText();
         };
-        XbpStatic::doToBack();
         return;
     }
 
@@ -103,7 +104,7 @@ void KvStatic::createShadowText(const Args& a)
     if (!c.isNumber()) c = nColorFG;
     if (c.isNumber()) shadow->setColorFG(ShadowColor(c.toInt()));
     // The shadow lies under the text.
-    shadow->baseToBack();
+    shadow->toBack();
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "dialogs/KvLang.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/Value.h"
 #include "db/Db.h"
 #include "db/DbError.h"
+#include "db/DbFile.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
 #include "sys/Text.h"
@@ -50,8 +52,10 @@ std::vector<std::string> headerLines(std::string_view text)
 {
     std::vector<std::string> lines;
     auto add = [&](std::string_view line) {
-        while (rt::Len(line) > kLineWidth) {
-            const std::size_t width = rt::Left(line, kLineWidth).size();  // bytes of 80 characters
+        // Only the next 80 characters are counted: counting the whole rest for each piece made long lines slow.
+        for (;;) {
+            const std::size_t width = rt::Left(line, kLineWidth).size();  // bytes of up to 80 characters
+            if (width == line.size()) break;
             std::size_t blank = line.substr(0, width + 1).find_last_of(' ');
             if (blank == std::string_view::npos || blank == 0) {
                 lines.emplace_back(trimmed(line.substr(0, width)));
@@ -171,6 +175,9 @@ void KvLang(std::string_view cLanguage)
 
     bool opened = false;
     try {
+        // The table is emptied and filled on every call: never through a link to another file.
+        if (std::error_code ec; std::filesystem::is_symlink(rt::DbFileName(kTable, ".dbf"), ec))
+            rt::dbError(rt::dbcode::Open, "it is a symbolic link, which is not written through", kTable);
         if (!rt::File(kTable)) rt::DbCreate(kTable, tableStructure());
         if (rt::Used()) rt::DbCloseArea();
         try {

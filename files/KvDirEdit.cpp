@@ -195,9 +195,12 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
         return *this;
     }
     if (KvConfirmBox(nullptr, text, "", KV_BTN_OKCANCEL, 48, 0, "C") != std::optional<int>(KV_IDOK)) return *this;
-    if (DeleteFolder(path, rt::ListDirectory(path + "\\*.*", "D")) == 0) {
+    std::string why;
+    if (DeleteFolder(path, rt::ListDirectory(path + "\\*.*", "D"), &why) == 0) {
         parent->delItem(item);
         XbpTreeView->setData(parent);
+    } else {
+        KvMsgBox(why, "", "C");
     }
     return *this;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "Kv.h"
 #include "KvResourceIds.h"
@@ -12,6 +13,7 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "sys/Drives.h"
+#include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 #include "sys/Strings.h"
 
@@ -114,28 +116,34 @@ std::string ProperString(const std::string& cStr)
     return out;
 }
 
-int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir)
+int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir, std::string* cWhy)
 {
-    int result = 0;
-    for (const auto& e : aDir) {
-        if (e.name == "." || e.name == "..") continue;
-        std::string path = cPath + "\\" + e.name;
-        auto native = rt::ToNative(path);
-        struct stat st;
-        bool link = native && ::lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        if (e.attributes.find('D') != std::string::npos && !link)
-            result = DeleteFolder(path, rt::ListDirectory(path + "\\*.*", "D"));
-        else
-            result = rt::FErase(path);
-        if (result < 0) break;
+    auto native = rt::ToNative(cPath);
+    std::string top = native ? rt::NormalizeNative(*native) : std::string(), failed = top;
+    std::set<std::string> listed;
+    for (const auto& e : aDir)
+        if (e.name != "." && e.name != "..") listed.insert(e.name);
+    // The walk of every delete (no link followed, no other mount entered),
+    // taking what the listing held and, below it, what a listing shows: hidden
+    // and system files, and what appeared after the listing, stop it.
+    const char* refusal = nullptr;
+    auto check = [&](const std::string& n, const struct stat& st) {
+        if (n == top) return 0;
+        auto slash = n.rfind('/');
+        std::string name = n.substr(slash + 1);
+        if (slash == top.size() && listed.count(name)) return 0;
+        bool hidden = name[0] == '.' || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+        if (!hidden && slash != top.size()) return 0;
+        refusal = hidden ? "Hidden and system files are not deleted." : "It appeared after the folder was listed.";
+        return ENOTEMPTY;
+    };
+    int err = !native ? ENOENT : rt::ProtectedFromDelete(top) ? EACCES : rt::RemoveTree(top, check, &failed);
+    if (err && cWhy) {
+        std::string shown = rt::ToVirtual(failed);
+        *cWhy = "Deleting stopped at\n" + (shown.empty() ? cPath : shown) + "\n" +
+                (refusal ? std::string(refusal) : rt::FileErrorText(err));
     }
-    if (result == 0) {
-        auto op = rt::New<KvFileOp>();
-        op->create();
-        if (!op->RemoveDir(cPath)) result = -1;
-        op->destroy();
-    }
-    return result;
+    return err ? -1 : 0;
 }
 
 // ---- the class ----

@@ -100,8 +100,10 @@ int DriveType(const std::string& cDrive);
 std::string ProperPath(const std::string& cString);
 std::string ProperString(const std::string& cStr);
 // Deletes what aDir (the listing of cPath) holds, then cPath itself. A
-// symbolic link is removed, never followed. 0, or -1 at the first failure.
-int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir);
+// symbolic link is removed, never followed; no other mount (a bind mount
+// included) is entered. 0, or -1 at the first failure; cWhy then gets the
+// message for the user: where it stopped and why.
+int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir, std::string* cWhy = nullptr);
 
 // The folder picker: a modal dialog with a selector and a "DONE" button.
 // The marked item's data after Enter or DONE, else "".

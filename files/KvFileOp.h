@@ -7,7 +7,8 @@
 // refused by every operation (nothing is done: it would name the current
 // folder). Copies, moves and renames onto an existing name get a new name;
 // deletes go to the Trash. Without confirmation the shell asks nothing and
-// shows no progress; its error messages show either way.
+// shows no progress; its error messages show either way, and so does its
+// question before an item that no Trash can take is deleted for good.
 #pragma once
 
 #include <memory>

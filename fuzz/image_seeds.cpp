@@ -100,5 +100,9 @@ int main(int argc, char** argv)
     put(dir / "pixel.gif", QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
                                       "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
                                       35));
+    // The same pixel on a screen of 19018 by 1536: a picture bomb, refused.
+    put(dir / "bomb.gif", QByteArray("GIF89a\x4A\x4A\x00\x06\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
+                                     "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                                     35));
     return 0;
 }

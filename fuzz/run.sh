@@ -75,7 +75,8 @@ link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/R
 link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
 "$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
 "$cxx" "${sanitize[@]}" "$obj/image_seeds.o" "${qtlibs[@]}" -o "$build/image_seeds"
-"$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" -o "$build/registry_seeds"
+"$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" "$obj/SetAside.o" \
+  -o "$build/registry_seeds"
 
 # The seeds, the longest input and the run of one target.
 seeds() {
@@ -95,12 +96,25 @@ max_len() {
   dbparts) echo 12288 ;;
   bin2var) echo 4096 ;;
   kvlang) echo 8192 ;;
+  image) echo 4096 ;;  # with time_limit: as long as the heaviest picture that fits its bytes takes
   *) echo 65536 ;;
+  esac
+}
+# The time one input may take. The heaviest pictures of 4 KB that fit their
+# bytes (a GIF of 11 megapixels, a PNG of one bit a pixel at the 32 megapixel
+# limit) take 2 to 3.5 s with the sanitizers on a machine busy on every core;
+# a picture that takes longer declares more than its bytes can hold (a picture
+# bomb), which the reader must refuse. The target also checks each picture
+# against its bytes, which catches a bomb whatever the machine's speed.
+time_limit() {
+  case $1 in
+  image) echo 5 ;;
+  *) echo 10 ;;
   esac
 }
 fuzz_one() {
   echo "fuzzing $1 for ${seconds}s"
-  (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout=10 \
+  (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout="$(time_limit "$1")" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$1-" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$1-corpus")
 }
 

@@ -406,10 +406,11 @@ bool DemoST(int nType)
             const Size in = part->drawingArea->currentSize();
             p.add(Code({4, 0}, {in.w - 4, in.h}, Replace(std::string(code), "@TYPE@", kind->word)), part->drawingArea);
         };
+        // Three lines, which a group box's lower drawing area holds too: the call is wider than the sample.
         sample({5, 220}, {600, 60}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},
-               [nType](KvStatic& s) { s.type = nType; }, R"code(auto oXbp = New<KvStatic>();
-oXbp->type = XBPSTATIC_TYPE_@TYPE@;
-oXbp->create(oDlgDa,{},{{5,220}},{{600,60}},{{XBP_PP_BGCLR,GRA_CLR_BLUE},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code");
+               [nType](KvStatic& s) { s.type = nType; }, R"code(auto oXbp = New<KvStatic>();  oXbp->type = XBPSTATIC_TYPE_@TYPE@;
+oXbp->create(oDlgDa,{},{{5,220}},{{600,60}},
+             {{XBP_PP_BGCLR,GRA_CLR_BLUE},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code");
         sample({5, 110}, {280, 105}, {},
                [nType](KvStatic& s) {
                    s.type = nType;

@@ -29,13 +29,20 @@ fail() { status=1; failed_sections+=("$1"); }
 section() { printf '\n=== %s ===\n' "$*"; }
 
 section "build"
-# No optimisation and no debug information: the quickest build to make from scratch.
+# No optimisation and no debug information: the quickest build to make from scratch. The
+# benchmarks are built apart below.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" \
-  -DKV_WERROR=ON >/dev/null
+  -DKV_WERROR=ON -DKV_BENCH=OFF >/dev/null
 cmake --build build-test
 section "tests"
-# CupsQueue.Start starts a CUPS daemon of the run's own with a queue that writes PDF files.
+# CupsQueue.Start starts a CUPS daemon of the run's own with a queue that writes PDF files; run by
+# root, CupsQueue.ListingFromAPrivateFolder prints again from inside a folder only root may enter.
 ctest --test-dir build-test -j "$jobs" --timeout 300 || fail "tests"
+
+section "benchmarks"
+# Built only, so that they cannot rot (they run by hand, see bench/README.md): in the same
+# folder, which compiles nothing but them.
+{ cmake -S . -B build-test -DKV_BENCH=ON >/dev/null && cmake --build build-test; } || fail "benchmarks build"
 
 sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a sanitizer build
   local dir=$1 kind=$2

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <string>
+
 #include "KvResources.h"
 #include "gui/App.h"
 #include "pages/Pages.h"
@@ -26,6 +29,10 @@ void InstallPages()
 
 int main(int argc, char** argv)
 {
+    if (const std::string why = rt::NoGraphicalSession(); !why.empty()) {
+        std::fprintf(stderr, "kvdemo: %s\n", why.c_str());
+        return 1;
+    }
     rt::RuntimeInit(argc, argv);
     KvRegisterResources();
     InstallPages();

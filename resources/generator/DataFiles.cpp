@@ -37,6 +37,15 @@ void grain(QImage& img, double amount, int seed)
     }
 }
 
+// The pages keep a corner of about 210 by 105 pixels for the cabin (right of the
+// raised-frame page's small frames, under its flower frame) and about 210 wide
+// for the photograph (right of the static-type page's list, which the credit in
+// its corner would cover otherwise); both are painted larger and shrunk to it.
+QImage shrunk(const QImage& art, QRect part, QSize size)
+{
+    return art.copy(part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
 // A picture shown transparent loses every pixel of its bottom-left colour:
 // that pixel gets the nearest colour used nowhere else, so only it goes.
 void uniqueCorner(QImage& img)
@@ -234,8 +243,10 @@ QImage drawCabin()
                            std::clamp(qBlue(line[x]) + d / 3, 0, 255));
         }
     }
-    grain(img, 10, 35);
-    return img;
+    // The cabin under a strip of evening sky.
+    QImage out = shrunk(img, QRect(0, 64, W, 160), QSize(208, 104));
+    grain(out, 10, 35);
+    return out;
 }
 
 QImage drawPhoto()
@@ -318,8 +329,9 @@ QImage drawPhoto()
     bank.setColorAt(1, QColor(150, 186, 84, 0));
     p.fillRect(QRectF(0, meadowTop - 4, W, 10), bank);
     p.end();
-    grain(img, 12, 50);
-    return img;
+    QImage out = shrunk(img, img.rect(), QSize(208, 156));
+    grain(out, 12, 50);
+    return out;
 }
 
 QImage drawFlower()

@@ -113,6 +113,12 @@ void DbUseArea(bool newArea, std::string_view driver, std::string_view file, std
     openHere(DbFileName(file, ".dbf"), file, alias, shared, readOnly);
 }
 
+bool DbRenewMemo(std::string_view file, std::string& keptAs)
+{
+    keptAs.clear();
+    return Table::renewMemo(DbFileName(file, ".dbf"), keptAs);
+}
+
 void DbSelectArea(const Value& area)
 {
     if (area.isNumber()) {
@@ -308,6 +314,15 @@ void FieldPut(int pos, const Value& v)
     Table& t = need("FieldPut");
     if (pos < 1 || std::size_t(pos) > t.fields().size()) return;
     t.put(pos - 1, v);
+}
+
+void FieldPutAll(const std::vector<std::pair<std::string, Value>>& values)
+{
+    Table& t = need("FieldPut");
+    std::vector<std::pair<int, Value>> byPos;
+    byPos.reserve(values.size());
+    for (const auto& [name, v] : values) byPos.emplace_back(fieldOrFail(t, name), v);
+    t.put(byPos);
 }
 
 Value FieldBlock(std::string_view name)

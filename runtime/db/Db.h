@@ -12,6 +12,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/Value.h"
 
@@ -31,6 +33,13 @@ std::string Alias(int area = 0);     // "" for an unused area; 0 is the selected
 bool Used();
 void DbCloseArea();
 void DbCloseAll();
+// Mends a table whose memo file is missing or damaged, with the table in
+// exclusive use (an error while anyone else has it open, so a file that
+// others use is never replaced on their account): a damaged memo is kept as
+// <memo>.damaged-<time> (keptAs gets the name), an empty one takes its place,
+// and the memo fields are emptied. A sound memo is left alone. Answers
+// whether the memo was made anew. Opens no work area.
+bool DbRenewMemo(std::string_view file, std::string& keptAs);
 // Structure-extended tables: FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N5, FIELD_DEC N4.
 // Creates the table and opens it exclusively in the selected area.
 // With newFile (both functions) the table file must not exist yet, under any
@@ -69,6 +78,9 @@ Value FieldGet(std::string_view name);
 Value FieldGet(int pos);
 void FieldPut(std::string_view name, const Value& v);
 void FieldPut(int pos, const Value& v);
+// Several fields of the current record in one write of the record: a reader,
+// or a writer stopped half-way, sees all of the new values or none of them.
+void FieldPutAll(const std::vector<std::pair<std::string, Value>>& values);
 // A block on the field of that name in the area selected when it runs: no
 // argument (or NIL) reads, one argument writes and answers it. NIL when the
 // selected area has no such field.

@@ -50,11 +50,13 @@ DbFile::DbFile(std::string path, Mode mode) : m_path(std::move(path))
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::Create: flags |= O_RDWR | O_CREAT; break;
+    case Mode::Create: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
     case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
     m_fd = OpenRegularFile(m_path.c_str(), flags, 0666);
     if (m_fd < 0 && (errno == ENXIO || errno == EISDIR)) dbError(dbcode::Open, "not a regular file", m_path);
+    if (m_fd < 0 && errno == ELOOP && mode == Mode::Create)
+        dbError(dbcode::Create, "is a symbolic link: a file is not made through one", m_path, ELOOP);
     if (m_fd < 0)
         ioError(mode == Mode::Create || mode == Mode::CreateNew ? dbcode::Create : dbcode::Open, "cannot open file",
                 m_path, errno);

@@ -14,8 +14,10 @@ namespace rt {
 
 class DbFile {
 public:
-    // Create: read-write, made when missing (not emptied). CreateNew: made
-    // here and now; an existing file or link of that name fails with EEXIST.
+    // Create: read-write, made when missing (not emptied); a symbolic link of
+    // that name is not followed but refused (ELOOP), so that making a file
+    // never writes over the one the link points at. CreateNew: made here and
+    // now; an existing file or link of that name fails with EEXIST.
     enum class Mode { Read, ReadWrite, Create, CreateNew };
 
     DbFile() = default;

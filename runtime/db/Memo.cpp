@@ -38,9 +38,12 @@ void MemoFile::create(const std::string& path)
 MemoFile::MemoFile(const std::string& path, bool writable)
     : m_file(path, writable ? DbFile::Mode::ReadWrite : DbFile::Mode::Read)
 {
+    // The next free block before the size: a writer adds the blocks first.
+    unsigned char head[4];
+    if (m_file.readSome(0, head, 4) != 4) corrupt(path, "the header is incomplete");
+    std::uint32_t next = getU32(head);
     std::uint64_t size = m_file.size();
     if (size < kBlockSize) corrupt(path, "the header is incomplete");
-    std::uint32_t next = nextFree();
     if (next == 0 || std::uint64_t(next - 1) * kBlockSize > size) corrupt(path, "the file is truncated");
 }
 

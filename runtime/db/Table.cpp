@@ -1,6 +1,7 @@
 #include "db/Table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/Date.h"
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
+#include "sys/SetAside.h"
 #include "sys/Text.h"
 
 namespace rt {
@@ -147,14 +149,16 @@ void Table::create(const std::string& path, const std::vector<DbField>& fields, 
     h[headerLen] = kEndMark;
 
     DbFile file(path, newFile ? DbFile::Mode::CreateNew : DbFile::Mode::Create);
+    bool wasEmpty = newFile;
     try {
         if (!file.lock(kOpenLock, 1, true, false)) dbError(dbcode::Create, "table is in use", path);
+        wasEmpty = wasEmpty || file.size() == 0;
+        if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));  // first: a memo refused leaves the table as it was
         file.truncate(0);
         file.writeAt(0, h.data(), h.size());
-        if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));
         file.sync();
     } catch (...) {
-        if (newFile) ::unlink(path.c_str());  // made here: nothing half-written stays
+        if (wasEmpty) ::unlink(path.c_str());  // made here: nothing half-written stays
         throw;
     }
 }
@@ -174,6 +178,21 @@ std::string Table::formatNumber(double v, int len, int dec)
 
 Table::Table(const std::string& path, bool shared, bool readOnly) : m_shared(shared), m_readOnly(readOnly)
 {
+    open(path, false);
+}
+
+Table::Table(const std::string& path, RenewTag) : m_shared(false), m_readOnly(false) { open(path, true); }
+
+bool Table::renewMemo(const std::string& path, std::string& keptAs)
+{
+    Table t(path, RenewTag{});
+    keptAs = t.m_memoKeptAs;
+    return t.m_memoRenewed;
+}
+
+void Table::open(const std::string& path, bool renewMemo)
+{
+    const bool shared = m_shared, readOnly = m_readOnly;
     if (readOnly) {
         // Write access only for the locks; nothing is written.
         try {
@@ -186,17 +205,46 @@ Table::Table(const std::string& path, bool shared, bool readOnly) : m_shared(sha
     }
     if (!m_file.lock(kOpenLock, 1, !shared && m_file.writable(), false))
         dbError(dbcode::Open, shared ? "table is in exclusive use" : "table is in use", path, 32);
-    readHeader();
-    if (std::any_of(m_fields.begin(), m_fields.end(), [](const DbField& f) { return f.type == 'M'; })) {
-        std::string memoPath = DbSiblingName(path, ".dbt");
-        try {
-            m_memo = std::make_unique<MemoFile>(memoPath, !readOnly);
-        } catch (const RuntimeError& e) {
-            if (e.genCode() == dbcode::Open) dbError(dbcode::Open, "memo file cannot be opened", memoPath, e.osCode());
-            throw;
+    {
+        // Another process appending grows the files before it counts what it
+        // added: the sizes and the counts agree only between two appends.
+        AppendGuard guard(*this);
+        readHeader();
+        if (std::any_of(m_fields.begin(), m_fields.end(), [](const DbField& f) { return f.type == 'M'; })) {
+            std::string memoPath = DbSiblingName(path, ".dbt");
+            try {
+                m_memo = std::make_unique<MemoFile>(memoPath, !readOnly);
+            } catch (const RuntimeError& e) {
+                const bool missing = e.genCode() == dbcode::Open && e.osCode() == ENOENT;
+                if (renewMemo && (missing || e.genCode() == dbcode::Corruption)) {
+                    replaceMemo(memoPath, missing);
+                } else if (e.genCode() == dbcode::Open) {
+                    dbError(dbcode::Open, "memo file cannot be opened", memoPath, e.osCode());
+                } else {
+                    throw;
+                }
+            }
         }
     }
     goTop();
+}
+
+// In exclusive use: the records first, so that a writer stopped half-way
+// leaves no reference into the new file, then the damaged file is kept.
+void Table::replaceMemo(const std::string& memoPath, bool missing)
+{
+    const std::string blank(10, ' ');
+    for (std::uint32_t r = 1; r <= m_count; ++r)
+        for (const DbField& f : m_fields)
+            if (f.type == 'M') m_file.writeAt(recordOffset(r) + f.offset, blank.data(), blank.size());
+    m_changed = true;
+    if (!missing)
+        if (int e = SetAside(memoPath, m_memoKeptAs); e != 0)
+            dbError(dbcode::Create, std::string("the damaged memo file cannot be set aside (") + std::strerror(e) + ")",
+                    memoPath, e);
+    MemoFile::create(memoPath);
+    m_memo = std::make_unique<MemoFile>(memoPath, true);
+    m_memoRenewed = true;
 }
 
 Table::~Table()
@@ -226,9 +274,9 @@ void Table::close()
 void Table::readHeader()
 {
     const std::string& p = path();
-    std::uint64_t size = m_file.size();
     unsigned char h[32];
-    if (size < 32 || m_file.readSome(0, h, 32) != 32) dbError(dbcode::Corruption, "not a table: too short", p);
+    if (m_file.readSome(0, h, 32) != 32) dbError(dbcode::Corruption, "not a table: too short", p);
+    const std::uint64_t size = m_file.size();  // after the count: records are written before they are counted
     if ((h[0] & 0x07) != 3) dbError(dbcode::Corruption, "not a dBASE III table", p);
     m_count = get32(&h[4]);
     m_headerLen = get16(&h[8]);
@@ -551,14 +599,46 @@ Value Table::get(int field) const
     return {};
 }
 
-void Table::put(int field, const Value& v)
+void Table::put(int field, const Value& v) { put({{field, v}}); }
+
+void Table::put(const std::vector<std::pair<int, Value>>& values)
 {
     requireWritable("FieldPut");
-    if (field < 0 || std::size_t(field) >= m_fields.size()) dbError(dbcode::DataWidth, "no such field", path());
+    for (const auto& fv : values)
+        if (fv.first < 0 || std::size_t(fv.first) >= m_fields.size())
+            dbError(dbcode::DataWidth, "no such field", path());
     if (m_eof) return;  // the empty record past the end takes no values
     if (m_shared && !isLocked(m_recNo))
         dbError(dbcode::Unlocked, "record " + std::to_string(m_recNo) + " is not locked", path());
-    const DbField& f = m_fields[std::size_t(field)];
+    std::string rec = m_rec;
+    for (const auto& [field, v] : values) {
+        const DbField& f = m_fields[std::size_t(field)];
+        rec.replace(f.offset, std::size_t(f.len), fieldText(f, v));
+    }
+
+    std::vector<Index::Entry> before;
+    for (const Order& o : m_orders) before.push_back(currentEntry(o));
+    std::string old = std::exchange(m_rec, std::move(rec));
+    std::vector<Index::Entry> after;
+    try {
+        for (const Order& o : m_orders) after.push_back(currentEntry(o));
+    } catch (...) {
+        m_rec = old;
+        throw;
+    }
+    m_file.writeAt(recordOffset(m_recNo), m_rec.data(), m_recLen);  // one write: all of the values or none
+    m_changed = true;
+    for (std::size_t i = 0; i < m_orders.size(); ++i)
+        if (before[i].key != after[i].key) m_orders[i].index->replace(before[i], after[i]);
+    if (!m_orders.empty()) {
+        m_entry = after.front();
+        m_entryValid = true;
+    }
+}
+
+// The field's bytes for a value; a memo text is stored at once, in new blocks.
+std::string Table::fieldText(const DbField& f, const Value& v)
+{
     std::string text;
     bool ok = true;
     switch (f.type) {
@@ -596,26 +676,7 @@ void Table::put(int field, const Value& v)
     if (!ok)
         dbError(dbcode::DataType, "field " + f.name + " takes another type of value (" + std::string(1, v.valType()) + ")",
                 path());
-
-    std::vector<Index::Entry> before;
-    for (const Order& o : m_orders) before.push_back(currentEntry(o));
-    std::string old = m_rec;
-    m_rec.replace(f.offset, std::size_t(f.len), text);
-    std::vector<Index::Entry> after;
-    try {
-        for (const Order& o : m_orders) after.push_back(currentEntry(o));
-    } catch (...) {
-        m_rec = old;
-        throw;
-    }
-    m_file.writeAt(recordOffset(m_recNo), m_rec.data(), m_recLen);
-    m_changed = true;
-    for (std::size_t i = 0; i < m_orders.size(); ++i)
-        if (before[i].key != after[i].key) m_orders[i].index->replace(before[i], after[i]);
-    if (!m_orders.empty()) {
-        m_entry = after.front();
-        m_entryValid = true;
-    }
+    return text;
 }
 
 void Table::append()

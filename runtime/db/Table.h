@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Value.h"
@@ -67,6 +68,13 @@ public:
     // Opens the table; exclusive use fails while anyone else has it open, shared
     // use while someone has it exclusively. The position is the first record.
     Table(const std::string& path, bool shared, bool readOnly);
+    // Opens the table for exclusive use (an error while anyone else has it
+    // open) and makes sure that its memo file can be used: a missing one is
+    // made, a damaged one set aside (sys/SetAside.h, its name in keptAs) and
+    // made anew, and then every memo field is emptied, since it pointed into
+    // the old file. Answers whether the memo was made anew; a sound one is
+    // left alone.
+    static bool renewMemo(const std::string& path, std::string& keptAs);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
@@ -99,6 +107,10 @@ public:
     // Field values; at the end of file every field reads empty of its type.
     Value get(int field) const;
     void put(int field, const Value& v);
+    // Several fields of the record in one write of it: a reader, or a writer
+    // stopped meanwhile, sees all of the values or none (memo texts go to new
+    // blocks before the record points at them).
+    void put(const std::vector<std::pair<int, Value>>& values);
     void append();
     void zap();
     void commit();
@@ -121,12 +133,18 @@ public:
     bool seek(const Value& key, bool soft);
 
 private:
+    struct RenewTag {};
+    Table(const std::string& path, RenewTag);
+    void open(const std::string& path, bool renewMemo);
+    void replaceMemo(const std::string& memoPath, bool missing);
+
     struct Order {
         std::unique_ptr<Index> index;
         KeyFn key;
     };
 
     void readHeader();
+    std::string fieldText(const DbField& f, const Value& v);
     void refreshCount();
     void readRecord(std::uint32_t recNo);
     void setEof();
@@ -145,6 +163,8 @@ private:
     bool m_shared;
     bool m_readOnly;
     bool m_changed = false;
+    bool m_memoRenewed = false;
+    std::string m_memoKeptAs;
     std::vector<DbField> m_fields;
     std::uint32_t m_headerLen = 0;
     std::uint32_t m_recLen = 0;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,13 @@ namespace rt {
 namespace {
 
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
-constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+// 128 MB at 32 bits a pixel: Qt's own limit for its readers, which its GIF
+// reader does not keep to.
+constexpr qint64 kMaxPixels = 32LL * 1024 * 1024;
+// A picture up to this size costs little whatever its file holds; a larger
+// one must have the bytes that its format needs for that many pixels (below).
+// An icon's picture may not be larger (16 times what an icon's directory can name).
+constexpr qint64 kCheapPixels = 1LL << 20;
 
 std::uint32_t le32(const QByteArray& b, qsizetype at)
 {
@@ -27,6 +34,19 @@ std::uint16_t le16(const QByteArray& b, qsizetype at)
 {
     if (at < 0 || at + 2 > b.size()) return 0;
     return std::uint16_t(std::uint8_t(b[at]) | (std::uint8_t(b[at + 1]) << 8));
+}
+std::uint32_t be32(const QByteArray& b, qsizetype at)
+{
+    if (at < 0 || at + 4 > b.size()) return 0;
+    auto u = [&](qsizetype i) { return std::uint32_t(std::uint8_t(b[at + i])); };
+    return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+}
+
+// w by h, each side cut to 2^30 so that the product cannot overflow.
+qint64 area(std::int64_t w, std::int64_t h)
+{
+    constexpr std::int64_t side = std::int64_t(1) << 30;
+    return std::clamp<std::int64_t>(w, 0, side) * std::clamp<std::int64_t>(h, 0, side);
 }
 
 // Uncompressed pixel rows must all be there; Qt's reader fills a short file
@@ -126,10 +146,75 @@ QImage normalized(QImage img)
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-bool sizeAcceptable(QImageReader& r)
+// The most pixels that one byte of a file of the format can stand for. A file
+// declaring more is a picture bomb: a few bytes that would take seconds and
+// hundreds of megabytes to decode.
+qint64 maxPixelsPerByte(ImageFormat f)
 {
-    QSize s = r.size();
-    return !s.isValid() || qint64(s.width()) * s.height() <= kMaxPixels;
+    switch (f) {
+    case ImageFormat::Gif: return 2731;  // an LZW code of b bits stands for at most 2^b pixels: 4096 in 12 bits
+    case ImageFormat::Jpeg: return 512;  // every 8 by 8 block takes at least one bit
+    case ImageFormat::Png: return 8256;  // deflate expands at most 1032 times, and a pixel takes at least a bit
+    // Run-length data, which may skip pixels, so no bound holds; encoders stay
+    // far below this. Whole rows are checked exactly (bmpComplete).
+    case ImageFormat::Bmp: return 4096;
+    case ImageFormat::Ico:  // never more than kCheapPixels
+    case ImageFormat::None: break;
+    }
+    return 0;
+}
+
+bool pixelsAcceptable(qint64 pixels, ImageFormat f, qint64 bytes)
+{
+    return pixels <= kMaxPixels && (pixels <= kCheapPixels || pixels <= maxPixelsPerByte(f) * bytes);
+}
+
+// The largest picture a GIF can make: as wide as its screen or its widest
+// frame, as high as its screen or its highest frame (a side of 0 on the
+// screen takes the frames'). Qt's reader tells neither right before it
+// decodes: it mixes the screen's and a frame's sizes.
+qint64 gifPixels(const QByteArray& b)
+{
+    auto byteAt = [&](qsizetype at) { return at < b.size() ? int(std::uint8_t(b[at])) : -1; };
+    auto colourTable = [](int flags) { return flags & 0x80 ? qsizetype(3) << ((flags & 7) + 1) : 0; };
+    std::int64_t w = le16(b, 6), h = le16(b, 8);
+    qsizetype i = 13 + colourTable(std::max(byteAt(10), 0));
+    auto skipSubBlocks = [&] {
+        for (int n; (n = byteAt(i)) > 0;) i += n + 1;
+        ++i;
+    };
+    for (;;) {
+        const int kind = byteAt(i);
+        if (kind == 0x21) {  // an extension: its label, then its data
+            i += 2;
+            skipSubBlocks();
+        } else if (kind == 0x2C) {  // a frame: place and size, its colours, the LZW data
+            w = std::max<std::int64_t>(w, le16(b, i + 1) + le16(b, i + 5));
+            h = std::max<std::int64_t>(h, le16(b, i + 3) + le16(b, i + 7));
+            const int flags = byteAt(i + 9);
+            if (flags < 0) break;
+            i += 10 + colourTable(flags) + 1;
+            skipSubBlocks();
+        } else {
+            break;  // the trailer, or the end of what is there
+        }
+    }
+    return area(w, h);
+}
+
+// What the data of icon i declares: a PNG its header's size, a bitmap its
+// header's width and half its height (the mask is the other half). Qt's
+// reader tells only the directory's size, and decodes the data's.
+qint64 icoPixels(const QByteArray& b, int i)
+{
+    const qsizetype e = 6 + 16 * qsizetype(i);
+    auto side = [&](qsizetype at) { return b.size() > at && b[at] ? std::int64_t(std::uint8_t(b[at])) : 256; };
+    const qint64 listed = area(side(e), side(e + 1));
+    const qsizetype at = le32(b, e + 12);
+    if (SniffImageFormat(b.mid(at, 8)) == ImageFormat::Png)
+        return std::max(listed, area(be32(b, at + 16), be32(b, at + 20)));
+    const std::int64_t w = std::llabs(std::int32_t(le32(b, at + 4))), h = std::llabs(std::int32_t(le32(b, at + 8)));
+    return std::max(listed, area(w, h / 2));
 }
 
 }  // namespace
@@ -156,7 +241,7 @@ std::vector<QImage> DecodeIconSet(const QByteArray& bytes)
     int n = r.imageCount();
     for (int i = 0; i < n; ++i) {
         if (!r.jumpToImage(i)) break;
-        if (!sizeAcceptable(r)) continue;
+        if (std::max(area(r.size().width(), r.size().height()), icoPixels(bytes, i)) > kCheapPixels) continue;
         QImage img = r.read();
         if (!img.isNull()) set.push_back(normalized(img));
     }
@@ -181,7 +266,11 @@ QImage DecodeImage(const QByteArray& bytes, ImageFormat only)
     buf.open(QIODevice::ReadOnly);
     QImageReader r(&buf, qtFormat(f));
     r.setDecideFormatFromContent(false);
-    if (!sizeAcceptable(r)) return {};
+    // The size from the header, before anything is allocated.
+    const QSize declared = r.size();
+    qint64 pixels = declared.isValid() ? area(declared.width(), declared.height()) : 0;
+    if (f == ImageFormat::Gif) pixels = std::max(pixels, gifPixels(bytes));
+    if (!pixelsAcceptable(pixels, f, bytes.size())) return {};
     return normalized(r.read());
 }
 

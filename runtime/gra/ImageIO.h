@@ -1,6 +1,7 @@
 // Layer only: reading pictures from files and from the program's resource
-// table. Every reader refuses what is missing, empty, cut short or no picture
-// by answering a null image; none of them throws.
+// table. Every reader refuses what is missing, empty, cut short or no picture,
+// or declares a size larger than 32 megapixels or than its bytes can hold
+// (ImageIO.cpp), by answering a null image; none of them throws.
 #pragma once
 
 #include <QByteArray>

@@ -11,6 +11,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#ifdef KV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "gra/FontMap.h"
 #include "gui/Native.h"
@@ -28,6 +31,26 @@ std::atomic<bool> g_exiting{false};
 }  // namespace
 
 bool detail::Exiting() { return g_exiting; }
+
+std::string NoGraphicalSession()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return {};
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!display.isEmpty()) {
+#ifdef KV_HAVE_XCB
+        xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+        const bool reached = !xcb_connection_has_error(c);
+        xcb_disconnect(c);
+        if (reached) return {};
+#else
+        return {};
+#endif
+    }
+    // A Wayland session is Qt's to judge.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return {};
+    if (display.isEmpty()) return "no graphical session (DISPLAY is not set): start it on a desktop or under Xvfb";
+    return "no graphical session: the display " + display.toStdString() + " cannot be reached";
+}
 
 void RuntimeInit(int& argc, char** argv)
 {

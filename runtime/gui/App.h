@@ -17,6 +17,10 @@ class XbpDialog;
 // Logical DPI 96 and the classic widget style, whatever the desktop says.
 void RuntimeInit(int& argc, char** argv);
 bool RuntimeStarted();
+// Before RuntimeInit: why no window could be shown here (no display set, or
+// one that cannot be reached), in a few words; empty when one can, or when
+// QT_QPA_PLATFORM names the platform. Qt itself would abort the program.
+std::string NoGraphicalSession();
 
 PartRef AppDesktop();
 

@@ -181,7 +181,7 @@ void XbpDialog::applyWindowButtons()
 
 void XbpDialog::afterCreate()
 {
-    m_drawingArea = std::make_shared<XbpIWindow>();
+    m_drawingArea = m_reusedDrawingArea ? std::exchange(m_reusedDrawingArea, nullptr) : std::make_shared<XbpIWindow>();
     PresParams inner;
     for (int id : {XBP_PP_FGCLR, XBP_PP_BGCLR, XBP_PP_COMPOUNDNAME}) {
         Value v = PresParamValue(m_presParams, id);
@@ -277,11 +277,21 @@ bool XbpDialog::doSetSize(Size size, bool paint)
 PartRef XbpDialog::doCreate(const CreateArgs& args)
 {
     // Children of a dialog are its drawing area and what callers add; a
-    // re-created dialog makes a fresh drawing area and keeps its menu.
+    // re-created dialog creates its drawing area again (doConfigure).
     m_menuBar.reset();
     CreateArgs a = args;
     if (!a.parent) a.parent = AppDesktop();
     return XbpWindow::doCreate(a);
+}
+
+// A re-created dialog creates its drawing area object again, with what was set
+// on it (a background bitmap, colours); its children went with the old window.
+PartRef XbpDialog::doConfigure(const CreateArgs& args)
+{
+    m_reusedDrawingArea = m_drawingArea;
+    auto r = XbpWindow::doConfigure(args);
+    m_reusedDrawingArea.reset();
+    return r;
 }
 
 void XbpDialog::doDestroy()

@@ -81,6 +81,7 @@ public:
 
 protected:
     PartRef doCreate(const CreateArgs& args) override;
+    PartRef doConfigure(const CreateArgs& args) override;
     void doDestroy() override;
     bool doSetSize(Size size, bool paint) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
@@ -91,6 +92,7 @@ private:
     void layoutClient();
     void applyWindowButtons();
     std::shared_ptr<XbpIWindow> m_drawingArea;
+    std::shared_ptr<XbpIWindow> m_reusedDrawingArea;  // during configure
     std::shared_ptr<XbpMenuBar> m_menuBar;
     int m_modalState = XBP_DISP_MODELESS;
     bool m_applying = false;

@@ -1,7 +1,10 @@
 #include "gui/XbpMenu.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
+#include <vector>
 
 #include "gui/XbpDialog.h"
 #include "gui/Native.h"
@@ -20,9 +23,49 @@ std::string XbpMenu::mnemonicText(const std::string& caption)
     return out;
 }
 
+namespace {
+// A letter that marks several items of a menu moves the highlight to the next
+// of them, as the arrow keys do: a submenu opens only on Enter or Right, so
+// every item stays in reach of its letter. A letter of one item chooses it.
+class Menu : public QMenu {
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const QAction* target = nextOfShared(e);
+        if (!target) return QMenu::keyPressEvent(e);
+        for (qsizetype i = 0; i <= actions().size() && activeAction() != target; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QMenu::keyPressEvent(&down);
+        }
+    }
+
+private:
+    // The item after the highlighted one whose letter is the key, when more than one has it.
+    const QAction* nextOfShared(const QKeyEvent* e) const
+    {
+        if (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier) || e->text().size() != 1) return nullptr;
+        const int key = e->text().at(0).toUpper().unicode();
+        std::vector<const QAction*> marked;
+        for (const QAction* a : actions()) {
+            const QKeySequence letter = QKeySequence::mnemonic(a->text());  // with Alt
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !letter.isEmpty() && letter[0].key() == key)
+                marked.push_back(a);
+        }
+        if (marked.size() < 2) return nullptr;
+        const auto all = actions();
+        const qsizetype from = all.indexOf(activeAction());
+        for (qsizetype i = 1; i <= all.size(); ++i) {
+            const QAction* a = all[(from + i + all.size()) % all.size()];
+            if (std::find(marked.begin(), marked.end(), a) != marked.end()) return a;
+        }
+        return nullptr;
+    }
+};
+}  // namespace
+
 detail::WidgetRef XbpMenu::createWidget(detail::WidgetRef)
 {
-    auto* m = new QMenu;
+    auto* m = new Menu;
     m->setTitle(detail::QText(mnemonicText(title)));
     return m;
 }

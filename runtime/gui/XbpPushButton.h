@@ -16,6 +16,9 @@ public:
 
     bool setCaption(const Value& newCaption);
 
+    // A button is in the system's colours unless given its own, whatever it sits on.
+    bool inheritsColorFG() const override { return false; }
+
 protected:
     PartRef doCreate(const CreateArgs& args) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;

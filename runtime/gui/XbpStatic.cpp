@@ -7,6 +7,7 @@
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
 #include "gra/ImageIO.h"
+#include "gra/PresSpaceImpl.h"
 #include "win/HandleImage.h"
 #include "win/WinImages.h"
 #include "gui/Native.h"
@@ -51,7 +52,12 @@ void outline(QPainter& p, QRect r, const QBrush& brush, int width)
 }
 }  // namespace
 
-detail::WidgetRef XbpStatic::createWidget(detail::WidgetRef parentWidget) { return new StaticWidget(this, parentWidget); }
+detail::WidgetRef XbpStatic::createWidget(detail::WidgetRef parentWidget)
+{
+    auto* w = new StaticWidget(this, parentWidget);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, pointerThrough);
+    return w;
+}
 
 int XbpStatic::defaultColorBG() const { return SYSCLR_FACE; }
 
@@ -168,9 +174,13 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
     }
     case XBPSTATIC_TYPE_BITMAP: {
         fillBackground();
-        QImage img = caption.isNumber() && IsBitmapHandle(WinHandle(caption.toInt()))
-                         ? HandleImage(WinHandle(caption.toInt()))
-                         : ImageOfBitmapValue(caption);
+        const bool handle = caption.isNumber() && IsBitmapHandle(WinHandle(caption.toInt()));
+        QImage img = handle ? HandleImage(WinHandle(caption.toInt())) : ImageOfBitmapValue(caption);
+        // On a transparent static a bitmap resource's background colour, its
+        // bottom-left pixel, lets the parent show through (a bitmap object
+        // says so itself, by its transparentClr).
+        if (bg == kTransparent && caption.isNumber() && !handle && !img.isNull())
+            img = ClearColor(img, img.pixel(0, img.height() - 1));
         if (!img.isNull()) p.drawImage(QPoint(0, r.height() - img.height()), img);
         break;
     }

@@ -25,6 +25,10 @@ public:
     // underlined x. Other parts and GraStringAt draw a text as it is.
     Value caption = "";
     bool autoSize = false;
+    // Read at create: the pointer goes to whatever lies below the static, as
+    // if it were not there. For a static that draws over others (an angled
+    // text covers its whole parent) without taking their input.
+    bool pointerThrough = false;
 
     // Shows a new caption at once.
     bool setCaption(const Value& newCaption);

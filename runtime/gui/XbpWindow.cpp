@@ -392,15 +392,26 @@ bool XbpWindow::disable()
 
 bool XbpWindow::isEnabled() const { return OnGui([&] { return m_enabled; }); }
 
+// Siblings that do not clip each other paint in the reverse of their stacking
+// order: toFront moves such a part to the top of the order, which paints first
+// and so lies behind the siblings it overlaps; toBack brings it forward. Parts
+// that clip their siblings, and windows, move as named. A new part shows in
+// front of the siblings made before it.
 bool XbpWindow::doToFront()
 {
-    if (QWidget* w = m_native->widget) w->raise();
+    if (QWidget* w = m_native->widget) {
+        if (w->isWindow() || clipSiblings) w->raise();
+        else w->lower();
+    }
     return true;
 }
 
 bool XbpWindow::doToBack()
 {
-    if (QWidget* w = m_native->widget) w->lower();
+    if (QWidget* w = m_native->widget) {
+        if (w->isWindow() || clipSiblings) w->lower();
+        else w->raise();
+    }
     return true;
 }
 
@@ -481,7 +492,7 @@ int XbpWindow::effectiveColorFG() const
     if (!AtGui()) return OnGui([&] { return effectiveColorFG(); });
     if (m_colorFG.isNumber()) return m_colorFG.toInt();
     auto par = m_parent.lock();
-    if (par && par.get() != desktopPart().get() && !isTopLevel()) return par->effectiveColorFG();
+    if (par && par.get() != desktopPart().get() && !isTopLevel() && inheritsColorFG()) return par->effectiveColorFG();
     return SYSCLR_TEXT;
 }
 

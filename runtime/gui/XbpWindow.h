@@ -115,6 +115,8 @@ public:
     bool enable();
     bool disable();
     bool isEnabled() const;
+    // Among siblings that do not clip each other (clipSiblings off) the order
+    // paints in reverse: toFront shows such a part behind them, toBack in front.
     bool toFront();
     bool toBack();
     bool invalidateRect();
@@ -171,6 +173,9 @@ public:
     // The container of this part's children changed size.
     virtual void childContainerResized();
     virtual int defaultColorBG() const;
+    // Whether the part's text takes the colour of the part it sits on when it
+    // has none of its own; otherwise it is the system's text colour.
+    virtual bool inheritsColorFG() const { return true; }
     // Whether native input on the widget becomes queued events (menus handle their own).
     virtual bool routesInput() const { return true; }
     void runCallback(const Callback& cb, const Value& mp1, const Value& mp2);

@@ -2,10 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include "core/Date.h"
 #include "sys/Drives.h"
 #include "sys/Mask.h"
+#include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 #include "sys/RegularFile.h"
 
@@ -127,20 +125,6 @@ void stamp(const struct stat& st, DirEntry& e)
     LocalStamper().stamp(st.st_mtime, e);
 }
 
-bool readOnly(const struct stat& st, uid_t uid, gid_t gid)
-{
-    if (uid == 0) return false;
-    if (st.st_uid == uid) return !(st.st_mode & S_IWUSR);
-    if (st.st_gid == gid) return !(st.st_mode & S_IWGRP);
-    return !(st.st_mode & S_IWOTH);
-}
-
-// "R" as this process's listing shows it: such a file is neither erased nor replaced.
-bool readOnlyForUs(const struct stat& st)
-{
-    return !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) && readOnly(st, ::geteuid(), ::getegid());
-}
-
 // Builds a row; false when the attributes asked for leave it out.
 bool makeEntry(std::string name, const struct stat& st, bool dangling, const Wanted& w, DirEntry& e,
                LocalStamper* stamper = nullptr)
@@ -157,25 +141,12 @@ bool makeEntry(std::string name, const struct stat& st, bool dangling, const Wan
     else
         stamp(st, e);
     e.attributes.clear();
-    if (!dangling && readOnly(st, w.uid, w.gid)) e.attributes += 'R';
+    if (!dangling && ReadOnlyFor(st, w.uid, w.gid)) e.attributes += 'R';
     if (hidden) e.attributes += 'H';
     if (system) e.attributes += 'S';
     if (regular) e.attributes += 'A';
     if (dir) e.attributes += 'D';
     return true;
-}
-
-std::string lastName(const std::string& native)
-{
-    auto slash = native.rfind('/');
-    return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
-std::string parentOf(const std::string& native)
-{
-    auto slash = native.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : native.substr(0, slash);
 }
 
 std::string normaliseMask(std::string_view mask)
@@ -240,7 +211,7 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
             dangling = true;
         }
         DirEntry e;
-        if (!makeEntry(lastName(*native), st, dangling, w, e)) return {};
+        if (!makeEntry(NativeName(*native), st, dangling, w, e)) return {};
         return {e};
     }
 
@@ -345,7 +316,7 @@ int FErase(std::string_view name)
         fail(errno);
         return -1;
     }
-    if (S_ISDIR(st.st_mode) || readOnlyForUs(st)) {
+    if (S_ISDIR(st.st_mode) || ReadOnlyForUs(st)) {
         fail(EACCES);
         return -1;
     }
@@ -452,31 +423,6 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// Removes the temporary files ("<prefix><pid>-XXXXXX") that writers killed
-// mid-write left in the folder. A file stays while its writer's process lives
-// or anyone holds its lock (a writer in another process namespace).
-void removeStaleTemporaries(const std::string& folder, const std::string& prefix)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    int dfd = ::dirfd(dir);
-    while (dirent* d = ::readdir(dir)) {
-        std::string_view name = d->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        char* end = nullptr;
-        long pid = std::strtol(d->d_name + prefix.size(), &end, 10);
-        if (pid <= 0 || *end != '-' || std::strlen(end) != 7) continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // the writer lives
-        int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dfd, d->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
 }  // namespace
 
 bool MemoWrit(std::string_view name, std::string_view text)
@@ -498,19 +444,16 @@ bool MemoWrit(std::string_view name, std::string_view text)
         target = buf;
         exists = ::lstat(target.c_str(), &st) == 0;
     }
-    if (exists && (!S_ISREG(st.st_mode) || readOnlyForUs(st))) {
+    if (exists && (!S_ISREG(st.st_mode) || ReadOnlyForUs(st))) {
         fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
         return false;
     }
-    const std::string tempPrefix = "." + lastName(target) + ".kvtmp-";
-    removeStaleTemporaries(parentOf(target), tempPrefix);
-    std::string temp = parentOf(target) + "/" + tempPrefix + std::to_string(::getpid()) + "-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    int fd = OpenTemporaryBeside(target, temp);
     if (fd < 0) {
         fail(errno);
         return false;
     }
-    ::flock(fd, LOCK_EX);  // held while the file is written: a sweeper leaves it alone
     mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~processUmask());
     bool good = ::fchmod(fd, mode) == 0;
     if (good && exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);
@@ -530,7 +473,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
         return false;
     }
     // The rename itself is made durable by syncing the folder.
-    int dirFd = ::open(parentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(NativeParent(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -551,94 +494,11 @@ int DirMake(std::string_view path)
     return 0;
 }
 
-namespace {
-
-// Folders the runtime never removes: a drive's root, and the working folder
-// or one that holds it.
-bool protectedFolder(const std::string& native)
-{
-    if (IsDriveRoot(native)) return true;
-    char real[PATH_MAX], cwd[PATH_MAX];
-    if (!::realpath(native.c_str(), real) || !::getcwd(cwd, sizeof cwd)) return false;
-    std::string_view r = real, c = cwd;
-    return c.substr(0, r.size()) == r && (c.size() == r.size() || r == "/" || c[r.size()] == '/');
-}
-
-// Which mount a file lies on: the mount id where the kernel tells it (a bind
-// mount of the same file system has its own), else only the device.
-struct MountOf {
-    dev_t device = 0;
-    std::uint64_t id = 0;
-    bool hasId = false;
-
-    static bool of(int fd, MountOf& m)
-    {
-        struct statx sx {};
-        if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) return false;
-        m.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-        m.hasId = sx.stx_mask & STATX_MNT_ID;
-        m.id = sx.stx_mnt_id;
-        return true;
-    }
-    bool same(const MountOf& o) const { return device == o.device && (!hasId || !o.hasId || id == o.id); }
-};
-
-// Unlinks a file or a link in the folder parentFd; a read-only file stays.
-int unlinkFile(int parentFd, const char* name)
-{
-    struct stat st;
-    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    if (readOnlyForUs(st)) return EACCES;
-    return ::unlinkat(parentFd, name, 0) == 0 ? 0 : errno;
-}
-
-// Removes `name` in the folder parentFd; never follows a link and never
-// enters another mount than `mount`. Answers 0 or errno.
-int removeAt(int parentFd, const char* name, const MountOf& mount)
-{
-    int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOTDIR || errno == ELOOP) return unlinkFile(parentFd, name);  // a file or a link
-        return errno;
-    }
-    MountOf here;
-    if (!MountOf::of(fd, here)) {
-        int e = errno;
-        ::close(fd);
-        return e;
-    }
-    if (!here.same(mount)) {
-        ::close(fd);
-        return EXDEV;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        int e = errno;
-        ::close(fd);
-        return e;
-    }
-    int result = 0;
-    while (dirent* d = ::readdir(dir)) {
-        std::string_view child = d->d_name;
-        if (child == "." || child == "..") continue;
-        if (d->d_type == DT_DIR || d->d_type == DT_UNKNOWN)
-            result = removeAt(fd, d->d_name, mount);
-        else
-            result = unlinkFile(fd, d->d_name);
-        if (result) break;
-    }
-    ::closedir(dir);
-    if (result) return result;
-    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 ? 0 : errno;
-}
-
-}  // namespace
-
 int DirRemove(std::string_view path)
 {
     auto native = ToNative(path);
     if (!native) return fail(ENOENT);
-    if (protectedFolder(*native)) return fail(EACCES);
+    if (ProtectedFromDelete(*native)) return fail(EACCES);
     if (::rmdir(native->c_str()) != 0) return fail(errno);
     ok();
     return 0;
@@ -652,21 +512,10 @@ int DeleteTree(std::string_view path)
     auto native = ToNative(p);
     if (!native) return fail(ENOENT);
     std::string target = NormalizeNative(*native);
-    if (target == "/") return fail(EACCES);
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0) return fail(errno);
-    // A link is removed as a link wherever it points; anything else must not
-    // be (or resolve to) a drive's root or hold the working folder.
-    auto where = LocateNative(target);
-    if (S_ISLNK(st.st_mode) ? where && where->rest.empty() : protectedFolder(target)) return fail(EACCES);
-    std::string parent = parentOf(target), name = lastName(target);
-    int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0) return fail(errno);
-    // The tree must lie on its parent's mount: a mount point is never emptied.
-    MountOf mount;
-    int result = MountOf::of(parentFd, mount) ? removeAt(parentFd, name.c_str(), mount) : errno;
-    ::close(parentFd);
-    if (result) return fail(result);
+    if (ProtectedFromDelete(target)) return fail(EACCES);
+    if (int result = RemoveTree(target)) return fail(result);
     ok();
     return 0;
 }

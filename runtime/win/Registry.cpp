@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "sys/RegularFile.h"
+#include "sys/SetAside.h"
 #include "win/RegistryStore.h"
 
 namespace rt {
@@ -34,6 +34,10 @@ constexpr const char* kStoreName = "registry.txt";
 constexpr const char* kLockName = "registry.lock";
 constexpr const char* kTempInfix = ".kvtmp-";  // temporary stores: the store's name, this, six letters or digits
 constexpr DWORD kMaxDataSize = 16u << 20;  // keeps the store file a sane size
+// The largest store read or written, in MB: it is read whole and parsed on
+// the calling thread (a GUI call among them), so a store of gigabytes would
+// exhaust memory or freeze the program.
+constexpr unsigned kStoreLimitMB = 64;
 // How long a reader trusts the change counter alone: edits made to the store
 // file from outside (by hand, by an older program) are seen after this.
 constexpr auto kRecheck = std::chrono::milliseconds(100);
@@ -64,7 +68,8 @@ LSTATUS fromErrno(int e)
     case EPERM:
     case EROFS: return ERROR_ACCESS_DENIED;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
+    case EDQUOT:
+    case EFBIG: return ERROR_DISK_FULL;
     default: return ERROR_REGISTRY_IO_FAILED;
     }
 }
@@ -175,7 +180,10 @@ public:
     std::chrono::steady_clock::time_point lastCheck{};
     bool swept = false;  // the temporary files of dead writers are gone
 
+    unsigned limitMB = kStoreLimitMB;
+
     std::string storeFile() const { return folder + "/" + kStoreName; }
+    off_t limitBytes() const { return off_t(limitMB) << 20; }
     std::string lockFile() const { return folder + "/" + kLockName; }
 
     void chooseFolder()
@@ -276,6 +284,14 @@ public:
         struct stat st;
         std::string text;
         bool ok = ::fstat(fd, &st) == 0;
+        if (ok && st.st_size > limitBytes()) {
+            ::close(fd);
+            report(FileId::of(st), "is larger than " + std::to_string(limitMB) +
+                                       " MB, the most a store may hold; it is left as it is and the registry is kept "
+                                       "in memory only");
+            runInMemory({});
+            return locked ? ERROR_REGISTRY_IO_FAILED : ERROR_SUCCESS;
+        }
         if (ok) {
             text.resize(std::size_t(st.st_size));
             std::size_t got = 0;
@@ -343,12 +359,12 @@ public:
         struct stat st;
         std::string file = storeFile();
         if (::stat(file.c_str(), &st) == 0 && FileId::of(st) == seen) {
-            std::string aside = asideName();
-            if (::rename(file.c_str(), aside.c_str()) == 0) {
+            std::string aside;
+            if (int e = SetAside(file, aside); e == 0) {
                 report(seen, "cannot be read (" + why + "); it was kept as " + aside + " and a new store was started");
                 startStoreLocked();
             } else {
-                report(seen, "cannot be read (" + why + ") and cannot be put aside (" + std::strerror(errno) +
+                report(seen, "cannot be read (" + why + ") and cannot be put aside (" + std::strerror(e) +
                                  "); it is left as it is and the registry is kept in memory only");
                 runInMemory({});
             }
@@ -356,20 +372,6 @@ public:
             readStore(true);  // replaced meanwhile by another process: take that one
         }
         if (!locked) releaseLock(lock);
-    }
-
-    std::string asideName() const
-    {
-        char stamp[32];
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        ::localtime_r(&now, &tm);
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-        std::string base = storeFile() + ".damaged-" + stamp;
-        std::string name = base;
-        struct stat st;
-        for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + "-" + std::to_string(n);
-        return name;
     }
 
     void report(const FileId& fid, const std::string& what)
@@ -456,6 +458,7 @@ public:
     int writeStore(const reg::Tree& t, FileId& fid)
     {
         std::string text = reg::Serialize(t);
+        if (off_t(text.size()) > limitBytes()) return EFBIG;  // no store that could not be read back
         std::string tmp = storeFile() + kTempInfix + "XXXXXX";
         int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
         if (fd < 0) return errno;
@@ -866,6 +869,13 @@ void RegistryUseFolder(std::string_view folder)
     s.reset();
     s.override = std::string(folder);
     s.overridden = !folder.empty();
+}
+
+void RegistrySetStoreLimit(unsigned megabytes)
+{
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.limitMB = megabytes ? megabytes : kStoreLimitMB;
 }
 
 int RegistryOpenHandleCount()

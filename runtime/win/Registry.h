@@ -10,8 +10,11 @@
 //
 // A store that cannot be read is reported once on stderr, renamed aside
 // ("registry.txt.damaged-<time>") and replaced by a new store; the call that
-// found it answers ERROR_REGISTRY_CORRUPT. A new store starts with the hives
-// and HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics holding the six
+// found it answers ERROR_REGISTRY_CORRUPT; a store larger than 64 MB is
+// reported and left as it is, and the registry is then kept in memory only.
+// A change that would make the store larger than that answers ERROR_DISK_FULL.
+// A new store starts with the hives and
+// HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics holding the six
 // user-interface fonts as LOGFONTW records (REG_BINARY, 92 bytes).
 //
 // Keys and value names compare without regard to case and keep the case they
@@ -139,6 +142,8 @@ std::string RegistryStoreFile();
 void RegistryUseFolder(std::string_view folder);
 // Open handles of this process (tests of closing).
 int RegistryOpenHandleCount();
+// The largest store file read or written, 64 MB; 0 sets it back (tests).
+void RegistrySetStoreLimit(unsigned megabytes);
 
 // The LOGFONTW record (92 bytes) a new store holds for one of the six
 // WindowMetrics font values ("CaptionFont", ..., "IconFont", any case);

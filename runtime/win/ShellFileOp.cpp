@@ -3,15 +3,21 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
 #include <system_error>
 
 #include "Kv.h"
@@ -23,6 +29,7 @@
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
 #include "sys/Drives.h"
+#include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 #include "sys/Strings.h"
 
@@ -68,18 +75,7 @@ bool askYesNo(const std::string& text, const std::string& title)
 
 std::string reasonOf(int err)
 {
-    switch (err) {
-    case ENOENT: return "The system cannot find the file specified.";
-    case EACCES:
-    case EPERM: return "Access is denied.";
-    case ENOSPC: return "There is not enough space on the disk.";
-    case EROFS: return "The media is write protected.";
-    case EBUSY: return "The file is in use.";
-    case ENOTEMPTY: return "The folder is not empty.";
-    case EINVAL: return "The destination folder is a subfolder of the source folder.";
-    case EXDEV: return "The folder holds another drive.";
-    default: return std::error_code(err, std::generic_category()).message() + ".";
-    }
+    return err == EINVAL ? "The destination folder is a subfolder of the source folder." : FileErrorText(err);
 }
 
 int windowsCode(int err)
@@ -88,7 +84,9 @@ int windowsCode(int err)
     case ENOENT: return 2;
     case EACCES:
     case EPERM: return 5;
-    case ENOSPC: return 112;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 112;
     case EROFS: return 19;
     case EBUSY: return 32;
     case ENOTEMPTY: return 145;
@@ -100,23 +98,74 @@ int windowsCode(int err)
 
 std::string nameOf(const std::string& native) { return fs::path(native).filename().string(); }
 
-// Read-only as the runtime's listings show it ("R"): never deleted.
-bool isReadOnlyFile(const struct stat& st)
+// What an original must still be when a move removes it: the one that was copied.
+struct Identity {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime, ctime;
+    bool folder;
+
+    explicit Identity(const struct stat& st)
+        : dev(st.st_dev), ino(st.st_ino), size(st.st_size), mtime(st.st_mtim), ctime(st.st_ctim),
+          folder(S_ISDIR(st.st_mode))
+    {
+    }
+    // A folder's own times change with what is added to it: its entries are looked at one by one.
+    bool matches(const struct stat& st) const
+    {
+        if (st.st_dev != dev || st.st_ino != ino || S_ISDIR(st.st_mode) != folder) return false;
+        return folder || (st.st_size == size && same(st.st_mtim, mtime) && same(st.st_ctim, ctime));
+    }
+    static bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+};
+
+// Renames without replacing what has the new name, unless asked to.
+int renameTo(const std::string& from, const std::string& to, bool replace)
 {
-    if (!S_ISREG(st.st_mode) || ::geteuid() == 0) return false;
-    if (st.st_uid == ::geteuid()) return !(st.st_mode & S_IWUSR);
-    if (st.st_gid == ::getegid()) return !(st.st_mode & S_IWGRP);
-    return !(st.st_mode & S_IWOTH);
+    if (!replace) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        struct stat st;  // a file system without that flag
+        if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// A drive root, "/", the working folder or a folder above it.
-bool untouchable(const std::string& native)
+// Gives a copy its original's permissions and times, as a move within one
+// file system keeps them, and for a move its owner too where that is allowed.
+// Set-id bits stay only on a copy with the original's owner and group. `fd`
+// is the copy's; -1 for a link, which is set by its path. Where a file system
+// takes none of these (FAT), the copy keeps what it has: its own is private.
+void keepAttributes(int fd, const std::string& path, const struct stat& st, bool move)
 {
-    std::string n = NormalizeNative(native);
-    if (n == "/" || IsDriveRoot(n)) return true;
-    std::error_code ec;
-    std::string cwd = fs::current_path(ec).string();
-    return !ec && (cwd == n || cwd.starts_with(n + "/"));
+    int ignored = 0;
+    if (move) ignored = fd >= 0 ? ::fchown(fd, st.st_uid, st.st_gid) : ::lchown(path.c_str(), st.st_uid, st.st_gid);
+    struct stat now;
+    if (fd >= 0 && ::fstat(fd, &now) == 0)
+        ignored = ::fchmod(fd, st.st_mode & (now.st_uid == st.st_uid && now.st_gid == st.st_gid ? 07777 : 01777));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ignored = fd >= 0 ? ::futimens(fd, times) : ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    (void)ignored;
+}
+
+// Will a move of `from` to `target` have to copy? It does across mounts.
+bool crossesMounts(const std::string& from, const std::string& target)
+{
+    MountOf a, b;
+    fs::path p = fs::path(target).parent_path();
+    while (!MountOf::at(p.string(), b, true)) {
+        if (p == p.parent_path()) return false;
+        p = p.parent_path();
+    }
+    return MountOf::at(from, a) && !a.same(b);
+}
+
+// A folder on another mount than its parent: what is in it is that mount's.
+bool isMountPoint(const std::string& native)
+{
+    MountOf a, b;
+    return MountOf::at(native, a) && MountOf::at(fs::path(native).parent_path().string(), b, true) && !a.same(b);
 }
 
 class Job {
@@ -137,41 +186,86 @@ private:
     clock::time_point m_start;
     long long m_total = 0, m_done = 0;
     bool m_cancelled = false;
+    bool m_declined = false;  // an item the Trash could not take was kept on the user's word
     std::unique_ptr<QProgressDialog> m_dialog;
+    std::string m_failed;                              // the entry that failed, when not the item itself
+    std::unordered_map<std::string, Identity> m_copied;  // what a move copied, by native path
+    std::vector<std::string> m_left;                   // what a move found new or changed and left
+    std::vector<char> m_buffer;
+    std::set<std::string> m_swept;  // folders cleared of what killed copies left
 
     bool flag(int f) const { return (m_op.flags & f) != 0; }
     bool confirm(const std::string& q, const std::string& title)
     {
-        return m_user.confirm ? m_user.confirm(q, title) : askYesNo(q, title);
+        hideProgress();
+        bool yes = m_user.confirm ? m_user.confirm(q, title) : askYesNo(q, title);
+        m_start = clock::now();  // the half second before the progress shows counts from the answer
+        return yes;
+    }
+    void tell(const std::string& message, const std::string& title)
+    {
+        hideProgress();
+        if (m_user.error)
+            m_user.error(message, title);
+        else
+            MsgBox(message, title);
+        m_start = clock::now();
+    }
+    // A box shows alone: the progress dialog, modal itself, would take its input.
+    void hideProgress()
+    {
+        if (m_dialog) RunOnGui([this] { m_dialog->hide(); });
     }
     int fail(int err, const std::string& what, const std::string& native, const std::string& title)
     {
-        std::string msg = "Cannot " + what + " " + nameOf(native) + ": " + reasonOf(err);
-        if (m_user.error)
-            m_user.error(msg, title);
-        else
-            MsgBox(msg, title);
+        tell("Cannot " + what + " " + shownName(native) + ": " + reasonOf(err), title);
+        m_failed.clear();
         return windowsCode(err);
     }
+    std::string shownName(const std::string& item) const;
     // One more item done; false when the user cancelled.
     bool step(const std::string& native);
+    // Shows where the work is; false when the user cancelled.
+    bool poll(const std::string& native);
     long long countOf(const std::string& native);
-    int copyTree(const std::string& from, const std::string& to, bool move);
-    int removeTree(const std::string& native, const struct stat* known = nullptr);
-    int trash(const std::string& native, bool* gone);
+    int copyTree(const std::string& from, const std::string& to, bool move, bool replace);
+    int copyFile(const std::string& from, const std::string& to, bool move, bool replace);
+    int pump(int in, int out, const std::string& from);
+    ssize_t readWrite(int in, int out, std::size_t limit);
+    int removeTree(const std::string& native);
+    int removeCopied(const std::string& from);
+    int trash(const std::string& native, bool* gone, std::string* why);
     std::string freeName(const std::string& target) const;
-    int deleteItem(const std::string& native);
-    int transfer(const std::string& from, std::string target);
+    int deleteItem(const std::string& native, long long units);
+    int transfer(const std::string& from, std::string target, long long units, bool crossing);
 };
+
+// The entry that failed as the user knows it: below the item's folder, with backslashes.
+std::string Job::shownName(const std::string& item) const
+{
+    std::string parent = fs::path(item).parent_path().string();
+    std::string prefix = parent == "/" ? parent : parent + "/";
+    if (m_failed.empty() || !m_failed.starts_with(prefix)) return nameOf(item);
+    std::string rel = m_failed.substr(prefix.size());
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    return rel;
+}
 
 bool Job::step(const std::string& native)
 {
     ++m_done;
+    return poll(native);
+}
+
+bool Job::poll(const std::string& native)
+{
     if (flag(FOF_SILENT) || m_cancelled) return !m_cancelled;
     // Runtime time, like Sleep: the runtime's time scale shortens it in tests.
     if (clock::now() - m_start < std::chrono::duration<double, std::milli>(500 * TimeScale())) return true;
+    // Entries that appear meanwhile are not in the total: the bar stops at its end.
+    const long long done = std::min(m_done, m_total);
     if (m_user.progress) {
-        m_cancelled = !m_user.progress(m_done, m_total, native);
+        m_cancelled = !m_user.progress(done, m_total, native);
         return !m_cancelled;
     }
     if (!qApp) return true;
@@ -183,9 +277,12 @@ bool Job::step(const std::string& native)
             m_dialog->setCancelButtonText("Cancel");
             m_dialog->setMinimumDuration(0);
             m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setAutoReset(false);  // a full bar stays full until the work ends
+            m_dialog->setAutoClose(false);
         }
+        if (!m_dialog->isVisible()) m_dialog->show();  // again after a question
         m_dialog->setMaximum(int(std::min<long long>(m_total, 1 << 30)));
-        m_dialog->setValue(int(std::min<long long>(m_done, 1 << 30)));
+        m_dialog->setValue(int(std::min<long long>(done, 1 << 30)));
         m_dialog->setLabelText(detail::QText(nameOf(native)));
         QCoreApplication::processEvents();
         m_cancelled = m_dialog->wasCanceled();
@@ -217,60 +314,150 @@ std::string Job::freeName(const std::string& target) const
     }
 }
 
-int Job::copyTree(const std::string& from, const std::string& to, bool move)
+// Copies the bytes, in the kernel where it can (within one file system it
+// may share or copy them there); Cancel is looked at every few megabytes.
+int Job::pump(int in, int out, const std::string& from)
+{
+    constexpr std::size_t kChunk = std::size_t(8) << 20;
+    enum { Range, Send, Buffer } way = Range;
+    for (;;) {
+        ssize_t n = way == Range  ? ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0)
+                    : way == Send ? ::sendfile(out, in, nullptr, kChunk)
+                                  : readWrite(in, out, kChunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && way != Buffer &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            way = way == Range ? Send : Buffer;  // the next way on from where this one stopped
+            continue;
+        }
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (!poll(from)) return ECANCELED;
+    }
+}
+
+// Up to `limit` bytes through a buffer: how many, 0 at the end, -1 (errno) on a failure.
+ssize_t Job::readWrite(int in, int out, std::size_t limit)
+{
+    if (m_buffer.empty()) m_buffer.resize(std::size_t(1) << 20);
+    std::size_t total = 0;
+    while (total < limit) {
+        ssize_t n = ::read(in, m_buffer.data(), std::min(m_buffer.size(), limit - total));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        for (ssize_t off = 0; off < n;) {
+            ssize_t w = ::write(out, m_buffer.data() + off, std::size_t(n - off));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return -1;
+            }
+            off += w;
+        }
+        total += std::size_t(n);
+    }
+    return ssize_t(total);
+}
+
+// A file is written under a temporary name and takes its own only when it is
+// whole: a full disk, Cancel or a crash never leaves a part under that name.
+int Job::copyFile(const std::string& from, const std::string& to, bool move, bool replace)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st;
+    std::string temp;
+    // What killed copies left in the folder goes once, not with every file.
+    if (m_swept.insert(NativeParent(to)).second) RemoveStaleTemporaries(NativeParent(to));
+    int out = ::fstat(in, &st) == 0 ? OpenTemporaryBeside(to, temp, false) : -1;
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        return e;
+    }
+    int r = pump(in, out, from);
+    if (!r) keepAttributes(out, temp, st, move);
+    if (::close(out) != 0 && !r) r = errno;
+    ::close(in);
+    if (!r) r = renameTo(temp, to, replace);
+    if (r)
+        ::unlink(temp.c_str());
+    else if (move)
+        m_copied.emplace(from, Identity(st));
+    return r;
+}
+
+int Job::copyTree(const std::string& from, const std::string& to, bool move, bool replace)
 {
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0) return errno;
     if (!step(from)) return ECANCELED;
-    std::error_code ec;
-    if (S_ISLNK(st.st_mode)) {
-        fs::copy_symlink(from, to, ec);
+    int r = 0;
+    if (S_ISREG(st.st_mode)) {
+        r = copyFile(from, to, move, replace);
+    } else if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(from, ec);
+        r = ec ? ec.value() : ::symlink(target.c_str(), to.c_str()) == 0 ? 0 : errno;
+        if (!r) {
+            keepAttributes(-1, to, st, move);
+            if (move) m_copied.emplace(from, Identity(st));
+        }
     } else if (S_ISDIR(st.st_mode)) {
-        fs::create_directory(to, ec);
-        if (ec) return ec.value();
+        if (::mkdir(to.c_str(), 0700) != 0) return errno;
+        if (move) m_copied.emplace(from, Identity(st));
+        std::error_code ec;
         std::vector<fs::path> names;
         for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
             names.push_back(it->path().filename());
-        if (ec) return ec.value();
-        for (const auto& n : names)
-            if (int r = copyTree((fs::path(from) / n).string(), (fs::path(to) / n).string(), move)) return r;
-        fs::permissions(to, fs::perms(st.st_mode & 07777), ec);
-        ec.clear();
-    } else if (S_ISREG(st.st_mode)) {
-        fs::copy_file(from, to, fs::copy_options::none, ec);
+        r = ec.value();
+        for (std::size_t i = 0; !r && i < names.size(); ++i)
+            r = copyTree((fs::path(from) / names[i]).string(), (fs::path(to) / names[i]).string(), move, false);
+        // The folder's own permissions and times last: filling it changed its times.
+        int fd = ::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            keepAttributes(fd, to, st, move);
+            ::close(fd);
+        }
     } else {
-        return EACCES;  // fifos, sockets and devices are not copied
+        r = EACCES;  // fifos, sockets and devices are not copied
     }
-    return ec ? ec.value() : 0;
+    if (r && r != ECANCELED && m_failed.empty()) m_failed = from;
+    return r;
 }
 
-// Removes a tree without following links; never another file system's.
-int Job::removeTree(const std::string& native, const struct stat* known)
+int Job::removeTree(const std::string& native)
 {
-    struct stat st;
-    if (known)
-        st = *known;
-    else if (::lstat(native.c_str(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode)) {
-        if (IsDriveRoot(native)) return EXDEV;
-        std::error_code ec;
-        std::vector<std::string> children;
-        for (auto it = fs::directory_iterator(native, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-            children.push_back(it->path().string());
-        if (ec) return ec.value();
-        for (const auto& c : children) {
-            struct stat cs;
-            if (::lstat(c.c_str(), &cs) != 0) return errno;
-            if (S_ISDIR(cs.st_mode) && cs.st_dev != st.st_dev) return EXDEV;  // another mount
-            if (int r = removeTree(c, &cs)) return r;
-        }
-        if (!step(native)) return ECANCELED;
-        return ::rmdir(native.c_str()) == 0 ? 0 : errno;
-    }
-    if (isReadOnlyFile(st)) return EACCES;
-    if (!step(native)) return ECANCELED;
-    return ::unlink(native.c_str()) == 0 ? 0 : errno;
+    return RemoveTree(
+        native, [this](const std::string& n, const struct stat&) { return step(n) ? 0 : ECANCELED; }, &m_failed);
+}
+
+// Removes what a move copied, and only that: what appeared or changed in the
+// source meanwhile stays, and the user is told at the end.
+int Job::removeCopied(const std::string& from)
+{
+    int r = RemoveTree(
+        from,
+        [this](const std::string& n, const struct stat& st) {
+            auto it = m_copied.find(n);
+            if (it == m_copied.end() || !it->second.matches(st)) {
+                m_left.push_back(n);
+                return kKeepEntry;
+            }
+            return step(n) ? 0 : ECANCELED;
+        },
+        &m_failed);
+    m_copied.clear();
+    return r;
+}
+
+std::string homeTrash()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/Trash";
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.local/share/Trash" : std::string();
 }
 
 dev_t deviceOf(const std::string& native)
@@ -284,14 +471,6 @@ dev_t deviceOf(const std::string& native)
     return st.st_dev;
 }
 
-std::string homeTrash()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/Trash";
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? std::string(home) + "/.local/share/Trash" : std::string();
-}
-
 // The top of the file system that holds the path: the last folder up with the same device.
 std::string topDirOf(const std::string& native)
 {
@@ -301,41 +480,54 @@ std::string topDirOf(const std::string& native)
     return p.string();
 }
 
-bool makeTrashDirs(const std::string& trash)
+// Makes the Trash's folders, never through a link: 0, the errno, or -1 when
+// one is there but is no folder of this user's.
+int makeTrashDirs(const std::string& trash)
 {
-    std::error_code ec;
-    fs::create_directories(trash + "/files", ec);
-    fs::create_directories(trash + "/info", ec);
-    struct stat st;
-    return ::lstat((trash + "/files").c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           ::lstat((trash + "/info").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    for (const char* sub : {"", "/files", "/info"}) {
+        std::string dir = trash + sub;
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        struct stat st;
+        if (::lstat(dir.c_str(), &st) != 0) return errno;
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return -1;
+    }
+    return 0;
+}
+
+// The Trash for a native path, or "" with `why` telling why none can be had.
+std::string trashFor(const std::string& nativePath, std::string* why)
+{
+    dev_t dev = deviceOf(nativePath);
+    std::string home = homeTrash();
+    if (!home.empty() && deviceOf(home) == dev) {
+        std::error_code ec;
+        fs::create_directories(fs::path(home).parent_path(), ec);
+        if (makeTrashDirs(home) == 0) return home;
+    }
+    std::string top = topDirOf(nativePath);
+    std::string trash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(::getuid());
+    if (int e = makeTrashDirs(trash)) {
+        *why = e < 0 ? "Its Trash folder " + ToVirtual(trash) + " is not a folder of yours." : FileErrorText(e);
+        return {};
+    }
+    return trash;
 }
 
 }  // namespace
 
 std::string TrashFor(const std::string& nativePath)
 {
-    dev_t dev = deviceOf(nativePath);
-    std::string home = homeTrash();
-    if (!home.empty() && deviceOf(home) == dev && makeTrashDirs(home)) return home;
-    std::string top = topDirOf(nativePath);
-    std::string trash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(::getuid());
-    struct stat st;
-    if (::lstat(trash.c_str(), &st) != 0) {
-        if (::mkdir(trash.c_str(), 0700) != 0) return {};
-    } else if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        return {};
-    }
-    return makeTrashDirs(trash) ? trash : std::string();
+    std::string why;
+    return trashFor(nativePath, &why);
 }
 
 namespace {
 
-// Moves one item to the Trash; *gone false when no Trash could be had.
-int Job::trash(const std::string& native, bool* gone)
+// Moves one item to the Trash. *gone false when no Trash can take it, and `why` says why.
+int Job::trash(const std::string& native, bool* gone, std::string* why)
 {
     *gone = false;
-    std::string trash = TrashFor(native);
+    std::string trash = trashFor(native, why);
     if (trash.empty()) return 0;
     std::string top = fs::path(trash).parent_path().string();
     bool inHome = trash == homeTrash();
@@ -354,55 +546,77 @@ int Job::trash(const std::string& native, bool* gone)
         int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            *why = FileErrorText(errno);
             return 0;
         }
+        errno = ENOSPC;  // what a short write means
         bool written = ::write(fd, record.data(), record.size()) == ssize_t(record.size());
-        ::close(fd);
+        int e = errno;
+        if (::close(fd) != 0 && written) written = false, e = errno;
         std::string target = trash + "/files/" + name;
-        struct stat st;
-        if (written && ::lstat(target.c_str(), &st) != 0 && ::rename(native.c_str(), target.c_str()) == 0) {
-            *gone = true;
+        if (written) {
+            e = renameTo(native, target, false);
+            if (!e) {
+                *gone = true;
+                return 0;
+            }
+        }
+        ::unlink(info.c_str());
+        if (e == EEXIST) continue;
+        if (e == EXDEV) {
+            *why = "It lies on another mount than its Trash.";
             return 0;
         }
-        int e = errno;
-        ::unlink(info.c_str());
-        if (!written || e == EXDEV) return 0;
-        if (e == EEXIST || e == 0) continue;
+        if (!written || e == ENOSPC || e == EDQUOT) {
+            *why = FileErrorText(e);
+            return 0;
+        }
         return e;
     }
     return 0;
 }
 
-int Job::deleteItem(const std::string& native)
+int Job::deleteItem(const std::string& native, long long units)
 {
     struct stat st;
     if (::lstat(native.c_str(), &st) != 0) return errno;
-    if (!S_ISLNK(st.st_mode) && untouchable(native)) return EACCES;
-    if (isReadOnlyFile(st)) return EACCES;
+    if (ProtectedFromDelete(native) || ReadOnlyForUs(st)) return EACCES;
     if (flag(FOF_ALLOWUNDO)) {
-        bool gone = false;
-        long long count = countOf(native);
         if (!step(native)) return ECANCELED;
-        if (int r = trash(native, &gone)) return r;
+        bool gone = false;
+        std::string why;
+        if (int r = trash(native, &gone, &why)) return r;
         if (gone) {
-            m_done += count - 1;
+            m_done += units - 1;
             return 0;
         }
         --m_done;
+        // An undoable delete never becomes a permanent one without the user's word.
+        if (!confirm("\"" + nameOf(native) + "\" cannot be moved to the Trash.\n" + why +
+                         "\nDo you want to delete it permanently?",
+                     "Delete Permanently")) {
+            m_declined = true;
+            m_done += units;
+            return 0;
+        }
     }
     return removeTree(native);
 }
 
 // Copies or moves one item to its target; the target's collisions settled here.
-int Job::transfer(const std::string& from, std::string target)
+// `units` is the item's share of the progress; `crossing` tells that it was
+// counted twice, for a copy and a removal.
+int Job::transfer(const std::string& from, std::string target, long long units, bool crossing)
 {
     const bool move = m_op.func != FO_COPY;
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0) return errno;
-    if (move && !S_ISLNK(st.st_mode) && untouchable(from)) return EACCES;
+    if (move && ProtectedFromDelete(from)) return EACCES;
+    if (move && S_ISDIR(st.st_mode) && isMountPoint(from)) return EXDEV;  // never copied to be emptied
     std::string nf = NormalizeNative(from), nt = NormalizeNative(target);
     if (S_ISDIR(st.st_mode) && nt.starts_with(nf + "/")) return EINVAL;
     if (nf == nt && m_op.func == FO_RENAME) return 0;  // the name it has already
+    bool replace = false;
     struct stat ts;
     if (::lstat(target.c_str(), &ts) == 0) {
         if (flag(FOF_RENAMEONCOLLISION) || nf == nt) {
@@ -413,20 +627,32 @@ int Job::transfer(const std::string& from, std::string target)
                              "Do you want to replace it?",
                          "Confirm Replace"))
                 return 0;  // skipped
-            if (int r = removeTree(target)) return r;
+            if (ProtectedFromDelete(target) || ReadOnlyForUs(ts)) return EACCES;
+            // A file is replaced only by a whole one; anything else goes first.
+            replace = S_ISREG(st.st_mode) && !S_ISDIR(ts.st_mode);
+            if (!replace)
+                if (int r = removeTree(target)) return r;
         }
     }
     if (move) {
         if (!step(from)) return ECANCELED;
-        if (::rename(from.c_str(), target.c_str()) == 0) {
-            m_done += countOf(target) - 1;
-            return 0;
+        int r = renameTo(from, target, replace);
+        if (r != EXDEV) {
+            if (!r) m_done += units - 1;
+            return r;
         }
-        if (errno != EXDEV) return errno;
         --m_done;
+        if (!crossing) m_total += units;
     }
-    if (int r = copyTree(from, target, move)) return r;
-    return move ? removeTree(from) : 0;
+    if (int r = copyTree(from, target, move, replace)) return r;
+    if (!move) return 0;
+    // The copy is on the disk before the original goes.
+    int dir = ::open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::syncfs(dir);
+        ::close(dir);
+    }
+    return removeCopied(from);
 }
 
 int Job::run(bool* aborted)
@@ -443,10 +669,13 @@ int Job::run(bool* aborted)
         to.push_back(NormalizeNative(*n));
     }
     if (from.empty()) return 0;
-    if (!flag(FOF_SILENT))  // only a progress dialog needs the count
-        for (const auto& f : from) m_total += countOf(f);
+    // Only a progress dialog needs the count: one unit per entry, two for an
+    // entry that a move copies to another mount and then removes.
+    std::vector<long long> units(from.size(), 1);
+    auto count = [&](std::size_t i) { return flag(FOF_SILENT) ? 1 : countOf(from[i]); };
 
     if (m_op.func == FO_DELETE) {
+        for (std::size_t i = 0; i < from.size(); ++i) m_total += units[i] = count(i);
         if (!flag(FOF_NOCONFIRMATION)) {
             std::string what = from.size() == 1 ? "\"" + nameOf(from[0]) + "\"" : "these " + std::to_string(from.size()) + " items";
             std::string q = flag(FOF_ALLOWUNDO) ? "Are you sure you want to move " + what + " to the Trash?"
@@ -456,10 +685,10 @@ int Job::run(bool* aborted)
                 return kCancelled;
             }
         }
-        for (const auto& f : from) {
-            int r = deleteItem(f);
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            int r = deleteItem(from[i], units[i]);
             if (r == ECANCELED) break;
-            if (r) return fail(r, "delete", f, "Error Deleting File or Folder");
+            if (r) return fail(r, "delete", from[i], "Error Deleting File or Folder");
         }
     } else {
         if (to.empty()) return fail(ENOENT, "write", "", "Error");
@@ -471,16 +700,36 @@ int Job::run(bool* aborted)
         bool multi = flag(FOF_MULTIDESTFILES) && to.size() > 1;
         bool intoFolder = !multi && m_op.func != FO_RENAME && (from.size() > 1 || fs::is_directory(to[0], ec));
         if (intoFolder && from.size() > 1) fs::create_directories(to[0], ec);
+        std::vector<std::string> targets;
+        std::vector<bool> crossing(from.size(), false);
         for (std::size_t i = 0; i < from.size(); ++i) {
-            std::string target = multi ? to[std::min(i, to.size() - 1)]
-                                 : intoFolder ? (fs::path(to[0]) / fs::path(from[i]).filename()).string()
-                                              : to[0];
-            int r = transfer(from[i], target);
-            if (r == ECANCELED) break;
-            if (r) return fail(r, verb, from[i], title);
+            targets.push_back(multi        ? to[std::min(i, to.size() - 1)]
+                              : intoFolder ? (fs::path(to[0]) / fs::path(from[i]).filename()).string()
+                                           : to[0]);
+            units[i] = count(i);
+            if (!flag(FOF_SILENT) && m_op.func != FO_COPY && crossesMounts(from[i], targets[i])) {
+                crossing[i] = true;
+                units[i] *= 2;
+            }
+            m_total += units[i];
         }
+        int failure = 0;
+        for (std::size_t i = 0; i < from.size() && !failure; ++i) {
+            int r = transfer(from[i], targets[i], units[i], crossing[i]);
+            if (r == ECANCELED) break;
+            if (r) failure = fail(r, verb, from[i], title);
+        }
+        if (!m_left.empty()) {
+            std::string msg = std::to_string(m_left.size()) + (m_left.size() == 1 ? " item" : " items") +
+                              " appeared or changed in the source during the move and " +
+                              (m_left.size() == 1 ? "stays" : "stay") + " there:";
+            for (std::size_t i = 0; i < m_left.size() && i < 3; ++i) msg += "\n" + ToVirtual(m_left[i]);
+            if (m_left.size() > 3) msg += "\n...";
+            tell(msg, "Items Not Moved");
+        }
+        if (failure) return failure;
     }
-    if (m_cancelled) {
+    if (m_cancelled || m_declined) {
         if (aborted) *aborted = true;
         return kCancelled;
     }

@@ -3,21 +3,29 @@
 //
 // Paths are virtual (sys/Paths.h) and absolute. Copies and moves take whole
 // trees, across file systems too (a move there is a copy, then a removal of
-// the source). With FOF_RENAMEONCOLLISION a target that exists is never
+// exactly what was copied: what appeared or changed in the source meanwhile
+// stays there, and the user is told). Copies keep modification times and
+// permissions, as a move within one file system does (a move also keeps the
+// owner where it may); a file is written under a temporary name and takes its
+// own only when whole, so a full disk, Cancel or a crash leaves no part of it
+// under that name. With FOF_RENAMEONCOLLISION a target that exists is never
 // replaced: the item gets the first free name "Name (2).ext", "Name (3).ext",
 // ...; without it the user is asked before a replacement (unless
 // FOF_NOCONFIRMATION). Deletes with FOF_ALLOWUNDO go to the user's Trash (the
 // freedesktop layout: files/ plus an info/*.trashinfo record, on the home
 // Trash when the item lies on its file system, else on the file system's own
-// $topdir/.Trash-$uid); only an item for which no Trash can be had is deleted
-// for good. Drive roots, the working folder and the folders that hold it, and
-// read-only files are never deleted or moved away; links are never followed.
+// $topdir/.Trash-$uid); an item that no Trash can take is deleted for good
+// only when the user says so, asked even with FOF_NOCONFIRMATION. Every
+// delete walks the tree as rt::RemoveTree does (sys/NativeFiles.h): drive
+// roots, the working folder and the folders that hold it, read-only files and
+// other mounts are never deleted; links are never followed.
 //
 // Unless FOF_NOCONFIRMATION is set the user confirms a delete; unless
 // FOF_SILENT is set, work running longer than half a second (times the
-// runtime's TimeScale) shows a progress dialog with a Cancel button. The first error stops the operation and is
-// shown in a message box naming the file and the reason; items already done
-// stay done, the rest are untouched.
+// runtime's TimeScale) shows a progress dialog with a Cancel button, one bar
+// over the whole work. The first error stops the operation and is shown in a
+// message box naming the file and the reason; items already done stay done,
+// the rest are untouched.
 #pragma once
 
 #include <functional>
@@ -46,8 +54,9 @@ struct FileOperation {
 };
 
 // 0 when everything was done, else the Windows error code of the first
-// failure (1223 when the user cancelled or said no). `aborted`, when given,
-// tells whether anything was left undone on the user's word.
+// failure (1223 when the user cancelled or said no, also to deleting for good
+// an item the Trash could not take). `aborted`, when given, tells whether
+// anything was left undone on the user's word.
 int SHFileOperation(const FileOperation& op, bool* aborted = nullptr);
 
 // A shell path list ("a\0b\0\0"; a single "a\0" too) split into its paths.
@@ -57,6 +66,7 @@ std::vector<std::string> SplitPathList(std::string_view list);
 // the runtime's own box or dialog back.
 struct FileOpUser {
     std::function<bool(const std::string& question, const std::string& title)> confirm;  // true: yes
+    // An error, or what the user must know (what a move left in its source).
     std::function<void(const std::string& message, const std::string& title)> error;
     // Called from half a second on (not with FOF_SILENT); false cancels.
     std::function<bool(long long done, long long total, const std::string& item)> progress;

@@ -430,7 +430,9 @@ TEST_F(PushButtonInput, FocusFlattensTheFlyoverSiblingsAndRaisesItself)
     EXPECT_NE(pressedColours, borderedColours);
 }
 
-TEST_F(PushButtonInput, ZOrderMovesTheOtherWayWithoutClipping)
+// The button swaps toFront and toBack when it does not clip its siblings, and
+// such siblings paint in the reverse of their order: it comes forward either way.
+TEST_F(PushButtonInput, ToFrontBringsTheButtonForwardWhetherItClipsOrNot)
 {
     auto area = Area();
     auto red = Button(area, KV_FLAT, {80, 30}, "", {{XBP_PP_BGCLR, GRA_CLR_RED}});
@@ -440,15 +442,14 @@ TEST_F(PushButtonInput, ZOrderMovesTheOtherWayWithoutClipping)
         return kvtest::Pixel(area, 50, 25);
     };
     ASSERT_EQ(top(), Shade(GRA_CLR_BLUE));
-    red->toBack();  // not clipping its siblings: to the front
-    EXPECT_EQ(top(), Shade(GRA_CLR_RED));
-    red->toFront();
-    EXPECT_EQ(top(), Shade(GRA_CLR_BLUE));
-    red->clipSiblings = true;
-    red->toFront();
-    EXPECT_EQ(top(), Shade(GRA_CLR_RED));
-    red->toBack();
-    EXPECT_EQ(top(), Shade(GRA_CLR_BLUE));
+    for (const bool clips : {false, true}) {
+        SCOPED_TRACE(clips ? "clipping" : "not clipping");
+        red->clipSiblings = clips;
+        red->toFront();
+        EXPECT_EQ(top(), Shade(GRA_CLR_RED));
+        red->toBack();
+        EXPECT_EQ(top(), Shade(GRA_CLR_BLUE));
+    }
 }
 
 TEST_F(PushButtonInput, DestroyTakesTheFaceAlongAndConfigureBuildsItAgain)

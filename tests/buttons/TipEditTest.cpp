@@ -3,12 +3,14 @@
 #include <shapefil.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "ToolHelpFixture.h"
 #include "gui/Thread.h"
 #include "gui/XbpCheckBox.h"
 #include "gui/XbpRadioButton.h"
 #include "gui/XbpSLE.h"
+#include "support/Hazards.h"
 
 using namespace tiptest;
 
@@ -202,6 +204,27 @@ TEST_F(TipEditTest, EscAndCancelWriteNothingAndReleaseTheRecord)
         EXPECT_EQ(StoredText("MAIN3"), "Original");
         EXPECT_TRUE(CanLock("MAIN3"));
     }
+}
+
+TEST_F(TipEditTest, ASaveStoppedHalfWayLeavesTheOldTipWhole)
+{
+    // The memo file ends past 4 KiB, where a writer limited to 4 KiB is
+    // stopped by the kernel: the save dies as it stores the new memo text.
+    const std::string old = std::string(50, 'o') + std::string(5000, 'p');
+    const std::string typed = std::string(50, 'n') + " and a new rest after the first fifty";
+    SeedTips({{"MAIN3", old}});
+    ASSERT_GT(std::filesystem::file_size("KTOOL.dbt"), 4096u);
+    auto save = [&] {
+        rt::DbUseArea(true, {}, "KTOOL", "TIP", true, false);
+        rt::DbGoTop();
+        if (rt::RLock()) kv::WriteTipText(typed);
+        rt::DbCloseArea();
+    };
+    hazards::StoppedWriter stopped(save, false);
+    EXPECT_EQ(stopped.endSignal(), SIGXFSZ) << "the save was not stopped";
+    EXPECT_EQ(StoredText("MAIN3"), old) << "a torn tip";
+    save();  // no limit: the same save goes through
+    EXPECT_EQ(StoredText("MAIN3"), typed);
 }
 
 TEST_F(TipEditTest, EnterInTheTextFieldAddsALineAndEnterOnEitherButtonSaves)

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 
 #include "ToolHelpFixture.h"
 #include "gui/XbpCheckBox.h"
@@ -43,6 +45,21 @@ void Overwrite(const std::string& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string ReadAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the copies of damaged memo files kept in the current folder hold.
+std::multiset<std::string> DamagedMemos()
+{
+    std::multiset<std::string> held;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().rfind("KTOOL.dbt.damaged-", 0) == 0) held.insert(ReadAll(e.path().string()));
+    return held;
 }
 
 }  // namespace
@@ -524,8 +541,7 @@ TEST_F(ToolHelpTest, AMissingOrDamagedIndexOrMemoIsMadeAgainBesideASoundTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* file : {"KTOOL.DBF", "KTOOL.ntx", "KTOOL.dbt", "KTOOL.dbt.damaged"})
-            std::filesystem::remove(file);
+        for (const char* file : {"KTOOL.DBF", "KTOOL.ntx", "KTOOL.dbt"}) std::filesystem::remove(file);
         SeedTips({{"MAIN3", longText}, {"MAIN4", "Short and sound"}});
         c.harm();
         auto first = Tag(Button(da, {50, 60}), "MAIN3");
@@ -541,7 +557,47 @@ TEST_F(ToolHelpTest, AMissingOrDamagedIndexOrMemoIsMadeAgainBesideASoundTable)
         first->destroy();
         second->destroy();
     }
-    EXPECT_EQ(std::ifstream("KTOOL.dbt.damaged").get(), 's') << "the damaged memo is kept";
+    EXPECT_EQ(DamagedMemos(), std::multiset<std::string>{"short"}) << "the damaged memo is kept";
+}
+
+TEST_F(ToolHelpTest, EveryDamagedMemoIsKeptUnderANameOfItsOwn)
+{
+    SeedTips({{"MAIN4", "Short and sound"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN4");
+    for (const char* harm : {"first damage", "second damage"}) {
+        SCOPED_TRACE(harm);
+        Overwrite("KTOOL.dbt", harm);
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, button)) << "the table was not used";
+        StopHelp(help);
+        kvtest::Move(da, {390, 290});
+    }
+    EXPECT_EQ(DamagedMemos(), (std::multiset<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(ToolHelpTest, AMemoThatFailsToReadWhileOthersHaveTheTableOpenIsLeftInPlace)
+{
+    // Another user of the table (a second open conflicts as another process would).
+    SeedTips({{"MAIN4", "Short and sound"}});
+    rt::DbUseArea(true, {}, "KTOOL", "OTHER", true, false);
+    Overwrite("KTOOL.dbt", "what one read saw");
+    auto help = Start(0.2);
+    EXPECT_TRUE(DismissTableNotice()) << "the tips from the table are off";
+    EXPECT_EQ(ReadAll("KTOOL.dbt"), "what one read saw") << "a memo in use was set aside";
+    EXPECT_TRUE(DamagedMemos().empty());
+    rt::DbCloseArea();
+}
+
+TEST_F(ToolHelpTest, AnIndexThatIsALinkToAnotherFileIsNotWrittenThrough)
+{
+    SeedTips({{"MAIN3", "Never seen"}});
+    Overwrite("notes.txt", "the user's own notes");
+    std::filesystem::remove("KTOOL.ntx");
+    std::filesystem::create_symlink("notes.txt", "KTOOL.ntx");
+    auto help = Start(0.2);
+    EXPECT_TRUE(DismissTableNotice());
+    EXPECT_EQ(ReadAll("notes.txt"), "the user's own notes");
+    EXPECT_TRUE(std::filesystem::is_symlink("KTOOL.ntx"));
 }
 
 TEST_F(ToolHelpTest, AnUnusableTableIsToldOnceAndTurnsOnlyItsTipsOff)

@@ -172,7 +172,9 @@ TEST_F(ImagesTest, AddPictureFramesTheBitmapAtItsAspect)
     EXPECT_EQ(kv::addPicture(da, {}, {}, 10000), nullptr) << "an icon is no bitmap";
 }
 
-TEST_F(ImagesTest, AddPictureGoesBehindItsSiblingsAndTakesTheFrameColour)
+// addPicture's toFront moves the frame to the bottom of its siblings' order (the
+// swap of a static that does not clip), where it paints last: in front of them.
+TEST_F(ImagesTest, AddPictureComesInFrontOfItsSiblingsAndTakesTheFrameColour)
 {
     auto da = Area({400, 300});
     auto label = rt::New<KvStatic>();
@@ -180,7 +182,7 @@ TEST_F(ImagesTest, AddPictureGoesBehindItsSiblingsAndTakesTheFrameColour)
     label->create(da, nullptr, Point{0, 0}, Size{30, 30}, {{XBP_PP_BGCLR, GRA_CLR_GREEN}});
     auto s = kv::addPicture(da, {}, Value::list({208, 0}), 11002, 10, GRA_CLR_RED);
     EXPECT_EQ(s->nColorFrame, GRA_CLR_RED);
-    EXPECT_EQ(At(5, 5), Shade(GRA_CLR_GREEN)) << "the earlier static stays above";
+    EXPECT_EQ(At(5, 5), Shade(GRA_CLR_RED)) << "the frame's band over the earlier static";
     EXPECT_EQ(At(100, 5), Shade(GRA_CLR_RED)) << "the bottom band";
 }
 

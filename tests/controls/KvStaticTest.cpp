@@ -410,7 +410,11 @@ TEST_F(KvStaticTest, ShadowLiesUnderTheTextShiftedRightAndDown)
     EXPECT_LE(down.shadow - down.text, 4);
 }
 
-TEST_F(KvStaticTest, ZOrderIsSwappedUnlessTheStaticClipsItsSiblings)
+// The library swaps toFront and toBack for a static that does not clip its
+// siblings, and the runtime paints such siblings in the reverse of their
+// stacking order: together the static comes forward when asked to, whether
+// it clips or not, and the helpers do the same for a runtime part.
+TEST_F(KvStaticTest, ToFrontBringsTheStaticForwardWhetherItClipsOrNot)
 {
     auto da = Area();
     auto red = Make(da, XBPSTATIC_TYPE_TEXT, {10, 10}, {40, 40}, {{XBP_PP_BGCLR, GRA_CLR_RED}},
@@ -419,31 +423,36 @@ TEST_F(KvStaticTest, ZOrderIsSwappedUnlessTheStaticClipsItsSiblings)
                      [](KvStatic& k) { k.transParent = false; });
     const Rgb r = Shade(GRA_CLR_RED), b = Shade(GRA_CLR_BLUE);
     EXPECT_EQ(At(30, 30), b) << "the later one lies above";
-    EXPECT_TRUE(blue->toFront());
-    EXPECT_EQ(At(30, 30), r) << "toFront without clipSiblings sends it back";
+    for (const bool clips : {false, true}) {
+        SCOPED_TRACE(clips ? "clipping" : "not clipping");
+        blue->clipSiblings = clips;
+        EXPECT_TRUE(blue->toBack());
+        EXPECT_EQ(At(30, 30), r);
+        EXPECT_TRUE(blue->toFront());
+        EXPECT_EQ(At(30, 30), b);
+        // On a static that does not clip, the helper's swap and the static's meet: the base's own move.
+        kv::KvToBack(blue);
+        EXPECT_EQ(At(30, 30), clips ? r : b);
+        kv::KvToFront(blue);
+        EXPECT_EQ(At(30, 30), clips ? b : r);
+        blue->toFront();
+    }
+    // The base's own move, past the swap: to the bottom of the order, in front.
+    blue->clipSiblings = false;
     blue->toBack();
-    EXPECT_EQ(At(30, 30), b) << "toBack without clipSiblings brings it forward";
-    kv::KvToFront(blue);  // calls toBack, which brings it forward
-    EXPECT_EQ(At(30, 30), b);
-    kv::KvToBack(blue);  // calls toFront, which sends it back
-    EXPECT_EQ(At(30, 30), r);
-
-    blue->clipSiblings = true;
-    blue->toFront();
-    EXPECT_EQ(At(30, 30), b);
-    blue->toBack();
-    EXPECT_EQ(At(30, 30), r);
-    kv::KvToFront(blue);
+    EXPECT_TRUE(blue->baseToBack());
     EXPECT_EQ(At(30, 30), b);
 
-    // Runtime parts follow the same rule in the helpers.
+    // A runtime part that does not clip: its own toFront sends it behind, the helper brings it forward.
     auto plain = std::make_shared<XbpStatic>();
     plain->create(da, nullptr, Point{10, 10}, Size{40, 40}, {{XBP_PP_BGCLR, GRA_CLR_GREEN}});
     EXPECT_EQ(At(30, 30), Shade(GRA_CLR_GREEN));
-    kv::KvToFront(plain);  // does not clip its siblings: sent back
+    plain->toFront();
     EXPECT_EQ(At(30, 30), b);
-    kv::KvToBack(plain);
+    kv::KvToFront(plain);
     EXPECT_EQ(At(30, 30), Shade(GRA_CLR_GREEN));
+    kv::KvToBack(plain);
+    EXPECT_EQ(At(30, 30), b);
 }
 
 TEST_F(KvStaticTest, PictureAndTextTypesEndTransparentUnlessAskedNot)

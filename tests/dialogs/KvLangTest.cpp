@@ -290,6 +290,51 @@ TEST_F(KvLangTest, LongLinesAreWrappedAt80AndLineEndsOfEveryKind)
     EXPECT_EQ(Cap("NO"), "Unix");
 }
 
+TEST_F(KvLangTest, ALineOfAMegabyteIsBrokenIntoItsPieces)
+{
+    // 100,000 words of ten columns: eight to a piece of 80, and then the
+    // "#ifdef" at the line's end is a piece of its own. One more line of a
+    // megabyte without a blank is cut every 80 characters ("ä" is 2 bytes).
+    std::string words;
+    for (int i = 0; i < 100000; ++i) words += "abcdefghi ";
+    std::string letters;
+    for (int i = 0; i < 500000; ++i) letters += "\xC3\xA4";
+    letters += Define("NO", "Far No");
+    Header(words + "#ifdef Far\r\n" + Define("OK", "Far OK") + "\r\n" + letters + "\r\n#endif\r\n");
+    KvLang("Far");
+    EXPECT_EQ(Cap("OK"), "Far OK");
+    EXPECT_EQ(Cap("NO"), "Far No") << "the piece after 500,000 letters";
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"Far"}));
+}
+
+TEST_F(KvLangTest, ATableThatIsALinkIsNotWrittenThrough)
+{
+    Header(LangBlock("English", kEnglish));
+    // A link to the user's own table, and to a file that is no table.
+    DbCreate("Mine.dbf", Value::list({Value::list({"LANG", "C", 12, 0}), Value::list({"OK", "C", 16, 0})}));
+    DbUseArea(true, {}, "Mine", "MINE");
+    DbAppend();
+    FieldPut("LANG", "Mine");
+    DbCloseArea();
+    WriteFile(m_dir + "/notes.txt", "the user's notes");
+    for (const char* target : {"Mine.dbf", "notes.txt"}) {
+        SCOPED_TRACE(target);
+        const std::string before = ReadFile(m_dir + "/" + target);
+        std::filesystem::remove(m_dir + "/KvLang.dbf");
+        std::filesystem::create_symlink(target, m_dir + "/KvLang.dbf");
+        PublicSet("CAP_OK", "before");
+        testing::internal::CaptureStderr();
+        KvLang("English");
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadFile(m_dir + "/" + target), before);
+        EXPECT_TRUE(std::filesystem::is_symlink(m_dir + "/KvLang.dbf"));
+        EXPECT_EQ(Cap("OK"), "before") << "unchanged";
+        EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+        EXPECT_FALSE(Used());
+    }
+    PublicSet("CAP_OK", "");
+}
+
 TEST_F(KvLangTest, ABlockWithoutEndifEndsWithTheHeader)
 {
     Header(LangBlock("English", kEnglish) + "#ifdef Open\n" + Define("OK", "Still open") + "\n#ifdef Inner\n");

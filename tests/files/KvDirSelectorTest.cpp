@@ -3,9 +3,13 @@
 // folder editing with its refusals, and the folder picker.
 #include "files/KvDirSelector.h"
 
+#include <iostream>
+#include <optional>
+
 #include "FilesTestSupport.h"
 #include "KvResourceIds.h"
 #include "dialogs/KvMsgBox.h"
+#include "support/TestMount.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
 
@@ -63,6 +67,24 @@ protected:
         rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
     }
     std::deque<std::function<void()>> m_steps;
+    // Answers the next `count` boxes with Enter, each message recorded; stops
+    // when the loop that takes its turn shows no box (none came).
+    void answerBoxes(std::vector<std::string>* messages, int count)
+    {
+        auto answered = std::make_shared<std::weak_ptr<rt::XbpDialog>>();
+        m_driver->lbClick = [this, messages, count, answered](const Value&, const Value&, rt::XbpWindow*) {
+            boxtest::BoxView v = boxtest::Look();
+            bool box = v.dlg && v.dlg != m_app, fresh = box && v.dlg != answered->lock();
+            if (fresh) {
+                messages->push_back(v.text ? v.text->caption.text() : "?");
+                *answered = v.dlg;
+                boxtest::Key(v, KEY_ENTER);
+            }
+            if (box && int(messages->size()) < count)
+                rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
+    }
     TreeItemRef systemItem(const kv::KvDirSelector& s) { return s.XbpTreeView->rootItem()->getChildItems().at(0); }
     TreeItemRef driveC(const kv::KvDirSelector& s) { return Child(systemItem(s), "C: Data"); }
     // The message of the box that is up now, then Enter on it.
@@ -317,18 +339,66 @@ TEST_F(DirSelector, DeletingFollowsTheFlagsAndTheAnswer)
         EXPECT_EQ(s->getData(), c.gone ? "C:\\Work" : "C:\\Work\\X");
         s->destroy();
     }
-    // A file that cannot be erased stops the deletion: the tree keeps the item.
-    folders({"Work/Y/sub"});
-    systest::writeFile(at("Work/Y/sub/ro.txt"), "r");
-    kvtest::Undeletable stuck(at("Work/Y/sub/ro.txt"));
-    if (!stuck.ok()) GTEST_SKIP() << "no file here can be made undeletable";
-    auto s = make("C:\\Work\\Y", [](kv::KvDirSelector& x) { x.lAllowDeleteFiles = true; });
-    std::string shown;
-    answerBox(&shown);
-    s->delItem(s->XbpTreeView->getData());
-    EXPECT_TRUE(exists("Work/Y/sub/ro.txt"));
-    EXPECT_EQ(s->getData(), "C:\\Work\\Y");
-    s->destroy();
+}
+
+TEST_F(DirSelector, ADeleteThatStopsSaysWhyAndNeverEntersAnotherMount)
+{
+    const std::string outside = m_tmp / "outside";
+    std::filesystem::create_directories(outside);
+    systest::writeFile(outside + "/data.txt", "D");
+    std::optional<kvtest::TestMount> mount;
+    std::optional<kvtest::Undeletable> stuck;
+    const char* const mounted = "Deleting stopped at\nC:\\Work\\X\\mnt\nA drive or folder is mounted there.";
+    struct Case {
+        const char* what;
+        std::function<bool()> prepare;  // false: cannot be made here
+        const char* message;
+    } cases[] = {
+        {"a bind mount",
+         [&] { return mount.emplace(kvtest::TestMount::Bind(outside, at("Work/X/mnt"))).ok(); }, mounted},
+        {"another file system",
+         [&] {
+             if (!mount.emplace(kvtest::TestMount::Tmpfs(at("Work/X/mnt"), 1 << 20)).ok()) return false;
+             systest::writeFile(at("Work/X/mnt/data.txt"), "D");
+             return true;
+         },
+         mounted},
+        {"a hidden file", [&] { return systest::writeFile(at("Work/X/sub/.hidden"), "h"), true; },
+         "Deleting stopped at\nC:\\Work\\X\\sub\\.hidden\nHidden and system files are not deleted."},
+        {"a file that cannot be erased",
+         [&] {
+             systest::writeFile(at("Work/X/sub/ro.txt"), "r");
+             return stuck.emplace(at("Work/X/sub/ro.txt")).ok();
+         },
+         "Deleting stopped at\nC:\\Work\\X\\sub\\ro.txt\nAccess is denied."},
+    };
+    for (const Case& c : cases) {
+        stuck.reset();
+        mount.reset();
+        std::filesystem::remove_all(at("Work"));
+        folders({"Work/X/sub/deeper", "Work/X/mnt"});
+        systest::writeFile(at("Work/X/sub/f.txt"), "f");
+        if (!c.prepare()) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": mounting or an undeletable file is not permitted here\n";
+            continue;
+        }
+        auto s = make("C:\\Work\\X", [](kv::KvDirSelector& x) { x.lAllowDeleteFiles = true; });
+        std::vector<std::string> shown;
+        answerBoxes(&shown, 2);
+        s->delItem(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        ASSERT_EQ(shown.size(), 2u) << c.what << ": the confirmation, then why it stopped";
+        EXPECT_EQ(shown[1], c.message) << c.what;
+        EXPECT_EQ(s->getData(), "C:\\Work\\X") << c.what << ": the tree keeps the item";
+        EXPECT_TRUE(exists("Work/X")) << c.what;
+        EXPECT_EQ(systest::readFile(outside + "/data.txt"), "D") << c.what;
+        if (mount) {
+            EXPECT_EQ(systest::readFile(at("Work/X/mnt/data.txt")), "D") << c.what << ": the mount is untouched";
+        }
+        s->destroy();
+    }
+    stuck.reset();
+    mount.reset();
 }
 
 TEST_F(DirSelector, TheRootAndTheDrivesAreNoFoldersToEdit)

@@ -1,5 +1,7 @@
 // The code texts the pages show are the ones compiled into this program
-// (CodeTexts.cpp, extracted from the pages' sources), and each fits its static.
+// (CodeTexts.cpp, extracted from the pages' sources), and each fits its static,
+// also inside a sample.
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -70,10 +72,17 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
                 if (alternative) text.erase(0, kLead.size());
                 EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), text)) << "not compiled:\n" << text;
                 unseen.erase(text);
-                // Texts inside a sample wrap at their blanks in whatever room the sample's type leaves.
-                if (alternative || part->setParent() != page->drawingArea()) continue;
+                // An alternative may break over its static's lines.
+                if (alternative) continue;
                 Size need = s->captionSize(), room = s->currentSize();
-                EXPECT_LE(need.w, room.w) << text;
+                // A text inside a sample may break its one wide line at a blank, where the room the
+                // sample's type leaves has a line to spare (a group box's is 15 pixels lower).
+                if (part->setParent() != page->drawingArea() && need.w > room.w) {
+                    EXPECT_LE(need.w, 2 * room.w) << text;
+                    need.h += need.h / int(std::count(text.begin(), text.end(), '\n') + 1);
+                } else {
+                    EXPECT_LE(need.w, room.w) << text;
+                }
                 // The measured height ends with the last line's leading, which may be cut.
                 EXPECT_LE(need.h, room.h + 1) << text;
             }

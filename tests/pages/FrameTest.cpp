@@ -1,6 +1,8 @@
 #include <chrono>
 #include <functional>
 
+#include "controls/KvStatic.h"
+#include "gra/Colors.h"
 #include "pages/Page.h"
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
@@ -167,6 +169,44 @@ TEST_F(Frame, BarGraphPageIsModalAndFollowsTheWindowsWidth)
         }, false));
         EXPECT_EQ(SetAppFocus(), PartRef(m_app));
     }
+}
+
+// At the height the page is laid out for (437, which the tools page's 435 and
+// the static-type cascades' 437 also ask for), the code beside the first graph
+// shows whole above the second graph, its last line "aColors );" included.
+TEST_F(Frame, BarGraphCodeShowsWholeAboveTheSecondGraph)
+{
+    int h = 0;
+    auto measure = [&](const std::shared_ptr<XbpDialog>& page) {
+        h = page->drawingArea()->currentSize().h;
+        kvtest::SendKey(KEY_ESC, page);
+    };
+    EXPECT_TRUE(Open(kvdemo::KvDemoGR, measure, false));
+    const Size app = m_app->currentSize();
+    m_app->setSize({app.w, app.h + 437 - h});
+    EXPECT_TRUE(Open(kvdemo::KvDemoGR, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        ASSERT_EQ(da->currentSize().h, 437);
+        auto parts = da->childList();
+        ASSERT_EQ(parts.size(), 9u);
+        const PartRef& code = parts[7];
+        const PartRef& graph = parts[8];
+        EXPECT_EQ(std::static_pointer_cast<kv::KvStatic>(code)->caption.text().substr(0, 6), "aPos,\r");
+        EXPECT_GE(code->currentPos().y, graph->currentPos().y + graph->currentSize().h) << "above the second graph";
+        EXPECT_LE(std::static_pointer_cast<kv::KvStatic>(code)->captionSize().h, code->currentSize().h + 1);
+        // The last line's dark ink, just above the code static's bottom.
+        kvtest::PumpNative(20);
+        const auto pic = kvtest::Grab(da);
+        const Point at = code->currentPos();
+        int ink = 0;
+        for (int x = at.x; x < at.x + 80; ++x)
+            for (int y = at.y; y < at.y + 13; ++y) {
+                const Rgb c = pic.at(x, y);
+                ink += c.r + c.g + c.b < 200;
+            }
+        EXPECT_GT(ink, 20) << "aColors );";
+        kvtest::SendKey(KEY_ESC, page);
+    }, false));
 }
 
 TEST_F(Frame, BarGraphPageKeepsInputFromTheApplicationWindow)

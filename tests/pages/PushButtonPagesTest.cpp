@@ -4,6 +4,7 @@
 #include "buttons/KvPushButton.h"
 #include "files/KvDirSelector.h"
 #include "gui/XbpSLE.h"
+#include "gra/XbpBitmap.h"
 #include "sys/Paths.h"
 #include "sys/Strings.h"
 #include "controls/KvStatic.h"
@@ -144,6 +145,23 @@ TEST_F(PushButtonPages, BitmapPageHoldsItsSamplesAndFocusesTheFirstButton)
                          "Korvane Pushbuttons can be 3D, Raised, Flat or Flyover", ""}});
         auto children = da->childList();
         EXPECT_FALSE(children[2]->isVisible()) << "the Boom static waits hidden";
+
+        // The factory picture lies on the red face without its background colour: the "F" under it shows.
+        auto key = std::make_shared<XbpBitmap>();
+        key->create();
+        ASSERT_TRUE(key->load(BITMAP_FACTORY));
+        kvtest::PumpNative(20);
+        const auto factory = kvtest::Grab(children[3]);
+        int background = 0, red = 0, white = 0;
+        for (int x = 10; x < 10 + 32; ++x)
+            for (int y = 10; y < 10 + 32; ++y) {
+                background += factory.at(x, y) == ColorRgb(*key->getDefaultBGColor());
+                red += factory.at(x, y) == ColorRgb(GRA_CLR_RED);
+                white += factory.at(x, y) == ColorRgb(GRA_CLR_WHITE);
+            }
+        EXPECT_EQ(background, 0);
+        EXPECT_GT(red, 100);
+        EXPECT_GT(white, 5) << "the caption's first letter";
     }));
 }
 

@@ -1,3 +1,8 @@
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "controls/KvStatic.h"
@@ -334,5 +339,163 @@ TEST_F(StaticPages, RaisedFramePage)
         // The last cascade frame: brown inside; the blue frame's drawing area is blue.
         EXPECT_EQ(kvtest::Pixel(da, 640, 361), ColorRgb(GRA_CLR_BROWN));
         EXPECT_EQ(kvtest::Pixel(da, 5 + 200, 5 + 100), ColorRgb(GRA_CLR_BLUE));
+    }));
+}
+
+namespace {
+
+// The picture files the pages look for in the current folder, there for one test.
+class PicturesHere {
+public:
+    PicturesHere() : m_saved(std::filesystem::current_path())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvpictures-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        for (const char* name : {"Cabin3.bmp", "Photo3.jpg", "Flower.bmp"})
+            std::filesystem::copy_file(std::filesystem::path(KV_RUN_DIR) / name, m_dir / name);
+        std::filesystem::current_path(m_dir);
+    }
+    ~PicturesHere()
+    {
+        std::filesystem::current_path(m_saved);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    PicturesHere(const PicturesHere&) = delete;
+    PicturesHere& operator=(const PicturesHere&) = delete;
+
+private:
+    std::filesystem::path m_saved, m_dir;
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int right() const { return x + w; }
+    int top() const { return y + h; }
+};
+Rect Cut(Rect a, Rect b)
+{
+    const int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::max(std::min(a.right(), b.right()) - x, 0), std::max(std::min(a.top(), b.top()) - y, 0)};
+}
+bool Meet(Rect a, Rect b) { return Cut(a, b).w > 0 && Cut(a, b).h > 0; }
+
+// Where a part lies in the drawing area `da` it sits in, however deep.
+Rect RectIn(const PartRef& part, const PartRef& da)
+{
+    Point at = part->currentPos();
+    for (PartRef p = part->setParent(); p && p != da; p = p->setParent()) {
+        at.x += p->currentPos().x;
+        at.y += p->currentPos().y;
+    }
+    return {at.x, at.y, part->currentSize().w, part->currentSize().h};
+}
+
+int Count(const kvtest::Picture& pic, Rect r, Rgb c)
+{
+    int n = 0;
+    for (int x = std::max(r.x, 0); x < std::min(r.right(), pic.w); ++x)
+        for (int y = std::max(r.y, 0); y < std::min(r.top(), pic.h); ++y) n += pic.at(x, y) == c;
+    return n;
+}
+
+// Sky blue: clearly more blue than red.
+bool IsSky(Rgb c) { return c.b > c.r + 40; }
+
+}  // namespace
+
+// The sky lies under the two galleries and both system-icon pages, also where
+// no part is: the drawing area keeps its picture when the page re-creates its dialog.
+TEST_F(StaticPages, GalleriesAndSystemIconPagesLieOnTheSky)
+{
+    const std::vector<std::pair<std::string, std::function<bool()>>> pages = {
+        {"BitmapST", kvdemo::BitmapST},
+        {"IconST", kvdemo::IconST},
+        {"SysIconST basic", [] { return kvdemo::SysIconST(1); }},
+        {"SysIconST table", [] { return kvdemo::SysIconST(2); }}};
+    for (const auto& [name, open] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Open(open, [&](const std::shared_ptr<XbpDialog>& page) {
+            auto da = page->drawingArea();
+            EXPECT_FALSE(da->bitmap.isNil());
+            EXPECT_FALSE(da->childList().empty());
+            kvtest::PumpNative(20);
+            const Size s = da->currentSize();
+            // Corners no part covers: above the headings, below the first row, right of the cascade.
+            for (const Point p : {Point{s.w - 3, s.h - 3}, Point{s.w - 3, 2}, Point{s.w / 2, 2}})
+                EXPECT_TRUE(IsSky(kvtest::Pixel(da, p.x, p.y))) << p.x << "," << p.y;
+        }));
+    }
+}
+
+// On every static-type page the explanation, "Added iVars:" and the list lie
+// in front of the picture or the sky backdrop, as they were brought to the
+// front and the picture sent to the back; the photograph's credit stands clear of the list.
+TEST_F(StaticPages, StaticTypePagesShowTheirTextsInFrontOfThePicture)
+{
+    PicturesHere pictures;
+    for (int nType : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+        SCOPED_TRACE(nType);
+        EXPECT_TRUE(Open([nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
+            auto da = page->drawingArea();
+            auto children = da->childList();
+            ASSERT_EQ(children.size(), 21u) << "every page with its picture";
+            const Rect picture = RectIn(children[18], da), explanation = RectIn(children[17], da),
+                       label = RectIn(children[19], da), list = RectIn(children[20], da);
+            EXPECT_EQ(CaptionOf(children[19]), "Added iVars:");
+            EXPECT_EQ(CaptionOf(children[20]), "drawingArea");
+            ASSERT_TRUE(Meet(picture, explanation));
+            kvtest::PumpNative(20);
+            const auto pic = kvtest::Grab(da);
+            // Ink of each text where it lies over the picture (none where the picture covers it).
+            EXPECT_GT(Count(pic, Cut(explanation, picture), ColorRgb(GRA_CLR_RED)), 10);
+            if (Meet(label, picture)) {
+                EXPECT_GT(Count(pic, Cut(label, picture), ColorRgb(SYSCLR_TEXT)), 10);
+            }
+            if (Meet(list, picture)) {
+                EXPECT_GT(Count(pic, Cut(list, picture), ColorRgb(GRA_CLR_BLUE)), 10);
+            }
+            // The caption or credit in the framed picture's corner, in front of it and clear of the list.
+            if (nType == 8 || nType == 12 || nType == 13) {
+                auto framed = std::static_pointer_cast<KvStatic>(children[18]);
+                auto credit = framed->drawingArea->childList().back();
+                const Rect shown = Cut(RectIn(credit, da), picture);
+                EXPECT_FALSE(Meet(shown, list));
+                EXPECT_GT(Count(pic, shown, ColorRgb(nType == 8 ? GRA_CLR_WHITE : GRA_CLR_BLACK)), 30);
+            }
+        }));
+    }
+}
+
+// The raised-frame page shows every frame whole: the framed cabin sits in the
+// corner beside the small frames, its caption in front, and the "Standard"
+// button has the system's colours on the blue frame.
+TEST_F(StaticPages, RaisedFramePageShowsEveryFrameAndAStandardButton)
+{
+    PicturesHere pictures;
+    EXPECT_TRUE(Open(kvdemo::FrameST, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        auto children = da->childList();
+        ASSERT_EQ(children.size(), 1u + 12 + 4 + 1 + 1) << "with the cabin";
+        const Rect cabin = RectIn(children[17], da);
+        for (std::size_t i : {13u, 14u, 15u, 16u, 18u}) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(Meet(cabin, RectIn(children[i], da)));
+        }
+        EXPECT_EQ(cabin.right(), da->currentSize().w - 5);
+        kvtest::PumpNative(20);
+        const auto pic = kvtest::Grab(da);
+        auto caption = std::static_pointer_cast<KvStatic>(children[17])->drawingArea->childList().back();
+        EXPECT_GT(Count(pic, Cut(RectIn(caption, da), cabin), ColorRgb(GRA_CLR_WHITE)), 30);
+
+        auto blue = std::static_pointer_cast<KvStatic>(children.back());
+        auto standard = blue->drawingArea->childList()[2];
+        ASSERT_EQ(standard->className(), "KvPushButton");
+        Rect face = RectIn(standard, da);
+        face = {face.x + 3, face.y + 3, face.w - 6, face.h - 6};  // inside its edge lines
+        EXPECT_EQ(Count(pic, face, ColorRgb(GRA_CLR_WHITE)), 0) << "no white text";
+        EXPECT_GT(Count(pic, face, ColorRgb(SYSCLR_TEXT)), 30);
+        EXPECT_GT(Count(pic, face, ColorRgb(SYSCLR_FACE)), face.w * face.h / 2);
     }));
 }

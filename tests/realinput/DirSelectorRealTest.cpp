@@ -61,7 +61,7 @@ TEST(RealInput, DirSelectorMenuMarksTheClickedItemAndRefreshesIt)
 
     // A folder made behind the selector's back shows after "~Refresh" on its parent.
     std::filesystem::create_directories(tmp / "Alpha/Two");
-    x::Settle(200);  // the closed menu's grab is gone
+    x::WaitDoubleClickTime();  // a second right click, not a double click that opens no menu
     x::Click(s->XbpTreeView, on, 3);
     ASSERT_TRUE(x::WaitFor([&] { return s->oPopMenu->isVisible(); }));
     x::Key("Down");

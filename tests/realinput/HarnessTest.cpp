@@ -48,4 +48,26 @@ TEST(RealInputHarness, FramedWindowTakesClicksAndKeys)
     dlg->destroy();
 }
 
+// A click passes the window manager's grab first: however long the manager
+// takes, the click has reached the program when the call returns.
+TEST(RealInputHarness, InputWaitsForASlowWindowManager)
+{
+    auto dlg = std::make_shared<rt::XbpDialog>();
+    dlg->title = "Slow";
+    dlg->create(rt::AppDesktop(), {}, Point{100, 300}, Size{300, 200}, {}, false);
+    int clicks = 0;
+    auto button = std::make_shared<rt::XbpPushButton>();
+    button->caption = "Go";
+    button->activate = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) { ++clicks; };
+    button->create(dlg->drawingArea(), {}, Point{10, 20}, Size{80, 30});
+    dlg->show();
+    const x::Window win = x::WindowOf(dlg);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
+
+    x::StallWindowManager(500);
+    x::Click(button, {40, 15});
+    EXPECT_EQ(clicks, 1) << "the click had not reached the program";
+    dlg->destroy();
+}
+
 }  // namespace

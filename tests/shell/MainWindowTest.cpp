@@ -2,6 +2,7 @@
 // keys, the sample buttons' pages, and the about panel over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "buttons/ToolHelpLabel.h"
 #include "controls/KvStatic.h"
 #include "gra/Colors.h"
+#include "gra/XbpBitmap.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMLE.h"
@@ -287,6 +289,53 @@ TEST_F(Shell, ButtonsOpenTheirPagesThenGiveTheWindowBack)
     kvtest::DispatchFor(5);
     EXPECT_EQ(RecordedPages::opened(), std::vector<std::string>{"DemoDir(0)"});
     EXPECT_TRUE(main->isVisible());
+    main->destroy();
+}
+
+namespace {
+int CountRgb(const kvtest::Picture& pic, int x0, int y0, int x1, int y1, Rgb c)
+{
+    int n = 0;
+    for (int x = std::max(x0, 0); x < std::min(x1, pic.w); ++x)
+        for (int y = std::max(y0, 0); y < std::min(y1, pic.h); ++y) n += pic.at(x, y) == c;
+    return n;
+}
+}  // namespace
+
+// The angled price runs over the information panel made before it and reads
+// whole, while the parts it covers still take the pointer; the bar's tree
+// picture shows no box of its background colour.
+TEST_F(Shell, AngledPriceReadsWholeAndTheTreePictureHasNoBox)
+{
+    auto main = MainWindow();
+    main->show();
+    RecordedPages pages;
+    auto da = main->drawingArea();
+    const auto children = da->childList();
+    kvtest::PumpNative(20);
+    const auto pic = kvtest::Grab(da);
+    const Point panel = children[0]->currentPos();
+    const Size panelSize = children[0]->currentSize();
+    EXPECT_GT(CountRgb(pic, panel.x, panel.y, panel.x + panelSize.w, panel.y + panelSize.h, ColorRgb(GRA_CLR_RED)), 40)
+        << "the end of the price lies on the panel";
+
+    const Point sample = children[2]->currentPos();
+    kvtest::Click(da, {sample.x + 50, sample.y + 12});
+    kvtest::DispatchFor(5);
+    EXPECT_EQ(RecordedPages::opened(), std::vector<std::string>{"DemoST(12)"}) << "a click through the angled texts";
+
+    PartRef dirButton;
+    for (const auto& part : main->childList())
+        for (const auto& item : part->childList())
+            if (item->cargo == Value("PBMENU10")) dirButton = item;
+    ASSERT_TRUE(dirButton);
+    auto tree = std::make_shared<XbpBitmap>();
+    tree->create();
+    ASSERT_TRUE(tree->load(BITMAP_TREE));
+    const Rgb key = ColorRgb(*tree->getDefaultBGColor());
+    const auto button = kvtest::Grab(dirButton);
+    EXPECT_EQ(CountRgb(button, 5, 5, 5 + 23, 5 + 30, key), 0);
+    EXPECT_GT(CountRgb(button, 5, 5, 5 + 23, 5 + 30, ColorRgb(std::static_pointer_cast<KvPushButton>(dirButton)->nColorBG())), 0);
     main->destroy();
 }
 

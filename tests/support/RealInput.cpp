@@ -1,13 +1,23 @@
 #include "support/RealInput.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "Kv.h"
 #include "gui/Events.h"
@@ -20,6 +30,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
 
 namespace kvtest::x {
 
@@ -42,13 +53,96 @@ Display* dpy()
 Atom atom(const char* name) { return XInternAtom(dpy(), name, False); }
 
 bool leaveToLoop = false;
+QElapsedTimer lastPress;
 
-// Lets the server and then the program take what was sent.
+// A round trip through the server and the window manager to the program: a
+// request only the manager answers, with a property on a window of the
+// harness's own that the program's connection listens to. The manager takes
+// what came before the request first (a click on a window passes its grab),
+// and the server sends the program its events in order: once the program has
+// the answer, it has what came before it.
+class RoundTrip : public QAbstractNativeEventFilter {
+public:
+    RoundTrip()
+        : m_program(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()),
+          m_window(XCreateWindow(dpy(), DefaultRootWindow(dpy()), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                                 nullptr)),
+          m_answer(atom("_NET_FRAME_EXTENTS"))
+    {
+        XSync(dpy(), False);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_program, xcb_window_t(m_window), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_program);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+    {
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+            ++m_others;
+        } else if (const auto* p = static_cast<const xcb_property_notify_event_t*>(message); p->window != m_window) {
+            ++m_others;
+        } else if (p->atom == m_answer && p->state == XCB_PROPERTY_NEW_VALUE) {
+            m_answered = true;
+            m_othersAtAnswer = m_others;
+        }
+        return false;
+    }
+
+    // One round trip, the program's queue taken (and, but under LeaveToLoop,
+    // dispatched) meanwhile. True when the program had no other event since the
+    // previous answer and dispatched none meanwhile: nothing it did can still
+    // be on its way.
+    bool run()
+    {
+        const long before = m_othersAtAnswer;
+        const long long taken = rt::EventsTaken();
+        // What the program asked of the server (a popup's grab, say) first.
+        std::free(xcb_get_input_focus_reply(m_program, xcb_get_input_focus(m_program), nullptr));
+        m_answered = false;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = m_window;
+        e.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        e.xclient.format = 32;
+        XSendEvent(dpy(), DefaultRootWindow(dpy()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(dpy());
+        const int limitMs = 10000;
+        if (leaveToLoop) {
+            QTimer limit;
+            limit.setSingleShot(true);
+            limit.start(limitMs * WaitScale());
+            while (!m_answered && limit.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
+            RunUntil([this] { return m_answered; }, limitMs);
+        }
+        if (!m_answered) {
+            ADD_FAILURE() << "the window manager did not answer in " << limitMs * WaitScale() << " ms";
+            return true;
+        }
+        return m_othersAtAnswer == before && rt::EventsTaken() == taken;
+    }
+
+private:
+    xcb_connection_t* m_program;
+    Window m_window;
+    Atom m_answer;
+    bool m_answered = false;
+    long m_others = 0, m_othersAtAnswer = 0;
+};
+
+// Returns once the server has what was sent and the program has taken (and,
+// but under LeaveToLoop, dispatched) all it caused, its own requests' answers
+// too (a press opens a menu, which grabs the pointer before the release).
 void flushAndSettle()
 {
-    XSync(dpy(), False);
-    if (leaveToLoop) PumpNative(60);
-    else Settle(60);
+    static RoundTrip roundTrip;
+    // Bounded: a program that animates never gets quiet.
+    for (int round = 0; round < 20 && !roundTrip.run(); ++round) {
+    }
+    QCoreApplication::processEvents();
+    if (!leaveToLoop) DispatchFor(0);
 }
 
 // A property of 32-bit items (atoms, windows, cardinals).
@@ -152,6 +246,7 @@ void MoveTo(const rt::PartRef& part, rt::Point p)
 void ButtonDown(int button)
 {
     XTestFakeButtonEvent(dpy(), unsigned(button), True, CurrentTime);
+    lastPress.start();
     flushAndSettle();
 }
 
@@ -227,6 +322,14 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 
 void Settle(int ms) { DispatchFor(ms); }
 
+void WaitDoubleClickTime()
+{
+    const int left = lastPress.isValid() ? QGuiApplication::styleHints()->mouseDoubleClickInterval() -
+                                               int(lastPress.elapsed()) + 1
+                                         : 0;
+    if (left > 0) DispatchFor(left);
+}
+
 Window ActiveWindow()
 {
     auto v = longs(DefaultRootWindow(dpy()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
@@ -291,6 +394,19 @@ bool PointerGrabbed()
     if (result == GrabSuccess) XUngrabPointer(dpy(), CurrentTime);
     XSync(dpy(), False);
     return result == AlreadyGrabbed;
+}
+
+void StallWindowManager(int ms)
+{
+    const char* pid = std::getenv("KV_TEST_WM_PID");
+    if (!pid || ::kill(pid_t(std::atoi(pid)), SIGSTOP) != 0) {
+        ADD_FAILURE() << "no window manager to stop";
+        return;
+    }
+    std::thread([manager = pid_t(std::atoi(pid)), ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ::kill(manager, SIGCONT);
+    }).detach();
 }
 
 void RequestIconify(Window w) { clientMessage(w, "WM_CHANGE_STATE", {IconicState}); }

@@ -72,6 +72,9 @@ private:
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
 // Takes and dispatches the program's events for a while.
 void Settle(int ms = 100);
+// Until a press would be a click of its own: the program's double-click time
+// after the last press (a second click at one place is a double click before).
+void WaitDoubleClickTime();
 
 // What the window manager and the server say about a window.
 Window ActiveWindow();
@@ -95,6 +98,9 @@ Rect Geometry(Window w);
 
 // Whether some client (the program, say) holds the pointer grab now.
 bool PointerGrabbed();
+
+// Stops the window manager for `ms` from now, as a busy machine may hold it up.
+void StallWindowManager(int ms);
 
 // Requests as a pager or the frame's buttons send them.
 void RequestIconify(Window w);

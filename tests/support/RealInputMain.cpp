@@ -132,6 +132,7 @@ int main(int argc, char** argv)
         stop(server);
         return 1;
     }
+    setenv("KV_TEST_WM_PID", std::to_string(manager).c_str(), 1);  // for StallWindowManager
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_FONT_DPI", "96", 0);
     rt::RuntimeInit(argc, argv);

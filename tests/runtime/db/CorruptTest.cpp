@@ -224,3 +224,97 @@ TEST_F(DbCorrupt, RandomDamageNeverCrashes)
         DbCloseAll();
     }
 }
+
+TEST_F(DbCorrupt, AMemoIsMadeAnewOnlyWhenExclusiveUseShowsItDamaged)
+{
+    writeFile("bad.dbf", m_dbf);
+    writeFile("bad.dbt", m_dbt);
+    writeFile("bad.ntx", m_ntx);
+    std::string keptAs = "?";
+    EXPECT_FALSE(DbRenewMemo("bad", keptAs)) << "a sound memo is left alone";
+    EXPECT_EQ(keptAs, "");
+    EXPECT_EQ(readFile("bad.dbt"), m_dbt);
+
+    // Another user has the table open: nothing can be confirmed, nothing is replaced.
+    DbUseArea(true, {}, "bad", "OTHER", true, true);
+    writeFile("bad.dbt", "first damage");
+    try {
+        DbRenewMemo("bad", keptAs);
+        ADD_FAILURE() << "renewed while in use";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.genCode(), dbcode::Open);
+    }
+    EXPECT_EQ(readFile("bad.dbt"), "first damage");
+    DbCloseArea();
+
+    // Each damaged memo is kept beside the new one under a name of its own.
+    std::vector<std::string> kept;
+    for (const char* damage : {"first damage", "second damage"}) {
+        writeFile("bad.dbt", damage);
+        ASSERT_TRUE(DbRenewMemo("bad", keptAs));
+        EXPECT_EQ(keptAs.rfind("bad.dbt.damaged-", 0), 0u) << keptAs;
+        kept.push_back(keptAs);
+    }
+    ASSERT_NE(kept[0], kept[1]);
+    EXPECT_EQ(readFile(kept[0]), "first damage");
+    EXPECT_EQ(readFile(kept[1]), "second damage");
+    std::filesystem::remove("bad.dbt");
+    EXPECT_TRUE(DbRenewMemo("bad", keptAs)) << "a missing memo is made";
+    EXPECT_EQ(keptAs, "");
+
+    // The records keep everything but their memo texts, and the index still fits.
+    DbUseArea(true, {}, "bad", "BAD", true, false);
+    DbSetIndex("bad");
+    ASSERT_EQ(RecCount(), kRecords);
+    for (int r = 1; r <= kRecords; ++r) {
+        ASSERT_TRUE(DbSeek(keyOf(r)));
+        EXPECT_EQ(RecNo(), r);
+        EXPECT_EQ(FieldGet("N").number(), r / 2.0);
+        EXPECT_EQ(FieldGet("M").text(), "");
+    }
+    DbGoto(3);
+    ASSERT_TRUE(RLock());
+    FieldPut("M", "written anew");
+    EXPECT_EQ(FieldGet("M").text(), "written anew");
+}
+
+TEST_F(DbCorrupt, FilesAreNeverMadeThroughALink)
+{
+    writeFile("users.txt", "the user's own words");
+    const Value memoTable = Value::list({field("KEY", "C", 8), field("M", "M", 10)});
+    struct Case {
+        const char* what;
+        const char* link;
+        const char* target;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a table", "made.dbf", "users.txt", [&] { DbCreate("made", memoTable); }},
+        {"its memo", "made.dbt", "users.txt", [&] { DbCreate("made", memoTable); }},
+        {"a link to nowhere", "made.dbf", "nowhere.txt", [&] { DbCreate("made", memoTable); }},
+        {"an index", "made.ntx", "users.txt",
+         [&] {
+             writeFile("good2.dbf", m_dbf);
+             writeFile("good2.dbt", m_dbt);
+             DbUseArea(true, {}, "good2", "G", false, false);
+             DbCreateIndex("made", "KEY");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"made.dbf", "made.dbt", "made.ntx"}) std::filesystem::remove(f);
+        std::filesystem::create_symlink(c.target, c.link);
+        try {
+            c.make();
+            ADD_FAILURE() << "made through the link";
+        } catch (const RuntimeError& e) {
+            EXPECT_NE(e.description().find("symbolic link"), std::string::npos) << e.what();
+        }
+        DbCloseAll();
+        EXPECT_EQ(readFile("users.txt"), "the user's own words");
+        EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+        EXPECT_FALSE(std::filesystem::exists("made.dbf") && !std::filesystem::is_symlink("made.dbf"))
+            << "nothing half-made is left";
+    }
+}

@@ -1,6 +1,9 @@
-// Record locks between two opens in one process and between two processes.
+// Locks between two opens in one process and between two processes, and opens while another process appends.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "DbTestSupport.h"
 
@@ -227,4 +230,42 @@ TEST_F(DbLock, SharedAppendsOfTwoProcessesAllArrive)
         ++n;
     }
     EXPECT_EQ(n, 600);
+}
+
+TEST_F(DbLock, OpensWhileAnotherProcessAppendsFindTheFilesSound)
+{
+    // Each append grows the table and the memo file before their headers
+    // count the new record and blocks; an open in between must not take the
+    // uncounted bytes for a count that the files cannot hold.
+    DbCreate("grow", Value::list({field("N", "N", 8), field("NOTE", "M", 10)}));
+    Child writer([](int out, int in) {
+        DbUseArea(true, {}, "grow", "W", true, false);
+        say(out, 'S');
+        const std::string note(3 * 512, 'n');  // four memo blocks a record
+        pollfd stop{in, POLLIN, 0};
+        for (int n = 1; ::poll(&stop, 1, 0) == 0; ++n) {
+            DbAppend();
+            FieldPut("N", n);
+            FieldPut("NOTE", note);
+            DbUnlock();
+        }
+        return 0;
+    });
+    ASSERT_EQ(writer.receive(), 'S');
+    std::string error;
+    int opens = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (; opens < 5000 && error.empty() && std::chrono::steady_clock::now() < until; ++opens) {
+        try {
+            DbUseArea(true, {}, "grow", "R", true, true);
+            DbGoBottom();  // the last record may not have its note yet, but never a part of one
+            if (std::size_t n = FieldGet("NOTE").text().size(); n != 0 && n != 3 * 512) error = "a note came back cut";
+            DbCloseArea();
+        } catch (const RuntimeError& e) {
+            error = e.what();
+        }
+    }
+    writer.send('Q');
+    EXPECT_EQ(writer.wait(), 0);
+    EXPECT_EQ(error, "") << "after " << opens << " opens";
 }

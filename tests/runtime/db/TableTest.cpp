@@ -173,6 +173,25 @@ TEST_F(DbTable, LongMemoTextsRoundTripAndRewritesKeepEachVersionWhole)
     EXPECT_DB_ERROR(FieldPut("NOTES", std::string("a\x1A" "b")));
 }
 
+TEST_F(DbTable, SeveralFieldsAreWrittenTogetherOrNotAtAll)
+{
+    makePeople();
+    DbUseArea(true, {}, "people");
+    DbCreateIndex("people", "NAME");
+    DbAppend();
+    FieldPutAll({{"NAME", "Ann"}, {"AGE", 41.0}, {"NOTES", "a note of her own"}});
+    EXPECT_EQ(FieldGet("AGE").number(), 41);
+    EXPECT_EQ(FieldGet("NOTES").text(), "a note of her own");
+    EXPECT_TRUE(DbSeek("Ann")) << "the index follows";
+    // One value of the wrong type: none of them is written.
+    EXPECT_DB_ERROR(FieldPutAll({{"NAME", "Bob"}, {"NOTES", "another note"}, {"AGE", "old"}}));
+    EXPECT_DB_ERROR(FieldPutAll({{"NAME", "Bob"}, {"NOPE", "x"}}));
+    DbGoto(1);
+    EXPECT_EQ(FieldGet("NAME").text(), "Ann       ");
+    EXPECT_EQ(FieldGet("NOTES").text(), "a note of her own");
+    EXPECT_TRUE(DbSeek("Ann"));
+}
+
 TEST_F(DbTable, NavigationInNaturalOrder)
 {
     DbCreate("n", Value::list({field("V", "N", 5)}));

@@ -318,9 +318,13 @@ void expectBmp24(const QByteArray& bytes, int minSide, int maxSide)
 TEST(RunFolderData, CabinIsA24BitBitmap)
 {
     const QByteArray bytes = readFile(runFile("Cabin3.bmp"));
-    expectBmp24(bytes, 150, 600);
-    // Room for the page's two-line caption (250 by 30) on the picture.
-    EXPECT_GE(QImage::fromData(bytes, "BMP").width(), 250);
+    expectBmp24(bytes, 100, 215);
+    // Framed 8 wide, it fits right of the raised-frame page's small frames (x 500)
+    // and under its flower frame (y 135), with room for its two-line caption.
+    const QImage img = QImage::fromData(bytes, "BMP");
+    EXPECT_LE(img.width(), 215);
+    EXPECT_LE(img.height(), 109);
+    EXPECT_GE(img.width(), 150);
 }
 
 TEST(RunFolderData, FlowerIsA24BitBitmap) { expectBmp24(readFile(runFile("Flower.bmp")), 150, 600); }
@@ -346,6 +350,8 @@ TEST(RunFolderData, PhotoIsAJpeg)
     ASSERT_FALSE(img[0].isNull());
     EXPECT_GE(img[0].width(), 150);
     EXPECT_GE(img[0].height(), 100);
+    // Its credit, in its bottom-left corner, clears the static-type page's list (x 395 to 515).
+    EXPECT_LE(img[0].width(), 215);
 }
 
 TEST(RunFolderData, CrashIsAShortPcmSound)

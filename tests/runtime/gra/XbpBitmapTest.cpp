@@ -110,6 +110,31 @@ QByteArray Cut(const char* format, double keep)
     return b.left(qsizetype(b.size() * keep));
 }
 
+// A GIF whose one pixel lies in a frame of fw by fh on a screen of w by h,
+// with a palette of two colours.
+QByteArray GifScreen(int w, int h, int fw = 1, int fh = 1)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
+    return "GIF89a" + le16(w) + le16(h) + QByteArray("\x80\x00\x00" "\x00\x00\x00\xFF\xFF\xFF", 9) +
+           "," + le16(0) + le16(0) + le16(fw) + le16(fh) + QByteArray(1, '\0') +
+           QByteArray("\x02\x02\x44\x01\x00;", 6);  // codes clear, 0 and end, 3 bits each; the trailer
+}
+
+// An icon file whose directory names a picture of 16 by 16 and whose data is
+// a PNG of 5000 by 5000 at one bit a pixel, in a few kilobytes.
+QByteArray IconOfAHugePng()
+{
+    QImage mono(5000, 5000, QImage::Format_Mono);
+    mono.fill(0);
+    const QByteArray png = Encode(mono, "PNG");
+    auto le32 = [](quint32 v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    return QByteArray("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14) + le32(quint32(png.size())) + le32(22) + png;
+}
+
 TEST_P(BrokenFiles, LoadNothingAndKeepThePictureBefore)
 {
     const BrokenCase& c = GetParam();
@@ -138,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"jpeg_half", [] { return Cut("JPEG", 0.5); }},
                       BrokenCase{"ico_almost", [] { return Cut("ICO", 0.9); }},
                       BrokenCase{"ico_directory_only", [] { return Cut("ICO", 0.005); }},
+                      // 35 bytes that would take half a gigabyte and seconds to decode.
+                      BrokenCase{"gif_bomb", [] { return GifScreen(19018, 1536); }},
+                      // A screen without height takes its frame's.
+                      BrokenCase{"gif_bomb_frame", [] { return GifScreen(19018, 0, 1, 1536); }},
+                      BrokenCase{"ico_bomb", IconOfAHugePng},
                       BrokenCase{"bmp_huge_claim", [] {
                                      // A header claiming 100000 by 100000 pixels.
                                      QByteArray b = Encode(Blocks(), "BMP");
@@ -147,6 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      return b;
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BitmapFiles, LargePicturesWhoseFilesCanHoldThemLoad)
+{
+    XbpBitmap bmp;
+    ASSERT_TRUE(bmp.loadFile(write("screen.gif", GifScreen(1000, 1000)))) << "a small screen costs little";
+    EXPECT_EQ(bmp.xSize(), 1000);
+    QImage flat(1600, 1000, QImage::Format_RGB32);
+    flat.fill(qRgb(10, 120, 200));
+    const QByteArray png = Encode(flat, "PNG");
+    ASSERT_LT(png.size(), 20000) << "a picture that compresses well";
+    ASSERT_TRUE(bmp.loadFile(write("flat.png", png)));
+    EXPECT_EQ(bmp.xSize(), 1600);
+    EXPECT_EQ(At(rt::BitmapImage(bmp), 1500, 900), qRgb(10, 120, 200));
+}
 
 TEST_F(BitmapFiles, AFolderIsNoPicture)
 {

@@ -2,6 +2,8 @@
 
 #include "gra/FontMap.h"
 #include "gra/Gra.h"
+#include "gra/XbpBitmap.h"
+#include "gra/XbpPresSpace.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMLE.h"
@@ -364,4 +366,92 @@ TEST(Parts, APartMadeForAParentDoesNotKeepTheParentAlive)
     std::weak_ptr<XbpStatic> weak = parent;
     parent.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+// Siblings that do not clip each other paint in the reverse of their stacking
+// order: toFront shows such a part behind the siblings it overlaps, toBack in
+// front. Parts that clip their siblings move as named; a new part shows in
+// front of those made before it.
+TEST(Parts, SiblingsThatDoNotClipPaintInReverseStackingOrder)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    auto red = MakeStatic(da, XBPSTATIC_TYPE_BGNDRECT, {10, 10}, {40, 40}, {{XBP_PP_BGCLR, GRA_CLR_RED}});
+    auto blue = MakeStatic(da, XBPSTATIC_TYPE_BGNDRECT, {10, 10}, {40, 40}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}});
+    auto top = [&] {
+        kvtest::PumpNative();
+        return kvtest::Pixel(da, 30, 30);
+    };
+    ASSERT_FALSE(blue->clipSiblings);
+    EXPECT_EQ(top(), Shade(GRA_CLR_BLUE)) << "the newer part in front";
+    struct Step {
+        bool clips;
+        bool toFront;
+        int shown;
+    } steps[] = {
+        {false, true, GRA_CLR_RED},   // top of the order: paints first, behind
+        {false, false, GRA_CLR_BLUE}, // bottom of the order: paints last, in front
+        {true, false, GRA_CLR_RED},
+        {true, true, GRA_CLR_BLUE},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.clips ? "clipping " : "not clipping ") + (s.toFront ? "toFront" : "toBack"));
+        blue->clipSiblings = s.clips;
+        EXPECT_TRUE(s.toFront ? blue->toFront() : blue->toBack());
+        EXPECT_EQ(top(), Shade(s.shown));
+    }
+    dlg->destroy();
+}
+
+// configure re-creates a dialog with the drawing area it had: what was set on
+// it (a background bitmap, a colour) stays, and parts go on it as before.
+TEST(Parts, ConfigureKeepsWhatWasSetOnTheDrawingArea)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    auto sky = std::make_shared<XbpBitmap>();
+    sky->create();
+    sky->make(300, 200);
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create();
+    sky->presSpace(ps);
+    GraAreaAttr fill;
+    fill.color = GRA_CLR_CYAN;
+    GraSetAttrArea(ps, fill);
+    GraBox(ps, {0, 0}, {299, 199}, GRA_FILL);
+    da->bitmap = Value(sky);
+    da->setColorFG(GRA_CLR_RED);
+    MakeStatic(da, XBPSTATIC_TYPE_TEXT, {0, 0}, {10, 10});
+
+    dlg->configure();
+    EXPECT_EQ(dlg->drawingArea(), da) << "the same drawing area, created again";
+    EXPECT_EQ(da->status(), XBP_STAT_CREATE);
+    EXPECT_TRUE(da->childList().empty()) << "its parts went with the old window";
+    EXPECT_EQ(da->setColorFG().number(), GRA_CLR_RED);
+    auto part = MakeStatic(da, XBPSTATIC_TYPE_TEXT, {0, 0}, {10, 10});
+    EXPECT_EQ(part->setParent(), da);
+    kvtest::PumpNative();
+    EXPECT_EQ(kvtest::Pixel(da, 150, 100), Shade(GRA_CLR_CYAN)) << "the bitmap is still drawn";
+    dlg->destroy();
+    EXPECT_EQ(dlg->drawingArea(), nullptr) << "a destroyed dialog keeps none";
+}
+
+// A push button is in the system's colours unless it has its own: it takes no
+// text colour from what it sits on, while a static there does.
+TEST(Parts, PushButtonsTakeNoTextColourFromTheirParent)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    da->setColorFG(GRA_CLR_WHITE);
+    auto button = std::make_shared<XbpPushButton>();
+    button->caption = "Standard";
+    button->create(da, {}, Point{10, 10}, Size{100, 30});
+    auto onButton = MakeStatic(button, XBPSTATIC_TYPE_TEXT, {0, 0}, {10, 10});
+    auto coloured = std::make_shared<XbpPushButton>();
+    coloured->create(da, {}, Point{120, 10}, Size{100, 30}, {{XBP_PP_FGCLR, GRA_CLR_YELLOW}});
+    EXPECT_EQ(MakeStatic(da, XBPSTATIC_TYPE_TEXT, {0, 50}, {10, 10})->effectiveColorFG(), GRA_CLR_WHITE);
+    EXPECT_EQ(button->effectiveColorFG(), SYSCLR_TEXT);
+    EXPECT_EQ(onButton->effectiveColorFG(), SYSCLR_TEXT) << "what lies on a button takes the button's";
+    EXPECT_EQ(coloured->effectiveColorFG(), GRA_CLR_YELLOW);
+    dlg->destroy();
 }

@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include "ControlWindow.h"
+#include "KvResourceIds.h"
+#include "gra/Colors.h"
+#include "gra/ImageIO.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
@@ -124,4 +127,58 @@ TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextAsItIs)
     MsgBox(message, "Box");
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(shown == plain);
+}
+
+// A bitmap resource on a transparent static lets what lies below show where the
+// bitmap has its background colour (its bottom-left pixel); on a static with a
+// background of its own that colour shows as it is.
+TEST(XbpStatic, ABitmapResourceOnATransparentStaticLeavesOutItsBackgroundColour)
+{
+    ControlWindow w;
+    w.da->setColorBG(GRA_CLR_RED);
+    const QImage bitmap = ResourceBitmapImage(BITMAP_FACTORY);
+    ASSERT_FALSE(bitmap.isNull());
+    const QRgb key = bitmap.pixel(0, bitmap.height() - 1);
+    auto picture = [&](Point at, int bg) {
+        return MakePart<XbpStatic>(w.da, at, {32, 32}, [&](XbpStatic& s) {
+            s.type = XBPSTATIC_TYPE_BITMAP;
+            s.caption = BITMAP_FACTORY;
+            s.setColorBG(bg);
+        });
+    };
+    picture({10, 10}, SYSCLR_TRANSPARENT);
+    picture({60, 10}, SYSCLR_FACE);
+    kvtest::PumpNative();
+    const kvtest::Picture shown = kvtest::Grab(w.da);
+    auto count = [&](int x0, Rgb c) {
+        int n = 0;
+        for (int x = x0; x < x0 + 32; ++x)
+            for (int y = 10; y < 10 + 32; ++y) n += shown.at(x, y) == c;
+        return n;
+    };
+    const Rgb keyRgb{std::uint8_t(qRed(key)), std::uint8_t(qGreen(key)), std::uint8_t(qBlue(key))};
+    EXPECT_EQ(count(10, keyRgb), 0);
+    EXPECT_GT(count(10, ColorRgb(GRA_CLR_RED)), 50) << "the red below shows through";
+    EXPECT_GT(count(60, keyRgb), 50);
+}
+
+// A static that lets the pointer through covers others without taking their input.
+TEST(XbpStatic, APointerThroughStaticLeavesClicksToWhatLiesBelow)
+{
+    ControlWindow w;
+    int clicks = 0;
+    auto below = MakePart<XbpStatic>(w.da, {10, 10}, {100, 40});
+    below->lbDown = [&](const Value&, const Value&, XbpWindow*) { ++clicks; };
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through);
+        clicks = 0;
+        auto cover = MakePart<XbpStatic>(w.da, {0, 0}, {200, 100}, [&](XbpStatic& s) {
+            s.pointerThrough = through;
+            s.setColorBG(SYSCLR_TRANSPARENT);
+        });
+        kvtest::Click(w.da, {50, 30});
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(clicks, through ? 1 : 0);
+        cover->destroy();
+    }
 }

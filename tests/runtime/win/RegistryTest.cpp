@@ -570,6 +570,45 @@ TEST_F(Registry, AStoreThatCannotBeWrittenStillReadsAndRefusesWrites)
     RegistryUseFolder(m_store.path());
 }
 
+TEST_F(Registry, AStoreTooLargeToReadIsToldAndLeftAsItIs)
+{
+    // 64 GB, sparse: nothing of it may be read into memory.
+    const auto huge = std::uintmax_t(64) << 30;
+    {
+        std::ofstream(m_store.storeFile(), std::ios::binary) << "KVREG 1\n";
+        std::filesystem::resize_file(m_store.storeFile(), huge);
+    }
+    testing::internal::CaptureStderr();
+    HKEY h = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+    EXPECT_EQ(Query(h, "MessageFont").size(), 92u) << "the defaults in memory";
+    EXPECT_NE(SetText(h, "x", "y"), ERROR_SUCCESS) << "a write that cannot be kept is not reported as done";
+    RegCloseKey(h);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("larger than 64 MB"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "told once: " << err;
+    EXPECT_EQ(std::filesystem::file_size(m_store.storeFile()), huge) << "left as it is";
+}
+
+TEST_F(Registry, AChangeThatWouldMakeTheStoreTooLargeToReadIsRefused)
+{
+    struct Limit {  // the rule at a size that is quick to write
+        Limit() { RegistrySetStoreLimit(1); }
+        ~Limit() { RegistrySetStoreLimit(0); }
+    } limit;
+    // The store file holds data as hex, twice as long: two of these pass a megabyte.
+    const std::string data(300000, 'x');
+    HKEY h = Create(HKEY_CURRENT_USER, "Software\\Large");
+    ASSERT_EQ(SetBytes(h, "first", data), ERROR_SUCCESS);
+    EXPECT_EQ(SetBytes(h, "second", data), ERROR_DISK_FULL);
+    LSTATUS r = 0;
+    Query(h, "second", &r);
+    EXPECT_EQ(r, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Query(h, "first"), data);
+    RegCloseKey(h);
+    EXPECT_LE(std::filesystem::file_size(m_store.storeFile()), std::uintmax_t(1) << 20);
+}
+
 TEST_F(Registry, TheFolderComesFromTheEnvironment)
 {
     const kvtest::EnvScope keepDir("KV_REGISTRY_DIR"), keepXdg("XDG_CONFIG_HOME");

@@ -1,0 +1,527 @@
+// The shell file operation where data is at stake, on real mounts: copies keep
+// times and permissions; a full disk, Cancel or a crash leaves no part of a
+// file under its name; deletes and moves never enter another mount; an item
+// the Trash cannot take is deleted for good only on the user's word; a move
+// across file systems removes only what it copied, while another process
+// writes into its source; one progress bar over the whole move.
+#include "win/ShellFileOp.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "gui/Events.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
+#include "support/TestMount.h"
+#include "sys/Drives.h"
+
+namespace fs = std::filesystem;
+using shelltest::ScriptedUser;
+using systest::readFile;
+using systest::writeFile;
+
+namespace {
+
+constexpr int kQuiet = rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION | rt::FOF_RENAMEONCOLLISION | rt::FOF_SILENT;
+
+class ShellSafety : public ::testing::Test, protected shelltest::TempDriveC {
+protected:
+    // Drive D: over a tmpfs of `bytes`, a file system of its own.
+    bool mountD(std::size_t bytes)
+    {
+        ::mkdir(d("").c_str(), 0755);
+        m_d.emplace(kvtest::TestMount::Tmpfs(d(""), bytes));
+        if (!m_d->ok()) return false;
+        rt::SetDriveTable({{'C', root(), rt::DriveKind::Fixed, "", ""}, {'D', d(""), rt::DriveKind::Fixed, "", ""}});
+        return true;
+    }
+    std::string d(const std::string& rel) const { return m_tmp / ("d/" + rel); }
+    void clearD()
+    {
+        for (const auto& e : fs::directory_iterator(d(""))) fs::remove_all(e.path());
+    }
+    // Every name under a folder, "sub/name" below it.
+    static std::vector<std::string> namesUnder(const std::string& dir)
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            names.push_back(fs::relative(it->path(), dir).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool anyTemporary(const std::string& dir)
+    {
+        for (const auto& n : namesUnder(dir))
+            if (n.find(".kvtmp-") != std::string::npos) return true;
+        return false;
+    }
+    std::optional<kvtest::TestMount> m_d;
+};
+
+// The progress answers of one test, set on top of the scripted user's.
+struct ProgressScope {
+    rt::FileOpUser previous;
+    explicit ProgressScope(std::function<bool(long long, long long, const std::string&)> progress)
+    {
+        rt::FileOpUser u = rt::SetFileOpUser({});
+        rt::SetFileOpUser(u);
+        u.progress = std::move(progress);
+        previous = rt::SetFileOpUser(u);
+        m_scale = rt::TimeScale();
+        rt::SetTimeScale(1e-6);  // progress from the first item on
+    }
+    ~ProgressScope()
+    {
+        rt::SetFileOpUser(previous);
+        rt::SetTimeScale(m_scale);
+    }
+    double m_scale = 1;
+};
+
+}  // namespace
+
+TEST_F(ShellSafety, CopiesAndMovesKeepModificationTimesAndPermissions)
+{
+    if (!mountD(16 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const bool root = ::geteuid() == 0;
+    struct Entry {
+        const char* rel;
+        mode_t mode;  // 0: a link
+        time_t sec;
+        long nsec;
+    } entries[] = {
+        {"src/sub/g.txt", 0600, 1000000000, 123456789}, {"src/f.txt", 0640, 981173106, 5},
+        {"src/run.sh", 0755, 1234567890, 0},             {"src/link", 0, 1111111111, 222},
+        {"src/sub", 0750, 1300000000, 7},                {"src", 0711, 1400000000, 999999999},
+    };
+    auto build = [&] {
+        fs::remove_all(at("src"));
+        fs::create_directories(at("src/sub"));
+        for (const Entry& e : entries) {
+            if (e.mode == 0)
+                ASSERT_EQ(::symlink("f.txt", at(e.rel).c_str()), 0);
+            else if (!fs::is_directory(at(e.rel)))
+                writeFile(at(e.rel), e.rel);
+            if (e.mode) ::chmod(at(e.rel).c_str(), e.mode);
+            const timespec t[2] = {{e.sec, e.nsec}, {e.sec, e.nsec}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, at(e.rel).c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << e.rel;
+        }
+        if (root) {  // another user's set-id program: its copy is no longer set-id, a move keeps both
+            ASSERT_EQ(::lchown(at("src/run.sh").c_str(), 4321, 4321), 0);
+            ::chmod(at("src/run.sh").c_str(), 04755);
+            const timespec t[2] = {{1234567890, 0}, {1234567890, 0}};
+            ::utimensat(AT_FDCWD, at("src/run.sh").c_str(), t, 0);
+        }
+    };
+    struct Case {
+        const char* what;
+        int func;
+        const char* to;
+        std::string result;  // where src is afterwards
+    } cases[] = {
+        {"copy on one file system", rt::FO_COPY, "C:\\dst", at("dst/src")},
+        {"copy to another file system", rt::FO_COPY, "D:\\", d("src")},
+        {"move to another file system", rt::FO_MOVE, "D:\\", d("src")},
+    };
+    for (const Case& c : cases) {
+        build();
+        fs::remove_all(at("dst"));
+        ::mkdir(at("dst").c_str(), 0755);
+        clearD();
+        ScriptedUser user;
+        ASSERT_EQ(rt::SHFileOperation({c.func, {"C:\\src"}, {c.to}, kQuiet}), 0) << c.what;
+        EXPECT_TRUE(user.errors.empty()) << c.what;
+        EXPECT_EQ(c.func == rt::FO_MOVE, !exists("src")) << c.what;
+        for (const Entry& e : entries) {
+            std::string copy = c.result + std::string(e.rel).substr(3);
+            struct stat st;
+            ASSERT_EQ(::lstat(copy.c_str(), &st), 0) << c.what << ": " << copy;
+            EXPECT_EQ(st.st_mtim.tv_sec, e.sec) << c.what << ": " << e.rel;
+            EXPECT_EQ(st.st_mtim.tv_nsec, e.nsec) << c.what << ": " << e.rel;
+            mode_t mode = e.mode;
+            if (root && std::string(e.rel) == "src/run.sh") {
+                mode = c.func == rt::FO_MOVE ? 04755 : 0755;
+                EXPECT_EQ(st.st_uid, c.func == rt::FO_MOVE ? 4321u : 0u) << c.what;
+            }
+            if (e.mode) {
+                EXPECT_EQ(st.st_mode & 07777, mode) << c.what << ": " << e.rel;
+            }
+        }
+    }
+}
+
+TEST_F(ShellSafety, AFullDiskIsToldAsSuchAndLeavesNoPartUnderTheRealName)
+{
+    if (!mountD(1 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string big(3 << 20, 'b');
+    writeFile(at("big.bin"), big);
+    ::mkdir(at("src").c_str(), 0755);
+    writeFile(at("src/a.txt"), "A");
+    writeFile(at("src/big.bin"), big);
+    const int replace = rt::FOF_NOCONFIRMATION | rt::FOF_SILENT;  // no new name on a collision
+    struct Case {
+        const char* what;
+        rt::FileOperation op;
+        const char* error;
+        std::vector<std::string> after;  // on D:
+    } cases[] = {
+        {"copy a file", {rt::FO_COPY, {"C:\\big.bin"}, {"D:\\"}, kQuiet}, "Cannot copy big.bin", {"keep.bin"}},
+        {"replace a file", {rt::FO_COPY, {"C:\\big.bin"}, {"D:\\keep.bin"}, replace}, "Cannot copy big.bin", {"keep.bin"}},
+        {"move a folder", {rt::FO_MOVE, {"C:\\src"}, {"D:\\"}, kQuiet}, "Cannot move src\\big.bin", {}},
+    };
+    for (const Case& c : cases) {
+        clearD();
+        writeFile(d("keep.bin"), "old");
+        ScriptedUser user;
+        EXPECT_EQ(rt::SHFileOperation(c.op), 112) << c.what;
+        ASSERT_EQ(user.errors.size(), 1u) << c.what;
+        EXPECT_EQ(user.errors[0], std::string(c.error) + ": There is not enough space on the disk.");
+        EXPECT_EQ(readFile(d("keep.bin")), "old") << c.what << ": the file to be replaced stays whole";
+        for (const auto& n : namesUnder(d("")))
+            EXPECT_TRUE(n == "keep.bin" || n == "src" || n == "src/a.txt") << c.what << ": " << n << " on D:";
+        EXPECT_TRUE(readFile(at("big.bin")) == big) << "whole";
+        EXPECT_TRUE(readFile(at("src/big.bin")) == big) << c.what << ": the source stays whole";
+    }
+}
+
+TEST_F(ShellSafety, CancelInTheMiddleOfAFileLeavesNoPartOfIt)
+{
+    if (!mountD(64 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string big(24 << 20, 'x');
+    ::mkdir(at("src").c_str(), 0755);
+    writeFile(at("src/big.bin"), big);
+    int looks = 0;  // at the big file: once when it starts, then every few megabytes
+    bool aborted = false;
+    int result = 0;
+    {
+        ScriptedUser user;
+        ProgressScope progress([&](long long, long long, const std::string& item) {
+            looks += item.ends_with("big.bin");
+            return looks < 2;  // Cancel at the first look in the middle of it
+        });
+        result = rt::SHFileOperation({rt::FO_MOVE, {"C:\\src"}, {"D:\\"}, rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION},
+                                     &aborted);
+        EXPECT_TRUE(user.errors.empty());
+    }
+    EXPECT_EQ(looks, 2) << "Cancel was looked at in the middle of the file";
+    EXPECT_EQ(result, 1223);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(namesUnder(d("")), std::vector<std::string>{"src"}) << "nothing of the file on D:";
+    EXPECT_TRUE(readFile(at("src/big.bin")) == big) << "whole";
+}
+
+TEST_F(ShellSafety, ACrashInTheMiddleOfAMoveLeavesNoPartUnderARealName)
+{
+    if (!mountD(64 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string big(8 << 20, 'x');
+    ::mkdir(at("src").c_str(), 0755);
+    writeFile(at("src/a.txt"), "A");
+    writeFile(at("src/big.bin"), big);
+    // The mover dies when it has written 4 MB of the big file (SIGXFSZ).
+    ScriptedUser quiet;  // no box in the child, whatever happens
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit limit{4 << 20, 4 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+        rt::SHFileOperation({rt::FO_MOVE, {"C:\\src"}, {"D:\\"}, kQuiet});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the mover died in the middle of the file";
+    for (const auto& n : namesUnder(d("")))
+        EXPECT_TRUE(n == "src" || n == "src/a.txt" || n.starts_with("src/.big.bin.kvtmp-")) << n << " on D:";
+    EXPECT_TRUE(readFile(at("src/big.bin")) == big) << "whole";
+    EXPECT_EQ(readFile(at("src/a.txt")), "A");
+
+    // The next copy of that file clears what the killed one left.
+    EXPECT_EQ(rt::SHFileOperation({rt::FO_COPY, {"C:\\src\\big.bin"}, {"D:\\src"}, kQuiet}), 0);
+    EXPECT_FALSE(anyTemporary(d("")));
+    EXPECT_TRUE(readFile(d("src/big.bin")) == big) << "whole";
+}
+
+TEST_F(ShellSafety, DeletesAndMovesNeverEnterABindMount)
+{
+    if (!mountD(16 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string outside = m_tmp / "outside";
+    ::mkdir(outside.c_str(), 0755);
+    writeFile(outside + "/data.txt", "D");
+    const int forGood = rt::FOF_NOCONFIRMATION | rt::FOF_SILENT;
+    struct Case {
+        const char* what;
+        rt::FileOperation op;
+        const char* error;
+    } cases[] = {
+        {"delete for good", {rt::FO_DELETE, {"C:\\tree"}, {}, forGood},
+         "Cannot delete tree\\mnt: A drive or folder is mounted there."},
+        {"delete the mount point", {rt::FO_DELETE, {"C:\\tree\\mnt"}, {}, forGood},
+         "Cannot delete mnt: A drive or folder is mounted there."},
+        {"move to another file system", {rt::FO_MOVE, {"C:\\tree"}, {"D:\\"}, kQuiet},
+         "Cannot move tree\\mnt: A drive or folder is mounted there."},
+        {"move the mount point", {rt::FO_MOVE, {"C:\\tree\\mnt"}, {"D:\\"}, kQuiet},
+         "Cannot move mnt: A drive or folder is mounted there."},
+    };
+    for (const Case& c : cases) {
+        clearD();
+        fs::create_directories(at("tree/mnt"));
+        writeFile(at("tree/a.txt"), "A");
+        auto bind = kvtest::TestMount::Bind(outside, at("tree/mnt"));
+        if (!bind.ok()) GTEST_SKIP() << bind.skipReason();
+        ScriptedUser user;
+        EXPECT_EQ(rt::SHFileOperation(c.op), 17) << c.what;
+        EXPECT_EQ(user.errors, std::vector<std::string>{c.error}) << c.what;
+        EXPECT_EQ(readFile(outside + "/data.txt"), "D") << c.what << ": the mounted folder is untouched";
+        EXPECT_TRUE(exists("tree/mnt")) << c.what;
+        if (c.op.from[0].ends_with("mnt")) {
+            EXPECT_EQ(namesUnder(d("")), std::vector<std::string>{}) << c.what << ": refused before copying";
+        }
+    }
+}
+
+TEST_F(ShellSafety, WhereNoTrashCanTakeAnItemTheUserIsAskedBeforeItIsDeletedForGood)
+{
+    if (!mountD(1 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string trashD = d(".Trash-" + std::to_string(::getuid()));
+    const std::string linked = m_tmp / "linked", elsewhere = m_tmp / "elsewhere";
+    ::mkdir(linked.c_str(), 0755);
+    std::optional<kvtest::TestMount> bind;
+    struct Case {
+        const char* what;
+        std::function<bool()> prepare;  // false: cannot be made here
+        const char* item;
+        std::string native;
+        std::string why;
+    } cases[] = {
+        {"the Trash folder a link", [&] { return ::symlink(linked.c_str(), trashD.c_str()) == 0; }, "D:\\x.txt",
+         d("x.txt"), "Its Trash folder D:\\.Trash-" + std::to_string(::getuid()) + " is not a folder of yours."},
+        {"the Trash folder a file", [&] { return writeFile(trashD, "f"), true; }, "D:\\x.txt", d("x.txt"),
+         "is not a folder of yours"},
+        {"another user's Trash folder",
+         [&] { return ::mkdir(trashD.c_str(), 0700) == 0 && ::chown(trashD.c_str(), ::getuid() + 1, ::getgid()) == 0; },
+         "D:\\x.txt", d("x.txt"), "is not a folder of yours"},
+        {"a full file system",
+         [&] {
+             int fd = ::open(d("filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+             std::string block(64 << 10, 'f');
+             while (::write(fd, block.data(), block.size()) > 0) {
+             }
+             while (::write(fd, block.data(), 1) > 0) {
+             }
+             return ::close(fd) == 0;
+         },
+         "D:\\x.txt", d("x.txt"), "There is not enough space on the disk."},
+        {"a bind mount of the home file system",
+         [&] {
+             ::mkdir(at("bound").c_str(), 0755);
+             bind.emplace(kvtest::TestMount::Bind(elsewhere, at("bound")));
+             return bind->ok();
+         },
+         "C:\\bound\\x.txt", elsewhere + "/x.txt", "It lies on another mount than its Trash."},
+    };
+    for (const Case& c : cases) {
+        for (bool answer : {false, true}) {
+            clearD();
+            bind.reset();
+            fs::remove_all(elsewhere);
+            ::mkdir(elsewhere.c_str(), 0755);
+            writeFile(d("x.txt"), "X");
+            writeFile(elsewhere + "/x.txt", "X");
+            if (!c.prepare()) {
+                ADD_FAILURE() << c.what << ": cannot be made here";  // reported, not silently passed
+                continue;
+            }
+            ScriptedUser user;
+            user.answers = {answer};
+            bool aborted = false;
+            EXPECT_EQ(rt::SHFileOperation({rt::FO_DELETE, {c.item}, {}, kQuiet}, &aborted), answer ? 0 : 1223)
+                << c.what;
+            EXPECT_EQ(aborted, !answer) << c.what;
+            ASSERT_EQ(user.questions.size(), 1u) << c.what << ": asked even without confirmations";
+            EXPECT_TRUE(user.questions[0].starts_with("\"x.txt\" cannot be moved to the Trash.\n")) << user.questions[0];
+            EXPECT_NE(user.questions[0].find(c.why), std::string::npos) << user.questions[0];
+            EXPECT_TRUE(user.questions[0].ends_with("\nDo you want to delete it permanently?")) << user.questions[0];
+            EXPECT_EQ(fs::exists(c.native), !answer) << c.what << (answer ? ": deleted on yes" : ": kept on no");
+            EXPECT_TRUE(user.errors.empty()) << c.what;
+        }
+    }
+    bind.reset();
+    EXPECT_EQ(namesUnder(linked), std::vector<std::string>{}) << "nothing went through the link";
+}
+
+TEST_F(ShellSafety, AMoveAcrossFileSystemsRemovesOnlyWhatItCopied)
+{
+    if (!mountD(16 << 20)) GTEST_SKIP() << m_d->skipReason();
+    std::vector<std::string> originals = {"src/a.txt"};
+    for (const char* sub : {"src/one", "src/two"}) {
+        fs::create_directories(at(sub));
+        for (int i = 0; i < 5; ++i) originals.push_back(std::string(sub) + "/f" + std::to_string(i) + ".txt");
+    }
+    for (const auto& o : originals) writeFile(at(o), o);
+    // What the other process makes in the source, one at a time: files in
+    // folders before and after they are copied, and a new folder ("/" last).
+    std::vector<std::string> made;
+    for (int i = 0; i < 40; ++i) {
+        const char* in[] = {"src", "src/one", "src/two", "src/new"};
+        if (i == 5) made.push_back("src/new/");
+        made.push_back(std::string(in[i < 6 ? i % 3 : i % 4]) + "/n" + std::to_string(i) + ".txt");
+    }
+    std::vector<std::string> paths;
+    for (const auto& m : made) paths.push_back(at(m));
+
+    int ask[2], told[2];
+    ASSERT_EQ(::pipe(ask), 0);
+    ASSERT_EQ(::pipe(told), 0);
+    pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {  // the other process: one item per request
+        ::close(ask[1]);
+        ::close(told[0]);
+        char c;
+        std::size_t next = 0;
+        while (::read(ask[0], &c, 1) == 1) {
+            c = '0';  // answers whether it was made: its folder may be gone already
+            if (next < paths.size()) {
+                const std::string& p = paths[next++];
+                if (p.ends_with("/")) {
+                    c = ::mkdir(p.c_str(), 0755) == 0 ? '1' : '0';
+                } else {
+                    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    c = fd >= 0 && ::write(fd, "N", 1) == 1 ? '1' : '0';
+                    if (fd >= 0) ::close(fd);
+                }
+            }
+            if (::write(told[1], &c, 1) != 1) break;
+        }
+        ::_exit(0);
+    }
+    ::close(ask[0]);
+    ::close(told[1]);
+    int result = 0;
+    std::vector<std::string> errors;
+    std::vector<bool> created;
+    {
+        ScriptedUser user;
+        // At every step of the move the other process makes its next item.
+        ProgressScope progress([&](long long, long long, const std::string&) {
+            char c = 'x';
+            bool ok = ::write(ask[1], &c, 1) == 1 && ::read(told[0], &c, 1) == 1;
+            created.push_back(c == '1');
+            return ok;
+        });
+        result = rt::SHFileOperation({rt::FO_MOVE, {"C:\\src"}, {"D:\\"}, rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION});
+        errors = user.errors;
+    }
+    ::close(ask[1]);
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(result, 0);
+
+    for (const auto& o : originals) {
+        EXPECT_EQ(readFile(d(o)), o) << o << " moved";
+        EXPECT_FALSE(exists(o)) << o << " removed from the source";
+    }
+    int left = 0;
+    for (std::size_t i = 0; i < made.size() && i < created.size(); ++i) {
+        const std::string& m = made[i];
+        if (m.ends_with("/") || !created[i]) continue;
+        bool inSource = exists(m), moved = fs::exists(d(m));
+        EXPECT_TRUE(inSource != moved) << m << ": in the source or moved, never lost nor twice";
+        left += inSource;
+    }
+    ASSERT_GT(left, 0) << "items came after their folders were copied";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(" appeared or changed in the source during the move and "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find(" there:\nC:\\src\\"), std::string::npos) << errors[0];
+}
+
+TEST_F(ShellSafety, ACrossFileSystemMoveShowsOneBarOverTheWholeWork)
+{
+    if (!mountD(16 << 20)) GTEST_SKIP() << m_d->skipReason();
+    ::mkdir(at("src").c_str(), 0755);
+    for (int i = 0; i < 30; ++i) writeFile(at("src/f" + std::to_string(i) + ".txt"), "f");
+    std::vector<std::pair<int, int>> seen;  // value, maximum of the dialog, whenever events are taken
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<QProgressDialog*>(top); dlg && dlg->isVisible())
+                seen.emplace_back(dlg->value(), dlg->maximum());
+    });
+    const double scale = rt::TimeScale();
+    rt::SetTimeScale(1e-6);
+    look.start();
+    {
+        ScriptedUser user;
+        EXPECT_EQ(rt::SHFileOperation({rt::FO_MOVE, {"C:\\src"}, {"D:\\"}, rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION}),
+                  0);
+        EXPECT_TRUE(user.errors.empty());
+    }
+    look.stop();
+    rt::SetTimeScale(scale);
+    EXPECT_FALSE(exists("src"));
+    ASSERT_GT(seen.size(), 30u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].second, 62) << "31 entries copied, then removed: one bar";
+        EXPECT_GE(seen[i].first, i ? seen[i - 1].first : 0) << "the bar never goes back or empties";
+        EXPECT_LE(seen[i].first, seen[i].second);
+    }
+    EXPECT_EQ(seen.back().first, 62) << "full at the end";
+}
+
+TEST_F(ShellSafety, AQuestionOrAnErrorInTheMiddleOfTheWorkIsNotUnderTheProgressDialog)
+{
+    ::mkdir(at("many").c_str(), 0755);
+    ::mkdir(at("into").c_str(), 0755);
+    std::vector<std::string> from;
+    for (int i = 0; i < 30; ++i) {
+        std::string name = "f" + std::to_string(100 + i);
+        if (i != 20) writeFile(at("many/" + name), name);
+        from.push_back("C:\\many\\" + name);
+    }
+    writeFile(at("into/f110"), "old");                         // a question at the 11th file
+    ASSERT_EQ(::mkfifo(at("many/f120").c_str(), 0644), 0);  // an error at the 21st: fifos are not copied
+    auto progressShows = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(top) && top->isVisible()) return true;
+        return false;
+    };
+    std::vector<bool> shownWithBox;  // a modal progress dialog would take the box's input
+    bool shownBefore = false;
+    rt::FileOpUser u;
+    u.confirm = [&](const std::string&, const std::string&) { return shownWithBox.push_back(progressShows()), false; };
+    u.error = [&](const std::string&, const std::string&) { shownWithBox.push_back(progressShows()); };
+    rt::FileOpUser previous = rt::SetFileOpUser(u);
+    const double scale = rt::TimeScale();
+    rt::SetTimeScale(1e-6);
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] { shownBefore = shownBefore || progressShows(); });
+    look.start();
+    EXPECT_EQ(rt::SHFileOperation({rt::FO_COPY, from, {"C:\\into"}, rt::FOF_ALLOWUNDO}), 5);
+    look.stop();
+    rt::SetTimeScale(scale);
+    rt::SetFileOpUser(previous);
+    EXPECT_TRUE(shownBefore) << "the progress dialog showed during the copy";
+    EXPECT_EQ(shownWithBox, (std::vector<bool>{false, false})) << "the replace question, then the error, each alone";
+    EXPECT_EQ(readFile(at("into/f110")), "old");
+    EXPECT_EQ(readFile(at("into/f119")), "f119");
+}
