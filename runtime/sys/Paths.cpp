@@ -233,9 +233,21 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
     // lstat instead of one per name.
     struct stat st;
     if (::lstat(native.c_str(), &st) == 0) return native;
+    // Most often only the last name is not there as written (a file that
+    // does not exist): then its folder is what the names before resolve to.
     native = base;
+    std::size_t from = 0;
+    if (names.size() > 1) {
+        std::string folder = base;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) folder = join(folder, names[i].native);
+        if (::lstat(folder.c_str(), &st) == 0) {
+            native = folder;
+            from = names.size() - 1;
+        }
+    }
     bool searching = true;
-    for (const Name& name : names) {
+    for (std::size_t i = from; i < names.size(); ++i) {
+        const Name& name = names[i];
         std::string found;
         if (searching && resolveName(native, name.native, found, name.asWritten)) {
             native = join(native, found);
