@@ -92,7 +92,8 @@ TEST(KvDebugReal, BoxSitsInTheTopRightCornerOfTheMovedWindow)
         const rt::PartRef dlg = da ? da->setParent() : nullptr;
         ASSERT_TRUE(dlg);
         const x::Window win = x::WindowOf(dlg);
-        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win); }));
+        // The key goes where the focus is: wait until the manager gave it the box.
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
         box = x::Geometry(win);  // no frame of the manager's: the window is the whole box
         const x::LeaveToLoop leave;
         x::Key("Escape");
