@@ -17,6 +17,7 @@
 
 #include "gra/FontMap.h"
 #include "gui/Native.h"
+#include "gui/ModalLoop.h"
 #include "gui/QtText.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
@@ -150,12 +151,8 @@ void RunTextBox(XbpDialog& dialog, const PartRef& focus)
     dialog.setModalState(XBP_DISP_APPMODAL);
     dialog.show();
     SetAppFocus(focus);
-    Value mp1, mp2;
-    PartRef target;
-    while (dialog.status() == XBP_STAT_CREATE) {
-        int n = AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(n, mp1, mp2);
-    }
+    // The box's close callback destroys it: that, not the close event, ends the loop.
+    RunEventLoop({.until = [&dialog](const LoopEvent&) { return dialog.status() != XBP_STAT_CREATE; }});
     if (before) SetAppFocus(before);
 }
 
