@@ -24,7 +24,7 @@ std::shared_ptr<XbpDialog> MakeDialog(const PartRef& parent, Point pos, Size siz
 std::shared_ptr<XbpPushButton> MakeButton(const PartRef& parent, Point pos)
 {
     auto b = std::make_shared<XbpPushButton>();
-    b->create(parent, {}, pos, {80, 24});
+    b->create(parent, {}, pos, Size{80, 24});
     return b;
 }
 
