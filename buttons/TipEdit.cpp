@@ -140,8 +140,10 @@ void TipNotice(const std::string& text)
         auto da = dlg->drawingArea();
         label->create(da, {}, Point{15, 44}, Size{inner.w - 30, inner.h - 54});
         ok->create(da, {}, Point{(inner.w - 80) / 2, 10}, Size{80, 24});
+        dlg->setModalState(XBP_DISP_APPMODAL);
         dlg->show();
     });
+    // Modal since before it showed; the scope undoes that on every way out.
     rt::ModalScope modal(dlg, rt::SetAppFocus(ok));
     // The box ends on its close, Esc or Enter, none of which reaches a part.
     rt::RunEventLoop({.intercept = [](const rt::LoopEvent& ev) {
@@ -204,6 +206,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
                     {{XBP_PP_COMPOUNDNAME, kTerminalFont}}, false);
         auto da = dlg->drawingArea();
         da->setColorBG(GRA_CLR_BLACK);
+        dlg->setModalState(XBP_DISP_APPMODAL);
         // White on the dialog's black: a static fills its own background unless told not to.
         label->create(da, {}, Point{10, 150}, Size{350, 20},
                       {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_BGCLR, SYSCLR_TRANSPARENT},
@@ -215,6 +218,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         cancel->create(da, da, Point{180, 10}, Size{80, 20}, buttonFont);
         dlg->show();
     });
+    // Modal since before it showed; the scope undoes that on every way out.
     rt::ModalScope modal(dlg, rt::SetAppFocus(cancel));
     rt::SetAppFocus(mle);
 
