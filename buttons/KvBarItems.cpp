@@ -3,6 +3,7 @@
 #include "Kv.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpMenu.h"
 
 namespace kv {
@@ -66,13 +67,7 @@ bool popmenu(rt::PartRef oOwner, const Value& aMenArray)
         for (const Value& pair : *aMenArray.array()) menu->addItem(pair.at(0), pair.at(1));
     menu->popup(oOwner, {1, 1});
 
-    Value mp1, mp2;
-    rt::PartRef target;
-    int nEvent = 0;
-    while (nEvent != EVENT_CLOSE) {
-        nEvent = rt::AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(nEvent, mp1, mp2);
-    }
+    rt::RunEventLoop();
     // Each pop-up makes a new menu on its owner: one left behind per call would pile up.
     menu->destroy();
     return true;

@@ -11,6 +11,7 @@
 #include "db/Db.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMLE.h"
 #include "gui/XbpPushButton.h"
@@ -66,14 +67,6 @@ void unregisterDialog()
 void postClose(const std::weak_ptr<rt::XbpWindow>& dialog)
 {
     if (PartRef d = dialog.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
-}
-
-// Ends the modal state, destroys the dialog and gives the focus back.
-void closeDialog(const std::shared_ptr<rt::XbpDialog>& dlg, const PartRef& previousFocus)
-{
-    dlg->setModalState(XBP_DISP_MODELESS);
-    dlg->destroy();
-    if (previousFocus && previousFocus->status() == XBP_STAT_CREATE) rt::SetAppFocus(previousFocus);
 }
 
 }  // namespace
@@ -150,18 +143,13 @@ void TipNotice(const std::string& text)
         dlg->setModalState(XBP_DISP_APPMODAL);
         dlg->show();
     });
-    PartRef previous = rt::SetAppFocus(ok);
-
-    Value mp1, mp2;
-    PartRef target;
-    for (;;) {
-        int n = rt::AppEvent(mp1, mp2, target);
-        if (n == EVENT_CLOSE) break;
-        if (n == EVENT_KEYBOARD && (mp1.toInt() == KEY_ESC || mp1.toInt() == KEY_ENTER)) break;
-        if (target) target->handleEvent(n, mp1, mp2);
-    }
+    // Modal since before it showed; the scope undoes that on every way out.
+    rt::ModalScope modal(dlg, rt::SetAppFocus(ok));
+    // The box ends on its close, Esc or Enter, none of which reaches a part.
+    rt::RunEventLoop({.intercept = [](const rt::LoopEvent& ev) {
+        return ev.nEvent == EVENT_CLOSE || ev.isKey(KEY_ESC) || ev.isKey(KEY_ENTER);
+    }});
     unregisterDialog();
-    closeDialog(dlg, previous);
 }
 
 std::string TipEdit(const std::string& cText, int /*nChild*/)
@@ -230,21 +218,18 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         cancel->create(da, da, Point{180, 10}, Size{80, 20}, buttonFont);
         dlg->show();
     });
-    PartRef previous = rt::SetAppFocus(cancel);
+    // Modal since before it showed; the scope undoes that on every way out.
+    rt::ModalScope modal(dlg, rt::SetAppFocus(cancel));
     rt::SetAppFocus(mle);
 
-    Value mp1, mp2;
-    PartRef target;
-    for (int n = 0; n != EVENT_CLOSE;) {
-        n = rt::AppEvent(mp1, mp2, target);
-        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_ESC) {
+    rt::RunEventLoop({.intercept = [&](const rt::LoopEvent& ev) {
+        if (ev.isKey(KEY_ESC)) {
             *edit = false;
-            break;
+            return true;
         }
         // Enter on a button saves; in the text field it starts a new line.
-        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_ENTER && rt::SetAppFocus() != mle) break;
-        if (target) target->handleEvent(n, mp1, mp2);
-    }
+        return ev.isKey(KEY_ENTER) && rt::SetAppFocus() != mle;
+    }});
     unregisterDialog();
 
     bool notSaved = false;
@@ -260,7 +245,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         }
     }
     rt::DbUnlock();
-    closeDialog(dlg, previous);
+    modal.end();
     if (notSaved) TipNotice(kTipNotSavedText);
     return cText;
 }

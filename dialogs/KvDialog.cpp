@@ -3,6 +3,7 @@
 #include "Kv.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 
 namespace kv {
 
@@ -35,23 +36,11 @@ void CloseRestores(XbpDialog& dlg, const PartRef& focus)
     };
 }
 
-void SetSiblings(const PartRef& oXbp, bool enable)
-{
-    if (!oXbp) return;
-    const PartRef parent = oXbp->setParent();
-    if (!parent || parent == rt::AppDesktop()) return;
-    for (const PartRef& child : parent->childList()) {
-        if (child == oXbp) continue;
-        if (enable) child->enable();
-        else child->disable();
-    }
-}
-
 }  // namespace
 
-void KvDisableSiblings(const PartRef& oXbp) { SetSiblings(oXbp, false); }
+void KvDisableSiblings(const PartRef& oXbp) { rt::SetSiblingsEnabled(oXbp, false); }
 
-void KvEnableSiblings(const PartRef& oXbp) { SetSiblings(oXbp, true); }
+void KvEnableSiblings(const PartRef& oXbp) { rt::SetSiblingsEnabled(oXbp, true); }
 
 std::shared_ptr<XbpDialog> KvDialog(const PartRef& oParentArg, const PartRef& oOwnerArg,
                                     std::optional<rt::Point> aPosArg, std::optional<rt::Size> aSizeArg,
@@ -96,13 +85,7 @@ std::shared_ptr<XbpDialog> KvDialog(const PartRef& oParentArg, const PartRef& oO
 
 int KvModalLoop(const std::function<bool()>& done)
 {
-    Value mp1, mp2;
-    PartRef oXbp;
-    for (int nEvent = 0; nEvent != EVENT_CLOSE;) {
-        nEvent = rt::AppEvent(mp1, mp2, oXbp);
-        if (oXbp) oXbp->handleEvent(nEvent, mp1, mp2);
-        if (done && done()) break;
-    }
+    rt::RunEventLoop({.until = [&](const rt::LoopEvent& ev) { return ev.nEvent == EVENT_CLOSE || (done && done()); }});
     return EVENT_LOOPDONE;
 }
 

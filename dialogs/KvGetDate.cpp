@@ -2,9 +2,9 @@
 
 #include "Kv.h"
 #include "dialogs/KvCalendar.h"
-#include "dialogs/KvDialog.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "sys/Dates.h"
@@ -71,27 +71,17 @@ rt::Date KvGetDate(const PartRef& oDa, rt::Point& aPos, const std::string& cTitl
     button(da, "OK", {23, 10}, [&] { lDone = lWanted = true; });
     button(da, "Cancel", {103, 10}, [&] { lDone = true; });
 
-    KvDisableSiblings(dlg);
     dlg->show();
-    dlg->setModalState(XBP_DISP_APPMODAL);
-    const PartRef saved = rt::SetAppFocus(dlg);
+    const PartRef saved = rt::SetAppFocus();
+    rt::ModalScope modal(dlg, lSaveFocus ? saved : PartRef());
+    rt::SetAppFocus(dlg);
     const auto children = da->childList();
     rt::SetAppFocus(children[children.size() - 2]);
 
-    Value mp1, mp2;
-    PartRef oXbp;
-    while (!lDone) {
-        const int nEvent = rt::AppEvent(mp1, mp2, oXbp);
-        if (oXbp) oXbp->handleEvent(nEvent, mp1, mp2);
-        if (nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_ESC) lDone = true;
-        else if (nEvent == EVENT_KEYBOARD && mp1.toInt() > 256) rt::Sleep(2);
-    }
+    // EVENT_CLOSE does not end this loop: only OK, Cancel and Esc do.
+    rt::RunEventLoop({.until = [&](const rt::LoopEvent& ev) { return lDone || ev.isKey(KEY_ESC); }, .keyPause = 2});
 
     if (lWanted) result = calendar->getData();
-    dlg->setModalState(XBP_DISP_MODELESS);
-    KvEnableSiblings(dlg);
-    dlg->destroy();
-    if (lSaveFocus && saved) rt::SetAppFocus(saved);
     return result;
 }
 

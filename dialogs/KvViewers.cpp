@@ -17,6 +17,7 @@
 #include "gra/XbpPresSpace.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpColumn.h"
 #include "gui/XbpDialog.h"
 #include "sys/Strings.h"
@@ -219,13 +220,10 @@ struct Viewer {
     // The loop runs until the close callback; afterEach runs after every event.
     void run(const std::function<void()>& afterEach = {})
     {
-        Value mp1, mp2;
-        PartRef oXbp;
-        while (!*lExit) {
-            const int nEvent = rt::AppEvent(mp1, mp2, oXbp);
-            if (oXbp) oXbp->handleEvent(nEvent, mp1, mp2);
-            if (afterEach && !*lExit) afterEach();
-        }
+        rt::RunEventLoop({.until = [this](const rt::LoopEvent&) { return *lExit; },
+                          .after = [&](const rt::LoopEvent&) {
+                              if (afterEach && !*lExit) afterEach();
+                          }});
     }
 
     void finish(ViewerTable& table)

@@ -9,6 +9,7 @@
 #include "files/KvFileOp.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
 
@@ -172,16 +173,13 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
     else
         field->setMarked(1, length + 1);
     XbpTreeView->disable();
-    Value mp1, mp2;
-    rt::PartRef target;
-    while (!done) {
-        int n = rt::AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(n, mp1, mp2);
-        if (n == EVENT_CLOSE) break;
-        if (n == EVENT_KEYBOARD && mp1.toInt() == KEY_END && target == rt::PartRef(field) &&
-            field->editBuffer() == kNewFolder)
-            field->setMarked(1, int(rt::Len(field->editBuffer())) + 1);
-    }
+    // No key ends the edit by itself: the field losing the focus or a close does.
+    rt::RunEventLoop({.until = [&done](const rt::LoopEvent& ev) { return done || ev.nEvent == EVENT_CLOSE; },
+                      .after = [&field](const rt::LoopEvent& ev) {
+                          if (ev.isKey(KEY_END) && ev.target == rt::PartRef(field) &&
+                              field->editBuffer() == kNewFolder)
+                              field->setMarked(1, int(rt::Len(field->editBuffer())) + 1);
+                      }});
     XbpTreeView->enable();
     Value typed = field->getData();
     if (focus) rt::SetAppFocus(focus);

@@ -1,10 +1,10 @@
 // The folder picker: a selector in a modal dialog with a "DONE" button.
 #include "Kv.h"
 #include "buttons/KvPushButton.h"
-#include "dialogs/KvDialog.h"
 #include "files/KvDirSelector.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 
 namespace kv {
@@ -48,24 +48,13 @@ std::string KvGetFolder(const rt::PartRef&)
     done->create(da, {}, rt::Point{80, 5}, rt::Size{100, 24});
 
     dlg->show();
-    dlg->setModalState(XBP_DISP_APPMODAL);
-    KvDisableSiblings(dlg);
+    rt::ModalScope modal(dlg, focus);
     rt::SetAppFocus(dlg);
     rt::SetAppFocus(selector->XbpSLE);
 
-    int nEvent = 0;
-    Value mp1, mp2;
-    rt::PartRef target;
-    while (nEvent != EVENT_CLOSE) {
-        nEvent = rt::AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(nEvent, mp1, mp2);
-    }
-    std::string result = chosen ? selector->getData() : std::string();
-    KvEnableSiblings(dlg);
-    dlg->setModalState(XBP_DISP_MODELESS);
-    dlg->destroy();
-    if (focus) rt::SetAppFocus(focus);
-    return result;
+    // The first EVENT_CLOSE ends the loop, whichever part it is meant for.
+    rt::RunEventLoop();
+    return chosen ? selector->getData() : std::string();
 }
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include "files/ListFile.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpCheckBox.h"
 #include "gui/XbpComboBox.h"
 #include "gui/XbpDialog.h"
@@ -78,7 +79,7 @@ void KvListProg(bool lFromMain)
     dlg->create(AppDesktop(), owner ? PartRef(owner->drawingArea()) : app, Point{a.x + 5, a.y + s.h - 170},
                 Size{s.w - 10, 130}, {{XBP_PP_COMPOUNDNAME, "9.Arial Bold"}});
     SetAppFocus(dlg);
-    dlg->setModalState(XBP_DISP_APPMODAL);
+    ModalScope modal(dlg, savedFocus);
     const PartRef da = dlg->drawingArea();
 
     auto label1 = std::make_shared<XbpStatic>();
@@ -141,7 +142,8 @@ void KvListProg(bool lFromMain)
     SetAppFocus(print);
     dlg->show();
 
-    while (!lExit) {
+    // Before every take: with no files chosen, ask for some; none chosen ends the dialog.
+    const auto haveFiles = [&] {
         if (aFileNames.empty()) {
             dlg->disable();
             auto files = std::make_shared<FileDialog>();
@@ -163,20 +165,17 @@ void KvListProg(bool lFromMain)
         }
         if (aFileNames.empty()) {
             lExit = true;
-            break;
+            return false;
         }
         cFile = Joined(aFileNames);
         if (cFile != cOldfile) sle->setData(cFile);
         cOldfile = cFile;
-
-        Value mp1, mp2;
-        PartRef target;
-        const int nEvent = AppEvent(mp1, mp2, target);
-        if (nEvent == EVENT_KEYBOARD && mp1 == Value(KEY_ESC)) {
-            if (target) target->handleEvent(nEvent, mp1, mp2);
-            lExit = true;
-            break;
-        }
+        return true;
+    };
+    // The buttons' events do their work before they reach a part; Esc ends the dialog once handled.
+    const auto answer = [&](const LoopEvent& ev) {
+        const int nEvent = ev.nEvent;
+        if (ev.isKey(KEY_ESC)) lExit = true;
         if (nEvent == EVENT_USER + 2) {
             std::string t = AllTrim(sle->editBuffer());
             if (!t.ends_with("\\") && !File(t) && At(".", t) == 0) t += ".prg";
@@ -203,12 +202,9 @@ void KvListProg(bool lFromMain)
             cFile.clear();
             aFileNames.clear();
         }
-        if (target) target->handleEvent(nEvent, mp1, mp2);
-    }
-
-    dlg->setModalState(XBP_DISP_MODELESS);
-    dlg->destroy();
-    if (savedFocus) SetAppFocus(savedFocus);
+        return false;
+    };
+    RunEventLoop({.until = [&](const LoopEvent&) { return lExit; }, .beforeTake = haveFiles, .intercept = answer});
 }
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include "dialogs/KvDialog.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpStatic.h"
 
 namespace kvdemo {
@@ -196,16 +197,8 @@ bool Page::run()
     LoopVars* vars = t_loopVars;
     if (!vars) vars = t_loopVars = &own;
 
-    PartRef oXbp;
     vars->nEvent = 0;
-    while (vars->nEvent != EVENT_CLOSE) {
-        vars->nEvent = AppEvent(vars->mp1, vars->mp2, oXbp);
-        Value mp1 = vars->mp1, mp2 = vars->mp2;
-        if (oXbp) oXbp->handleEvent(vars->nEvent, mp1, mp2);
-        if (m_variant.keyboardPause && vars->nEvent == EVENT_KEYBOARD && vars->mp1.isNumber() &&
-            vars->mp1.toInt() > 256)
-            Sleep(2);
-    }
+    RunEventLoop({.keyPause = m_variant.keyboardPause ? 2 : 0}, vars);
     // The loop of a page beneath tests the same variable when this page returns: it carries on.
     vars->nEvent = EVENT_LOOPDONE;
     if (vars == &own) t_loopVars = nullptr;

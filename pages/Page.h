@@ -26,6 +26,7 @@
 #include "buttons/KvPushButton.h"
 #include "controls/KvStatic.h"
 #include "core/Value.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 #include "pages/CodeScope.h"
 
@@ -52,10 +53,7 @@ struct PageVariant {
 
 // The loop variables pages share: made by the first page that runs a loop,
 // seen by every page nested inside it.
-struct LoopVars {
-    int nEvent = 0;
-    rt::Value mp1, mp2;
-};
+using LoopVars = rt::LoopEvent;
 // The shared variables of the page loops now running; null when none runs.
 LoopVars* PageLoopVars();
 

@@ -4,6 +4,7 @@
 #include "Kv.h"
 #include "controls/KvStatic.h"
 #include "gui/App.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 #include "shell/KvDemo.h"
 
@@ -68,15 +69,10 @@ bool KvAbout()
     for (const auto& row : rows) text(s.h - row.below, row.height, row.text, "10.Arial Bold");
     oStat->show();
 
-    Value mp1, mp2;
-    PartRef oXbp;
-    bool lDone = false;
-    while (!lDone) {
-        Sleep(2);
-        const int nEvent = AppEvent(mp1, mp2, oXbp);
-        if (oXbp) oXbp->handleEvent(nEvent, mp1, mp2);
-        lDone = nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_ESC;
-    }
+    RunEventLoop({.until = [](const LoopEvent& ev) { return ev.isKey(KEY_ESC); }, .beforeTake = [] {
+                      Sleep(2);
+                      return true;
+                  }});
     oStat->destroy();
     ShowContent(oDa, true);
     return true;

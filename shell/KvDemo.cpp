@@ -11,6 +11,7 @@
 #include "files/KvGoodies.h"
 #include "files/KvPrintScreen.h"
 #include "gui/App.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMenu.h"
 #include "shell/Pages.h"
@@ -156,13 +157,7 @@ void Main()
     auto oHelp = kv::KvToolHelp::New();
     oHelp->start();
 
-    Value mp1, mp2;
-    PartRef target;
-    int nEvent = 0;
-    do {
-        nEvent = AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(nEvent, mp1, mp2);
-    } while (MainLoopRules(nEvent, mp1.toInt()));
+    RunEventLoop({.until = [](const LoopEvent& ev) { return !MainLoopRules(ev.nEvent, ev.mp1.toInt()); }});
 }
 
 }  // namespace kvdemo

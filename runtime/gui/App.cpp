@@ -16,6 +16,7 @@
 #endif
 
 #include "gra/FontMap.h"
+#include "gui/ModalLoop.h"
 #include "gui/Native.h"
 #include "gui/QtText.h"
 #include "gui/XbpDialog.h"
@@ -155,12 +156,8 @@ void RunTextBox(XbpDialog& dialog, const PartRef& focus)
     dialog.setModalState(XBP_DISP_APPMODAL);
     dialog.show();
     SetAppFocus(focus);
-    Value mp1, mp2;
-    PartRef target;
-    while (dialog.status() == XBP_STAT_CREATE) {
-        int n = AppEvent(mp1, mp2, target);
-        if (target) target->handleEvent(n, mp1, mp2);
-    }
+    // The box's close callback destroys it: that, not the close event, ends the loop.
+    RunEventLoop({.until = [&dialog](const LoopEvent&) { return dialog.status() != XBP_STAT_CREATE; }});
     if (before) SetAppFocus(before);
 }
 
