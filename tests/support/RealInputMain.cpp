@@ -18,6 +18,7 @@
 #include "KvResources.h"
 #include "gui/App.h"
 #include "support/GuiTest.h"
+#include "support/RealInput.h"
 
 // Last: Xlib's macros clash with other headers' names.
 #include <X11/Xatom.h>
@@ -114,6 +115,12 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// A test's first press is a click of its own: one at the place of the last
+// test's click would otherwise reach the program as a double click.
+class FreshPointer : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { kvtest::x::WaitDoubleClickTime(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +144,7 @@ int main(int argc, char** argv)
     setenv("QT_FONT_DPI", "96", 0);
     rt::RuntimeInit(argc, argv);
     KvRegisterResources();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshPointer);
     int result = RUN_ALL_TESTS();
     // The runtime's windows are left as they are: their server goes away now.
     std::fflush(nullptr);
