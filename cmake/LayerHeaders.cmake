@@ -9,3 +9,8 @@ set(KV_RUNTIME_PRIVATE_HEADERS
     gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gui/QtText.h win/HandleImage.h)
 # The statics' internals, used inside controls/ only.
 set(KV_CONTROLS_PRIVATE_HEADERS controls/StaticInternals.h)
+# The folders from the bottom up: a folder includes only from itself and the
+# folders before it (CheckFolderOrder.cmake), so no two folders need each other.
+set(KV_FOLDER_ORDER
+    runtime/core runtime/sys runtime/db runtime/gra runtime/gui runtime/win
+    controls buttons dialogs files shell pages)

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 #include "gra/Gra.h"
 #include "gra/XbpBitmap.h"
 #include "sys/Files.h"
