@@ -15,9 +15,9 @@
 #include <mutex>
 
 #include "core/Hook.h"
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

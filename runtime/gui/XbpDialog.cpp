@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {

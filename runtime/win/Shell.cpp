@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/Hook.h"
-#include "gui/QtText.h"
+#include "gra/QtText.h"
 #include "sys/Paths.h"
 
 namespace rt {

@@ -22,9 +22,9 @@
 
 #include "Kv.h"
 #include "core/Hook.h"
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Events.h"
-#include "gui/QtText.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"

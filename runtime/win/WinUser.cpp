@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "gra/QtText.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 #ifdef KV_HAVE_XCB
 #include <xcb/xcb.h>

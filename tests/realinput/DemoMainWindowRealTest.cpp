@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "buttons/KvPbMenuBar.h"
 #include "buttons/ToolHelpFixture.h"
+#include "files/KvPbMenuBar.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "shell/KvDemo.h"
