@@ -116,6 +116,9 @@ protected:
     bool doToBack() override;
     // Enter and Space are the button's own keys: they go no further.
     bool keyPressed(int key) override;
+    // The focus shows as a dotted frame inside the edge; a flyover button
+    // shows it by its raised look alone.
+    bool focusChanged(bool gained) override;
 
 private:
     void resetMembers(const rt::PresParams& pp);
@@ -144,6 +147,7 @@ private:
     std::optional<rt::Size> m_initSize;
     // The face's mouse callbacks, shared by every part on it.
     rt::Callback m_motion, m_lbDown, m_lbUp;
+    std::shared_ptr<rt::XbpStatic> m_focusMark;  // made when the button first has the focus
 };
 
 using KvPushButtonRef = std::shared_ptr<KvPushButton>;

@@ -109,6 +109,26 @@ KvPushButton& KvPushButton::reset(const PartRef& oSelf)
     return *this;
 }
 
+bool KvPushButton::focusChanged(bool gained)
+{
+    const bool show = gained && type != KV_FLYOVER && drawingArea && drawingArea->status() == XBP_STAT_CREATE;
+    if (show && (!m_focusMark || m_focusMark->status() != XBP_STAT_CREATE)) {
+        m_focusMark = std::make_shared<rt::XbpStatic>();
+        m_focusMark->type = XBPSTATIC_TYPE_HALFTONEFRAME;
+        m_focusMark->create(drawingArea, nullptr, rt::Point{4, 4}, rt::Size{aSize.w - 8, aSize.h - 8},
+                            {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
+        m_focusMark->motion = m_motion;
+        m_focusMark->lbDown = m_lbDown;
+        m_focusMark->lbUp = m_lbUp;
+    } else if (m_focusMark && m_focusMark->status() == XBP_STAT_CREATE) {
+        if (show)
+            m_focusMark->show();
+        else
+            m_focusMark->hide();
+    }
+    return XbpPushButton::focusChanged(gained);
+}
+
 KvPushButton& KvPushButton::setStatus(const Value& aPos)
 {
     const int x = aPos.at(0).toInt(), y = aPos.at(1).toInt();

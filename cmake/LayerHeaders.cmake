@@ -1,12 +1,12 @@
 # The headers private to their layer, for the layer check
 # (CheckLayerHeaders.cmake) and the install (Install.cmake) alike.
-# The runtime's, relative to runtime/: only these name a Qt type, and no
-# folder above the runtime includes one of them.
+# The runtime's, relative to runtime/: only these name a Qt type (X11.h is
+# the layer's own too), and no folder above the runtime includes one of them.
 set(KV_RUNTIME_PRIVATE_HEADERS
     core/Hook.h
     gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h gra/PresSpaceImpl.h
     gra/StylePainter.h
-    gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gra/QtText.h gra/HandleImage.h)
+    gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gra/QtText.h gui/X11.h gra/HandleImage.h)
 # The statics' internals, used inside controls/ only.
 set(KV_CONTROLS_PRIVATE_HEADERS controls/StaticInternals.h)
 # The folders from the bottom up: a folder includes only from itself and the

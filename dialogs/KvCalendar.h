@@ -57,8 +57,6 @@ public:
     const std::shared_ptr<rt::XbpStatic>& header() const { return m_header; }
     // Row 1..6, column 1..7 of the visible grid.
     std::shared_ptr<rt::XbpStatic> cell(int row, int col) const;
-    rt::Date minDate() const { return m_dMin; }
-    rt::Date maxDate() const { return m_dMax; }
 
 protected:
     // init: today's month with today selected, and the parts made (not created).

@@ -18,7 +18,8 @@ using rt::Value;
 namespace {
 
 constexpr int kDialogBorder = 9;
-constexpr int kUntitledHeight = 235;
+// The title bar's 20 pixels on top: the calendar has the same room either way.
+constexpr int kUntitledHeight = 235, kTitledHeight = 255;
 
 std::shared_ptr<rt::XbpPushButton> button(const PartRef& da, const char* caption, rt::Point pos,
                                            std::function<void()> onActivate)
@@ -57,9 +58,8 @@ rt::Date KvGetDate(const PartRef& oDa, rt::Point& aPos, const std::string& cTitl
         const auto children = self->childList();
         if (!children.empty()) children.front()->invalidateRect();
     };
-    // The title bar adds its own height, so the calendar has the same room either way.
-    const int height = kUntitledHeight + (lSaveFocus ? rt::XbpDialog::kTitleBarHeight : 0);
-    dlg->create(desktop, oDa ? oDa->setParent() : PartRef(), aPos, rt::Size{216, height}, {}, false);
+    dlg->create(desktop, oDa ? oDa->setParent() : PartRef(), aPos, rt::Size{216, lSaveFocus ? kTitledHeight : kUntitledHeight},
+                {}, false);
     const PartRef da = dlg->drawingArea();
 
     auto calendar = rt::New<KvCalendar>();

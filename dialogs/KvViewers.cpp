@@ -366,6 +366,8 @@ void KvFontAscii(std::optional<std::string> cFontArg, std::optional<bool> lStand
     if (v.standAlone) v.makersNotice({150, 318}, {90, 125}, {150, 340});
     v.window->show();
     v.browse->show();
+    // The arrow keys walk the list from the start; Esc still reaches the window.
+    rt::SetAppFocus(v.browse);
     v.run();
     v.finish(table);
 }

@@ -128,7 +128,8 @@ std::shared_ptr<kv::KvPbMenuBar> BuildMenuBar(const PartRef& window)
         oPbMenu->addItem("TXT", Value::list({bar, {}, pair(140, y), pair(250, 15), {}, {},
                                              Value::list({text, {}, "9.Arial Bold"})}));
 
-    // The window's height is fixed: in practice the bar follows its width.
+    // The window's height is fixed: in practice the bar follows its width,
+    // staying as wide as the drawing area inside the window's frame.
     window->resize = [weak = std::weak_ptr<kv::KvPbMenuBar>(oPbMenu)](const Value& oldSize, const Value& newSize,
                                                                        XbpWindow*) {
         auto bar = weak.lock();
@@ -136,7 +137,7 @@ std::shared_ptr<kv::KvPbMenuBar> BuildMenuBar(const PartRef& window)
         if (!bar || !SizeFrom(oldSize, before) || !SizeFrom(newSize, after)) return;
         const Point at = bar->currentPos();
         bar->setPos({at.x, at.y + after.h - before.h});
-        bar->setSize({after.w - 8, bar->nHeight});
+        bar->setSize({bar->currentSize().w + after.w - before.w, bar->nHeight});
     };
     return oPbMenu;
 }

@@ -351,11 +351,6 @@ void DbCreateIndex(std::string_view file, std::string_view keyText, const Value&
 
 void DbSetIndex(std::string_view file) { need("DbSetIndex").setIndex(DbFileName(file, ".ntx")); }
 
-void DbClearIndex()
-{
-    if (Table* t = current()) t->clearIndexes();
-}
-
 bool DbSeek(const Value& key, bool softSeek) { return need("DbSeek").seek(key, softSeek); }
 
 // ---- locks ---------------------------------------------------------------------

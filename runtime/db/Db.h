@@ -91,7 +91,6 @@ Value FieldBlock(std::string_view name);
 // the engine evaluates keyText itself (field names, UPPER, DTOS, STR, "+").
 void DbCreateIndex(std::string_view file, std::string_view keyText, const Value& bKey = {});
 void DbSetIndex(std::string_view file);
-void DbClearIndex();
 // A text key finds the first key that begins with it.
 bool DbSeek(const Value& key, bool softSeek = false);
 

@@ -87,6 +87,14 @@ std::string MappedFamily(std::string_view face)
     return std::string(face);
 }
 
+std::string ProgramFace(std::string_view family)
+{
+    // The terminal and symbol faces are stand-ins, not what a user picks a family for.
+    for (const auto& m : kFaces)
+        if (iequals(family, m.family) && !IsSymbolFace(m.face) && !iequals(m.face, kTerminalFace)) return m.face;
+    return std::string(family);
+}
+
 bool IsSymbolFace(std::string_view face) { return iequals(trim(face), "Marlett"); }
 
 QFont QFontFromCompound(std::string_view name, const QFont& base)

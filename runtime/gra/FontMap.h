@@ -24,6 +24,9 @@ std::string MakeCompoundName(const CompoundFont& f);
 
 // The installed family that draws a face: Arial -> Liberation Sans and so on.
 std::string MappedFamily(std::string_view face);
+// The other way, for a family the user picked: Liberation Serif -> Times New
+// Roman. Families that stand for no face of the program's stay as they are.
+std::string ProgramFace(std::string_view family);
 bool IsSymbolFace(std::string_view face);  // Marlett: letters stand for window symbols
 
 // The runtime's fixed-pitch terminal face and the default face of parts.

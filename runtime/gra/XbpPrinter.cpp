@@ -175,7 +175,6 @@ bool XbpPrinter::setFormSize(int formId)
     return false;
 }
 
-int XbpPrinter::formSize() const { return m_d->formId; }
 
 std::array<int, 6> XbpPrinter::paperSize() const
 {

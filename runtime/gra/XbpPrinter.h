@@ -72,7 +72,6 @@ public:
     // The paper sizes the printer offers, and the one in use.
     std::vector<PrinterForm> forms() const;
     bool setFormSize(int formId);
-    int formSize() const;
     // {paper width, paper height, printable left, bottom, right, top}, in 0.1 mm
     // from the paper's bottom-left corner.
     std::array<int, 6> paperSize() const;

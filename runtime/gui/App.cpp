@@ -72,9 +72,11 @@ void RuntimeInit(int& argc, char** argv)
     detail::InitGuiThread();
     detail::InstallInputFilter();
     g_guiContext = new QObject;
-    // Parts held in statics die after this handler: they leave their widgets alone.
-    std::atexit([] { g_exiting = true; });
+    // Parts held in statics die after this handler: they leave their widgets
+    // alone. The desktop, which holds every window, is such a static: made
+    // first, it goes after the handler has run.
     XbpWindow::desktopPart();
+    std::atexit([] { g_exiting = true; });
 }
 
 bool RuntimeStarted() { return g_guiContext != nullptr; }

@@ -100,6 +100,8 @@ std::shared_ptr<XbpDialog> ClipboardViewer()
     const Size desk = AppDesktop()->currentSize();
     dlg->create(AppDesktop(), {}, Point{(desk.w - kViewerSize.w) / 2, (desk.h - kViewerSize.h) / 2}, kViewerSize,
                 {}, false);
+    // The program did not make this window: none of its input reaches the program's loops.
+    detail::KeepInputOwn(dlg.get());
     auto area = dlg->drawingArea();
     auto view = std::make_shared<ClipboardView>();
     view->create(area, {}, Point{0, 0}, area->currentSize());

@@ -27,7 +27,8 @@ protected:
 };
 
 // Opens the viewer, or brings the open one to the front, and answers its
-// window. Closing the window ends it.
+// window. Closing the window ends it, nothing else: none of its input
+// reaches the program's loops.
 std::shared_ptr<XbpDialog> ClipboardViewer();
 // The view inside the viewer's window; null while the viewer is not open.
 std::shared_ptr<ClipboardView> ClipboardViewerView();

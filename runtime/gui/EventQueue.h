@@ -19,6 +19,7 @@ struct QueuedEvent {
     std::weak_ptr<XbpWindow> target;
     std::shared_ptr<NativeInput> native;
     bool followsFocus = false;  // a key typed for the part that had the focus
+    bool watchOnly = false;     // noted for LastAppEvent's watchers, dispatched to no loop
 };
 
 class EventQueue {

@@ -223,6 +223,10 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
         }
         if (q->isGui()) FollowFocus(e);
         if (!deliverable(e, target)) continue;
+        if (e.watchOnly) {
+            q->setLast(e);
+            continue;
+        }
         CurrentDispatch() = {target.get(), e.n, e.native};
         return take(e, q, mp1, mp2);
     }

@@ -16,6 +16,11 @@ struct Size {
     int w = 0, h = 0;
     friend bool operator==(Size, Size) = default;
 };
+// The widths of a frame around a rectangle.
+struct Margins {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    friend bool operator==(Margins, Margins) = default;
+};
 
 inline Value ToValue(Point p) { return Value::list({p.x, p.y}); }
 inline Value ToValue(Size s) { return Value::list({s.w, s.h}); }

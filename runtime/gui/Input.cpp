@@ -2,10 +2,13 @@
 // handlers from handleEvent; what no handler takes is handed back to Qt.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QSet>
 #include <QWheelEvent>
 #include <algorithm>
 #include <vector>
@@ -31,12 +34,15 @@ public:
     std::vector<QPointer<QWidget>> modal;  // innermost last
     // Pop-up windows opened from a part count as that part's window.
     QHash<const QObject*, QPointer<QWidget>> popupOwner;
+    // Windows of the runtime's own: their input stays with Qt.
+    QSet<const QObject*> ownWindows;
     XbpWindow* capture = nullptr;
     std::weak_ptr<XbpWindow> focus;
     // Left button pressed on this part: its release also reports a click.
     XbpWindow* pressed = nullptr;
     XbpWindow* lastMotionPart = nullptr;
     QPoint lastMotionPos;
+    QPointer<QObject> shutOutFocus;  // took the Qt focus behind a modal window
     // The input being handed back: Qt passes it on up the widget chain.
     struct Replay {
         const QEvent* event = nullptr;
@@ -51,7 +57,12 @@ public:
 private:
     bool handBackPropagation(QObject* o, QEvent* e);
     bool isPropagation(const QObject* o, const QEvent* e) const;
-    void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver);
+    void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver,
+              bool watchOnly = false);
+    void postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly);
+    bool ownWindow(const QObject* o) const;
+    bool ownWindowInput(QObject* o, QEvent* e);
+    void pointerLeft(const QObject* o);
     static XbpWindow* containerOwner(const QObject* o);
 };
 
@@ -146,14 +157,10 @@ void InputRouter::keepModalActive(const QObject* activated)
         Qt::QueuedConnection);
 }
 
-void InputRouter::releaseCapture()
-{
-    if (!capture) return;
-    if (QWidget* w = detail::WidgetOf(capture)) w->releaseMouse();
-    capture = nullptr;
-}
+void InputRouter::releaseCapture() { capture = nullptr; }
 
-void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver)
+void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver,
+                       bool watchOnly)
 {
     if (!n) return;
     QueuedEvent e;
@@ -161,6 +168,7 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
     e.mp1 = mp1;
     e.mp2 = mp2;
     e.target = part->self();
+    e.watchOnly = watchOnly;
     if (native) {
         e.native = std::make_shared<NativeInput>();
         e.native->event.reset(native->clone());
@@ -170,6 +178,52 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
     e.followsFocus = n == EVENT_KEYBOARD && native && focus.lock().get() == part;
     auto q = part->ownerQueue();
     (q ? q : GuiQueue())->post(std::move(e));
+}
+
+// Qt repeats the last position when windows appear; only movement counts.
+void InputRouter::postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly)
+{
+    if (part == lastMotionPart && global == lastMotionPos) return;
+    lastMotionPart = part;
+    lastMotionPos = global;
+    post(part, EVENT_MOTION, PartPoint(part, global), {}, native, receiver, watchOnly);
+}
+
+bool InputRouter::ownWindow(const QObject* o) const
+{
+    return !ownWindows.isEmpty() && o->isWidgetType() && ownWindows.contains(static_cast<const QWidget*>(o)->window());
+}
+
+// A window of the runtime's own keeps its input with Qt, so nothing of it
+// reaches the program's loops; its close box runs its close callback.
+bool InputRouter::ownWindowInput(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::Close) return false;
+    e->ignore();
+    if (XbpWindow* part = PartOf(o)) {
+        // Not from inside the close event Qt is delivering to the window.
+        QMetaObject::invokeMethod(
+            qApp,
+            [weak = std::weak_ptr<XbpWindow>(part->self())] {
+                if (PartRef p = weak.lock(); p && p->status() == XBP_STAT_CREATE) p->runCallback(p->close, {}, {});
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+// The pointer left a window. Without a pointer grab nothing tells the part
+// holding the capture, nor a watcher, when it leaves the program's windows
+// altogether (for another program's, or the runtime's own): the capture
+// hears of a motion outside it, and the watchers (the tooltip thread) of a
+// motion over the desktop.
+void InputRouter::pointerLeft(const QObject* o)
+{
+    if (!o->isWidgetType() || !static_cast<const QWidget*>(o)->isWindow()) return;
+    const QPoint global = QCursor::pos();
+    if (const QWidget* under = QApplication::topLevelAt(global); under && !ownWindows.contains(under)) return;
+    if (capture && detail::WidgetOf(capture)) postMotion(capture, global, nullptr, nullptr, false);
+    postMotion(XbpWindow::desktopPart().get(), global, nullptr, nullptr, true);
 }
 
 bool InputRouter::eventFilter(QObject* o, QEvent* e)
@@ -189,14 +243,30 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
-        // A pop-up (a list dropping, a menu) takes the keys for a while: the
-        // part keeps the focus as far as the user is concerned.
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return false;
+        // A pop-up (a list dropping, a menu) or the menu bar takes the keys
+        // for a while: the part keeps the focus as far as the user is concerned.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
         if (t == QEvent::FocusOut && QApplication::activePopupWidget()) return false;
+        if (ownWindow(o)) return false;
+        // A click behind a modal window gives a part the focus for a moment
+        // (the modal window takes the activation back): no focus change.
+        if (t == QEvent::FocusIn && blockedByModal(o)) {
+            shutOutFocus = o;
+            return false;
+        }
+        if (t == QEvent::FocusOut && o == shutOutFocus) {
+            shutOutFocus = nullptr;
+            return false;
+        }
         if (XbpWindow* part = PartOfExact(o)) {
             if (t == QEvent::FocusIn) NoteFocus(part);
             post(part, t == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr, nullptr);
         }
+        return false;
+    }
+    if (t == QEvent::Leave) {
+        pointerLeft(o);
         return false;
     }
     if (!isInput(t)) return false;
@@ -206,9 +276,18 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
         if (t == QEvent::Close) e->ignore();
         return true;
     }
+    if (ownWindow(o)) return ownWindowInput(o, e);
+    // The menu bar has the keys while the user walks it (after Alt, or after
+    // Esc closed one of its menus): Esc there leaves the menu, not the window.
+    if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && qobject_cast<QMenuBar*>(o)) return false;
     XbpWindow* part = PartOf(o);
     if (!part) return false;
-    if (t != QEvent::Close && !takesInput(*part)) return true;
+    if (t != QEvent::Close && !takesInput(*part)) {
+        // Shut out, yet the pointer over it is noted for watchers: a disabled field shows its tip.
+        if (t == QEvent::MouseMove && !capture)
+            postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), nullptr, nullptr, true);
+        return true;
+    }
     if (capture && isPointer(t)) part = capture;
     switch (t) {
     case QEvent::KeyPress: {
@@ -224,15 +303,9 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
         e->ignore();
         post(part, EVENT_CLOSE, {}, {}, nullptr, nullptr);
         return true;
-    case QEvent::MouseMove: {
-        // Qt repeats the last position when windows appear; only movement counts.
-        QPoint global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-        if (part == lastMotionPart && global == lastMotionPos) return true;
-        lastMotionPart = part;
-        lastMotionPos = global;
-        post(part, EVENT_MOTION, PartPoint(part, global), {}, e, o);
+    case QEvent::MouseMove:
+        postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), e, o, false);
         return true;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
@@ -250,6 +323,9 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
             if (left) pressed = nullptr;
         } else if (left) {
             post(part, EVENT_LBDBLCLICK, pos, {}, e, o);
+        } else if (right) {
+            // No double click of its own: the second press is a press (a second pop-up menu).
+            post(part, EVENT_RBDOWN, pos, {}, e, o);
         }
         return true;
     }
@@ -361,6 +437,7 @@ void UnregisterWidget(QWidget* w)
     XbpWindow* part = r.parts.value(w);
     r.parts.remove(w);
     r.popupOwner.remove(w);
+    r.ownWindows.remove(w);
     if (part && r.pressed == part) r.pressed = nullptr;
     if (part && r.lastMotionPart == part) r.lastMotionPart = nullptr;
 }
@@ -457,6 +534,26 @@ void NotePopup(QWidget* popup, XbpWindow* from)
     if (popup && from && detail::WidgetOf(from)) router().popupOwner.insert(popup, detail::WidgetOf(from));
 }
 
+void KeepInputOwn(XbpWindow* window)
+{
+    if (QWidget* w = detail::WidgetOf(window)) router().ownWindows.insert(w->window());
+}
+
+// Qt gives a widget the release of every press it took. A static has no
+// pointer behaviour of its own: a release outside it reaches it only while
+// it holds the capture, so a button that let the pointer go on the way out
+// hears nothing of a release elsewhere.
+bool ReleaseReaches(const XbpWindow& part, int nEvent, const Value& mp1)
+{
+    if (nEvent != EVENT_LBUP && nEvent != EVENT_RBUP && nEvent != EVENT_LBCLICK && nEvent != EVENT_RBCLICK) return true;
+    Point at;
+    if (!PointFrom(mp1, at) || !part.isDerivedFrom("XbpStatic")) return true;
+    return OnGui([&] {
+        const Size size = part.currentSize();
+        return router().capture == &part || (at.x >= 0 && at.y >= 0 && at.x < size.w && at.y < size.h);
+    });
+}
+
 void SetCapture(XbpWindow* part) { router().capture = part; }
 XbpWindow* Capture() { return router().capture; }
 
@@ -537,6 +634,8 @@ std::unique_ptr<QKeyEvent> KeyEventOf(int code)
 Value PartPoint(XbpWindow* part, const QPoint& globalPos)
 {
     QWidget* w = detail::WidgetOf(part);
+    if (!w && part == XbpWindow::desktopPart().get())
+        return Value::list({globalPos.x(), part->currentSize().h - 1 - globalPos.y()});
     if (!w) return Value::list({0, 0});
     QPoint local = w->mapFromGlobal(globalPos);
     return Value::list({local.x(), w->height() - 1 - local.y()});

@@ -111,6 +111,14 @@ void PushModalWindow(QWidget* window);
 void RemoveModalWindow(QWidget* window);
 QWidget* InnermostModal();
 
+// A window of the runtime's own, which the program did not make (the
+// clipboard viewer): its input stays with Qt and reaches none of the
+// program's loops; its close box runs its close callback at once.
+void KeepInputOwn(XbpWindow* window);
+
+// Whether a release (or click) at mp1 reaches `part` when dispatched.
+bool ReleaseReaches(const XbpWindow& part, int nEvent, const Value& mp1);
+
 void SetCapture(XbpWindow* part);
 XbpWindow* Capture();
 
@@ -127,7 +135,8 @@ void ServeGuiCalls();
 int KeyCodeOf(const QKeyEvent* e);
 std::unique_ptr<QKeyEvent> KeyEventOf(int keyCode);
 
-// Bottom-left {x, y} of a widget-local point, relative to `part`'s widget.
+// Bottom-left {x, y} of a screen point, relative to `part`'s widget (the
+// desktop's: the screen's).
 Value PartPoint(XbpWindow* part, const QPoint& globalPos);
 
 }  // namespace rt::detail

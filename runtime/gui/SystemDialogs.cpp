@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "core/Hook.h"
+#include "gra/FontMap.h"
 #include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Native.h"
@@ -174,7 +175,8 @@ DialogAnswer showPrint(const DialogRequest& r)
 
 DialogAnswer showFont(const DialogRequest& r)
 {
-    QFont initial(detail::QText(r.familyName.empty() ? std::string("Arial") : r.familyName));
+    // The faces the program names are drawn by installed families (FontMap.h): the dialog speaks of those.
+    QFont initial = QFontFromCompound(r.familyName.empty() ? std::string("Arial") : r.familyName, QFont());
     if (r.pointSize > 0) initial.setPointSizeF(r.pointSize);
     QFontDialog dlg(initial, ownerWindow(r.owner));
     dlg.setOption(QFontDialog::DontUseNativeDialog);
@@ -183,8 +185,8 @@ DialogAnswer showFont(const DialogRequest& r)
     if (!runModal(dlg)) return a;
     const QFont f = dlg.selectedFont();
     a.accepted = true;
-    a.font = std::to_string(int(std::lround(f.pointSizeF()))) + "." + detail::StdText(f.family()) +
-             (f.bold() ? " Bold" : "") + (f.italic() ? " Italic" : "");
+    a.font = MakeCompoundName({int(std::lround(f.pointSizeF())), ProgramFace(detail::StdText(f.family())), f.bold(),
+                               f.italic()});
     a.underScore = f.underline();
     a.strikeOut = f.strikeOut();
     return a;

@@ -57,7 +57,7 @@ struct DialogRequest {
     bool enableMark = false, enablePrintToFile = false, enableCollate = false, enableNumCopies = false;
     int fromPage = 0, toPage = 0;
 
-    // Font dialog (XbpFontDialog): the font preselected.
+    // Font dialog (XbpFontDialog): the font preselected, a face as the program names it ("Times New Roman").
     std::string familyName;
     double pointSize = 0;
 };
@@ -73,7 +73,7 @@ struct DialogAnswer {
     int numCopies = 1;
     int fromPage = 0, toPage = 0;
 
-    // Font dialog: the chosen font as a compound name ("12.Arial Bold").
+    // Font dialog: the chosen font as a compound name, in the program's faces ("12.Arial Bold").
     std::string font;
     bool underScore = false, strikeOut = false;
 

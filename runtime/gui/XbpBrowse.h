@@ -74,7 +74,6 @@ public:
     void lookChanged();
     const std::vector<ColumnRef>& columns() const { return m_columns; }
     const std::vector<std::vector<std::string>>& rows() const { return m_rows; }
-    int cursorRow() const { return m_rowPos; }
     int rowHeight() const { return m_rowHeight; }
     int headingHeight() const { return m_headingHeight; }
     // The visible row at a widget-local y (top-left origin); -1 for none.

@@ -2,17 +2,22 @@
 
 #include <QIcon>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
+#include <map>
+#include <thread>
 
 #include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/X11.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {
@@ -42,16 +47,42 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         QWidget::paintEvent(e);
-        if (int d = m_part->drawnFrame()) paintFrame(d);
+        if (m_part->drawsOwnFrame()) paintFrame(XbpDialog::frameWidth(m_part->border));
+        if (m_part->drawsOwnTitle()) paintTitle();
         // Start-up benchmarks measure up to the first painted window.
         static const bool exitAfterPaint = qEnvironmentVariableIsSet("KV_EXIT_AFTER_FIRST_PAINT");
         if (exitAfterPaint) QTimer::singleShot(0, [] { QUIT(); });
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::WinIdChange && windowHandle()) {
+            // Qt names a window without a title after the program; a blank keeps the title bar empty.
+            if (windowTitle().isEmpty()) windowHandle()->setTitle(QStringLiteral(" "));
+            windowHandle()->installEventFilter(this);
+        }
+        return QWidget::event(e);
+    }
+
+    // A press on the title bar the window draws itself is no input for its
+    // parts (nor does it move the focus): it starts the window manager's move.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || o != windowHandle() || !m_part->drawsOwnTitle())
+            return QWidget::eventFilter(o, e);
+        auto* m = static_cast<QMouseEvent*>(e);
+        const int d = XbpDialog::frameWidth(m_part->border);
+        const QPoint at = m->position().toPoint();
+        if (at.y() < d || at.y() >= d + XbpDialog::kOwnTitleHeight) return false;
+        if (m->button() == Qt::LeftButton) windowHandle()->startSystemMove();
+        return true;
     }
 
     // The window manager may offer what the settings or the modal state forbid; it is undone.
     void changeEvent(QEvent* e) override
     {
         QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && m_part->drawsOwnTitle()) update();
         if (e->type() != QEvent::WindowStateChange) return;
         Qt::WindowStates forbidden;
         if (!m_part->allowsMinimize()) forbidden |= Qt::WindowMinimized;
@@ -80,6 +111,24 @@ private:
             p.drawLine(i, bottom, right, bottom);
             p.drawLine(right, i, right, bottom);
         }
+    }
+
+    // The title bar of a window that draws its own: the title in bold, on dark
+    // blue while the window is active and on grey while it is not.
+    void paintTitle()
+    {
+        QPainter p(this);
+        const int d = XbpDialog::frameWidth(m_part->border);
+        const QRect bar(d, d, width() - 2 * d, XbpDialog::kOwnTitleHeight);
+        const bool active = isActiveWindow();
+        p.fillRect(bar, active ? QColor(0, 0, 128) : QColor(128, 128, 128));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(active ? QColor(Qt::white) : QColor(192, 192, 192));
+        const QRect text = bar.adjusted(4, 0, -4, 0);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(f).elidedText(detail::QText(m_part->title), Qt::ElideRight, text.width()));
     }
 
     XbpDialog* m_part;
@@ -119,20 +168,22 @@ int XbpDialog::frameWidth(int border)
     }
 }
 
+Margins XbpDialog::fallbackFrame(bool resizable) { return {1, 1, 20, resizable ? 5 : 1}; }
+
 XbpDialog::XbpDialog() { m_size = {600, 400}; }
 
-int XbpDialog::topInset() const
+// A window manager's buttons act on the window it frames; a window that offers
+// none of them (no system menu) draws its own title bar instead.
+bool XbpDialog::drawsOwnFrame() const { return !titleBar || border == BorderNone || !sysMenu; }
+
+Margins XbpDialog::ownFrame() const
 {
-    return frameWidth(border) + (titleBar && border != BorderNone ? kTitleBarHeight : 0) +
-           (m_menuBar ? kMenuBarHeight : 0);
+    if (!drawsOwnFrame()) return {};
+    const int d = frameWidth(border);
+    return {d, d, d + (drawsOwnTitle() ? kOwnTitleHeight : 0), d};
 }
 
-Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
-{
-    int f = frameWidth(d.border);
-    int title = d.titleBar && d.border != BorderNone ? kTitleBarHeight : 0;
-    return {inner.w + 2 * f, inner.h + 2 * f + title + (d.m_menuBar ? kMenuBarHeight : 0)};
-}
+bool XbpDialog::resizable() const { return border == BorderSizing && !(minSize && maxSize && *minSize == *maxSize); }
 
 namespace {
 // An owned dialog is a dialog window of its owner (the window manager keeps
@@ -140,21 +191,66 @@ namespace {
 Qt::WindowFlags windowFlagsOf(const XbpDialog& d, bool owned)
 {
     Qt::WindowFlags flags = owned && !d.taskList ? Qt::Dialog : Qt::Window;
-    if (!d.titleBar || d.border == XbpDialog::BorderNone) {
+    if (d.drawsOwnFrame()) {
         flags |= Qt::FramelessWindowHint;
     } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (d.sysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (d.allowsMinimize()) flags |= Qt::WindowMinimizeButtonHint;
         if (d.allowsMaximize()) flags |= Qt::WindowMaximizeButtonHint;
     }
     return flags;
 }
+
+// The frame the window manager draws around windows of this kind: asked once
+// per kind, of a window made for the question and never shown.
+Margins askedManagerFrame(Qt::WindowFlags flags, bool resizable)
+{
+    static std::map<std::pair<int, bool>, Margins> known;
+    const std::pair key{int(flags), resizable};
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    Margins m = XbpDialog::fallbackFrame(resizable);
+    if (detail::x11::ManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
+        QWidget probe(nullptr, flags);
+        if (resizable) {
+            probe.setMinimumSize(100, 100);
+            probe.setMaximumSize(400, 400);
+        } else {
+            probe.setFixedSize(100, 100);
+        }
+        const auto window = std::uint32_t(probe.winId());
+        detail::x11::AskManager(window, "_NET_REQUEST_FRAME_EXTENTS");
+        using Clock = std::chrono::steady_clock;
+        for (const auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;) {
+            const auto v = detail::x11::Items(window, "_NET_FRAME_EXTENTS", detail::x11::kCardinal);
+            if (v.size() == 4) {
+                m = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return known[key] = m;
+}
 }  // namespace
+
+Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
+{
+    return OnGui([&] {
+        // Not yet created, the manager is asked what it will draw.
+        const Margins m = d.status() == XBP_STAT_CREATE || d.drawsOwnFrame()
+                              ? d.m_managerFrame
+                              : askedManagerFrame(windowFlagsOf(d, !d.taskList), d.resizable());
+        const Margins o = d.ownFrame();
+        return Size{inner.w + o.left + o.right + m.left + m.right,
+                    inner.h + o.top + o.bottom + m.top + m.bottom + (d.m_menuBar ? kMenuBarHeight : 0)};
+    });
+}
 
 detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
 {
-    auto* w = new DialogWidget(this, parentWidget, windowFlagsOf(*this, parentWidget != nullptr));
+    const Qt::WindowFlags flags = windowFlagsOf(*this, parentWidget != nullptr);
+    m_managerFrame = drawsOwnFrame() ? Margins{} : askedManagerFrame(flags, resizable());
+    auto* w = new DialogWidget(this, parentWidget, flags);
     w->setFocusPolicy(Qt::ClickFocus);
     w->setWindowTitle(detail::QText(title));
     if (icon.isNumber()) {
@@ -164,8 +260,6 @@ detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
     detail::PartAccess::setContainer(this, new QWidget(w));
     return w;
 }
-
-int XbpDialog::drawnFrame() const { return titleBar && border != BorderNone ? 0 : frameWidth(border); }
 
 // The buttons the window manager offers follow the modal state; the window
 // stays as it is (changing the widget's flags would hide it).
@@ -203,33 +297,32 @@ void XbpDialog::layoutClient()
     QWidget* w = detail::WidgetOf(this);
     QWidget* client = detail::ContainerOf(this);
     if (!w || !client || client == w) return;
-    int menu = m_menuBar ? kMenuBarHeight : 0;
-    int d = drawnFrame();
-    int width = std::max(w->width() - 2 * d, 0);
-    if (m_menuBar && detail::WidgetOf(m_menuBar)) detail::WidgetOf(m_menuBar)->setGeometry(d, d, width, menu);
-    client->setGeometry(d, d + menu, width, std::max(w->height() - menu - 2 * d, 0));
+    const int menu = m_menuBar ? kMenuBarHeight : 0;
+    const Margins o = ownFrame();
+    const int width = std::max(w->width() - o.left - o.right, 0);
+    if (m_menuBar && detail::WidgetOf(m_menuBar)) detail::WidgetOf(m_menuBar)->setGeometry(o.left, o.top, width, menu);
+    client->setGeometry(o.left, o.top + menu, width, std::max(w->height() - o.top - o.bottom - menu, 0));
 }
 
+// The native window is the outer rectangle less the manager's frame.
 void XbpDialog::applyGeometry()
 {
     QWidget* w = detail::WidgetOf(this);
     if (!w) return;
     m_applying = true;
-    int f = frameWidth(border) - drawnFrame();  // what lies outside the window
-    int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
-    int deskH = AppDesktop()->currentSize().h;
-    Size client = {std::max(m_size.w - 2 * f, 0), std::max(m_size.h - 2 * f - title, 0)};
+    const Margins f = m_managerFrame;
+    const int deskH = AppDesktop()->currentSize().h;
     auto clientOf = [&](Size outer) {
-        return QSize(std::max(outer.w - 2 * f, 0), std::max(outer.h - 2 * f - title, 0));
+        return QSize(std::max(outer.w - f.left - f.right, 0), std::max(outer.h - f.top - f.bottom, 0));
     };
-    bool fixed = border != BorderSizing;
-    if (fixed) {
-        w->setFixedSize(client.w, client.h);
+    const QSize client = clientOf(m_size);
+    if (border != BorderSizing) {
+        w->setFixedSize(client);
     } else {
         w->setMinimumSize(minSize ? clientOf(*minSize) : QSize(0, 0));
         w->setMaximumSize(maxSize ? clientOf(*maxSize) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
-    w->setGeometry(m_pos.x + f, deskH - m_pos.y - m_size.h + f + title, client.w, client.h);
+    w->setGeometry(m_pos.x + f.left, deskH - m_pos.y - m_size.h + f.top, client.width(), client.height());
     layoutClient();
     m_applying = false;
 }
@@ -238,9 +331,8 @@ void XbpDialog::nativeResized(Size clientSize)
 {
     layoutClient();
     if (m_applying) return;
-    int f = frameWidth(border) - drawnFrame();
-    int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
-    Size outer = {clientSize.w + 2 * f, clientSize.h + 2 * f + title};
+    const Margins f = m_managerFrame;
+    const Size outer = {clientSize.w + f.left + f.right, clientSize.h + f.top + f.bottom};
     if (outer == m_size) return;
     Size old = m_size;
     m_size = outer;
@@ -251,14 +343,16 @@ void XbpDialog::nativeResized(Size clientSize)
     PostAppEvent(EVENT_RESIZE, ToValue(old), ToValue(outer), self());
 }
 
+// Where the user or the window manager put the window: the client area's
+// place (Qt's pos() would be the frame's) less the manager's frame.
 void XbpDialog::nativeMoved()
 {
     QWidget* w = detail::WidgetOf(this);
     if (!w || m_applying || !w->isVisible()) return;
-    int f = frameWidth(border) - drawnFrame();
-    int title = titleBar && border != BorderNone ? kTitleBarHeight : 0;
-    int deskH = AppDesktop()->currentSize().h;
-    m_pos = {w->x() - f, deskH - (w->y() - f - title) - m_size.h};
+    const Margins f = m_managerFrame;
+    const int deskH = AppDesktop()->currentSize().h;
+    const QRect client = w->geometry();
+    m_pos = {client.x() - f.left, deskH - (client.y() - f.top) - m_size.h};
 }
 
 bool XbpDialog::doSetSize(Size size, bool paint)
@@ -306,7 +400,11 @@ void XbpDialog::setTitle(const std::string& t)
 {
     OnGui([&] {
         title = t;
-        if (QWidget* w = detail::WidgetOf(this)) w->setWindowTitle(detail::QText(t));
+        if (QWidget* w = detail::WidgetOf(this)) {
+            w->setWindowTitle(detail::QText(t));
+            if (t.empty() && w->windowHandle()) w->windowHandle()->setTitle(QStringLiteral(" "));
+            if (drawsOwnTitle()) w->update();
+        }
     });
 }
 

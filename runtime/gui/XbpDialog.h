@@ -1,17 +1,30 @@
 // A top-level window with a frame, an optional menu bar and a drawing area.
 //
-// The frame is a fixed table, not what the window manager draws, so the
-// drawing area has the same size on every machine:
+// Its position and size are those of its outer edge, frame included, as the
+// window manager shows it; the client area and the drawing area are what the
+// frame leaves.
 //
-//   border                      each side   title bar   resizable
-//   BorderNone (1)                  0          -           no
-//   BorderThin (2), fixed           1          30          no
-//   BorderSizing (3), default       4          30          yes
-//   BorderDialog (4), fixed         3          30          no
-//   12 and other values             3          30          no
+// Who draws the frame:
+// - Around a window with a title bar and a system menu, the window manager,
+//   outside the native window: as wide as the manager answers when asked
+//   before the window is mapped (_NET_REQUEST_FRAME_EXTENTS). Where none
+//   answers (headless), the widths openbox draws with its default theme:
+//   1 at the sides and below, 20 above (border and title bar), 4 more below
+//   a sizing border (the grip).
+// - Around a window without a title bar, or with one but without a system
+//   menu, the window itself, inside the native window: a raised frame as wide
+//   as the border below and, with a title bar, a title bar of 20 pixels that
+//   shows the title and no buttons (a manager would add buttons the window
+//   does not offer) and moves the window when dragged.
+//
+//   border                      frame drawn by the window
+//   BorderNone (1)                  0 (and never a title bar)
+//   BorderThin (2)                  1
+//   BorderSizing (3), default       4
+//   BorderDialog (4), 12, others    3
 //
 // A menu bar takes 22 pixels more. So a 780 by 600 dialog with the default
-// border and a menu bar has a drawing area of 772 by 540.
+// border and a menu bar has a drawing area of 778 by 553 under openbox.
 #pragma once
 
 #include <string>
@@ -37,9 +50,12 @@ class XbpDialog : public XbpWindow {
     RT_CLASS(XbpDialog, XbpWindow)
 public:
     enum Border { BorderNone = 1, BorderThin = 2, BorderSizing = 3, BorderDialog = 4 };
-    static constexpr int kTitleBarHeight = 30;
     static constexpr int kMenuBarHeight = 22;
+    static constexpr int kOwnTitleHeight = 20;
+    // The frame a window draws itself, by border.
     static int frameWidth(int border);
+    // The window manager's frame where none answers.
+    static Margins fallbackFrame(bool resizable);
 
     XbpDialog();
 
@@ -67,9 +83,12 @@ public:
     static Size outerSizeFor(Size inner, const XbpDialog& d);
 
     // Layer only.
-    // The frame the window draws itself: all of it without a title bar, where
-    // the window manager draws none; nothing with one.
-    int drawnFrame() const;
+    // The frame around the client area: what the window manager draws outside
+    // the native window, and what the window draws inside it.
+    Margins managerFrame() const { return m_managerFrame; }
+    Margins ownFrame() const;
+    bool drawsOwnFrame() const;
+    bool drawsOwnTitle() const { return drawsOwnFrame() && titleBar && border != BorderNone; }
     // What the user may do to the window through the window manager: what the
     // settings allow, and never while the dialog is application-modal.
     bool allowsMinimize() const { return minButton && m_modalState != XBP_DISP_APPMODAL; }
@@ -77,7 +96,6 @@ public:
     void applyGeometry() override;
     void nativeResized(Size clientSize);
     void nativeMoved();
-    int topInset() const;  // frame + title bar + menu bar
 
 protected:
     PartRef doCreate(const CreateArgs& args) override;
@@ -89,8 +107,10 @@ protected:
     void applyLook() override;
 
 private:
+    bool resizable() const;
     void layoutClient();
     void applyWindowButtons();
+    Margins m_managerFrame;
     std::shared_ptr<XbpIWindow> m_drawingArea;
     std::shared_ptr<XbpIWindow> m_reusedDrawingArea;  // during configure
     std::shared_ptr<XbpMenuBar> m_menuBar;

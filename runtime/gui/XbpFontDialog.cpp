@@ -1,5 +1,6 @@
 #include "gui/XbpFontDialog.h"
 
+#include "gra/FontMap.h"
 #include "gui/SystemDialogs.h"
 
 namespace rt {
@@ -30,6 +31,11 @@ FontRef XbpFontDialog::display(int)
     if (!a.accepted) return nullptr;
     auto font = std::make_shared<XbpFont>(m_printerPS ? m_printerPS : m_screenPS);
     if (!font->create(a.font)) return nullptr;
+    // The face with its style words: the size is nominalPointSize's.
+    if (auto chosen = ParseCompoundName(a.font)) {
+        chosen->pointSize = 0;
+        font->compoundName = MakeCompoundName(*chosen);
+    }
     font->underScore = a.underScore;
     font->strikeOut = a.strikeOut;
     return font;

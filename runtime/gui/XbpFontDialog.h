@@ -26,7 +26,9 @@ public:
     double nominalPointSize = 0;  // preselected size; 0 leaves it to the dialog
 
     // Shows the dialog, modal (the mode is accepted for callers that pass
-    // one). Answers the chosen font, created, or null after Cancel.
+    // one). Answers the chosen font, created, or null after Cancel; its
+    // compoundName is the face with its style words ("Arial Bold"), without
+    // the size, which nominalPointSize holds.
     FontRef display(int mode = 0);
 
 private:

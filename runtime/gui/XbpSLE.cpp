@@ -27,6 +27,8 @@ bool XbpSLE::setData(const Value& value)
         if (!e) return false;
         Value v = value.isNil() && dataLink.isBlock() ? dataLink.eval() : value;
         e->setText(detail::QText(detail::DisplayText(v)));
+        // A field given a text shows it from its start; one being typed in keeps the caret at its end.
+        if (!e->hasFocus()) e->setCursorPosition(0);
         e->setModified(false);
         return true;
     });
@@ -113,12 +115,6 @@ PartRef focusPart()
     return OnGui([] { return SetAppFocus(); });
 }
 }  // namespace
-
-void PostKey(int keyCode)
-{
-    PartRef focus = focusPart();
-    if (focus) PostAppEvent(EVENT_KEYBOARD, keyCode, {}, focus);
-}
 
 void KEYBOARD(std::string_view text)
 {

@@ -43,7 +43,5 @@ protected:
 // The keyboard buffer: each character of `text` becomes a keyboard event for
 // the part that has the focus now, queued behind what is already waiting.
 void KEYBOARD(std::string_view text);
-// One key code (KEY_END and the like) for the focused part.
-void PostKey(int keyCode);
 
 }  // namespace rt

@@ -431,17 +431,17 @@ bool XbpWindow::lockUpdate(bool lock)
     });
 }
 
+// No pointer grab: the capture steers the program's own pointer input, and
+// while a button is down the window of the press has the pointer anyway. A
+// grab would take the pointer from other programs while it merely rests here.
 bool XbpWindow::captureMouse(bool capture)
 {
     return OnGui([&] {
-        QWidget* w = m_native->widget;
         if (capture) {
-            if (!w) return false;
+            if (!m_native->widget) return false;
             detail::SetCapture(this);
-            w->grabMouse();
         } else if (detail::Capture() == this) {
             detail::SetCapture(nullptr);
-            if (w) w->releaseMouse();
         }
         return true;
     });
@@ -540,6 +540,7 @@ void XbpWindow::runCallback(const Callback& cb, const Value& mp1, const Value& m
 void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     PartRef keep = self();
+    if (!detail::ReleaseReaches(*this, nEvent, mp1)) return;
     const bool keyFirst = nEvent == EVENT_KEYBOARD && keyCallbackAfterWidget();
     if (keyFirst && m_status == XBP_STAT_CREATE) detail::RouteInput(*this, nEvent, mp1, mp2);
     switch (nEvent) {

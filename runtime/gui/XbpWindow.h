@@ -123,7 +123,8 @@ public:
     // The handle the Windows calls know this part by (win/WinUser.h).
     std::intptr_t getHWND() const;
     bool lockUpdate(bool lock);
-    // All mouse input goes to this part, with coordinates relative to it, until released.
+    // All of the program's pointer input goes to this part, with coordinates
+    // relative to it, until released; the pointer is not grabbed from other programs.
     bool captureMouse(bool capture);
     void setEventMask(int mask, bool on);
 

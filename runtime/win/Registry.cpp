@@ -847,13 +847,6 @@ LSTATUS RegDeleteValueA(HKEY hKey, const char* lpValueName)
 
 // ---- the store ----------------------------------------------------------------
 
-std::string RegistryFolder()
-{
-    Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.folderChosen ? s.folder : std::string();
-}
-
 std::string RegistryStoreFile()
 {
     Store& s = store();

@@ -133,8 +133,6 @@ LSTATUS RegDeleteValueA(HKEY hKey, const char* lpValueName);
 
 // ---- the store itself
 
-// The folder in use ("" while no call has chosen one yet).
-std::string RegistryFolder();
 // The store file of the folder in use.
 std::string RegistryStoreFile();
 // Uses `folder` from now on ("" goes back to the environment's choice); closes

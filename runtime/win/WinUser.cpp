@@ -25,10 +25,7 @@
 
 #include "gra/QtText.h"
 #include "gui/Native.h"
-
-#ifdef KV_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
+#include "gui/X11.h"
 
 namespace rt {
 
@@ -95,63 +92,21 @@ bool ownedBy(const QWidget* w, const QWidget* owner)
     return false;
 }
 
-#ifdef KV_HAVE_XCB
-xcb_connection_t* x11()
-{
-    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x ? x->connection() : nullptr;
-}
-
-xcb_atom_t x11Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
-
-// The value of a property as bytes, empty when the window has none of that type.
-std::string x11Property(xcb_connection_t* c, std::uint32_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    if (property == XCB_ATOM_NONE) return {};
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1 << 16), nullptr);
-    std::string out;
-    if (r && r->type == type) {
-        const int bytes = xcb_get_property_value_length(r);
-        out.assign(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(bytes));
-    }
-    std::free(r);
-    return out;
-}
-
 std::vector<std::uint32_t> x11ClientList()
 {
-    xcb_connection_t* c = x11();
-    if (!c) return {};
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const std::string bytes = x11Property(c, root, x11Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    std::vector<std::uint32_t> ids(bytes.size() / 4);
-    std::memcpy(ids.data(), bytes.data(), ids.size() * 4);
-    return ids;
+    return detail::x11::Items(detail::x11::Root(), "_NET_CLIENT_LIST", detail::x11::kWindow);
 }
 
 std::string x11Title(std::uint32_t window)
 {
-    xcb_connection_t* c = x11();
-    if (!c) return {};
-    std::string t = x11Property(c, window, x11Atom(c, "_NET_WM_NAME"), x11Atom(c, "UTF8_STRING"));
+    using namespace detail::x11;
+    std::string t = Property(window, AtomNamed("_NET_WM_NAME"), AtomNamed("UTF8_STRING"));
     if (t.empty()) {
-        const std::string latin1 = x11Property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+        const std::string latin1 = Property(window, kWmName, kString);
         t = detail::StdText(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
     }
     return t;
 }
-#else
-std::vector<std::uint32_t> x11ClientList() { return {}; }
-std::string x11Title(std::uint32_t) { return {}; }
-#endif
 
 HWND handleOfX11(std::uint32_t xid)
 {

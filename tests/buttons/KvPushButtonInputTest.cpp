@@ -256,6 +256,9 @@ TEST_F(PushButtonInput, ButtonUpAfterDraggingOutPostsNothingUntilItReachesTheBut
     EXPECT_FALSE(b->captured);
     EXPECT_EQ(b->status, 2);
     EXPECT_EQ(LineColours(*b), Bordered(-52, -39, -52, -39, -52, -55, -52, -55)) << "still looks pressed";
+    // Qt hands the release to the face that took the press, wherever the pointer is.
+    kvtest::Release(b->drawingArea, {40, 60});
+    EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 0) << "the release outside reached the button";
     kvtest::Release(elsewhere->drawingArea, {40, 15});
     EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 0);
     // The next button-up that reaches it activates it.
@@ -404,6 +407,37 @@ TEST_F(PushButtonInput, FocusMakesAPlainButtonReadyWithoutDrawing)
     SetAppFocus(area);
     Dispatch(20);
     EXPECT_FALSE(b->captured);
+}
+
+// The button with the focus shows a dotted frame 4 pixels inside its edge; a
+// flyover button shows the focus by its raised look alone.
+TEST_F(PushButtonInput, FocusShowsADottedFrameInsideTheEdge)
+{
+    auto area = Area();
+    // The frame's top edge, row 25 of a button 30 high.
+    auto row = [&](const kv::KvPushButtonRef& b) {
+        std::vector<Rgb> v;
+        for (int x = 8; x < 72; ++x) v.push_back(At(b, x, 25));
+        return v;
+    };
+    for (const int type : {KV_3D, KV_RAISED, KV_FLAT, KV_FLYOVER}) {
+        SCOPED_TRACE(type);
+        auto b = Button(area, type, {80, 30}, "");
+        const std::vector<Rgb> plain = row(b);
+        auto dots = [&] {
+            const std::vector<Rgb> now = row(b);
+            int n = 0;
+            for (std::size_t i = 0; i < now.size(); ++i) n += !(now[i] == plain[i]);
+            return n;
+        };
+        SetAppFocus(b);
+        Dispatch(20);
+        EXPECT_EQ(dots(), type == KV_FLYOVER ? 0 : 32) << "every other pixel";
+        SetAppFocus(area);
+        Dispatch(20);
+        EXPECT_EQ(dots(), 0) << "the mark outlived the focus";
+        b->destroy();
+    }
 }
 
 TEST_F(PushButtonInput, FocusFlattensTheFlyoverSiblingsAndRaisesItself)

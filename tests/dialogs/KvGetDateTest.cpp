@@ -142,7 +142,7 @@ TEST_F(GetDateTest, TitleBarSizePositionAndTitle)
         EXPECT_EQ(at, want) << "the caller's position becomes the desktop position";
         EXPECT_EQ(dialogPos, want);
         EXPECT_EQ(titleBar, c.titleBar);
-        EXPECT_EQ(dialogSize, (rt::Point{216, c.titleBar ? 235 + rt::XbpDialog::kTitleBarHeight : 235}));
+        EXPECT_EQ(dialogSize, (rt::Point{216, c.titleBar ? 255 : 235}));
         EXPECT_EQ(inner, (rt::Size{210, 229})) << "the calendar has the same room either way";
         EXPECT_EQ(group, c.groupTitle);
     }

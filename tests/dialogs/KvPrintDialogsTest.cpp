@@ -142,7 +142,7 @@ TEST_F(PrintDialogs, FontDialogDefaultsAndAnswers)
     EXPECT_EQ(kv::KvFontDialog(), nullptr);
     FontRef f = kv::KvFontDialog(nullptr, nullptr, nullptr, nullptr, {}, "Courier New");
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->compoundName, "12.Arial Bold");
+    EXPECT_EQ(f->compoundName, "Arial Bold") << "the face with its style words, without the size";
     EXPECT_EQ(f->nominalPointSize, 12);
     EXPECT_TRUE(f->underScore);
     EXPECT_FALSE(f->strikeOut);

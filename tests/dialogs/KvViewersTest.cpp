@@ -182,6 +182,39 @@ TEST_F(ViewerTest, FontViewerShowsEveryCodeAndLeavesNoTable)
     }
 }
 
+// The list has the keys from the start: the arrows walk it without a click
+// first, and Esc still reaches the window and closes it.
+TEST_F(ViewerTest, FontViewerListTakesTheArrowKeysAtOnce)
+{
+    std::shared_ptr<rt::XbpBrowse> browse;
+    bool closed = false;
+    Steps({[&] {
+               ViewerView v = LookAtViewer();
+               ASSERT_TRUE(v.dlg && v.browse);
+               browse = v.browse;
+               v.dlg->close = [&closed, close = v.dlg->close](const rt::Value& a, const rt::Value& b,
+                                                              rt::XbpWindow* self) {
+                   closed = true;
+                   close(a, b, self);
+               };
+               EXPECT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(v.browse); })) << "the list has no focus";
+               kvtest::SendKey(KEY_DOWN);
+               kvtest::SendKey(KEY_DOWN);
+           },
+           [&] {
+               EXPECT_EQ(rt::RecNo(), 34);
+               EXPECT_EQ(browse->cellText(browse->rowPos(), 1), " 34");
+               kvtest::SendKey(KEY_ESC);
+               kvtest::DispatchFor(50);
+               if (!closed) {
+                   ADD_FAILURE() << "Esc did not reach the window";
+                   CloseViewer();
+               }
+           }});
+    kv::KvFontAscii();
+    EXPECT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(m_mainButton); }));
+}
+
 TEST_F(ViewerTest, TablesNeverReplaceAFileTheViewerDidNotMake)
 {
     Write(m_dir / "Asciinf0.dbf", "user 0");

@@ -117,7 +117,8 @@ TEST_F(SetPrinterTest, PrinterPSAndSelectFont)
     dialogs.answer(font);
     FontRef f = kv::SelectFont(ps);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->compoundName, "11.Courier New");
+    EXPECT_EQ(f->compoundName, "Courier New");
+    EXPECT_EQ(f->nominalPointSize, 11);
     auto r = dialogs.requests().back();
     EXPECT_EQ(r.kind, DialogKind::Font);
     EXPECT_EQ(r.title, "View Fonts");

@@ -422,8 +422,9 @@ TEST_F(StaticPages, GalleriesAndSystemIconPagesLieOnTheSky)
             EXPECT_FALSE(da->childList().empty());
             kvtest::PumpNative(20);
             const Size s = da->currentSize();
-            // Corners no part covers: above the headings, below the first row, right of the cascade.
-            for (const Point p : {Point{s.w - 3, s.h - 3}, Point{s.w - 3, 2}, Point{s.w / 2, 2}})
+            // Corners no part covers: above the headings, below the first row, right of the cascade
+            // (10 up at the right: the stretched sky's bottom corner is a haze too pale to tell).
+            for (const Point p : {Point{s.w - 3, s.h - 3}, Point{s.w - 3, 10}, Point{s.w / 2, 2}})
                 EXPECT_TRUE(IsSky(kvtest::Pixel(da, p.x, p.y))) << p.x << "," << p.y;
         }));
     }

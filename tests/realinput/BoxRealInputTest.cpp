@@ -5,6 +5,7 @@
 
 #include "dialogs/KvMsgBox.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
+#include "gui/XbpSLE.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -33,6 +34,23 @@ protected:
                 look(v);
             },
             [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    }
+
+    // Inside the next box: a click on a part behind it, then `key` for the
+    // box's own loop; `active` tells whether the box kept the activation.
+    void ClickBehindThenKey(const rt::PartRef& behind, Point at, const char* key, bool& active)
+    {
+        Inside([behind, at, key, &active] {
+            const BoxView v = boxtest::Look();
+            ASSERT_TRUE(v.dlg);
+            const x::Window box = x::WindowOf(v.dlg);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
+            x::Click(behind, at);
+            x::Settle(300);
+            active = x::WaitFor([&] { return x::ActiveWindow() == box; });
+            const x::LeaveToLoop leave;  // the box's own loop takes the key
+            x::Key(key);
+        });
     }
 };
 
@@ -104,6 +122,34 @@ TEST_F(BoxRealInput, UntitledBoxDrawsItsFrame)
     kv::KvMsgBox("No title");
 }
 
+// A titled box offers nothing that a window manager's buttons could do, so it
+// draws its own title bar: no buttons, and the whole title where a narrow box
+// under the manager's frame showed "DA...D".
+TEST_F(BoxRealInput, TitledBoxShowsItsWholeTitleAndNoButtons)
+{
+    bool managerFrame = true;
+    int textLeft = -1, textRight = -1;
+    OnScreen([&](const BoxView& v) {
+        const x::Window w = x::WindowOf(v.dlg);
+        managerFrame = x::FrameExtents(w).top > 0;
+        const rt::Margins own = v.dlg->ownFrame();
+        const x::Rect c = x::Geometry(w);
+        const x::Shot bar = x::Grab(x::Rect{c.x + own.left, c.y + own.left, c.w - own.left - own.right,
+                                            rt::XbpDialog::kOwnTitleHeight});
+        const rt::Rgb fill = bar.at(1, 1);
+        for (int px = 0; px < bar.rect.w; ++px)
+            for (int y = 0; y < bar.rect.h; ++y)
+                if (bar.at(px, y) != fill) {
+                    if (textLeft < 0) textLeft = px;
+                    textRight = px;
+                }
+    });
+    kv::KvMsgBox("12/25/2026", "DATE SELECTED");
+    EXPECT_FALSE(managerFrame) << "the window manager frames the box and adds its buttons";
+    // "DATE SELECTED" in the bold title font is about 100 pixels wide.
+    EXPECT_GE(textRight - textLeft, 85) << "the title is cut";
+}
+
 // A click on the application window behind a box makes the window manager
 // activate that window; the box takes the activation back and gets the keys.
 TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
@@ -116,16 +162,7 @@ TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         bool active = false;
-        Inside([&] {
-            const BoxView v = boxtest::Look();
-            ASSERT_TRUE(v.dlg);
-            const x::Window box = x::WindowOf(v.dlg);
-            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
-            x::Click(m_mainButton, {40, 12});
-            active = x::WaitFor([&] { return x::ActiveWindow() == box; });
-            const x::LeaveToLoop leave;  // the box's own loop takes the key
-            x::Key(c.key);
-        });
+        ClickBehindThenKey(m_mainButton, {40, 12}, c.key, active);
         const x::LoopWatchdog watchdog;
         const std::optional<int> answer = kv::KvConfirmBox(nullptr, "Behind?", "Note", kv::KV_BTN_YESNO, 0, 256);
         EXPECT_TRUE(active) << "the application window kept the activation";
@@ -134,6 +171,65 @@ TEST_F(BoxRealInput, ClickBehindTheBoxLeavesItTheKeys)
         EXPECT_EQ(m_mainClicks, 0);
         EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == app; }));
     }
+}
+
+// A click on a field behind a box gives it the focus for no moment: its
+// focus callbacks never run (a date field would open its picker over the box),
+// and the box keeps the activation and the keys.
+TEST_F(BoxRealInput, ClickBehindTheBoxGivesNoPartTheFocus)
+{
+    auto field = std::make_shared<rt::XbpSLE>();
+    field->tabstop = true;
+    int gained = 0, lost = 0;
+    field->setInputFocus = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) { ++gained; };
+    field->killInputFocus = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) { ++lost; };
+    field->create(m_app->drawingArea(), {}, Point{200, 300}, Size{120, 22});
+    x::Settle(100);
+    bool active = false;
+    ClickBehindThenKey(field, {30, 10}, "Escape", active);
+    const x::LoopWatchdog watchdog;
+    kv::KvMsgBox("Modal");
+    EXPECT_FALSE(watchdog.fired()) << "Esc did not reach the box";
+    EXPECT_TRUE(active) << "the box lost the activation";
+    EXPECT_EQ(gained, 0) << "the field behind the box got the focus";
+    EXPECT_EQ(lost, 0);
+    x::Settle(200);
+    EXPECT_EQ(rt::SetAppFocus(), rt::PartRef(m_mainButton)) << "the focus went back where it was";
+    EXPECT_EQ(gained, 0);
+    field->destroy();
+}
+
+// The button that has the focus shows it: a dotted frame inside its edge, and none on the others.
+TEST_F(BoxRealInput, FocusedButtonShowsAFocusMark)
+{
+    auto dots = [](const x::Shot& s, int y) {
+        int dark = 0;
+        for (int i = 8; i < s.rect.w - 8; ++i) {
+            const rt::Rgb c = s.at(i, y);
+            dark += c.r + c.g + c.b < 200;
+        }
+        return dark;
+    };
+    int focusedDots = -1, otherDots = -1, width = 0;
+    Inside([&] {
+        const BoxView v = boxtest::Look();
+        ASSERT_EQ(v.buttons.size(), 2u);
+        ASSERT_EQ(v.FocusIndex(), 0);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(v.dlg)); }));
+        x::Settle(200);
+        const int top = v.buttons[0]->currentSize().h - 5;  // the mark's top edge, 4 pixels inside
+        width = v.buttons[0]->currentSize().w;
+        focusedDots = dots(x::Grab(v.buttons[0]), top);
+        otherDots = dots(x::Grab(v.buttons[1]), top);
+        const x::LeaveToLoop leave;
+        x::Key("Escape");
+    });
+    const x::LoopWatchdog watchdog;
+    kv::KvConfirmBox(nullptr, "Marked?", "", kv::KV_BTN_OKCANCEL);
+    // Every other pixel of the edge's run.
+    EXPECT_GE(focusedDots, (width - 16) / 2 - 2) << "no focus mark on the focused button";
+    EXPECT_LE(focusedDots, (width - 16) / 2 + 2);
+    EXPECT_EQ(otherDots, 0) << "a mark on a button without the focus";
 }
 
 }  // namespace

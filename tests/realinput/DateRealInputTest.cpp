@@ -117,21 +117,76 @@ TEST_F(DateRealInput, DateFieldOpensThePickerBelowItself)
     field->destroy();
 }
 
-// With the focus saved the picker has a title bar and hands the focus back.
+// After the user moved the application window, the picker still opens just
+// below the field (the main window's field: 18 high, in a window with a sizing
+// border), not over it.
+TEST_F(DateRealInput, PickerOpensBelowItsFieldAfterTheWindowMoved)
+{
+    auto field = kv::KvDateBox(m_app->drawingArea(), {180, 288}, {65, 18});
+    const x::Window app = x::WindowOf(m_app);
+    x::Settle(100);
+    const x::Rect c = x::Geometry(app);
+    const int titleY = c.y - x::FrameExtents(app).top / 2;
+    x::Drag(c.x + 300, titleY, c.x + 400, titleY - 40);
+    ASSERT_TRUE(x::WaitFor([&] { return m_app->currentPos() == rt::Point{110, 60}; }))
+        << m_app->currentPos().x << "," << m_app->currentPos().y;
+
+    const rt::Callback opensPicker = field->setInputFocus;
+    bool looked = false;
+    x::Rect picker;
+    rt::Point fieldBottomLeft;
+    field->setInputFocus = [&](const rt::Value& a, const rt::Value& b, rt::XbpWindow* self) {
+        if (!looked) {
+            looked = true;
+            Inside([&] {
+                Picker p = LookAtPicker();
+                ASSERT_TRUE(p.dlg && p.cancel);
+                const x::Window w = x::WindowOf(p.dlg);
+                ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(w); }));
+                picker = x::Geometry(w);  // no frame of the manager's
+                fieldBottomLeft = x::ScreenPoint(field, {0, 0});
+                // The press on the field opened the picker; its release is still to come.
+                x::ButtonUp();
+                x::Click(p.cancel, {40, 10});
+            });
+        }
+        opensPicker(a, b, self);
+    };
+    x::Click(field, {10, 10});
+    ASSERT_TRUE(x::WaitFor([&] { return looked && rt::SetAppFocus() == rt::PartRef(m_app); }));
+    EXPECT_NEAR(picker.y, fieldBottomLeft.y + 1, 1) << "the picker's top edge against the field's bottom edge";
+    EXPECT_GE(picker.x, fieldBottomLeft.x);
+    EXPECT_LE(picker.x, fieldBottomLeft.x + 4);
+    field->destroy();
+}
+
+// With the focus saved the picker has a title bar of its own, which shows no
+// title, and hands the focus back.
 TEST_F(DateRealInput, TitledPickerGivesTheFocusBack)
 {
     bool titled = false;
+    int titleTextPixels = -1;
     Inside([&] {
         Picker p = LookAtPicker();
         ASSERT_TRUE(p.dlg);
         const x::Window w = x::WindowOf(p.dlg);
         ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(w); }));
         x::Settle(100);
-        titled = x::FrameExtents(w).top > x::FrameExtents(w).bottom;
+        // The title bar the picker draws: above its drawing area, below its frame.
+        const rt::Margins own = p.dlg->ownFrame();
+        const x::Rect c = x::Geometry(w);
+        const x::Shot bar = x::Grab(x::Rect{c.x + own.left, c.y + own.left, c.w - own.left - own.right,
+                                            rt::XbpDialog::kOwnTitleHeight});
+        const rt::Rgb fill = bar.at(1, 1);
+        titled = x::FrameExtents(w).top == 0 && fill.b > fill.r + 60;
+        titleTextPixels = 0;
+        for (int y = 0; y < bar.rect.h; ++y)
+            for (int px = 0; px < bar.rect.w; ++px) titleTextPixels += bar.at(px, y) != fill;
         x::Click(p.cancel, {40, 10});
     });
     rt::Point at{40, 40};
     EXPECT_TRUE(kv::KvGetDate(m_app->drawingArea(), at).isEmpty());
     EXPECT_TRUE(titled);
+    EXPECT_EQ(titleTextPixels, 0) << "the title bar shows a title";
     EXPECT_TRUE(x::WaitFor([&] { return kvtest::HasFocus(m_mainButton); }));
 }

@@ -67,4 +67,48 @@ TEST(KvDebugReal, UndecoratedBoxTakesThePointerAndKeys)
     main->destroy();
 }
 
+// The box opens in the application window's top-right corner, 2 pixels inside
+// the frame the window manager draws, also after the user moved the window.
+TEST(KvDebugReal, BoxSitsInTheTopRightCornerOfTheMovedWindow)
+{
+    auto main = std::make_shared<rt::XbpDialog>();
+    main->title = "Main";
+    main->create(rt::AppDesktop(), {}, Point{100, 150}, Size{780, 600});
+    rt::SetAppWindow(main);
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(main->drawingArea(), {}, Point{400, 10}, Size{4, 4});
+    const x::Window mainWin = x::WindowOf(main);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(mainWin) && x::FrameExtents(mainWin).top > 0; }));
+    x::Settle(100);
+    const x::Rect c = x::Geometry(mainWin);
+    const int titleY = c.y - x::FrameExtents(mainWin).top / 2;
+    x::Drag(c.x + 300, titleY, c.x + 380, titleY + 30);
+    ASSERT_TRUE(x::WaitFor([&] { return main->currentPos() == Point{180, 120}; }));
+
+    x::Rect box;
+    driver->lbClick = [&](const Value&, const Value&, rt::XbpWindow*) {
+        const rt::PartRef done = rt::SetAppFocus();
+        const rt::PartRef da = done ? done->setParent() : nullptr;
+        const rt::PartRef dlg = da ? da->setParent() : nullptr;
+        ASSERT_TRUE(dlg);
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win); }));
+        box = x::Geometry(win);  // no frame of the manager's: the window is the whole box
+        const x::LeaveToLoop leave;
+        x::Key("Escape");
+    };
+    rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    const x::LoopWatchdog watchdog;
+    kv::KvDebug();
+    EXPECT_FALSE(watchdog.fired());
+    const x::Rect client = x::Geometry(mainWin);
+    const x::Extents e = x::FrameExtents(mainWin);
+    const int outerRight = client.x + client.w + e.right, outerTop = client.y - e.top;
+    EXPECT_EQ(box.w, 150);
+    EXPECT_EQ(box.h, 70);
+    EXPECT_EQ(box.x + box.w, outerRight - 2) << "right edge";
+    EXPECT_EQ(box.y, outerTop + 2) << "top edge";
+    main->destroy();
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 // The demonstration's main window under a window manager: its menu bar and
-// push-button bar on screen over the sky, and a tip over one of its tagged
-// buttons after the real pointer rested there.
+// push-button bar on screen over the sky, a tip over one of its tagged
+// buttons after the real pointer rested there, and Esc in its menus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "buttons/ToolHelpFixture.h"
 #include "files/KvPbMenuBar.h"
@@ -46,9 +49,14 @@ bool Grey(rt::Rgb c) { return std::abs(c.r - c.g) < 24 && std::abs(c.g - c.b) < 
 
 TEST_F(DemoMainWindow, ShowsItsMenuBarAndButtonBarOverTheSky)
 {
-    const x::Rect client = x::Geometry(x::WindowOf(main));
-    EXPECT_EQ(client.w, 772);
-    EXPECT_EQ(client.h, 562);
+    // 780 by 600 with the frame openbox draws: 1 at the sides, 20 above, 5 below a sizing border.
+    const x::Window win = x::WindowOf(main);
+    const x::Rect client = x::Geometry(win);
+    const x::Extents e = x::FrameExtents(win);
+    EXPECT_EQ(client.w + e.left + e.right, 780);
+    EXPECT_EQ(client.h + e.top + e.bottom, 600);
+    EXPECT_EQ(client.w, 778);
+    EXPECT_EQ(client.h, 575);
     // Empty stretches of the menu bar (right of "~Quit") and of the button bar
     // (between the directory button and its texts), and the sky below them.
     const rt::Rgb menu = x::ScreenPixel(client.x + 740, client.y + 11);
@@ -73,6 +81,50 @@ TEST_F(DemoMainWindow, TipShowsOverTheShowcaseButtonAfterResting)
     const rt::PartRef tip = help->tipView().window.lock();
     ASSERT_TRUE(tip);
     EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(tip)); }));
+}
+
+// The keys the program's loop takes within `ms`, dispatching everything.
+std::vector<int> KeysTaken(int ms)
+{
+    std::vector<int> keys;
+    for (int waited = 0; waited < ms; waited += 10) {
+        rt::Value mp1, mp2;
+        rt::PartRef target;
+        const int n = rt::AppEvent(mp1, mp2, target, 1);
+        if (n == EVENT_KEYBOARD) keys.push_back(mp1.toInt());
+        if (n && target) target->handleEvent(n, mp1, mp2);
+    }
+    return keys;
+}
+
+// Esc that leaves the menu bar (after a tap on Alt) or closes one of its menus
+// is the menu's: the main window's loop, where Esc quits, never sees it. Once
+// the menu is left, Esc is the window's again.
+TEST_F(DemoMainWindow, EscInTheMenusNeverReachesTheWindow)
+{
+    x::Click(main->drawingArea(), {700, 290});  // the sky
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(main); }));
+    const x::Rect client = x::Geometry(x::WindowOf(main));
+    const x::LeaveToLoop leave;
+
+    x::Key("alt");
+    KeysTaken(200);
+    x::Key("Escape");
+    EXPECT_EQ(KeysTaken(300), std::vector<int>{}) << "Alt, then Esc";
+
+    x::MoveToScreen(client.x + 20, client.y + 11);  // "File" on the menu bar
+    x::ButtonDown();
+    x::ButtonUp();
+    KeysTaken(300);
+    ASSERT_TRUE(QApplication::activePopupWidget()) << "the File menu did not open";
+    x::Key("Escape");
+    EXPECT_EQ(KeysTaken(300), std::vector<int>{}) << "Esc closing the File menu";
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    x::Key("Escape");
+    EXPECT_EQ(KeysTaken(300), std::vector<int>{}) << "Esc leaving the menu bar";
+
+    x::Key("Escape");
+    EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window itself";
 }
 
 }  // namespace

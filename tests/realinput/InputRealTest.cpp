@@ -1,6 +1,10 @@
 // Input under a window manager: pointer grabs against modal and inactive
-// windows, the first click on a push button, and pop-up menus in modal dialogs.
+// windows and other programs, the first click on a push button, a press
+// dragged off a button, and pop-up menus in modal dialogs.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "Kv.h"
 #include "buttons/KvPushButton.h"
@@ -12,6 +16,7 @@
 #include "support/RealInput.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -80,8 +85,8 @@ bool PointerGrabbed()
     return r == AlreadyGrabbed;
 }
 
-// The pointer resting on a self-drawn button holds the pointer grab of its
-// face; then another window must still get every click and key.
+// The pointer resting on a self-drawn button gives its face the capture;
+// then another window must still get every click and key.
 TEST(RealInput, RestingOnAButtonNeverLocksOutAModalOrNewlyActiveWindow)
 {
     for (const bool modal : {true, false}) {
@@ -91,7 +96,7 @@ TEST(RealInput, RestingOnAButtonNeverLocksOutAModalOrNewlyActiveWindow)
         auto rest = KvButton(main.da, {20, 20}, &restClicks);
         main.show();
         x::MoveTo(rest, {60, 20});
-        ASSERT_TRUE(x::WaitFor([&] { return rest->captured && PointerGrabbed(); })) << "the face took no grab";
+        ASSERT_TRUE(x::WaitFor([&] { return rest->captured; })) << "the face took no capture";
 
         TopWindow other(modal ? "Modal" : "Other", {420, 300});
         int clicks = 0;
@@ -110,6 +115,99 @@ TEST(RealInput, RestingOnAButtonNeverLocksOutAModalOrNewlyActiveWindow)
         EXPECT_TRUE(x::WaitFor([&] { return field->editBuffer() == "ok"; })) << field->editBuffer();
         EXPECT_EQ(restClicks, 0);
         if (modal) other.dlg->setModalState(XBP_DISP_MODELESS);
+    }
+}
+
+// Another program's window: not managed, where it is asked to be, telling of the presses it gets.
+struct ForeignWindow {
+    Display* d = XOpenDisplay(nullptr);
+    ::Window w = 0;
+    ForeignWindow(int x, int y, int width, int height)
+    {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixel = WhitePixel(d, DefaultScreen(d));
+        a.event_mask = ButtonPressMask;
+        w = XCreateWindow(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
+        XMapRaised(d, w);
+        XSync(d, False);
+    }
+    ~ForeignWindow()
+    {
+        XDestroyWindow(d, w);
+        XCloseDisplay(d);
+    }
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+    // Whether a press reached the window within a second, without the program taking an event meanwhile.
+    bool pressed()
+    {
+        for (int waited = 0; waited < 1000; waited += 10) {
+            XSync(d, False);
+            XEvent e;
+            if (XCheckTypedWindowEvent(d, w, ButtonPress, &e)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+// A button under a resting pointer takes no pointer grab: another program's
+// window gets a click at once, even while this program takes no events, and
+// the button under the pointer is not activated by it.
+TEST(RealInput, RestingOnAButtonLeavesOtherProgramsThePointer)
+{
+    TopWindow main("Main", {60, 400});
+    int clicks = 0;
+    auto rest = KvButton(main.da, {20, 20}, &clicks);
+    main.show();
+    ForeignWindow other(900, 100, 200, 150);
+    x::MoveTo(rest, {60, 20});
+    ASSERT_TRUE(x::WaitFor([&] { return rest->captured; }));
+    EXPECT_FALSE(PointerGrabbed()) << "resting on the button grabs the pointer";
+
+    // Straight over to the other window and a click, while the program is busy.
+    XTestFakeMotionEvent(other.d, -1, 1000, 175, CurrentTime);
+    XTestFakeButtonEvent(other.d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(other.d, 1, False, CurrentTime);
+    EXPECT_TRUE(other.pressed()) << "the click went to the program instead";
+    x::Settle(200);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(rest->captured) << "the face kept the capture after the pointer left the window";
+}
+
+// A press on a bordered button dragged off it and let go elsewhere posts
+// nothing, whether the program saw the pointer leave before the release or
+// both came at once; a click on the button afterwards still activates it.
+TEST(RealInput, PressDraggedOffAButtonActivatesNothing)
+{
+    for (const bool paced : {true, false}) {
+        SCOPED_TRACE(paced ? "at a user's pace" : "leaving and letting go at once");
+        TopWindow w("Drag", {420, 300});  // no double click with the last test's click
+        int clicks = 0;
+        auto b = KvButton(w.da, {20, 20}, &clicks);
+        w.show();
+        x::MoveTo(b, {60, 20});
+        x::ButtonDown();
+        ASSERT_TRUE(x::WaitFor([&] { return b->status == 2; }));
+        const Point away = x::ScreenPoint(w.da, {250, 160});
+        if (paced) {
+            x::MoveToScreen(away.x, away.y);
+            x::Settle(100);
+            x::ButtonUp();
+        } else {
+            Display* d = XOpenDisplay(nullptr);
+            XTestFakeMotionEvent(d, -1, away.x, away.y, CurrentTime);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XSync(d, False);
+            XCloseDisplay(d);
+        }
+        x::Settle(300);
+        EXPECT_EQ(clicks, 0) << "the release outside activated the button";
+
+        x::Click(b, {60, 20});
+        EXPECT_TRUE(x::WaitFor([&] { return clicks == 1; }));
     }
 }
 
@@ -182,6 +280,41 @@ TEST(RealInput, PopUpMenuInsideAModalDialogTakesClicksAndKeys)
         EXPECT_TRUE(x::WaitFor([&] { return chosen == 2; })) << "chosen " << chosen;
         modal.dlg->setModalState(XBP_DISP_MODELESS);
     }
+}
+
+// A second right click soon after the first is a press like the first (Qt
+// makes it a double click): the part hears it and its menu opens again, also
+// when the first menu was just closed with Esc.
+TEST(RealInput, QuickSecondRightClickIsAPressToo)
+{
+    TopWindow w("Right", {420, 300});
+    auto field = Field(w.da, {20, 100});
+    auto menu = std::make_shared<rt::XbpMenu>();
+    menu->create(field);
+    menu->addItem("~First", Value(rt::Block([](const rt::Array&) { return Value(); })));
+    int downs = 0;
+    bool popUp = false;
+    field->rbDown = [&](const Value& pos, const Value&, rt::XbpWindow*) {
+        ++downs;
+        if (popUp) menu->popup(field, {pos.at(0).toInt(), pos.at(1).toInt()});
+    };
+    w.show();
+    x::WaitDoubleClickTime();
+
+    x::Click(field, {30, 12}, 3);
+    x::Click(field, {30, 12}, 3);
+    EXPECT_TRUE(x::WaitFor([&] { return downs == 2; })) << "presses heard: " << downs;
+
+    x::WaitDoubleClickTime();
+    popUp = true;
+    x::Click(field, {30, 12}, 3);
+    ASSERT_TRUE(x::WaitFor([&] { return menu->isVisible(); })) << "no menu";
+    x::Key("Escape");
+    ASSERT_TRUE(x::WaitFor([&] { return !menu->isVisible(); }));
+    x::Click(field, {30, 12}, 3);
+    EXPECT_TRUE(x::WaitFor([&] { return menu->isVisible(); })) << "no menu on the second right click";
+    x::Key("Escape");
+    EXPECT_EQ(downs, 4);
 }
 
 }  // namespace

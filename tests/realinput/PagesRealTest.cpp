@@ -4,11 +4,17 @@
 // bar graph page does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Kv.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
 #include "pages/Pages.h"
+#include "shell/KvDemo.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -67,6 +73,87 @@ TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
         EXPECT_TRUE(c.open());
         EXPECT_TRUE(looked);
         EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == mainWin; })) << "the application window is active again";
+    }
+    main->destroy();
+}
+
+// What a part shows on its parent: a text its text (at its alignment, cut at
+// the part's edges), anything else all of it.
+struct Rect {
+    int x, y, w, h;
+};
+Rect Shows(const rt::PartRef& part)
+{
+    const Point p = part->currentPos();
+    const Size s = part->currentSize();
+    auto text = std::dynamic_pointer_cast<rt::XbpStatic>(part);
+    if (!text || text->type != XBPSTATIC_TYPE_TEXT || !text->caption.isText() || text->caption.text().empty())
+        return {p.x, p.y, s.w, s.h};
+    const Size need = text->captionSize();
+    const bool wraps = need.w > s.w && (text->options & XBPSTATIC_TEXT_WORDBREAK);
+    const int w = std::min(need.w, s.w), h = wraps ? s.h : std::min(need.h, s.h);
+    const int x = text->options & XBPSTATIC_TEXT_CENTER  ? p.x + (s.w - w) / 2
+                  : text->options & XBPSTATIC_TEXT_RIGHT ? p.x + s.w - w
+                                                         : p.x;
+    const int y = text->options & XBPSTATIC_TEXT_VCENTER ? p.y + (s.h - h) / 2 : p.y + s.h - h;
+    return {x, y, w, h};
+}
+
+// Every page over the demonstration's main window, both framed by the window
+// manager: what each part on a page's drawing area shows lies inside that
+// area, so nothing is cut at its edges or hidden under the title bar.
+TEST(PagesReal, EveryPageShowsItsPartsInsideItsDrawingArea)
+{
+    rt::PublicSet("Kv_Debug", 0);
+    auto main = kvdemo::MakeMainWindow();
+    rt::SetAppWindow(main);
+    kvdemo::BuildMenuBar(main);
+    main->show();
+    rt::SetAppFocus(main);
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(main->drawingArea(), {}, Point{0, 0}, Size{4, 4});
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(main)); }));
+
+    struct Case {
+        std::string name;
+        std::function<bool()> open;
+        std::size_t runsPast = 0;  // the child that runs past the right edge by design (1-based)
+    };
+    std::vector<Case> cases = {{"DemoDir", kvdemo::DemoDir},
+                               {"KvDemoGR", kvdemo::KvDemoGR},
+                               {"TextPB", kvdemo::TextPB},
+                               {"MultiTextPB", kvdemo::MultiTextPB},
+                               {"BitmapPB", kvdemo::BitmapPB},
+                               {"TextST", kvdemo::TextST},
+                               {"KvTools", kvdemo::KvTools, 25},  // the right column's note
+                               {"BitmapST", kvdemo::BitmapST},
+                               {"IconST", kvdemo::IconST},
+                               {"SysIconST 1", [] { return kvdemo::SysIconST(1); }},
+                               {"SysIconST 2", [] { return kvdemo::SysIconST(2); }},
+                               {"FrameST", kvdemo::FrameST}};
+    for (int type : {2, 8, 12}) cases.push_back({"DemoST " + std::to_string(type), [type] { return kvdemo::DemoST(type); }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool looked = false;
+        driver->lbClick = [&](const Value&, const Value&, rt::XbpWindow*) {
+            auto page = std::dynamic_pointer_cast<rt::XbpDialog>(rt::AppDesktop()->childList().back());
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(page)); }));
+            looked = true;
+            const Size room = page->drawingArea()->currentSize();
+            const auto parts = page->drawingArea()->childList();
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const Rect r = Shows(parts[i]);
+                const bool pastRight = i + 1 == c.runsPast;
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.y + r.h <= room.h && (pastRight || r.x + r.w <= room.w))
+                    << "part " << i + 1 << " shows " << r.x << "," << r.y << " " << r.w << "x" << r.h << " on "
+                    << room.w << "x" << room.h;
+            }
+            rt::PostAppEvent(EVENT_CLOSE, {}, {}, page);
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        EXPECT_TRUE(c.open());
+        EXPECT_TRUE(looked);
     }
     main->destroy();
 }

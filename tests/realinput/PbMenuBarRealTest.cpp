@@ -3,12 +3,17 @@
 // attempt's message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "buttons/PbMenuBarTestSupport.h"
 #include "buttons/KvPushButton.h"
 #include "buttons/ToolBar.h"
 #include "gui/ClipboardViewer.h"
 #include "gui/XbpPushButton.h"
 #include "support/RealInput.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -108,6 +113,58 @@ TEST_F(PbMenuBarReal, ClipboardButtonOpensTheViewerWindow)
     EXPECT_TRUE(x::Viewable(x::WindowOf(m_app)));
     std::static_pointer_cast<rt::XbpDialog>(viewer)->destroy();
     x::Settle(50);
+}
+
+// The viewer is a window of the runtime's own: closing it, by the window
+// manager's close request (its close box) or by Alt+F4, closes it and nothing
+// else, and its keys (Esc) reach no loop of the program.
+TEST_F(PbMenuBarReal, ClosingTheClipboardViewerClosesItOnly)
+{
+    auto bar = Shown(true);
+    const PartRef clipboard = bar->childList().at(1);
+    Display* d = XOpenDisplay(nullptr);
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Alt+F4");
+        x::Click(Face(clipboard), {20, 20});
+        std::shared_ptr<rt::ClipboardView> view;
+        ASSERT_TRUE(x::WaitFor([&] { return (view = rt::ClipboardViewerView()) != nullptr; }));
+        const x::Window win = x::WindowOf(view->setParent()->setParent());
+        view.reset();
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
+
+        std::vector<int> taken;  // what the program's loop takes meanwhile
+        {
+            const x::LeaveToLoop leave;
+            x::Key("Escape");
+            if (closeBox) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = win;
+                e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = CurrentTime;
+                e.xclient.data.l[1] = 2;  // from a pager or the frame
+                XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+                XSync(d, False);
+            } else {
+                x::Key("alt+F4");
+            }
+            for (int waited = 0; waited < 1500 && (rt::ClipboardViewerView() || waited < 300); waited += 10) {
+                Value mp1, mp2;
+                PartRef target;
+                if (const int n = rt::AppEvent(mp1, mp2, target, 1)) {
+                    taken.push_back(n);
+                    if (target) target->handleEvent(n, mp1, mp2);
+                }
+            }
+        }
+        EXPECT_FALSE(rt::ClipboardViewerView()) << "the viewer is still open";
+        EXPECT_TRUE(x::WaitFor([&] { return !x::Viewable(win); }));
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), EVENT_CLOSE), 0) << "a close reached the program's loop";
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), EVENT_KEYBOARD), 0) << "a key reached the program's loop";
+        EXPECT_TRUE(x::Viewable(x::WindowOf(m_app)));
+    }
+    XCloseDisplay(d);
 }
 
 // The tool-bar attempt shows two message boxes in turn, each modal over the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +67,39 @@ TEST(PrintDialogsReal, TheFontDialogTakesEnterAndEsc)
     AnswerWith("QFontDialog", cancelled, app, "Escape");
     EXPECT_EQ(kv::KvFontDialog(), nullptr);
     EXPECT_TRUE(cancelled.shown);
+    app->destroy();
+}
+
+// The dialog opens on the face asked for, shown as the installed family that
+// draws it; the font it answers names the face as the program does, with its
+// style words and without the size, which nominalPointSize holds.
+TEST(PrintDialogsReal, TheFontDialogOpensOnTheFaceAskedFor)
+{
+    auto app = Owner();
+    struct Case {
+        const char* asked;  // null: the default
+        const char* shown;
+        const char* compoundName;
+    } cases[] = {{nullptr, "Liberation Serif", "Times New Roman"},
+                 {"Courier New", "Liberation Mono", "Courier New"},
+                 {"Arial Bold", "Liberation Sans", "Arial Bold"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "default");
+        std::string shown;
+        QTimer::singleShot(0, [&shown] {
+            QFontDialog* dlg = nullptr;
+            x::WaitFor([&] { return (dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) != nullptr; });
+            if (!dlg) return;
+            shown = dlg->currentFont().family().toStdString();
+            x::WaitFor([&] { return x::ActiveWindow() == x::Window(dlg->winId()); });
+            x::Key("Return");
+        });
+        rt::FontRef font = c.asked ? kv::KvFontDialog(nullptr, nullptr, nullptr, nullptr, {}, c.asked) : kv::KvFontDialog();
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->compoundName, c.compoundName);
+        EXPECT_GT(font->nominalPointSize, 0);
+    }
     app->destroy();
 }
 

@@ -82,6 +82,48 @@ TEST_F(TipRealInput, TipIsATooltipThatNeverTakesTheKeys)
     }
 }
 
+// A tip goes as soon as the pointer leaves the program's windows, and does
+// not come back while the pointer stays away.
+TEST_F(TipRealInput, TipGoesWhenThePointerLeavesTheProgram)
+{
+    SeedTips({{"TIPX2", "Opens the samples"}});
+    PartRef button = MakeButton(true, "TIPX2");
+    auto help = Start(0.2);
+    ASSERT_TRUE(RestUntilTip(help, button));
+    x::MoveToScreen(1270, 790);  // the desktop, far from the window
+    EXPECT_TRUE(x::WaitFor([&] { return !help->tipView().shown; })) << "the tip stayed";
+    x::Settle(800);
+    EXPECT_FALSE(help->tipView().shown) << "the tip came back";
+    EXPECT_EQ(help->tipView().count, 1u);
+
+    // Back on the button, the tip shows again after the rest.
+    ASSERT_TRUE(RestUntilTip(help, button));
+    button->destroy();
+}
+
+// A disabled field (the bar's company and user fields) shows its tip and
+// opens the tip editor: the pointer over it is seen though it takes no input.
+TEST_F(TipRealInput, DisabledFieldShowsItsTipAndOpensTheEditor)
+{
+    SeedTips({{"PBMENU8", "Who made the library"}});
+    auto field = std::make_shared<rt::XbpSLE>();
+    field->create(da, {}, Point{50, 60}, Size{165, 20});
+    field->setData(" Company: Korvane Software");
+    field->disable();
+    Tag(field, "PBMENU8");
+    int moves = 0;
+    field->motion = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) { ++moves; };
+    auto help = Start(0.2);
+    ASSERT_TRUE(RestUntilTip(help, field)) << "no tip over the disabled field";
+    EXPECT_EQ(help->tipView().text, "Who made the library");
+    x::Key("ctrl+alt+e");
+    EXPECT_TRUE(x::WaitFor([&] { return help->editorsOpened() == 1; }, 4000)) << "no editor";
+    StopHelp(help);
+    EXPECT_TRUE(x::WaitFor([] { return !Editor(); }));
+    EXPECT_EQ(moves, 0) << "the disabled field took the pointer's motion";
+    field->destroy();
+}
+
 }  // namespace
 
 namespace {

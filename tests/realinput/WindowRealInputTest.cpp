@@ -1,7 +1,15 @@
-// What a window's settings forbid, the window manager cannot do either.
+// What a window's settings forbid, the window manager cannot do either; a
+// program whose windows are on the screen ends cleanly.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
+#include <QObject>
+#include <cstdio>
+#include <cstdlib>
+
 #include "gui/App.h"
+#include "gui/Native.h"
 #include "gui/XbpDialog.h"
 #include "support/RealInput.h"
 
@@ -63,6 +71,27 @@ TEST(WindowRealInput, SettingsBindTheWindowManager)
         dlg->destroy();
         x::Settle(50);
     }
+}
+
+// Returning from main() (the demonstration does when its main loop takes a
+// close of another window) with windows on the screen leaves their widgets
+// to the toolkit, which is going too: deleting them then ended the program
+// with a crash.
+TEST(WindowRealInput, EndingWithWindowsOnTheScreenLeavesTheirWidgets)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto dlg = std::make_shared<rt::XbpDialog>();
+            dlg->title = "Ending";
+            dlg->create(rt::AppDesktop(), {}, Point{100, 100}, Size{300, 200});
+            x::WaitFor([&] { return x::Viewable(x::WindowOf(dlg)); });
+            QObject::connect(rt::detail::WidgetOf(dlg), &QObject::destroyed,
+                             [] { std::fputs("a widget went at exit\n", stderr); });
+            dlg.reset();  // the desktop holds it now, as it holds a program's windows
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("a widget went at exit")));
 }
 
 }  // namespace

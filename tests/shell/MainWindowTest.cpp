@@ -70,7 +70,7 @@ TEST_F(Shell, MainDrawingAreaHoldsItsPartsInOrder)
     auto main = MainWindow();
     auto da = main->drawingArea();
     const Size area = da->currentSize();
-    ASSERT_EQ(area, (Size{772, 492})) << "the bar has taken its room";
+    ASSERT_EQ(area, (Size{778, 505})) << "the bar has taken its room";
     const int W = area.w, H = area.h;
 
     struct Row {

@@ -32,7 +32,7 @@ TEST_F(Shell, StartUpMakesTheHiddenCentredMainWindow)
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(main->maxButton);
     EXPECT_TRUE(main->taskList);
-    EXPECT_EQ(main->drawingArea()->currentSize(), (Size{772, 540}));
+    EXPECT_EQ(main->drawingArea()->currentSize(), (Size{778, 553}));
     ASSERT_TRUE(main->minSize && main->maxSize);
     EXPECT_EQ(*main->minSize, (Size{780, 600}));
     EXPECT_EQ(*main->maxSize, (Size{desk.w, 600}));
@@ -96,8 +96,9 @@ int CheckMainWindowBar()
     auto main = std::dynamic_pointer_cast<XbpDialog>(SetAppWindow());
     auto bar = kvdemo::BuildMenuBar(main);
     auto area = main->drawingArea();
-    check(area->currentSize() == Size{772, 492}, "drawing area 772 by 492");
-    check(bar->currentPos() == Point{0, 492} && bar->currentSize() == Size{772, 48}, "bar across the top");
+    // The window's frame is 1 pixel at the sides, 20 above and 5 below; the menu bar takes 22.
+    check(area->currentSize() == Size{778, 505}, "drawing area 778 by 505");
+    check(bar->currentPos() == Point{0, 505} && bar->currentSize() == Size{778, 48}, "bar across the top");
     check(bar->setParent() == PartRef(main), "bar on the window");
 
     const auto items = bar->childList();
@@ -119,9 +120,9 @@ int CheckMainWindowBar()
         main->setSize({width, 600});
         kvtest::DispatchFor(30);
         const std::string w = std::to_string(width);
-        check(bar->currentSize() == Size{width - 8, 48}, "bar as wide as the window at " + w);
-        check(bar->currentPos() == Point{0, 492}, "bar at the top at " + w);
-        check(area->currentSize() == Size{width - 8, 492}, "drawing area at " + w);
+        check(bar->currentSize() == Size{width - 2, 48}, "bar as wide as the drawing area at " + w);
+        check(bar->currentPos() == Point{0, 505}, "bar at the top at " + w);
+        check(area->currentSize() == Size{width - 2, 505}, "drawing area at " + w);
     }
     return failures;
 }

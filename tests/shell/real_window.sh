@@ -51,13 +51,14 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^KORVANE Library De
 size() { xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}'; }
 # The window manager applies a size in its own time.
 size_is() { [ "$(size)" = "$1" ]; }
-until_true size_is 772x562 || fail "client area $(size), expected 772x562"
+# 780 by 600 with openbox's frame: 1 at the sides, 20 above, 5 below a sizing border.
+until_true size_is 778x575 || fail "client area $(size), expected 778x575"
 
-# Wider yes, taller no; never wider than the desktop (1280 less the 8-pixel frame).
+# Wider yes, taller no; never wider than the desktop (1280 less the frame's 2).
 xdotool windowsize "$wid" 900 700
-until_true size_is 900x562 || fail "after asking for 900x700 the client area is $(size), expected 900x562"
+until_true size_is 900x575 || fail "after asking for 900x700 the client area is $(size), expected 900x575"
 xdotool windowsize "$wid" 2000 300
-until_true size_is 1272x562 || fail "after asking for 2000x300 the client area is $(size), expected 1272x562"
+until_true size_is 1278x575 || fail "after asking for 2000x300 the client area is $(size), expected 1278x575"
 
 # A second start while the first copy is minimised: it ends at once and the
 # first copy's window comes back.

@@ -263,6 +263,16 @@ void Click(const rt::PartRef& part, rt::Point p, int button)
     ButtonUp(button);
 }
 
+void Drag(int fromX, int fromY, int toX, int toY)
+{
+    MoveToScreen(fromX, fromY);
+    ButtonDown(1);
+    // A window manager starts a move only after the pointer went a few pixels.
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) MoveToScreen(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    ButtonUp(1);
+}
+
 void Key(const std::string& combo)
 {
     std::vector<KeySym> syms;
@@ -345,6 +355,22 @@ Window TransientFor(Window w)
 std::vector<std::string> WindowTypes(Window w) { return atomNames(w, "_NET_WM_WINDOW_TYPE"); }
 std::vector<std::string> AllowedActions(Window w) { return atomNames(w, "_NET_WM_ALLOWED_ACTIONS"); }
 std::vector<std::string> WmState(Window w) { return atomNames(w, "_NET_WM_STATE"); }
+
+std::string Title(Window w)
+{
+    std::string out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy(), w, atom("_NET_WM_NAME"), 0, 1024, False, atom("UTF8_STRING"), &actual, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (format == 8) out.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return out;
+}
 
 bool Has(const std::vector<std::string>& atoms, const std::string& name)
 {

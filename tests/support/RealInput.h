@@ -33,6 +33,8 @@ void MoveToScreen(int x, int y);
 void ButtonDown(int button = 1);
 void ButtonUp(int button = 1);
 void Click(const rt::PartRef& part, rt::Point p, int button = 1);
+// Presses the left button at one screen point, moves to another in steps and releases it there.
+void Drag(int fromX, int fromY, int toX, int toY);
 // Key names joined by "+", modifiers first: "ctrl+alt+e", "Return", "Escape", "shift+Tab", "a".
 void Key(const std::string& combo);
 // Printable ASCII, one key (with Shift where needed) per character.
@@ -82,6 +84,7 @@ Window TransientFor(Window w);
 std::vector<std::string> WindowTypes(Window w);     // _NET_WM_WINDOW_TYPE, atom names
 std::vector<std::string> AllowedActions(Window w);  // _NET_WM_ALLOWED_ACTIONS
 std::vector<std::string> WmState(Window w);         // _NET_WM_STATE
+std::string Title(Window w);                        // _NET_WM_NAME, what the manager shows
 bool Has(const std::vector<std::string>& atoms, const std::string& name);
 bool OverrideRedirect(Window w);
 bool Viewable(Window w);

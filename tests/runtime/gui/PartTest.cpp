@@ -40,23 +40,31 @@ Rgb Shade(int n) { return ColorRgb(n); }
 
 }  // namespace
 
-TEST(Parts, DrawingAreaSizeFollowsTheFixedFrameTable)
+// Headless no window manager answers: its frame is the fixed table's (1 at
+// the sides and below, 20 above, 4 more below a sizing border). A window
+// without a system menu or without a title bar draws its own frame.
+TEST(Parts, DrawingAreaIsWhatTheFramesLeave)
 {
     struct Case {
         int border;
-        bool menu;
+        bool titleBar, sysMenu, menu;
         Size outer;
         Size inner;
     } cases[] = {
-        {XbpDialog::BorderSizing, true, {780, 600}, {772, 540}},
-        {XbpDialog::BorderSizing, false, {780, 600}, {772, 562}},
-        {XbpDialog::BorderDialog, false, {400, 300}, {394, 264}},
-        {XbpDialog::BorderNone, false, {200, 100}, {200, 100}},
-        {12, true, {640, 480}, {634, 422}},
+        {XbpDialog::BorderSizing, true, true, true, {780, 600}, {778, 553}},
+        {XbpDialog::BorderSizing, true, true, false, {780, 600}, {778, 575}},
+        {XbpDialog::BorderDialog, true, true, false, {400, 300}, {398, 279}},
+        {12, true, true, true, {640, 480}, {638, 437}},
+        {XbpDialog::BorderNone, true, true, false, {200, 100}, {200, 100}},
+        {9, true, false, false, {216, 255}, {210, 229}},  // its own frame of 3 and title bar of 20
+        {9, false, false, false, {216, 235}, {210, 229}},
+        {XbpDialog::BorderSizing, false, true, false, {300, 200}, {292, 192}},
     };
     for (const auto& c : cases) {
         auto dlg = std::make_shared<XbpDialog>();
         dlg->border = c.border;
+        dlg->titleBar = c.titleBar;
+        dlg->sysMenu = c.sysMenu;
         dlg->create(AppDesktop(), {}, Point{0, 0}, c.outer);
         if (c.menu) dlg->menuBar();
         EXPECT_EQ(dlg->drawingArea()->currentSize(), c.inner) << "border " << c.border;
@@ -80,7 +88,7 @@ TEST(Parts, PositionsAreBottomLeftAndChildrenKeepTheirDistanceToTheBottom)
 
     dlg->setSize({300, 400});
     kvtest::PumpNative();
-    EXPECT_EQ(da->currentSize().h, 300 - 38 + 100);
+    EXPECT_EQ(da->currentSize().h, 300 - 21 - 4 + 100);  // the frame of a sizing border
     EXPECT_EQ(box->currentPos(), (Point{10, 20}));
     EXPECT_EQ(kvtest::Pixel(da, 10, 20), Shade(GRA_CLR_RED));
     EXPECT_NE(kvtest::Pixel(da, 10, 19), Shade(GRA_CLR_RED));
@@ -306,6 +314,13 @@ TEST(Parts, CompoundFontsMapToInstalledFamilies)
     EXPECT_EQ(parsed->face, "Comic Sans MS");
     EXPECT_TRUE(parsed->bold && parsed->italic);
     EXPECT_FALSE(ParseCompoundName("x.Arial"));
+    // A family picked in a font dialog is named as the program names its face;
+    // the stand-ins of the terminal and symbol faces are families of their own.
+    for (const auto& [family, face] : {std::pair{"Liberation Sans", "Arial"}, {"Liberation Serif", "Times New Roman"},
+                                       {"liberation mono", "Courier New"}, {"Comic Neue", "Comic Sans MS"},
+                                       {"DejaVu Sans Mono", "DejaVu Sans Mono"}, {"DejaVu Sans", "DejaVu Sans"},
+                                       {"Noto Sans", "Noto Sans"}})
+        EXPECT_EQ(ProgramFace(family), face) << family;
     dlg->destroy();
 }
 

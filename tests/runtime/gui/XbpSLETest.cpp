@@ -239,3 +239,30 @@ TEST(XbpSLE, RightAlignedTextIsDrawnAtTheRightEdge)
     EXPECT_TRUE(inked(right, 120, 149));
     EXPECT_FALSE(inked(right, 0, 60));
 }
+
+// A text longer than the field shows from its start, as the bar's company
+// field must: the same pixels as a field holding only the text's beginning.
+TEST(XbpSLE, TextLongerThanTheFieldShowsItsStart)
+{
+    ControlWindow w;
+    const PresParams pp = {{XBP_PP_FGCLR, GRA_CLR_BLACK}, {XBP_PP_BGCLR, GRA_CLR_WHITE},
+                           {XBP_PP_COMPOUNDNAME, "9.Arial Bold"}};
+    auto make = [&](const char* text, int y) {
+        auto f = std::make_shared<XbpSLE>();
+        f->create(w.da, {}, Point{10, y}, Size{165, 20}, pp);
+        f->setData(text);
+        return f;
+    };
+    auto whole = make(" Company: Korvane Software and more", 150);
+    auto start = make(" Company", 100);
+    kvtest::PumpNative();
+    const kvtest::Picture a = kvtest::Grab(whole), b = kvtest::Grab(start);
+    int inked = 0, differ = 0;
+    for (int y = 3; y < 17; ++y)
+        for (int x = 2; x < 50; ++x) {
+            differ += !(a.at(x, y) == b.at(x, y));
+            inked += a.at(x, y) == ColorRgb(GRA_CLR_BLACK);
+        }
+    EXPECT_EQ(differ, 0) << "the long text is not shown from its start";
+    EXPECT_GT(inked, 20);
+}

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "Kv.h"
 #include "gui/App.h"
@@ -130,11 +132,24 @@ TEST(RunShell, ClipboardViewerShowsAndFollowsTheClipboard)
         EXPECT_EQ(darks > 20, !c.text.empty()) << "the text is on show";
     }
 
-    // A second start brings the same window forward; its close box ends it.
+    // A second start brings the same window forward; its close box ends it,
+    // and nothing of its input (Esc, the close) reaches the program's loop,
+    // where a close or Esc would end the program.
     EXPECT_EQ(RunShell("", "CLIPBRD.EXE", true), 0);
     EXPECT_EQ(OpenDialog("Clipboard Viewer"), viewer);
+    kvtest::SendKey(KEY_ESC, view);
     kvtest::CloseBox(viewer);
-    kvtest::DispatchFor(30);
+    std::vector<int> taken;
+    for (int i = 0; i < 10; ++i) {
+        Value mp1, mp2;
+        PartRef target;
+        if (const int n = AppEvent(mp1, mp2, target, 1)) {
+            taken.push_back(n);
+            if (target) target->handleEvent(n, mp1, mp2);
+        }
+    }
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), EVENT_CLOSE), 0) << "the close reached the loop";
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), EVENT_KEYBOARD), 0) << "Esc reached the loop";
     EXPECT_FALSE(ClipboardViewerView());
     EXPECT_FALSE(OpenDialog("Clipboard Viewer"));
 }

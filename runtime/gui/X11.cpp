@@ -1,0 +1,95 @@
+#include "gui/X11.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef KV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace rt::detail::x11 {
+
+#ifdef KV_HAVE_XCB
+namespace {
+xcb_connection_t* connection()
+{
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x ? x->connection() : nullptr;
+}
+}  // namespace
+
+bool Connected() { return connection() != nullptr; }
+
+std::uint32_t Root()
+{
+    xcb_connection_t* c = connection();
+    return c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
+}
+
+std::uint32_t AtomNamed(const char* name)
+{
+    xcb_connection_t* c = connection();
+    if (!c) return XCB_ATOM_NONE;
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+std::string Property(std::uint32_t window, std::uint32_t property, std::uint32_t type)
+{
+    xcb_connection_t* c = connection();
+    if (!c || property == XCB_ATOM_NONE) return {};
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1 << 16), nullptr);
+    std::string out;
+    if (r && r->type == type) {
+        const int bytes = xcb_get_property_value_length(r);
+        out.assign(static_cast<const char*>(xcb_get_property_value(r)), std::size_t(bytes));
+    }
+    std::free(r);
+    return out;
+}
+
+void AskManager(std::uint32_t window, const char* type, std::array<std::uint32_t, 5> data)
+{
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = AtomNamed(type);
+    std::memcpy(e.data.data32, data.data(), sizeof e.data.data32);
+    xcb_send_event(c, 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+#else
+bool Connected() { return false; }
+std::uint32_t Root() { return 0; }
+std::uint32_t AtomNamed(const char*) { return 0; }
+std::string Property(std::uint32_t, std::uint32_t, std::uint32_t) { return {}; }
+void AskManager(std::uint32_t, const char*, std::array<std::uint32_t, 5>) {}
+#endif
+
+std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std::uint32_t type)
+{
+    const std::string bytes = Property(window, AtomNamed(property), type);
+    std::vector<std::uint32_t> items(bytes.size() / 4);
+    std::memcpy(items.data(), bytes.data(), items.size() * 4);
+    return items;
+}
+
+bool ManagerSupports(const char* feature)
+{
+    if (!Connected() || Items(Root(), "_NET_SUPPORTING_WM_CHECK", kWindow).empty()) return false;
+    const std::uint32_t wanted = AtomNamed(feature);
+    for (std::uint32_t a : Items(Root(), "_NET_SUPPORTED", kAtom))
+        if (a == wanted) return true;
+    return false;
+}
+
+}  // namespace rt::detail::x11

@@ -1,0 +1,156 @@
+// A dialog's position and size are its outer edge as the window manager shows
+// it, frame included, and they follow the window when the user moves it.
+#include <gtest/gtest.h>
+
+#include "gui/App.h"
+#include "gui/XbpDialog.h"
+#include "support/RealInput.h"
+
+namespace {
+
+using rt::Point;
+using rt::Size;
+namespace x = kvtest::x;
+
+struct Kind {
+    const char* name;
+    int border;
+    bool titleBar, sysMenu;
+    bool owned = false;  // a dialog window of another window, as pages and boxes are
+};
+const Kind kKinds[] = {
+    {"sizing border, title bar and system menu", rt::XbpDialog::BorderSizing, true, true},
+    {"fixed border, title bar and system menu", 12, true, true},
+    {"owned, fixed border, title bar and system menu", 12, true, true, true},
+    {"title bar without system menu", 9, true, false},
+    {"no title bar", 9, false, false},
+};
+
+// Owned kinds get an owner of their own, destroyed with them, so that no
+// window outlives the test (a later test looks for the desktop's dialogs).
+struct Made {
+    std::shared_ptr<rt::XbpDialog> owner, dlg;
+    void close()
+    {
+        if (dlg) dlg->destroy();
+        if (owner) owner->destroy();
+        dlg = owner = nullptr;
+    }
+    ~Made() { close(); }
+};
+
+Made Make(const Kind& k, Point pos, Size size)
+{
+    std::shared_ptr<rt::XbpDialog> owner;
+    if (k.owned) {
+        owner = std::make_shared<rt::XbpDialog>();
+        owner->create(rt::AppDesktop(), {}, Point{700, 100}, Size{200, 100});
+    }
+    auto dlg = std::make_shared<rt::XbpDialog>();
+    dlg->title = "Frame";
+    dlg->border = k.border;
+    dlg->titleBar = k.titleBar;
+    dlg->sysMenu = k.sysMenu;
+    dlg->create(rt::AppDesktop(), k.owned ? rt::PartRef(owner) : rt::PartRef(), pos, size, {}, false);
+    dlg->show();
+    return {owner, dlg};
+}
+
+// The outer edge on the screen, bottom-up as positions are: the client area
+// the server reports plus the frame the manager reports.
+struct Outer {
+    Point pos;
+    Size size;
+};
+Outer OnScreen(x::Window w)
+{
+    const x::Rect c = x::Geometry(w);
+    const x::Extents e = x::FrameExtents(w);
+    const int deskH = rt::AppDesktop()->currentSize().h;
+    const Size size{c.w + e.left + e.right, c.h + e.top + e.bottom};
+    return {{c.x - e.left, deskH - (c.y - e.top) - size.h}, size};
+}
+
+bool Shown(x::Window w, const Kind& k)
+{
+    return x::Viewable(w) && (x::FrameExtents(w).top > 0) == (k.titleBar && k.sysMenu);
+}
+
+}  // namespace
+
+TEST(FrameReal, OuterEdgeIsTheFrameTheManagerDraws)
+{
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        Made made = Make(k, {100, 300}, {400, 250});
+        const auto dlg = made.dlg;
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return Shown(win, k); }));
+        x::Settle(100);
+        const Outer o = OnScreen(win);
+        EXPECT_EQ(o.pos, (Point{100, 300})) << o.pos.x << "," << o.pos.y;
+        EXPECT_EQ(o.size, (Size{400, 250})) << o.size.w << "x" << o.size.h;
+        const x::Extents e = x::FrameExtents(win);
+        EXPECT_EQ(dlg->managerFrame(), (rt::Margins{e.left, e.right, e.top, e.bottom}));
+        // The drawing area is what the frames leave.
+        const rt::Margins own = dlg->ownFrame();
+        const x::Rect c = x::Geometry(win);
+        EXPECT_EQ(dlg->drawingArea()->currentSize(),
+                  (Size{c.w - own.left - own.right, c.h - own.top - own.bottom}));
+        made.close();
+        x::Settle(50);
+    }
+}
+
+// Dragged away by its title bar and back, a window reads the position it had,
+// and what it reads is where the screen shows it.
+TEST(FrameReal, MoveAndMoveBackGiveTheSamePosition)
+{
+    for (const Kind& k : kKinds) {
+        if (!k.titleBar) continue;
+        SCOPED_TRACE(k.name);
+        Made made = Make(k, {240, 200}, {400, 250});
+        const auto dlg = made.dlg;
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return Shown(win, k); }));
+        x::Settle(100);
+        // The middle of the title bar: the manager's above the client area, or the window's own inside it.
+        const x::Rect c = x::Geometry(win);
+        const int titleY = k.sysMenu ? c.y - x::FrameExtents(win).top / 2
+                                     : c.y + dlg->ownFrame().top - rt::XbpDialog::kOwnTitleHeight / 2;
+        const int titleX = c.x + c.w / 2;
+
+        x::Drag(titleX, titleY, titleX + 130, titleY + 70);
+        EXPECT_TRUE(x::WaitFor([&] { return dlg->currentPos() == Point{370, 130}; }))
+            << dlg->currentPos().x << "," << dlg->currentPos().y;
+        EXPECT_EQ(OnScreen(win).pos, dlg->currentPos());
+        EXPECT_EQ(dlg->currentSize(), (Size{400, 250}));
+
+        x::Drag(titleX + 130, titleY + 70, titleX, titleY);
+        EXPECT_TRUE(x::WaitFor([&] { return dlg->currentPos() == Point{240, 200}; }))
+            << dlg->currentPos().x << "," << dlg->currentPos().y;
+        EXPECT_EQ(OnScreen(win).pos, (Point{240, 200}));
+        made.close();
+        x::Settle(50);
+    }
+}
+
+// The manager shows a window's title; an empty title is an empty title bar,
+// not the program's name.
+TEST(FrameReal, EmptyTitleShowsNoText)
+{
+    for (const char* title : {"", "Frame"}) {
+        SCOPED_TRACE(title);
+        auto dlg = std::make_shared<rt::XbpDialog>();
+        dlg->title = title;
+        dlg->create(rt::AppDesktop(), {}, Point{100, 300}, Size{300, 200});
+        const x::Window win = x::WindowOf(dlg);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win); }));
+        EXPECT_EQ(x::Title(win), *title ? title : " ");
+        dlg->setTitle("Later");
+        EXPECT_TRUE(x::WaitFor([&] { return x::Title(win) == "Later"; }));
+        dlg->setTitle("");
+        EXPECT_TRUE(x::WaitFor([&] { return x::Title(win) == " "; })) << x::Title(win);
+        dlg->destroy();
+    }
+}
