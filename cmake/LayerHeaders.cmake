@@ -6,7 +6,8 @@ set(KV_RUNTIME_PRIVATE_HEADERS
     core/Hook.h
     gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h gra/PresSpaceImpl.h
     gra/StylePainter.h
-    gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gra/QtText.h gui/X11.h gra/HandleImage.h)
+    gra/WindowDevice.h gui/ControlLook.h gui/EventQueue.h gui/Native.h gra/QtText.h gui/WorkBoxes.h gui/X11.h
+    gra/HandleImage.h)
 # The statics' internals, used inside controls/ only.
 set(KV_CONTROLS_PRIVATE_HEADERS controls/StaticInternals.h)
 # The folders from the bottom up: a folder includes only from itself and the
