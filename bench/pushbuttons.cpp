@@ -1,9 +1,15 @@
 // Push buttons: filling a window with 100 three-caption buttons (text,
-// bitmap and icon), and painting that window again.
+// bitmap and icon) until they are painted, and painting that window again;
+// beside each, its yardstick: 100 Qt push buttons with an icon, made and
+// painted the same way in a plain Qt window.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <functional>
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -16,12 +22,41 @@ using namespace rt;
 
 namespace {
 std::shared_ptr<XbpDialog> g_window;
+QWidget* g_qtWindow = nullptr;
+
+// Counts the paint events Qt delivers, to every widget of the program.
+class PaintCounter : public QObject {
+public:
+    long paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+PaintCounter* g_counter = nullptr;
 
 void EnsureRuntime()
 {
     if (!kvbench::StartRuntime("bench_pushbuttons", kvbench::Resources::Registered)) return;
     g_window = std::make_shared<XbpDialog>();
     g_window->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
+    g_qtWindow = new QWidget;
+    g_qtWindow->resize(772, 540);
+    g_qtWindow->show();
+    g_counter = new PaintCounter;
+    qApp->installEventFilter(g_counter);
+    QCoreApplication::processEvents();
+}
+
+// Lets Qt paint what waits to be painted, as the event loop does; answers
+// the paint events delivered meanwhile.
+long PaintPending()
+{
+    const long before = g_counter->paints;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return g_counter->paints - before;
 }
 
 // Ten rows of ten buttons of 76 by 50.
@@ -46,6 +81,26 @@ std::vector<kv::KvPushButtonRef> Fill(const PartRef& area)
     return buttons;
 }
 
+// The same grid of Qt push buttons, each with a text and an icon.
+std::vector<QPushButton*> FillQt()
+{
+    static const QIcon icon = [] {
+        QPixmap pm(20, 20);
+        pm.fill(Qt::yellow);
+        QPainter(&pm).drawRect(2, 2, 15, 15);
+        return QIcon(pm);
+    }();
+    std::vector<QPushButton*> buttons;
+    buttons.reserve(100);
+    for (int i = 0; i < 100; ++i) {
+        auto* b = new QPushButton(icon, QString("Button %1").arg(i), g_qtWindow);
+        b->setGeometry((i % 10) * 77, (i / 10) * 52, 76, 50);
+        b->show();
+        buttons.push_back(b);
+    }
+    return buttons;
+}
+
 int CountParts(const PartRef& part)
 {
     int n = 0;
@@ -53,39 +108,94 @@ int CountParts(const PartRef& part)
     return n;
 }
 
+bool Painted(benchmark::State& state, long paints)
+{
+    if (paints > 0) return true;
+    state.SkipWithError("nothing was painted");
+    return false;
+}
+
 void CreateHundredButtons(benchmark::State& state)
 {
     EnsureRuntime();
     auto area = g_window->drawingArea();
     int parts = 0;
+    long paints = 0;
     for (auto _ : state) {
         auto buttons = Fill(area);
+        paints = PaintPending();
         state.PauseTiming();
         parts = CountParts(area);
         for (auto& b : buttons) b->destroy();
+        PaintPending();
         state.ResumeTiming();
+        if (!Painted(state, paints)) break;
     }
-    state.counters["widgets"] = parts;
-    state.counters["widgets_per_button"] = parts / 100.0;
+    state.counters["parts"] = parts;
+    state.counters["parts_per_button"] = parts / 100.0;
+    state.counters["paint_events"] = double(paints);
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(CreateHundredButtons)->Unit(benchmark::kMillisecond);
+
+void QtCreateHundredButtons(benchmark::State& state)
+{
+    EnsureRuntime();
+    long paints = 0;
+    for (auto _ : state) {
+        auto buttons = FillQt();
+        paints = PaintPending();
+        state.PauseTiming();
+        for (auto* b : buttons) delete b;
+        PaintPending();
+        state.ResumeTiming();
+        if (!Painted(state, paints)) break;
+    }
+    state.counters["paint_events"] = double(paints);
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(QtCreateHundredButtons)->Unit(benchmark::kMillisecond);
 
 void RepaintHundredButtons(benchmark::State& state)
 {
     EnsureRuntime();
     auto area = g_window->drawingArea();
     auto buttons = Fill(area);
+    PaintPending();
     int colour = GRA_CLR_PALEGRAY;
+    long paints = 0;
     for (auto _ : state) {
         // A new background paints the window and everything on it at once.
         colour = colour == GRA_CLR_PALEGRAY ? GRA_CLR_WHITE : GRA_CLR_PALEGRAY;
+        const long before = g_counter->paints;
         area->setColorBG(colour);
+        PaintPending();
+        paints = g_counter->paints - before;
+        if (!Painted(state, paints)) break;
     }
-    state.counters["widgets"] = CountParts(area);
+    state.counters["parts"] = CountParts(area);
+    state.counters["paint_events"] = double(paints);
     for (auto& b : buttons) b->destroy();
+    PaintPending();
 }
 BENCHMARK(RepaintHundredButtons)->Unit(benchmark::kMillisecond);
+
+void QtRepaintHundredButtons(benchmark::State& state)
+{
+    EnsureRuntime();
+    auto buttons = FillQt();
+    PaintPending();
+    long paints = 0;
+    for (auto _ : state) {
+        g_qtWindow->update();
+        paints = PaintPending();
+        if (!Painted(state, paints)) break;
+    }
+    state.counters["paint_events"] = double(paints);
+    for (auto* b : buttons) delete b;
+    PaintPending();
+}
+BENCHMARK(QtRepaintHundredButtons)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

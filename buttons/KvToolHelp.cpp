@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <cstdio>
-#include <thread>
 
 #include "Kv.h"
 #include "buttons/TipEdit.h"
@@ -328,8 +327,9 @@ void KvToolHelp::atEnd(const Value&)
     m_tableOpen = false;
 }
 
-// Waits out the interval. Input meant for the tip window lands on this
-// thread's queue; it is taken and dropped so that it does not pile up.
+// Waits out the interval in one wait, which a stop request ends. Input meant
+// for the tip window lands on this thread's queue; it is taken and dropped so
+// that it does not pile up.
 void KvToolHelp::pause(int hundredths)
 {
     using Clock = std::chrono::steady_clock;
@@ -337,13 +337,10 @@ void KvToolHelp::pause(int hundredths)
     Value mp1, mp2;
     PartRef target;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
         if (left <= 0 || stopping()) break;
-        if (left < 10) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(left));
-            break;
-        }
-        rt::AppEvent(mp1, mp2, target, int(left / 10));
+        // Rounded up: a wait cut short by the rounding would cost a second wake for the rest.
+        if (rt::AppEvent(mp1, mp2, target, int((left + 9999) / 10000)) == 0) break;
         target.reset();
     }
 }

@@ -1,5 +1,6 @@
 #include "controls/KvImages.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -270,20 +271,17 @@ Value KvStretchImage(const Value& bitmap, const Value& aSizeArg)
         return Value(src.bmp);
     }
 
-    detail::SpaceBitmap out = detail::NewSpaceBitmap();
-    out.bmp->make(bw * r, bh * r);
-    const double xs = out.bmp->xSize(), ys = out.bmp->ySize();
-    if (xs > 0 && ys > 0) {
-        double tx = w * ys / xs < h ? h * xs / ys : w;
-        tx *= r;
-        const double ty = tx * ys / xs;
-        rt::GraBitBlt(out.ps, src.ps, GraRect{0, 0, tx - 1, ty - 1}, GraRect{0, 0, xs - 1, ys - 1},
-                      rt::GRA_ROP_SRCCOPY, rt::GRA_STRETCH_NOSMOOTH);
-    }
+    // A new bitmap of the scaled size, the picture copied onto it; sizes a
+    // bitmap cannot have give an empty one.
+    const double xs = std::trunc(bw * r), ys = std::trunc(bh * r);
+    double tx = w * ys / xs < h ? h * xs / ys : w;
+    tx *= r;
+    const double ty = tx * ys / xs;
+    rt::BitmapRef out = rt::GraCopyBitmap(*src.bmp, bw * r, bh * r, GraRect{0, 0, tx - 1, ty - 1},
+                                          GraRect{0, 0, xs - 1, ys - 1}, rt::GRA_STRETCH_NOSMOOTH);
     src.ps->destroy();
     src.bmp->destroy();
-    out.ps->destroy();
-    return Value(out.bmp);
+    return Value(out);
 }
 
 }  // namespace kv

@@ -80,33 +80,75 @@ std::vector<std::string> headerLines(std::string_view text)
     return lines;
 }
 
+// One record per "#ifdef" block: the text for each field by position, as
+// the header gives it; a field the block leaves out is blank.
+using Record = std::vector<std::string>;
+
 // "#define CAP_NAME...    "text"": the field's name stands in columns 13 to
 // 28, the text between the last quote before the final character and it.
-void defineCaption(const std::string& line)
+void defineCaption(const std::string& line, Record& record)
 {
     std::string name = rt::AllTrim(rt::SubStr(line, 13, 16));
     if (name.empty() || rt::Upper(name) == "LANG") return;  // only captions are set here
     int pos = rt::FieldPos(name);
-    if (pos < 2) return;  // not a caption of this table: skipped
+    if (pos < 2 || std::size_t(pos) > record.size()) return;  // not a caption of this table: skipped
     const std::string body = rt::Left(line, rt::Len(line) - 1);  // without the final character
     std::size_t quote = body.rfind('"');
     if (quote == std::string::npos) return;
-    rt::FieldPut(pos, body.substr(quote + 1));  // the field keeps what fits its width
+    record[std::size_t(pos - 1)] = body.substr(quote + 1);
 }
 
-void fillTable(const std::vector<std::string>& lines)
+// The records the header makes, the fields named as in the open table.
+std::vector<Record> headerRecords(const std::vector<std::string>& lines)
 {
+    std::vector<Record> records;
+    const int lang = rt::FieldPos("LANG");
     std::size_t n = 0;
     while (n < lines.size()) {
         while (n + 1 < lines.size() && (lines[n].empty() || lines[n][0] != '#')) ++n;
         if (beginsWith(lines[n], "#ifdef")) {
-            rt::DbAppend();
-            rt::FieldPut("LANG", rt::SubStr(lines[n], 8));
+            Record& record = records.emplace_back(std::size_t(rt::FCount()));
+            if (lang > 0) record[std::size_t(lang - 1)] = rt::SubStr(lines[n], 8);
             // A block without "#endif" ends with the header.
             for (++n; n < lines.size() && !beginsWith(lines[n], "#endif"); ++n)
-                if (beginsWith(lines[n], "#define")) defineCaption(lines[n]);
+                if (beginsWith(lines[n], "#define")) defineCaption(lines[n], record);
         }
         ++n;
+    }
+    return records;
+}
+
+// Whether the open table holds exactly these records, each text as a field
+// keeps it (cut to its width, padded with blanks). A table that cannot be
+// read through counts as holding something else.
+bool tableHolds(const std::vector<Record>& records)
+{
+    try {
+        if (rt::RecCount() != long(records.size())) return false;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            rt::DbGoto(long(r + 1));
+            for (std::size_t f = 0; f < records[r].size(); ++f) {
+                const rt::Value stored = rt::FieldGet(int(f + 1));
+                if (!stored.isText()) return false;
+                const std::size_t width = stored.text().size();
+                std::string kept(rt::LeftBytes(records[r][f], width));
+                kept.resize(width, ' ');
+                if (stored.text() != kept) return false;
+            }
+        }
+        return true;
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+}
+
+void writeRecords(const std::vector<Record>& records)
+{
+    if (rt::RecCount() > 0) rt::DbZap();
+    for (const Record& record : records) {
+        rt::DbAppend();
+        for (std::size_t f = 0; f < record.size(); ++f)
+            if (!record[f].empty()) rt::FieldPut(int(f + 1), record[f]);
     }
 }
 
@@ -147,8 +189,9 @@ void KvLang(std::string_view cLanguage)
             rt::DbUseArea(true, {}, kAlias, kAlias, false, false);
         }
         opened = true;
-        if (rt::RecCount() > 0) rt::DbZap();
-        fillTable(lines);
+        // The table caches the header: written only when the header says something else.
+        const std::vector<Record> records = headerRecords(lines);
+        if (!tableHolds(records)) writeRecords(records);
 
         rt::DbGoTop();
         const std::string wanted = rt::Upper(rt::AllTrim(cLanguage));

@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "dialogs/KvMsgBox.h"
 #include "gui/App.h"
 #include "sys/Drives.h"
 #include "sys/Paths.h"
 #include "sys/Strings.h"
+#include "sys/Text.h"
 #include "win/Shell.h"
 
 namespace kv {
@@ -92,6 +94,11 @@ std::string OpenFile(const PartRef& oWin, const std::string& cTitle, bool lOpen,
     ofn.Flags = nFlags;
     if (lOpen) GetOpenFileNameA(&ofn);
     else GetSaveFileNameA(&ofn);
+    // Refused for its length, not cancelled: the user is told why nothing came back.
+    if (rt::CommDlgExtendedError() == rt::FNERR_BUFFERTOOSMALL)
+        KvMsgBox("The selection is too long: the names of the chosen files take more than " +
+                     std::to_string(kNameBuffer) + " bytes.\nChoose fewer files.",
+                 cTitle);
     return buffer.front() == '\0' ? std::string() : buffer;
 }
 
@@ -138,7 +145,9 @@ void KvFileOpen(std::optional<Point> aPos, bool lCenter, const KvFilters& aFilte
     const std::string trimmed = rt::Lower(rt::AllTrim(name));
     if (trimmed.size() >= 3 && trimmed.ends_with("exe")) {
         // A program: it starts itself, with no arguments.
-        if (const auto native = rt::ToNative(name)) rt::StartProgram({{*native}, {}});
+        const auto native = rt::ToNative(name);
+        if (!native || !rt::StartProgram({{*native}, {}}))
+            KvMsgBox("\"" + rt::CleanText(name) + "\" could not be started as a program.", "Open");
         return;
     }
     rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "open", name.c_str(), nullptr, rt::CurDir().c_str(), 1);

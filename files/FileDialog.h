@@ -27,7 +27,8 @@ using KvFilters = std::vector<std::pair<std::string, std::string>>;
 // Shows the open (lOpen) or save dialog owned by oWin (null: the
 // application window, else the desktop) with the flags as given, and answers
 // the name buffer as the dialog left it, all 260 bytes with their NULs, or ""
-// when nothing was chosen.
+// when nothing was chosen; a choice too long for the buffer is told to the
+// user in a message box.
 std::string OpenFile(const rt::PartRef& oWin, const std::string& cTitle, bool lOpen, const KvFilters& aFilter,
                      const std::string& cPath, unsigned nFlags);
 
@@ -73,7 +74,8 @@ protected:
 // The focus goes back to the part that had it.
 
 // Lets the user pick one existing file and opens it: a name ending in "exe"
-// starts as a program, anything else opens with the desktop's opener.
+// starts as a program, anything else (an executable file too) opens with the
+// desktop's opener. What cannot be started or opened is told to the user.
 void KvFileOpen(std::optional<rt::Point> aPos = {}, bool lCenter = false, const KvFilters& aFilter = {});
 std::vector<std::string> KvGetFileNames(std::optional<rt::Point> aPos = {}, bool lCenter = false,
                                         bool lMultiple = true, const KvFilters& aFilter = {});

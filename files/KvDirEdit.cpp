@@ -20,6 +20,7 @@ using rt::Value;
 namespace {
 
 const char* const kNewFolder = "New Folder";
+constexpr int kMinEdit = 100;  // pixels the rename box gives at least, to type in
 
 std::string dataOf(const TreeItemRef& item)
 {
@@ -90,8 +91,11 @@ KvDirSelector& KvDirSelector::rename(const TreeItemRef& item)
 
 void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
 {
+    const std::string shown = rt::AllTrim(captionOf(item));
     std::optional<std::string> typed = editName(item, fresh);
-    if (typed && !typed->empty()) {
+    // The caption is a display form: a name left as shown renames nothing
+    // (renaming to it would change the folder's letter case behind the user's back).
+    if (typed && !typed->empty() && *typed != shown) {
         std::string name = *typed;
         TreeItemRef parentItem = item->getParentItem();
         std::string parent = dataOf(parentItem), from = dataOf(item);
@@ -99,21 +103,28 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             KvMsgBox("\"" + name + "\" is no folder name\nRename not Allowed", "", "C");
         } else {
             std::set<std::string> before = folderNames(parent);
-            auto op = rt::New<KvFileOp>();
-            op->create();
-            op->Rename(from, parent + "\\" + name);
-            op->destroy();
+            std::string oldName = from.substr(parent.size() + 1);
+            if (rt::Upper(name) == rt::Upper(oldName)) {
+                // Only the letter case changes: the shell would take the new
+                // name for the folder itself and do nothing; the runtime's
+                // rename changes the case.
+                rt::FRename(from, parent + "\\" + name);
+            } else {
+                auto op = rt::New<KvFileOp>();
+                op->create();
+                op->Rename(from, parent + "\\" + name);
+                op->destroy();
+            }
             std::set<std::string> after = folderNames(parent);
             std::vector<std::string> added;
             std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-            std::string oldName = from.substr(parent.size() + 1);
             if (added.size() == 1 && !after.count(oldName)) {
                 // What is really on disk: the shell may have given another name.
                 std::string path = parent + "\\" + added.front();
                 item->setCaption(ProperString(added.front()));
                 item->setData(path);
                 XbpSLE->setData(ProperPath(path));
-            } else if (rt::Upper(name) != rt::Upper(oldName)) {
+            } else {
                 KvMsgBox("The folder \"" + oldName + "\" could not be renamed to \"" + name + "\"", "", "C");
             }
         }
@@ -125,13 +136,24 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
 {
     rt::PartRef focus = rt::SetAppFocus();
     auto name = std::make_shared<Value>(rt::AllTrim(captionOf(item)));
+    XbpTreeView->setData(item);  // scrolls the item's line whole into view
     auto rect = getItemRect(item);
-    int w = rect[2] - rect[0], h = rect[3] - rect[1];
-    int treeW = XbpTreeView->currentSize().w;
-    if (rect[0] + w > treeW - 16) w = treeW - rect[0] - 16;
+    // The box takes what the name needs, and some room to type, and ends 16
+    // pixels before the tree's right edge. Near that edge (a deep item in a
+    // narrow tree) the tree scrolls sideways to make room; where it cannot
+    // scroll so far, the box reaches left over the indent rather than shrinking.
+    const int room = XbpTreeView->currentSize().w - 16;
+    int x = rect[0], w = std::max(rect[2] - rect[0], kMinEdit), h = rect[3] - rect[1];
+    if (x + w > room) x -= XbpTreeView->scrollSideways(x + w - room);
+    if (x + w > room) x = std::max(0, room - w);
+    w = std::min(w, room - x);
+    // On the item's line (the anchor is its lowest row), not half below it.
+    const int bottom = rect[1] + 5;
+    int top = bottom;
+    while (top + 1 < XbpTreeView->currentSize().h && XbpTreeView->itemFromPos({4, top + 1}) == item) ++top;
     auto box = rt::New<KvStatic>();
     box->type = XBPSTATIC_TYPE_FGNDFRAME;
-    box->create(self(), {}, rt::Point{rect[0] + 4, rect[1] + 4}, rt::Size{w, h});
+    box->create(self(), {}, rt::Point{x + 4, bottom + (top - bottom + 1 - h) / 2 + 4}, rt::Size{w, h});
     auto field = std::make_shared<rt::XbpSLE>();
     field->dataLink = Value(rt::Block([name](const rt::Array& args) -> Value {
         if (!args.empty() && !args[0].isNil()) *name = args[0];

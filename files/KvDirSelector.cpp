@@ -13,9 +13,11 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "sys/Drives.h"
+#include "sys/Mask.h"
 #include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 #include "sys/Strings.h"
+#include "sys/Text.h"
 
 namespace kv {
 
@@ -23,6 +25,9 @@ using rt::TreeItemRef;
 using rt::Value;
 
 namespace {
+
+// The second parameter of the keys setMarked types back into the field.
+const char* const kTypedBack = "KvDirSelector: typed back";
 
 // The characters of a UTF-8 text, each as its bytes.
 std::vector<std::string> characters(const std::string& s)
@@ -116,13 +121,22 @@ std::string ProperString(const std::string& cStr)
     return out;
 }
 
+void DriveError(const rt::RuntimeError& oError, std::vector<std::string>& aDrives, const std::string& cDrive)
+{
+    if (oError.osCode() == 21 && !cDrive.empty()) {
+        const std::string letter = cDrive.substr(0, 1);
+        aDrives.push_back(letter + (DriveType(letter + ":") == 5 ? ": CD-Rom Drive" : ":"));
+    }
+    throw DriveStepBreak{};
+}
+
 int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir, std::string* cWhy)
 {
     auto native = rt::ToNative(cPath);
     std::string top = native ? rt::NormalizeNative(*native) : std::string(), failed = top;
     std::set<std::string> listed;
     for (const auto& e : aDir)
-        if (e.name != "." && e.name != "..") listed.insert(e.name);
+        if (e.name != "." && e.name != "..") listed.insert(rt::NameFromVirtual(e.name));  // as the walk sees it
     // The walk of every delete (no link followed, no other mount entered),
     // taking what the listing held and, below it, what a listing shows: hidden
     // and system files, and what appeared after the listing, stop it.
@@ -188,26 +202,12 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
     heading->create(self(), {}, rt::Point{4, H - 21}, rt::Size{W - 9, 17});
 
     XbpSLE->create(self(), {}, rt::Point{4, H - 44}, rt::Size{W - 8, 20});
-    XbpSLE->keyboard = [me](const Value& key, const Value&, rt::XbpWindow*) {
-        auto s = me.lock();
-        if (!s) return;
-        std::string typed = trim(s->XbpSLE->editBuffer());
-        // A path ending in a backslash waits for its next name: marking it
-        // would type the backslash back, and that key would mark it again.
-        if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D"))
-            s->setMarked(s->XbpTreeView->getData(), typed);
+    XbpSLE->keyboard = [me](const Value& key, const Value& mp2, rt::XbpWindow*) {
+        if (auto s = me.lock()) s->fieldKey(key, mp2);
     };
 
     availDrives();
-    for (auto& entry : aDrives) {
-        std::string t = trim(entry);
-        if (t.size() != 2) continue;
-        int kind = DriveType(t.substr(0, 3));
-        if (kind < 3)
-            entry = t + " Floppy Drive";
-        else if (kind < 5)
-            entry = t + " Network Drive";
-    }
+    labelDrives();
 
     XbpTreeView->create(self(), {}, rt::Point{4, 4}, rt::Size{W - 8, H - 50});
     XbpTreeView->itemMarked = [me](const Value& item, const Value&, rt::XbpWindow*) {
@@ -215,6 +215,7 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
         auto it = item.as<rt::XbpTreeViewItem>();
         if (!s || !it || upper(trim(dataOf(it))) == "SYSTEM") return;
         s->XbpSLE->setData(ProperPath(dataOf(it)));
+        s->m_shown = s->XbpSLE->editBuffer();
     };
     XbpTreeView->itemSelected = [me](const Value&, const Value&, rt::XbpWindow*) {
         if (auto s = me.lock()) s->invalidateRect();
@@ -239,6 +240,35 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
         s->oPopMenu->popUp(s->XbpTreeView, p, 2, 2 + 4 + 64 + 128 + 512 + 16);
     };
     return self();
+}
+
+void KvDirSelector::fieldKey(const Value& key, const Value& mp2)
+{
+    const std::string text = XbpSLE->editBuffer();
+    // Only a key that changed the text marks, and never one that setMarked
+    // typed back: so each key of the user's marks at most once, the caret
+    // keys just move the caret, and a path typed back cannot start it all again.
+    const bool changed = text != m_shown;
+    m_shown = text;
+    if (!changed || (mp2.isText() && mp2.text() == kTypedBack)) return;
+    std::string typed = trim(text);
+    // A path ending in a backslash waits for its next name: marking it
+    // would type the backslash back.
+    if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D"))
+        setMarked(XbpTreeView->getData(), typed);
+}
+
+void KvDirSelector::labelDrives()
+{
+    for (auto& entry : aDrives) {
+        std::string t = trim(entry);
+        if (t.size() != 2) continue;
+        int kind = DriveType(t.substr(0, 3));
+        if (kind < 3)
+            entry = t + " Floppy Drive";
+        else if (kind < 5)
+            entry = t + " Network Drive";
+    }
 }
 
 void KvDirSelector::buildMenu()
@@ -288,8 +318,11 @@ std::array<int, 4> KvDirSelector::getItemRect(const TreeItemRef& item) const
     if (!XbpTreeView->hasLines) --level;
     int x = level * rt::XbpTreeView::kIndent;
     int ax = x, ay = 0;
+    // A whole line belongs to its item: a deep item's line is probed inside
+    // the view, where its caption's start may lie beyond the right edge.
+    const int probe = std::min(x, sz.w / 2);
     for (int y = 1; y <= sz.h; ++y) {
-        if (XbpTreeView->itemFromPos({x, y}) == item) {
+        if (XbpTreeView->itemFromPos({probe, y}) == item) {
             ay = y;
             break;
         }
@@ -426,21 +459,65 @@ KvDirSelector& KvDirSelector::expandTree(const TreeItemRef& item)
 KvDirSelector& KvDirSelector::resetTree(const TreeItemRef& item)
 {
     if (!item) return *this;
-    std::string path = XbpSLE->getData().isText() ? XbpSLE->getData().text() : "";
-    auto rows = rt::ListDirectory(path + "\\*.", "D");
-    if (int(item->getChildItems().size()) != int(rows.size()) - 2) {
-        for (const auto& c : item->getChildItems()) item->delItem(c);
-        for (const auto& name : subfolders(path)) addFolder(item, path, name);
+    const std::string path = dataOf(item);
+    if (upper(trim(path)) == "SYSTEM") {
+        resetDrives(item);
+        return *this;
+    }
+    // The item's own path, not the field's display form of it: beside a
+    // twin that differs only in case ("Proj", "proj") that names the twin.
+    // Children whose paths are not what the disk gives now (renamed, made,
+    // removed, or below a renamed folder) are read again.
+    const std::vector<std::string> names = subfolders(path);
+    const auto children = item->getChildItems();
+    bool same = names.size() == children.size();
+    for (std::size_t i = 0; same && i < names.size(); ++i) same = dataOf(children[i]) == path + "\\" + names[i];
+    if (!same) {
+        for (const auto& c : children) item->delItem(c);
+        for (const auto& name : names) addFolder(item, path, name);
         for (const auto& c : item->getChildItems()) subFillTree(c, dataOf(c));
         XbpTreeView->invalidateRect();
     }
     return *this;
 }
 
+void KvDirSelector::resetDrives(const TreeItemRef& root)
+{
+    // The drive items are never made from a folder listing: the drive list is read again.
+    const std::vector<std::string> before = aDrives;
+    aDrives.clear();
+    availDrives();
+    labelDrives();
+    if (aDrives == before) return;
+    XbpTreeView->lockUpdate(true);
+    for (const auto& c : root->getChildItems()) root->delItem(c);
+    TreeItemRef parent;
+    for (const auto& entry : aDrives) addDrive(root, entry, parent);
+    XbpTreeView->setData(root);
+    XbpTreeView->lockUpdate(false);
+}
+
+TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string& name)
+{
+    const std::string dir = dataOf(item);
+    if (name.empty() || name == "." || name == ".." || rt::HasWildcards(name) || trim(dir).size() < 2 ||
+        dir[1] != ':')
+        return nullptr;
+    // One name looked up: the spelling typed, else the one that differs only in case.
+    for (const auto& e : rt::ListDirectory(dir + "\\" + name, "DH")) {
+        if (e.attributes.find('D') == std::string::npos) continue;
+        auto child = addFolder(item, dir, e.name);
+        subFillTree(child, dataOf(child));
+        return child;
+    }
+    return nullptr;
+}
+
 KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::string& cString)
 {
     XbpTreeView->lockUpdate(true);
-    std::string target = upper(trim(cString.empty() ? std::string("SYSTEM") : cString));
+    const std::string typed = trim(cString.empty() ? std::string("SYSTEM") : cString);
+    const std::string target = upper(typed);
     TreeItemRef cur = start;
     while (cur && upper(trim(dataOf(cur))) != "SYSTEM") cur = cur->getParentItem();
     if (!cur) {
@@ -448,17 +525,32 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
         cur = firsts.empty() ? XbpTreeView->rootItem() : firsts.front();
     }
     cur->expand(false);
+    // Does the child's data lead to the target? `exact`: in the letter case typed.
+    auto leads = [&](const TreeItemRef& child, bool exact) {
+        const std::string d = exact ? dataOf(child) : upper(dataOf(child));
+        const std::string& t = exact ? typed : target;
+        const std::string dt = trim(d);
+        return t.find(d) != std::string::npos &&
+               ((dt.size() < t.size() && t.starts_with(dt) && t[dt.size()] == '\\') || d == t);
+    };
     while (upper(dataOf(cur)) != target) {
         expandTree(cur);  // what opening it would load, before its children are searched
         TreeItemRef found;
-        for (const auto& child : cur->getChildItems()) {
-            std::string d = upper(dataOf(child));
-            std::string dt = trim(d);
-            if (target.find(d) != std::string::npos &&
-                ((dt.size() < target.size() && target.starts_with(dt) && target[dt.size()] == '\\') || d == target)) {
-                found = child;
-                break;
-            }
+        // The first child that leads there; of case twins ("Proj", "proj") the one spelled as typed.
+        for (bool exact : {true, false}) {
+            for (const auto& child : cur->getChildItems())
+                if (leads(child, exact)) {
+                    found = child;
+                    break;
+                }
+            if (found) break;
+        }
+        // A folder the tree lacks (made since, hidden, or a name with a dot
+        // that the tree's listing leaves out) joins it.
+        const std::string here = trim(upper(dataOf(cur)));
+        if (!found && target.size() > here.size() + 1 && target.starts_with(here) && target[here.size()] == '\\') {
+            const std::size_t from = here.size() + 1;
+            found = addMissing(cur, typed.substr(from, typed.find('\\', from) - from));
         }
         if (!found) break;
         cur = found;
@@ -471,8 +563,17 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     XbpTreeView->setData(cur);
     XbpTreeView->lockUpdate(false);
     rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, XbpSLE);
+    // What the tree does not hold is typed back after the found folder, when
+    // the found item is on the typed path at all (not the root, say, for a
+    // network path no drive holds: the field keeps what was typed then).
     std::string found = upper(trim(dataOf(cur)));
-    if (found != target && target.size() > found.size()) rt::KEYBOARD(target.substr(found.size()));
+    if (found != target && target.size() > found.size() && target.starts_with(found)) {
+        // Typed into the field as keys (tagged, so that they mark nothing).
+        const std::string tail = target.substr(found.size());
+        for (std::size_t i = 0; i < tail.size();)
+            if (int code = rt::CharCode(rt::NextChar(tail, i)); code < 65536)
+                rt::PostAppEvent(EVENT_KEYBOARD, code, kTypedBack, XbpSLE);
+    }
     return *this;
 }
 

@@ -7,7 +7,11 @@
 // The tree is filled lazily: at create only the levels on the way to the
 // start folder, each folder beside the way one level deep; other branches
 // when they are opened. Item data: the root "System", a drive "C:", a folder
-// its full path "C:\Data\Letters".
+// its full virtual path "C:\Data\Letters" (a name with a backslash and the
+// like escaped, sys/Paths.h), which every reload and folder command uses:
+// never the entry field's display form, which can name a case twin. A typed
+// path marks its folder, adding it when the tree lacks it; only keys the
+// user typed mark, so the field never types to itself for ever.
 //
 // The folder commands never act on the root item or a drive item (a drive's
 // contents are never emptied from here), never follow a symbolic link while
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Error.h"
 #include "core/Value.h"
 #include "gui/XbpMenu.h"
 #include "gui/XbpSLE.h"
@@ -79,6 +84,14 @@ protected:
 
 private:
     std::weak_ptr<KvDirSelector> weakSelf();
+    // The entry field's keyboard callback: marks a typed folder.
+    void fieldKey(const rt::Value& key, const rt::Value& mp2);
+    // Drive list entries without a label get " Floppy Drive" or " Network Drive".
+    void labelDrives();
+    // Refresh of the root item: the drive list read again.
+    void resetDrives(const rt::TreeItemRef& root);
+    // A folder on disk below the item that the tree lacks, as a new child; null when there is none.
+    rt::TreeItemRef addMissing(const rt::TreeItemRef& item, const std::string& name);
     void addDrive(const rt::TreeItemRef& root, const std::string& entry, rt::TreeItemRef& parent);
     int captionWidth(const std::string& text, int* height = nullptr) const;
     bool refused(const rt::TreeItemRef& item) const;
@@ -88,6 +101,8 @@ private:
     void renameItem(const rt::TreeItemRef& item, bool fresh);
     // The root item and the drives are no folders to edit: a message says so.
     static constexpr const char* kNotAFolder = "Drives and the System item are no folders\nNot Allowed";
+
+    std::string m_shown;  // the field's text when the selector last looked at it
 };
 
 using KvDirSelectorRef = std::shared_ptr<KvDirSelector>;
@@ -95,6 +110,16 @@ using KvDirSelectorRef = std::shared_ptr<KvDirSelector>;
 // GetDriveTypeA of a drive "C:": 0 unknown, 1 no such drive, 2 removable,
 // 3 fixed, 4 network, 5 CD, 6 RAM disk.
 int DriveType(const std::string& cDrive);
+// Ends one guarded step of a drive scan, as the runtime's BREAK does:
+// DriveError throws it, the step catches it.
+struct DriveStepBreak {};
+// The error handler of a drive scan that makes each drive current in turn:
+// a drive that is not ready (osCode 21) joins aDrives as "X:", or
+// "X: CD-Rom Drive" when it is a CD drive; then, whatever the error, the
+// step ends (DriveStepBreak). cDrive is the drive the failed CurDrive asked
+// for (the runtime's errors carry no arguments).
+[[noreturn]] void DriveError(const rt::RuntimeError& oError, std::vector<std::string>& aDrives,
+                             const std::string& cDrive);
 // Display forms: "c:\program files\my-dir_x" -> "C:\Program Files\My-Dir_X";
 // "NEW FOLDER" -> "New Folder".
 std::string ProperPath(const std::string& cString);

@@ -26,9 +26,11 @@ using rt::SetForegroundWindow;
 using rt::ShowWindow;
 
 // Opens a new message in the mail program: one "mailto:" address with the
-// recipient, subject and body percent-encoded. Answers true.
+// recipient, subject and body percent-encoded. Answers true. Without the
+// desktop's opener the user is told so (ShellExecuteA).
 bool KvMail(const std::string& cMailto, const std::string& cSubject, const std::string& cBody);
-// Opens the file (a virtual path) with the program the desktop has for it.
+// Opens the file (a virtual path) with the program the desktop has for it,
+// never running it; without the desktop's opener the user is told so.
 void ShellOpenFile(const std::string& cFile);
 // The short form of an existing path (here: the path as given); "" when the
 // path is empty, does not exist or needs more than 255 bytes.

@@ -1,7 +1,6 @@
 #include "files/KvPrintScreen.h"
 
-#include <chrono>
-#include <thread>
+#include <pthread.h>
 
 #include "Kv.h"
 #include "dialogs/KvSetPrinter.h"
@@ -36,6 +35,7 @@ KvPrintScreen::KvPrintScreen() : oClipboard(std::make_shared<XbpClipBoard>()) { 
 
 void KvPrintScreen::atStart(const Value&)
 {
+    pthread_setname_np(pthread_self(), "KvPrintScreen");
     oClipboard->open();
     if (HoldsPicture(oClipboard->queryFormats())) oClipboard->clear();
     oClipboard->close();
@@ -43,9 +43,16 @@ void KvPrintScreen::atStart(const Value&)
 
 void KvPrintScreen::execute(const Value&)
 {
-    while (pause(20)) {
-        oClipboard->open();
+    // atStart looked at what the clipboard holds now.
+    long long looked = oClipboard->changeCount();
+    while (sleepFor(20)) {
+        ++m_turns;
+        // Read before the look: a change during it is looked at again next turn.
         const long long seen = oClipboard->changeCount();
+        if (seen == looked) continue;
+        looked = seen;
+        ++m_looks;
+        oClipboard->open();
         if (!HoldsPicture(oClipboard->queryFormats())) {
             oClipboard->close();
             continue;
@@ -54,7 +61,7 @@ void KvPrintScreen::execute(const Value&)
         // Closed before the print dialog, so that other programs can use it meanwhile.
         oClipboard->close();
         if (picture) PrintWindow(picture);
-        if (!pause(nClearWait)) break;
+        if (!sleepFor(nClearWait)) break;
         oClipboard->open();
         // What was copied after the picture is the user's: it stays.
         if (oClipboard->changeCount() == seen) oClipboard->clear();
@@ -63,18 +70,6 @@ void KvPrintScreen::execute(const Value&)
 }
 
 void KvPrintScreen::atEnd(const Value&) { oClipboard->destroy(); }
-
-bool KvPrintScreen::pause(int hundredths)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::milliseconds(hundredths * 10);
-    while (!stopping()) {
-        const auto left = until - Clock::now();
-        if (left <= Clock::duration::zero()) break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(10)));
-    }
-    return !stopping();
-}
 
 bool PrintWindow(const std::shared_ptr<XbpBitmap>& oBitMap)
 {

@@ -4,6 +4,7 @@
 // clipboard is emptied, unless something newer was put on it meanwhile.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "gra/XbpBitmap.h"
@@ -23,16 +24,21 @@ public:
     // Hundredths of a second between a print and the emptying of the clipboard.
     int nClearWait = 6000;
 
+    // Turns of the loop so far, and how many of them looked at the clipboard.
+    int turns() const { return m_turns.load(); }
+    int looks() const { return m_looks.load(); }
+
 protected:
     // Throws away a picture that is on the clipboard already.
     void atStart(const rt::Value&) override;
-    // Looks at the clipboard every 20 hundredths of a second until asked to stop.
+    // Turns every 20 hundredths of a second until asked to stop, and looks at
+    // the clipboard in the turns after it changed: a turn in which nothing
+    // was copied asks neither the GUI thread nor the display anything.
     void execute(const rt::Value&) override;
     void atEnd(const rt::Value&) override;
 
 private:
-    // Waits; false when the thread is asked to stop meanwhile.
-    bool pause(int hundredths);
+    std::atomic<int> m_turns{0}, m_looks{0};
 };
 
 // Prints the picture on one page of the printer the user chooses; false when

@@ -25,9 +25,10 @@ bool DemoDir()
         auto selector = std::make_shared<std::shared_ptr<KvDirSelector>>();
         auto field = std::make_shared<std::shared_ptr<XbpSLE>>();
 
-        std::string code = JoinLines(R"code(auto oDirSel = New<KvDirSelector>();
+        const std::string_view selectorCode = R"code(auto oDirSel = New<KvDirSelector>();
 oDirSel->create(oDlgDa,{},{{5,5}},{{250,aSize.h-10}});
-std::string cFolderName = oDirSel->getData();)code");
+std::string cFolderName = oDirSel->getData();)code";
+        std::string code = JoinLines(selectorCode);
         code.replace(code.rfind(CR), CR.size(), CRLFCR);
         const std::string about = std::string("This Directory Selector Class Can be added to any Window with only ") +
                                   "\rtwo lines of code." + std::string(CRLFCR) +
@@ -43,12 +44,8 @@ std::string cFolderName = oDirSel->getData();)code");
         };
 
         p.add({
-            Call({5, 5}, {250, p.h() - 10},
-                 [selector](const PartRef& oDa, Point pos, Size size) -> PartRef {
-                     *selector = New<KvDirSelector>();
-                     (*selector)->create(oDa, {}, pos, size);
-                     return *selector;
-                 }),
+            Sample(selectorCode, {.aSize = {p.w(), p.h()}}, {},
+                   [selector](const PartRef& part, Page&) { *selector = std::static_pointer_cast<KvDirSelector>(part); }),
             Static({290, 175}, {500, 100}, {{XBP_PP_FGCLR, GRA_CLR_BLUE}}, text(code)),
             Static({290, 50}, {500, 125}, {}, text(about)),
             Button({270, p.h() - 55}, {130, 34}, {{XBP_PP_BGCLR, GRA_CLR_RED}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},

@@ -67,6 +67,28 @@ Row Button(Point pos, Size size, PresParams pp, std::function<void(kv::KvPushBut
     return r;
 }
 
+Row Sample(std::string_view code, CodeVars vars, Setup set, Then then)
+{
+    Row r = MakeRow(Kind::Sample, {}, {}, {});
+    r.code = code;
+    r.vars = std::move(vars);
+    r.set = std::move(set);
+    r.then = std::move(then);
+    return r;
+}
+
+Row ButtonSample(std::string_view code, Then then)
+{
+    Row r = Sample(code, {}, Set<kv::KvPushButton>([](kv::KvPushButton& b) { b.tabstop = true; }), std::move(then));
+    r.tip = true;
+    return r;
+}
+
+Then StandsAt(Point pos)
+{
+    return [pos](const PartRef& part, Page&) { part->setPos(pos); };
+}
+
 Row Call(Point pos, Size size, std::function<PartRef(const PartRef& oDa, Point pos, Size size)> call)
 {
     Row r = MakeRow(Kind::Call, pos, size, {});
@@ -140,6 +162,11 @@ PartRef Page::add(const Row& row, const PartRef& parent)
     case Kind::Plain: part = make(std::make_shared<XbpStatic>()); break;
     case Kind::Button: part = make(New<kv::KvPushButton>()); break;
     case Kind::Call: part = row.call(on, row.pos, row.size); break;
+    case Kind::Sample:
+        static_cast<CodeVars&>(*m_scope) = row.vars;
+        m_scope->oDlgDa = m_scope->oDa = da();
+        part = m_scope->run(row.code, row.set);
+        break;
     }
     if (part && row.tip) {
         part->helpLink = kv::ToolHelpLabel::New();

@@ -11,7 +11,8 @@
 // presentation parameters, and whether it carries a tip key (the page's name
 // followed by the drawing area's child count right after the part is made).
 // A code text is a row too: the code that makes a sample, written as C++
-// with our library, shown in a word-broken static beside it.
+// with our library, shown in a word-broken static beside it. The sample's
+// own row runs that same text (pages/CodeScope.h).
 #pragma once
 
 #include <functional>
@@ -26,6 +27,7 @@
 #include "controls/KvStatic.h"
 #include "core/Value.h"
 #include "gui/XbpDialog.h"
+#include "pages/CodeScope.h"
 
 namespace kvdemo {
 
@@ -62,7 +64,7 @@ using Setup = std::function<void(rt::XbpWindow&)>;
 using Then = std::function<void(const rt::PartRef& part, Page& page)>;
 
 // How a row makes its part.
-enum class Kind { Static, Plain, Button, Call };
+enum class Kind { Static, Plain, Button, Call, Sample };
 
 struct Row {
     Kind kind = Kind::Static;
@@ -75,6 +77,9 @@ struct Row {
     bool tip = false;
     // Kind::Call: makes the part itself (ShadowText, addImage and the like).
     std::function<rt::PartRef(const rt::PartRef& oDa, rt::Point pos, rt::Size size)> call;
+    // Kind::Sample: the code text that makes the part, and the variables it names.
+    std::string code;
+    CodeVars vars;
 };
 
 // Line separators of code texts: a carriage return, a line feed, or both
@@ -98,6 +103,15 @@ Row Static(rt::Point pos, rt::Size size, rt::PresParams pp = {}, std::function<v
 // nothing unless `then` gives it more.
 Row Button(rt::Point pos, rt::Size size, rt::PresParams pp, std::function<void(kv::KvPushButton&)> set,
            Then then = {});
+// A sample made by running its code text: the part the text declares first,
+// where the text puts it. `vars` are the variables the text names. What the
+// page does beside its text goes into `set`, run on the new part before the
+// text's own settings (a setting the text leaves out), and `then`.
+Row Sample(std::string_view code, CodeVars vars = {}, Setup set = {}, Then then = {});
+// A sample push button made by its code text: a tab stop with a tip key.
+Row ButtonSample(std::string_view code, Then then = {});
+// A sample's step after create: it stands at `pos`, not where its text puts it.
+Then StandsAt(rt::Point pos);
 // A part made by a library function on the drawing area.
 Row Call(rt::Point pos, rt::Size size,
          std::function<rt::PartRef(const rt::PartRef& oDa, rt::Point pos, rt::Size size)> call);
@@ -119,6 +133,8 @@ public:
 
     const std::shared_ptr<rt::XbpDialog>& dialog() const { return m_dlg; }
     rt::PartRef da() const;
+    // The page's variables that its code texts name.
+    CodeScope& scope() { return *m_scope; }
     int w() const { return m_size.w; }
     int h() const { return m_size.h; }
 
@@ -132,6 +148,7 @@ public:
 private:
     PageVariant m_variant;
     std::shared_ptr<rt::XbpDialog> m_dlg;
+    std::shared_ptr<CodeScope> m_scope = std::make_shared<CodeScope>();
     rt::PartRef m_focus;
     rt::Size m_size;
 };

@@ -25,6 +25,9 @@ bool SysIconST(int nType = 1);
 bool DemoST(int nType);
 bool FrameST();
 
+// Puts every page function into the shell's table (shell/Pages.h).
+void InstallPages();
+
 // The Boom animation of the bitmap push-button page: shows x, grows its text
 // through 30 font sizes, plays the crash sound, waits a second and hides it.
 bool explode(const rt::PartRef& x);

@@ -36,50 +36,42 @@ PageVariant PushButtonPage(std::string name, bool shortPage, bool visible, std::
 bool TextPB()
 {
     return RunPage(PushButtonPage("TEXTPB", true, true, {Finish::Show, Finish::PostTab}), [](Page& p) {
-        p.add({
-            Button({20, 220}, {200, 34}, {}, [](KvPushButton& b) { b.caption = "Single Line Text"; }),
-            Button({250, 20}, {0, 0}, Font("10.Arial Bold"),
-                   [](KvPushButton& b) {
-                       b.caption = "Single Line Text - AutoSize";
-                       b.autoSize = true;
-                   }),
-            Code({20, 140}, {230, 70}, R"code(auto oXbp = New<KvPushButton>();
+        const std::string_view single = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text";
 oXbp->create(oDlgDa,{},{{20,220}},{{200,34}});
-oXbp->activate = [](auto&&...){};)code"),
-            Button({20, 110}, {200, 34}, {},
-                   [](KvPushButton& b) {
-                       b.caption = "Single Line Text (Flyover)";
-                       b.type = KV_FLYOVER;
-                   }),
-            Code({20, 30}, {230, 70}, R"code(auto oXbp = New<KvPushButton>();
+oXbp->activate = [](auto&&...){};)code";
+        const std::string_view flyover = R"code(auto oXbp = New<KvPushButton>();
 oXbp->type    = KV_FLYOVER;
 oXbp->caption = "Single Line Text (Flyover)";
 oXbp->create(oDlgDa,{},{{20,110}},{{200,34}});
-oXbp->activate = [](auto&&...){};)code"),
-            Button({250, 220}, {200, 34}, {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_BGCLR, GRA_CLR_RED}},
-                   [](KvPushButton& b) {
-                       b.caption = "Single Line Text (Raised)";
-                       b.type = KV_RAISED;
-                   }),
-            Code({250, 50}, {230, 160}, R"code(auto oXbp = New<KvPushButton>();
+oXbp->activate = [](auto&&...){};)code";
+        const std::string_view raised = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text (Raised)";
 oXbp->type = KV_RAISED;
 oXbp->create(oDlgDa,{},{{250,220}},{{200,34}},
    {{XBP_PP_FGCLR,GRA_CLR_WHITE},
     {XBP_PP_BGCLR,GRA_CLR_RED}});
-oXbp->activate = [](auto&&...){};)code"),
-            Button({480, 220}, {200, 34}, {{XBP_PP_BGCLR, GRA_CLR_WHITE}},
-                   [](KvPushButton& b) {
-                       b.caption = "Single Line Text (Flat)";
-                       b.type = KV_FLAT;
-                   }),
-            Code({480, 50}, {235, 160}, R"code(auto oXbp = New<KvPushButton>();
+oXbp->activate = [](auto&&...){};)code";
+        const std::string_view flat = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text (Flat)";
 oXbp->type = KV_FLAT;
 oXbp->create(oDlgDa,{},{{480,220}},{{200,34}},
     {{XBP_PP_BGCLR,GRA_CLR_WHITE}});
-oXbp->activate = [](auto&&...){};)code"),
+oXbp->activate = [](auto&&...){};)code";
+        p.add({
+            ButtonSample(single),
+            Button({250, 20}, {0, 0}, Font("10.Arial Bold"),
+                   [](KvPushButton& b) {
+                       b.caption = "Single Line Text - AutoSize";
+                       b.autoSize = true;
+                   }),
+            Code({20, 140}, {230, 70}, single),
+            ButtonSample(flyover),
+            Code({20, 30}, {230, 70}, flyover),
+            ButtonSample(raised),
+            Code({250, 50}, {230, 160}, raised),
+            ButtonSample(flat),
+            Code({480, 50}, {235, 160}, flat),
         });
     });
 }
@@ -87,45 +79,40 @@ oXbp->activate = [](auto&&...){};)code"),
 bool MultiTextPB()
 {
     return RunPage(PushButtonPage("MULTITEXTPB", true, true, {Finish::Focus, Finish::PostTab}), [](Page& p) {
-        p.add({
-            Button({20, 210}, {80, 43}, {}, [](KvPushButton& b) { b.caption = "Multiple" + Chr(13) + "Line Text"; }),
-            Code({10, 90}, {230, 110}, R"code(auto oXbp = New<KvPushButton>();
+        const std::string_view plain = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Multiple"+Chr(13)+
 "Line Text";
 oXbp->create(oDlgDa,{},{{20,210}},{{80,43}});
-oXbp->activate = [](auto&&...){};)code"),
-            Button({120, 210}, {0, 0}, Font("10.Arial Bold"),
-                   [](KvPushButton& b) {
-                       b.caption = "Multi-Line Text" + Chr(13) + "AutoSize";
-                       b.autoSize = true;
-                   }),
-            Button({250, 200}, {80, 60}, {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_BGCLR, GRA_CLR_RED}},
-                   [](KvPushButton& b) {
-                       b.caption = "Multiple" + Chr(13) + "Line Text" + Chr(13) + "(Raised)";
-                       b.type = KV_RAISED;
-                   }),
-            Code({240, 50}, {230, 140}, R"code(auto oXbp = New<KvPushButton>();
+oXbp->activate = [](auto&&...){};)code";
+        const std::string_view raised = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Multiple"+Chr(13)+
    "Line Text"+Chr(13)+"(Raised)";
 oXbp->type = KV_RAISED;
 oXbp->create(oDlgDa,{},{{250,200}},{{80,60}},
    {{XBP_PP_FGCLR,GRA_CLR_WHITE},
     {XBP_PP_BGCLR,GRA_CLR_RED}});
-oXbp->activate = [](auto&&...){};)code"),
-            Button({480, 180}, {120, 80}, {{XBP_PP_BGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "12.Arial Bold"}},
-                   [](KvPushButton& b) {
-                       b.caption = "Multiple" + Chr(13) + "Line Text" + Chr(13) + "(Flat)";
-                       b.type = KV_FLAT;
-                   }),
-            // The text names {400,180} while the button stands at {480,180}.
-            Code({470, 50}, {245, 120}, R"code(auto oXbp = New<KvPushButton>();
+oXbp->activate = [](auto&&...){};)code";
+        const std::string_view flat = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Multiple"+Chr(13)+
    "Line Text"+Chr(13)+"(Flat)";
 oXbp->type    = KV_FLAT;
 oXbp->create(oDlgDa,{},{{400,180}},{{120,80}},
  {{XBP_PP_BGCLR,GRA_CLR_WHITE},
   {XBP_PP_COMPOUNDNAME,"12.Arial Bold"}}),
-oXbp->activate = [](auto&&...){};)code"),
+oXbp->activate = [](auto&&...){};)code";
+        p.add({
+            ButtonSample(plain),
+            Code({10, 90}, {230, 110}, plain),
+            Button({120, 210}, {0, 0}, Font("10.Arial Bold"),
+                   [](KvPushButton& b) {
+                       b.caption = "Multi-Line Text" + Chr(13) + "AutoSize";
+                       b.autoSize = true;
+                   }),
+            ButtonSample(raised),
+            Code({240, 50}, {230, 140}, raised),
+            // The text names {400,180} while the button stands at {480,180}.
+            ButtonSample(flat, StandsAt({480, 180})),
+            Code({470, 50}, {245, 120}, flat),
             Button({20, 20}, {0, 0}, Font("12.Arial Bold"),
                    [](KvPushButton& b) {
                        b.caption = "Multiple" + Chr(13) + "Line Text" + Chr(13) + "(Flyover)";
@@ -153,39 +140,12 @@ bool BitmapPB()
     PageVariant variant = PushButtonPage("BITMAPPB", false, false, {Finish::Focus, Finish::PostTab, Finish::Show});
     variant.keyboardPause = true;
     return RunPage(std::move(variant), [](Page& p) {
-        // The two Boom buttons share the one static, made after the first of them.
-        auto oBoom = std::make_shared<PartRef>();
-        auto boom = [oBoom](const PartRef& button, Page&) {
-            button->activate = [oBoom](const Value&, const Value&, XbpWindow*) { explode(*oBoom); };
-        };
-        const int w = p.w(), h = p.h();
-        p.add({
-            Button({20, 220}, {45, 45}, {}, [](KvPushButton& b) { b.caption = BITMAP_DESTROY; },
-                   [boom](const PartRef& button, Page& page) {
-                       boom(button, page);
-                       SetAppFocus(button);
-                   }),
-            Code({85, 210}, {250, 64}, R"code(auto oXbp = New<KvPushButton>();
+        // The two Boom buttons' texts read oBoom when they run: the static made after the first of them.
+        const std::string_view dynamite = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = BITMAP_DESTROY;
 oXbp->create(oDlgDa,{},{{20,220}},{{45,45}});
-oXbp->activate = [&](auto&&...){explode(oBoom);};)code"),
-            Static({300, 210}, {160, 80}, {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_COMPOUNDNAME, "12.Comic Sans MS Bold"}},
-                   [](KvStatic& s) {
-                       s.caption = "Boom";
-                       s.options = 8;
-                   },
-                   [oBoom](const PartRef& part, Page&) { *oBoom = part; }, false),
-            Button({40, 150}, {140, 54}, {{XBP_PP_BGCLR, GRA_CLR_RED}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},
-                   [](KvPushButton& b) {
-                       b.caption = "FACTORY";
-                       b.captionPos = Value::list({28, 12});
-                       b.captionSize = Value::list({100, 20});
-                       b.Bitmap = BITMAP_FACTORY;
-                       b.bitmapPos = Value::list({10, 10});
-                       b.bitmapSize = Value::list({32, 32});
-                       b.setFontCompoundName("14.Arial Bold");
-                   }),
-            Code({200, 40}, {250, 164}, R"code(auto oXbp = New<KvPushButton>();
+oXbp->activate = [&](auto&&...){explode(oBoom);};)code";
+        const std::string_view factory = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "FACTORY";
 oXbp->Bitmap = BITMAP_FACTORY;
 oXbp->bitmapPos = Value::list({10,10});
@@ -195,7 +155,33 @@ oXbp->setFontCompoundName("14.Arial Bold");
 oXbp->create(oDlgDa,{},{{40,150}},{{140,54}},
             {{XBP_PP_BGCLR,GRA_CLR_RED},
              {XBP_PP_FGCLR,GRA_CLR_WHITE}});
-oXbp->activate = [](auto&&...){};)code"),
+oXbp->activate = [](auto&&...){};)code";
+        const std::string_view destroy = R"code(auto oXbp = New<KvPushButton>();
+oXbp->caption = "DESTROY";
+oXbp->Icon    = ICON_DESTROY;
+oXbp->iconPos = Value::list({5,5});
+oXbp->iconSize = Value::list({24,24});
+oXbp->captionPos = Value::list({50,5});
+oXbp->captionSize = Value::list({80,20});
+oXbp->type = KV_RAISED;
+oXbp->setFontCompoundName("12.Arial Bold");
+oXbp->create(oDlgDa,{},{{480,220}},{{150,34}},
+            {{XBP_PP_BGCLR,GRA_CLR_BLUE},
+             {XBP_PP_FGCLR,GRA_CLR_WHITE}});
+oXbp->activate = [&](auto&&...){explode(oBoom);};)code";
+        const int w = p.w(), h = p.h();
+        p.add({
+            ButtonSample(dynamite, [](const PartRef& button, Page&) { SetAppFocus(button); }),
+            Code({85, 210}, {250, 64}, dynamite),
+            Static({300, 210}, {160, 80}, {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_COMPOUNDNAME, "12.Comic Sans MS Bold"}},
+                   [](KvStatic& s) {
+                       s.caption = "Boom";
+                       s.options = 8;
+                   },
+                   [](const PartRef& part, Page& page) { page.scope().oBoom = std::static_pointer_cast<KvStatic>(part); },
+                   false),
+            ButtonSample(factory),
+            Code({200, 40}, {250, 164}, factory),
             Button({40, 40}, {100, 96}, {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_BGCLR, GRA_CLR_PALEGRAY}},
                    [](KvPushButton& b) {
                        b.type = KV_FLYOVER;
@@ -218,31 +204,8 @@ oXbp->activate = [](auto&&...){};)code"),
                        s.caption = "AnyThing, AnyPlace, AnySize, AnyColor";
                        s.setFontCompoundName("12.Arial Bold");
                    }),
-            Button({480, 220}, {150, 34}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},
-                   [](KvPushButton& b) {
-                       b.caption = "DESTROY";
-                       b.Icon = ICON_DESTROY;
-                       b.iconPos = Value::list({5, 5});
-                       b.iconSize = Value::list({24, 24});
-                       b.captionPos = Value::list({50, 5});
-                       b.captionSize = Value::list({80, 20});
-                       b.type = KV_RAISED;
-                       b.setFontCompoundName("12.Arial Bold");
-                   },
-                   boom),
-            Code({480, 30}, {250, 184}, R"code(auto oXbp = New<KvPushButton>();
-oXbp->caption = "DESTROY";
-oXbp->Icon    = ICON_DESTROY;
-oXbp->iconPos = Value::list({5,5});
-oXbp->iconSize = Value::list({24,24});
-oXbp->captionPos = Value::list({50,5});
-oXbp->captionSize = Value::list({80,20});
-oXbp->type = KV_RAISED;
-oXbp->setFontCompoundName("12.Arial Bold");
-oXbp->create(oDlgDa,{},{{480,220}},{{150,34}},
-            {{XBP_PP_BGCLR,GRA_CLR_BLUE},
-             {XBP_PP_FGCLR,GRA_CLR_WHITE}});
-oXbp->activate = [&](auto&&...){explode(oBoom);};)code"),
+            ButtonSample(destroy),
+            Code({480, 30}, {250, 184}, destroy),
             Call({30, h - 60}, {w - 60, 40},
                  [](const PartRef& oDa, Point pos, Size size) {
                      return kv::ShadowText(oDa, ToValue(pos), ToValue(size), "Sample Korvane Pushbuttons",

@@ -86,6 +86,23 @@ bool TextST()
                               part->setPos({page.w() - right, page.h() - below - part->currentSize().h});
                           });
         };
+        const std::string_view shadow =
+            R"code(auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );)code";
+        const std::string_view single = R"code(auto oXbp = New<KvStatic>();
+oXbp->caption = "Single Line Text";
+oXbp->create(oDlgDa,{},{{20,250}},{{100,20}});)code";
+        const std::string_view opaque = R"code(auto oXbp = New<KvStatic>();
+oXbp->caption = "Single Line Text";
+oXbp->transParent = false;
+oXbp->options = XBPSTATIC_TEXT_CENTER +XBPSTATIC_TEXT_VCENTER;
+oXbp->setFontCompoundName("12.Arial Bold");
+oXbp->create(oDlgDa,{},{{20,180}},{{150,30}},{{XBP_PP_BGCLR,GRA_CLR_BLUE}});)code";
+        const std::string_view multiple = R"code(auto oXbp = New<KvStatic>();
+oXbp->caption = "Multiple"+Chr(13)+"Line"+Chr(13)+"Text";
+oXbp->transParent = false;
+oXbp->options = XBPSTATIC_TEXT_CENTER +XBPSTATIC_TEXT_VCENTER + XBPSTATIC_TEXT_WORDBREAK;
+oXbp->setFontCompoundName("16.Arial Bold");
+oXbp->create(oDlgDa,{},{{20,20}},{{100,100}},{{XBP_PP_BGCLR,GRA_CLR_RED},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code";
         p.add({
             Static({42, h - 70}, {w - 60, 60}, {{XBP_PP_COMPOUNDNAME, "30.Comic Sans MS Bold"}, {XBP_PP_FGCLR, GRA_CLR_RED}},
                    [](KvStatic& s) {
@@ -93,10 +110,14 @@ bool TextST()
                        s.offset = 3;
                        s.caption = "ShadowText - its easy !";
                    }),
-            Code({250, h - 90}, {w - 250, 20},
-                 R"code(auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );)code"),
-            Shadow({100, h - 120}, {w - 110, 40}, "Just use the Korvane Library", "20.Comic Sans MS Bold", 2, GRA_CLR_BLUE),
-            Text({20, 250}, {100, 20}, "Single Line Text"),
+            Code({250, h - 90}, {w - 250, 20}, shadow),
+            Sample(shadow, {.aPos = {100, h - 120},
+                            .aSize = {w - 110, 40},
+                            .caption = "Just use the Korvane Library",
+                            .compoundFontName = "20.Comic Sans MS Bold",
+                            .offset = 2,
+                            .color = GRA_CLR_BLUE}),
+            Sample(single),
             angled({330, 80}, 135, GRA_CLR_WHITE, "16.Arial Bold"),
             angled({350, 70}, 90, GRA_CLR_RED, "12.Arial Bold"),
             angled({370, 60}, 45, GRA_CLR_BLUE, "10.Arial Bold",
@@ -108,35 +129,11 @@ bool TextST()
                    }),
             angled({390, 50}, 30, GRA_CLR_BLACK, "8.Arial Bold"),
             // 10 pixels wider than the page had it, for the C++ create line.
-            Code({120, 220}, {230, 50}, R"code(auto oXbp = New<KvStatic>();
-oXbp->caption = "Single Line Text";
-oXbp->create(oDlgDa,{},{{20,250}},{{100,20}});)code"),
-            Static({20, 180}, {150, 30}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}},
-                   [](KvStatic& s) {
-                       s.caption = "Single Line Text";
-                       s.transParent = false;
-                       s.options = XBPSTATIC_TEXT_CENTER + XBPSTATIC_TEXT_VCENTER;
-                       s.setFontCompoundName("12.Arial Bold");
-                   }),
-            Code({190, 135}, {430, 80}, R"code(auto oXbp = New<KvStatic>();
-oXbp->caption = "Single Line Text";
-oXbp->transParent = false;
-oXbp->options = XBPSTATIC_TEXT_CENTER +XBPSTATIC_TEXT_VCENTER;
-oXbp->setFontCompoundName("12.Arial Bold");
-oXbp->create(oDlgDa,{},{{20,180}},{{150,30}},{{XBP_PP_BGCLR,GRA_CLR_BLUE}});)code"),
-            Static({20, 20}, {100, 100}, {{XBP_PP_BGCLR, GRA_CLR_RED}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},
-                   [](KvStatic& s) {
-                       s.caption = "Multiple" + Chr(13) + "Line" + Chr(13) + "Text";
-                       s.transParent = false;
-                       s.options = 21;
-                       s.setFontCompoundName("16.Arial Bold");
-                   }),
-            Code({130, 40}, {620, 80}, R"code(auto oXbp = New<KvStatic>();
-oXbp->caption = "Multiple"+Chr(13)+"Line"+Chr(13)+"Text";
-oXbp->transParent = false;
-oXbp->options = XBPSTATIC_TEXT_CENTER +XBPSTATIC_TEXT_VCENTER + XBPSTATIC_TEXT_WORDBREAK;
-oXbp->setFontCompoundName("16.Arial Bold");
-oXbp->create(oDlgDa,{},{{20,20}},{{100,100}},{{XBP_PP_BGCLR,GRA_CLR_RED},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code"),
+            Code({120, 220}, {230, 50}, single),
+            Sample(opaque),
+            Code({190, 135}, {430, 80}, opaque),
+            Sample(multiple),
+            Code({130, 40}, {620, 80}, multiple),
             FontText({130, 20}, {400, 20}, "Note: This set of options only works with the Korvane Library.",
                      "9.Arial Bold"),
             Static({342, 225}, {8, 45}, {{XBP_PP_BGCLR, GRA_CLR_BLACK}}, [](KvStatic& s) { s.type = XBPSTATIC_TYPE_TEXT; }),
@@ -295,32 +292,42 @@ bool SysIconST(int nType)
             });
         };
         if (nType == 1) {
-            p.add({
-                sysIcon({20, 240}, 11),
-                Code({60, 220}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
+            const std::string_view info = R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_INFO;
-oXbp->create(oDa,{},{{20,240}},{{32,32}});)code"),
-                Code({280, 220}, {270, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_INFO, Value::list({20,240}) );)code", CR, "--- or --- "),
-                Call({70, 170}, {32, 32}, [](const PartRef& oDa, Point pos, Size) { return kv::KvSysIcon(oDa, KV_QUESTION, ToValue(pos)); }),
-                Code({110, 150}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
+oXbp->create(oDa,{},{{20,240}},{{32,32}});)code";
+            const std::string_view infoToo = R"code(auto oXbp = KvSysIcon( oDa, KV_INFO, Value::list({20,240}) );)code";
+            const std::string_view question = R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_QUESTION;
-oXbp->create(oDa,{},{{70,170}},{{32,32}});)code"),
-                Code({330, 150}, {300, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_QUESTION, Value::list({70,170}) );)code", CR, "--- or --- "),
-                sysIcon({120, 100}, 13),
-                // The texts name {100,110} while the icon stands at {120,100}.
-                Code({160, 80}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
+oXbp->create(oDa,{},{{70,170}},{{32,32}});)code";
+            const std::string_view questionToo = R"code(auto oXbp = KvSysIcon( oDa, KV_QUESTION, Value::list({70,170}) );)code";
+            const std::string_view error = R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_ERROR;
-oXbp->create(oDa,{},{{100,110}},{{32,32}});)code"),
-                Code({380, 80}, {300, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_ERROR, Value::list({100,110}) );)code", CR, "--- or --- "),
-                sysIcon({170, 30}, 14),
-                Code({210, 10}, {220, 55}, R"code(auto oXbp = New<KvStatic>();
+oXbp->create(oDa,{},{{100,110}},{{32,32}});)code";
+            const std::string_view errorToo = R"code(auto oXbp = KvSysIcon( oDa, KV_ERROR, Value::list({100,110}) );)code";
+            const std::string_view warning = R"code(auto oXbp = New<KvStatic>();
 oXbp->type=XBPSTATIC_TYPE_SYSICON;
 oXbp->caption = KV_WARNING;
-oXbp->create(oDa,{},{{170,30}},{{32,32}});)code"),
-                Code({430, 10}, {300, 35}, R"code(auto oXbp = KvSysIcon( oDa, KV_WARNING, Value::list({170,30}) );)code", CR, "--- or --- "),
+oXbp->create(oDa,{},{{170,30}},{{32,32}});)code";
+            const std::string_view warningToo = R"code(auto oXbp = KvSysIcon( oDa, KV_WARNING, Value::list({170,30}) );)code";
+            const std::string_view lead = "--- or --- ";
+            p.add({
+                Sample(info),
+                Code({60, 220}, {220, 55}, info),
+                Code({280, 220}, {270, 35}, infoToo, CR, lead),
+                // The second icon is made the other way.
+                Sample(questionToo),
+                Code({110, 150}, {220, 55}, question),
+                Code({330, 150}, {300, 35}, questionToo, CR, lead),
+                // The texts name {100,110} while the icon stands at {120,100}.
+                Sample(error, {}, {}, StandsAt({120, 100})),
+                Code({160, 80}, {220, 55}, error),
+                Code({380, 80}, {300, 35}, errorToo, CR, lead),
+                Sample(warning),
+                Code({210, 10}, {220, 55}, warning),
+                Code({430, 10}, {300, 35}, warningToo, CR, lead),
             });
             return;
         }
@@ -400,43 +407,30 @@ bool DemoST(int nType)
             s.type = nType;
             s.nBorderWidth = i;
         });
-        // Each sample shows the code that makes it inside its own drawing area.
-        auto sample = [&](Point pos, Size size, PresParams pp, std::function<void(KvStatic&)> set, std::string_view code) {
-            auto part = std::static_pointer_cast<KvStatic>(p.add(Static(pos, size, std::move(pp), std::move(set))));
+        // Each sample is made by the code it shows inside its own drawing area.
+        auto sample = [&](std::string_view code, Setup beside = {}) {
+            const std::string text = Replace(std::string(code), "@TYPE@", kind->word);
+            auto part = std::static_pointer_cast<KvStatic>(p.add(Sample(text, {}, std::move(beside))));
             const Size in = part->drawingArea->currentSize();
-            p.add(Code({4, 0}, {in.w - 4, in.h}, Replace(std::string(code), "@TYPE@", kind->word)), part->drawingArea);
+            p.add(Code({4, 0}, {in.w - 4, in.h}, text), part->drawingArea);
         };
         // Three lines, which a group box's lower drawing area holds too: the call is wider than the sample.
-        sample({5, 220}, {600, 60}, {{XBP_PP_BGCLR, GRA_CLR_BLUE}, {XBP_PP_FGCLR, GRA_CLR_WHITE}},
-               [nType](KvStatic& s) { s.type = nType; }, R"code(auto oXbp = New<KvStatic>();  oXbp->type = XBPSTATIC_TYPE_@TYPE@;
+        sample(R"code(auto oXbp = New<KvStatic>();  oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->create(oDlgDa,{},{{5,220}},{{600,60}},
              {{XBP_PP_BGCLR,GRA_CLR_BLUE},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code");
-        sample({5, 110}, {280, 105}, {},
-               [nType](KvStatic& s) {
-                   s.type = nType;
-                   s.nColorBG = GRA_CLR_DARKGRAY;
-                   s.nColorFG = GRA_CLR_WHITE;
-                   s.nBorderWidth = 4;
-               },
-               R"code(auto oXbp = New<KvStatic>();
+        sample(R"code(auto oXbp = New<KvStatic>();
 oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->nColorBG = GRA_CLR_DARKGRAY;
 oXbp->nColorFG = GRA_CLR_WHITE;
 oXbp->nBorderWidth = 4;
 oXbp->create(oDlgDa,{},{{5,110}},{{280,105}});)code");
         // Made thick, though its code text does not say so.
-        sample({5, 5}, {280, 100}, {},
-               [nType](KvStatic& s) {
-                   s.type = nType;
-                   s.nColorBG = GRA_CLR_WHITE;
-                   s.options = XBPSTATIC_FRAMETHICK;
-                   s.nBorderWidth = 10;
-               },
-               R"code(auto oXbp = New<KvStatic>();
+        sample(R"code(auto oXbp = New<KvStatic>();
 oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->nColorBG = GRA_CLR_WHITE;
 oXbp->nBorderWidth = 10;
-oXbp->create(oDlgDa,{},{{5,5}},{{280,100}});)code");
+oXbp->create(oDlgDa,{},{{5,5}},{{280,100}});)code",
+               Set<KvStatic>([](KvStatic& s) { s.options = XBPSTATIC_FRAMETHICK; }));
         p.add(Static({292, 5}, {8, 210}, {}, [nType](KvStatic& s) {
             s.type = nType;
             s.nColorBG = nType;

@@ -10,6 +10,7 @@ packages=(
   libasound2-dev libshp-dev
   fonts-liberation fonts-liberation2 fonts-comic-neue fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils libx11-dev libxtst-dev
+  xdg-utils  # xdg-open: help, mail and documents open with the desktop's programs
   cups cups-client cups-bsd cups-filters enscript ghostscript
 )
 missing=()

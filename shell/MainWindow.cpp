@@ -121,9 +121,9 @@ void TipKey(const PartRef& da, const PartRef& button)
 }
 
 // After a page from the main window closes, the focus goes back to the window.
-Callback PageThenFocus(std::string page, int arg = 0)
+Callback PageThenFocus(PageName page, int arg = 0)
 {
-    return [page = std::move(page), arg](const Value&, const Value&, XbpWindow*) {
+    return [page, arg](const Value&, const Value&, XbpWindow*) {
         OpenPage(page, arg);
         SetAppFocus(SetAppWindow());
     };
@@ -159,7 +159,7 @@ void SampleButtons(const PartRef& da)
     struct Sample {
         const char* caption;
         int y;
-        const char* page;
+        PageName page;
         int arg;
     };
     const Sample samples[] = {{"Raised Boxes", 155, "DemoST", XBPSTATIC_TYPE_RAISEDBOX},

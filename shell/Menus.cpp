@@ -40,7 +40,7 @@ Value Action(std::function<void()> f)
     }));
 }
 
-Value Page(const char* name, int arg = 0)
+Value Page(PageName name, int arg = 0)
 {
     return Action([name, arg] { OpenPage(name, arg); });
 }
@@ -59,7 +59,7 @@ const std::string kBoxLines =
 
 void OpenAFile() { kv::KvFileOpen({}, true); }
 
-void HelpFileAction() { StartProgram({{"xdg-open", HelpFilePath()}, ""}); }
+void HelpFileAction() { OpenWithDesktop(HelpFilePath()); }
 
 void ListingAction()
 {

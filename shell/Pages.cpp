@@ -1,38 +1,31 @@
 #include "shell/Pages.h"
 
-#include <iterator>
+#include <array>
 
 namespace kvdemo {
 
 namespace {
-PageHook kPages[] = {
-    {"DemoDir", nullptr}, {"BitmapPB", nullptr}, {"DemoST", nullptr},      {"KvDemoGR", nullptr},
-    {"IconST", nullptr},  {"BitmapST", nullptr}, {"SysIconST", nullptr},   {"TextST", nullptr},
-    {"FrameST", nullptr}, {"TextPB", nullptr},   {"MultiTextPB", nullptr}, {"KvTools", nullptr},
-};
+std::array<PageHook, std::size(kPageNames)> MakeTable()
+{
+    std::array<PageHook, std::size(kPageNames)> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i].name = kPageNames[i];
+    return table;
+}
+std::array<PageHook, std::size(kPageNames)> kPages = MakeTable();
 }  // namespace
 
 PageHook* PageHooks(std::size_t& count)
 {
-    count = std::size(kPages);
-    return kPages;
+    count = kPages.size();
+    return kPages.data();
 }
 
-bool SetPageHook(std::string_view name, PageFunction open)
-{
-    for (auto& page : kPages)
-        if (name == page.name) {
-            page.open = open;
-            return true;
-        }
-    return false;
-}
+void SetPageHook(PageName name, PageFunction open) { kPages[name.index()].open = open; }
 
-bool OpenPage(std::string_view name, int arg)
+bool OpenPage(PageName name, int arg)
 {
-    for (const auto& page : kPages)
-        if (name == page.name) return page.open && page.open(arg);
-    return false;
+    const PageHook& page = kPages[name.index()];
+    return page.open && page.open(arg);
 }
 
 }  // namespace kvdemo

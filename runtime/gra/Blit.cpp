@@ -105,6 +105,24 @@ void blitRows(const Rows& r)
     }
 }
 
+// Gives the pixels outside [x0, x1) x [y0, y1), and those whose row or
+// column maps outside the source, the colour.
+void fillRest(QImage& dst, QRgb colour, int x0, int x1, int y0, int y1, const std::vector<int>& xs,
+              const std::vector<int>& ys)
+{
+    for (int y = 0; y < dst.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        if (y < y0 || y >= y1 || ys[std::size_t(y - y0)] < 0) {
+            std::fill(out, out + dst.width(), colour);
+            continue;
+        }
+        std::fill(out, out + x0, colour);
+        std::fill(out + x1, out + dst.width(), colour);
+        for (int x = x0; x < x1; ++x)
+            if (xs[std::size_t(x - x0)] < 0) out[x] = colour;
+    }
+}
+
 }  // namespace
 
 QImage BlitSource(const QImage& src)
@@ -146,18 +164,22 @@ bool ClipToSource(QRectF& dst, QRectF& src, QSize size)
 }
 
 void StretchBlit(QImage& dst, const QRectF& dstRect, const QImage& srcIn, const QRectF& srcRect, BlitOp op,
-                 std::optional<QRgb> key)
+                 std::optional<QRgb> key, std::optional<QRgb> rest)
 {
-    if (dst.isNull() || srcIn.isNull()) return;
-    if (!(dstRect.width() > 0) || !(dstRect.height() > 0) || !(srcRect.width() > 0) || !(srcRect.height() > 0))
-        return;
+    if (dst.isNull()) return;
     Q_ASSERT(dst.format() == QImage::Format_ARGB32_Premultiplied);
+    const auto nothing = [&] {
+        if (rest) dst.fill(*rest);
+    };
+    if (srcIn.isNull() || !(dstRect.width() > 0) || !(dstRect.height() > 0) || !(srcRect.width() > 0) ||
+        !(srcRect.height() > 0))
+        return nothing();
     const QImage src = BlitSource(srcIn);
 
     int x0, x1, y0, y1;
     pixelRange(dstRect.left(), dstRect.right(), dst.width(), false, x0, x1);
     pixelRange(dstRect.top(), dstRect.bottom(), dst.height(), true, y0, y1);
-    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 >= x1 || y0 >= y1) return nothing();
     std::vector<int> xs = axisMap(x0, x1, dstRect.left(), dstRect.right(), srcRect.left(), srcRect.right(), src.width(), false);
     std::vector<int> ys = axisMap(y0, y1, dstRect.top(), dstRect.bottom(), srcRect.top(), srcRect.bottom(), src.height(), true);
 
@@ -186,6 +208,7 @@ void StretchBlit(QImage& dst, const QRectF& dstRect, const QImage& srcIn, const 
         break;
     case BlitOp::Over: indexed ? blitRows<BlitOp::Over, true>(rows) : blitRows<BlitOp::Over, false>(rows); break;
     }
+    if (rest) fillRest(dst, *rest, x0, x1, y0, y1, xs, ys);
 }
 
 }  // namespace rt::detail

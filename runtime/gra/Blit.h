@@ -22,9 +22,11 @@ enum class BlitOp {
 // centre; target pixels whose centre maps outside the source picture, or that
 // lie outside `dst`, are left alone. `dst` must be 32-bit premultiplied; the
 // source may be of any format. With `key`, source pixels of that opaque colour
-// count as transparent (Over only).
+// count as transparent (Over only). With `rest`, the target pixels left alone
+// take that colour: a target that starts uninitialised ends whole (Copy and
+// NotCopy, which do not read the target).
 void StretchBlit(QImage& dst, const QRectF& dstRect, const QImage& src, const QRectF& srcRect, BlitOp op,
-                 std::optional<QRgb> key = {});
+                 std::optional<QRgb> key = {}, std::optional<QRgb> rest = {});
 
 // Shrinks both rectangles, in proportion, to the part whose source lies
 // within a picture of srcSize. False when nothing is left.

@@ -50,18 +50,22 @@ bool GraStringAt(const PresSpaceRef& ps, GraPoint pos, std::string_view text)
     return d.paint([&](QPainter& p, const PageMapping& m, const Surface&) {
         p.setFont(d.qfont);
         p.setPen(color);
+        const QFontMetricsF fm(d.qfont, p.device());
         double offset = 0;
         if (d.hAlign == GRA_HALIGN_CENTER || d.hAlign == GRA_HALIGN_RIGHT)
-            offset = alignOffset(d.hAlign, QFontMetricsF(d.qfont, p.device()).horizontalAdvance(s));
+            offset = alignOffset(d.hAlign, fm.horizontalAdvance(s));
         QPointF at = m.map(pos);
         double angle = deviceAngle(d.direction, m);
-        if (angle == 0) {
-            p.drawText(at + QPointF(offset, 0), s);
-        } else {
+        if (angle != 0) {
             p.translate(at);
             p.rotate(angle);
-            p.drawText(QPointF(offset, 0), s);
+            at = {0, 0};
         }
+        const QPointF start = at + QPointF(offset, 0);
+        p.drawText(start, s);
+        // Glyphs may reach past their advance and the font's box: a margin of a line height.
+        const double margin = fm.height();
+        return p.transform().mapRect(fm.boundingRect(s).translated(start).adjusted(-margin, -margin, margin, margin));
     });
 }
 
@@ -143,6 +147,7 @@ bool GraBox(const PresSpaceRef& ps, GraPoint p1, GraPoint p2, int fill, double h
             else
                 p.drawRect(QRect(left, top, w - 1, h - 1));
         }
+        return QRectF(left - 1, top - 1, w + 2, h + 2);
     });
 }
 
@@ -212,7 +217,19 @@ BitmapRef GraCopyBitmap(const XbpBitmap& source, double w, double h, const GraRe
                            {w, h, targetRect.x1, targetRect.y1, targetRect.x2, targetRect.y2, sourceRect.x1,
                             sourceRect.y1, sourceRect.x2, sourceRect.y2, double(mode)}};
     auto copy = std::make_shared<XbpBitmap>();
-    SetBitmapImage(*copy, SharedMadeImage(key, [&] {
+    SetBitmapImage(*copy, SharedMadeImage(key, [&]() -> QImage {
+        if (mode != GRA_STRETCH_SMOOTH) {
+            // The copy written once: what the source does not cover is the white of a new bitmap.
+            QImage out = NewBitmapImage(w, h);
+            if (out.isNull()) return out;
+            const auto pixels = [](const QImage& img, const GraRect& r) {
+                return PageMapping{0, double(img.height()), 1, 1}.mapInclusive(r);
+            };
+            QRectF dst = pixels(out, targetRect), src = pixels(picture, sourceRect);
+            if (picture.isNull() || !detail::ClipToSource(dst, src, picture.size())) dst = src = QRectF();
+            detail::StretchBlit(out, dst, picture, src, detail::BlitOp::Copy, {}, 0xffffffff);
+            return out;
+        }
         XbpBitmap from, out;
         SetBitmapImage(from, picture);
         auto fromPs = std::make_shared<XbpPresSpace>(), outPs = std::make_shared<XbpPresSpace>();

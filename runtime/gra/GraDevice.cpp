@@ -11,6 +11,8 @@ double GraDevice::dotsPerMmY() const { return 96 / 25.4; }
 
 QImage GraDevice::snapshot() { return {}; }
 
+void GraDevice::changed(const QRect&) {}
+
 QPaintDevice* GraDevice::metricsDevice() { return m_metrics ? m_metrics : Screen96Device(); }
 
 QPaintDevice* Screen96Device()

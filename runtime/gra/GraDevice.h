@@ -8,6 +8,7 @@
 class QImage;
 class QPainter;
 class QPaintDevice;
+class QRect;
 
 namespace rt {
 
@@ -30,8 +31,8 @@ public:
     // documents). Every successful beginPaint() is followed by endPaint().
     virtual QPainter* beginPaint() { return m_painter; }
     virtual void endPaint() {}
-    // Called after each drawing operation.
-    virtual void changed() {}
+    // Called after each drawing operation with the device pixels it may have touched.
+    virtual void changed(const QRect& area);
     // What the device shows, in device pixels, for copying from it; null
     // when it cannot be read back.
     virtual QImage snapshot();

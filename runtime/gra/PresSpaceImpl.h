@@ -25,6 +25,8 @@ namespace rt {
 QImage BitmapImage(const XbpBitmap& bitmap);
 QImage DisplayImage(const XbpBitmap& bitmap);
 void SetBitmapImage(XbpBitmap& bitmap, const QImage& image);
+// The picture XbpBitmap::make() makes, its pixels not yet set; null for a size make() refuses.
+QImage NewBitmapImage(double width, double height);
 
 // What a font draws with.
 struct FontAccess {
@@ -101,7 +103,8 @@ struct XbpPresSpace::Impl {
     GraSize effectivePage(const Surface& s) const;
     // A colour number in this space; false for the transparent colour and unknown numbers.
     bool color(int n, QColor& out) const;
-    // Runs f(painter, mapping, surface) on the surface; false when there is nothing to draw on.
+    // Runs f(painter, mapping, surface) on the surface; false when there is
+    // nothing to draw on. f answers the device pixels it may have touched.
     template <class F>
     bool paint(F&& f);
     // Copies srcRect (pixels, top-left origin) of src onto the page rectangle
@@ -123,18 +126,19 @@ bool XbpPresSpace::Impl::paint(F&& f)
     Surface s = surface();
     if (!s.valid()) return false;
     PageMapping m = mapping(s);
+    QRectF area;
     if (s.image) {
         QPainter p(s.image);
-        f(p, m, s);
+        area = f(p, m, s);
     } else {
         QPainter* p = s.device->beginPaint();
         if (!p) return false;
         p->save();
-        f(*p, m, s);
+        area = f(*p, m, s);
         p->restore();
         s.device->endPaint();
     }
-    if (s.device) s.device->changed();
+    if (s.device) s.device->changed(area.toAlignedRect());
     return true;
 }
 

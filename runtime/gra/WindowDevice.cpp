@@ -1,10 +1,13 @@
 #include "gra/WindowDevice.h"
 
+#include <sys/mman.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <cstring>
 
 #include "gra/PresSpaceImpl.h"
 
@@ -12,7 +15,10 @@ namespace rt {
 
 struct WindowDevice::Impl {
     QPointer<QWidget> widget;
+    // The retained drawings: transparent but in drawnArea. Made of zeroed
+    // pages, so the parts never drawn on cost neither memory nor clearing.
     QImage layer;
+    QRect drawnArea;
     PresSpaceRef ps;
     int locks = 0;
     bool drawn = false;
@@ -20,6 +26,43 @@ struct WindowDevice::Impl {
 
     bool onOwnThread() const { return widget && QThread::currentThread() == widget->thread(); }
 };
+
+namespace {
+
+struct Pages {
+    void* data;
+    std::size_t bytes;
+};
+
+// A transparent picture over fresh zeroed pages (they are read as zeros and
+// take memory only once written).
+QImage ZeroedImage(QSize size)
+{
+    const qsizetype bpl = qsizetype(size.width()) * 4;
+    const std::size_t bytes = std::size_t(bpl) * std::size_t(size.height());
+    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) return {};
+    auto* pages = new Pages{data, bytes};
+    QImage img(static_cast<uchar*>(data), size.width(), size.height(), bpl, QImage::Format_ARGB32_Premultiplied,
+               [](void* p) {
+                   auto* pg = static_cast<Pages*>(p);
+                   ::munmap(pg->data, pg->bytes);
+                   delete pg;
+               },
+               pages);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    return img;
+}
+
+void ClearArea(QImage& img, const QRect& area)
+{
+    const QRect r = area & img.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(img.scanLine(y) + std::size_t(r.left()) * 4, 0, std::size_t(r.width()) * 4);
+}
+
+}  // namespace
 
 WindowDevice::WindowDevice(QWidget* widget) : m_d(std::make_unique<Impl>()) { m_d->widget = widget; }
 
@@ -57,14 +100,17 @@ void WindowDevice::paint(QPainter& painter, const std::function<void()>& paintCa
         }
         m_d->inCallback = false;
     }
-    if (!m_d->drawn || m_d->layer.isNull() || !m_d->widget) return;
-    // Anchored at the bottom-left corner, as everything above the layer is.
-    painter.drawImage(QPoint(0, m_d->widget->height() - m_d->layer.height()), m_d->layer);
+    if (!m_d->drawn || m_d->drawnArea.isEmpty() || m_d->layer.isNull() || !m_d->widget) return;
+    // Anchored at the bottom-left corner, as everything above the layer is;
+    // only what holds drawings is laid over the window.
+    const QPoint origin(0, m_d->widget->height() - m_d->layer.height());
+    painter.drawImage(origin + m_d->drawnArea.topLeft(), m_d->layer, m_d->drawnArea);
 }
 
 void WindowDevice::clear()
 {
-    m_d->layer = QImage();
+    if (!m_d->layer.isNull()) ClearArea(m_d->layer, m_d->drawnArea);
+    m_d->drawnArea = QRect();
     m_d->drawn = false;
 }
 
@@ -73,7 +119,9 @@ bool WindowDevice::hasDrawings() const { return m_d->drawn; }
 void WindowDevice::detach()
 {
     m_d->widget = nullptr;
-    clear();
+    m_d->layer = QImage();
+    m_d->drawnArea = QRect();
+    m_d->drawn = false;
 }
 
 int WindowDevice::pixelWidth() const { return m_d->widget ? m_d->widget->width() : 0; }
@@ -85,23 +133,26 @@ QImage* WindowDevice::surface()
     QSize size = m_d->widget->size();
     if (size.isEmpty()) return nullptr;
     if (m_d->layer.size() != size) {
-        QImage next(size, QImage::Format_ARGB32_Premultiplied);
-        next.setDotsPerMeterX(3780);
-        next.setDotsPerMeterY(3780);
-        next.fill(Qt::transparent);
-        if (!m_d->layer.isNull()) {
+        QImage next = ZeroedImage(size);
+        if (next.isNull()) return nullptr;
+        // The drawings keep their place from the bottom-left corner.
+        const QPoint shift(0, size.height() - m_d->layer.height());
+        const QRect moved = m_d->drawnArea.translated(shift) & next.rect();
+        if (!moved.isEmpty()) {
             QPainter p(&next);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(QPoint(0, size.height() - m_d->layer.height()), m_d->layer);
+            p.drawImage(moved.topLeft(), m_d->layer, moved.translated(-shift));
         }
+        m_d->drawnArea = moved;
         m_d->layer = next;
     }
     return &m_d->layer;
 }
 
-void WindowDevice::changed()
+void WindowDevice::changed(const QRect& area)
 {
     m_d->drawn = true;
+    if (!m_d->layer.isNull()) m_d->drawnArea |= area & m_d->layer.rect();
     if (m_d->inCallback || !m_d->widget) return;
     if (m_d->onOwnThread())
         m_d->widget->update();

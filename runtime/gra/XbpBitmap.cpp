@@ -72,14 +72,9 @@ bool XbpBitmap::loadFile(std::string_view path)
 
 bool XbpBitmap::make(double width, double height)
 {
-    if (!std::isfinite(width) || !std::isfinite(height)) return false;
-    double w = std::trunc(width), h = std::trunc(height);
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return false;
-    QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    QImage img = NewBitmapImage(width, height);
     if (img.isNull()) return false;
     img.fill(0xffffffff);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
     m_data->image = img;
     return true;
 }
@@ -105,6 +100,18 @@ bool XbpBitmap::draw(const std::shared_ptr<XbpPresSpace>& ps, std::optional<GraR
     Rgb rgb;
     if (transparentClr && ColorToRgb(*transparentClr, rgb)) key = qRgb(rgb.r, rgb.g, rgb.b);
     return ps->impl().blitImage(r, src, QRectF(0, 0, src.width(), src.height()), detail::BlitOp::Over, key);
+}
+
+QImage NewBitmapImage(double width, double height)
+{
+    if (!std::isfinite(width) || !std::isfinite(height)) return {};
+    double w = std::trunc(width), h = std::trunc(height);
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return {};
+    QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return {};
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    return img;
 }
 
 QImage BitmapImage(const XbpBitmap& bitmap) { return bitmap.data()->image; }

@@ -188,7 +188,7 @@ bool XbpPresSpace::Impl::blitImage(const GraRect& target, const QImage& src, QRe
             s.device->endPaint();
         }
     }
-    if (s.device) s.device->changed();
+    if (s.device) s.device->changed(dst.toAlignedRect());
     return true;
 }
 

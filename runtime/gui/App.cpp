@@ -59,6 +59,9 @@ void RuntimeInit(int& argc, char** argv)
     qputenv("QT_FONT_DPI", "96");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
+    // Qt's own event loop rather than GLib's: GLib's writes to its wake-up
+    // file at every event posted, and every widget made or shown posts some.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QByteArray dir = "/tmp/kvrt-" + QByteArray::number(qulonglong(getuid()));
         mkdir(dir.constData(), 0700);

@@ -31,8 +31,10 @@ public:
 
     void post(QueuedEvent e);
     bool tryPop(QueuedEvent& e);
-    // Worker threads only; timeoutMs < 0 waits for ever.
+    // Worker threads only; timeoutMs < 0 waits for ever. A wake() ends the
+    // wait (the next one, when none waits now) as if it had timed out.
     bool waitPop(QueuedEvent& e, int timeoutMs);
+    void wake();
     bool empty();
 
     void setLast(const QueuedEvent& e);
@@ -45,6 +47,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<QueuedEvent> m_queue;
+    bool m_woken = false;
     std::mutex m_lastMutex;
     QueuedEvent m_last;
     std::atomic<long long> m_taken{0};

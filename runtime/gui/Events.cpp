@@ -72,14 +72,27 @@ bool EventQueue::tryPop(QueuedEvent& e)
 bool EventQueue::waitPop(QueuedEvent& e, int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
-    auto ready = [this] { return !m_queue.empty(); };
+    auto ready = [this] { return !m_queue.empty() || m_woken; };
     if (timeoutMs < 0)
         m_cv.wait(lock, ready);
     else if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
         return false;
+    if (m_queue.empty()) {
+        m_woken = false;
+        return false;
+    }
     e = std::move(m_queue.front());
     m_queue.pop_front();
     return true;
+}
+
+void EventQueue::wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+    }
+    m_cv.notify_all();
 }
 
 bool EventQueue::empty()

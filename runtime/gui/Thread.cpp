@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gui/EventQueue.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
 
@@ -94,7 +95,24 @@ bool Thread::start(const Value& args)
     return true;
 }
 
-void Thread::stop() { m_stop = true; }
+void Thread::stop()
+{
+    {
+        // Under the lock, so that a sleepFor() about to wait sees it or is woken.
+        std::lock_guard lock(m_wakeMutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (int id = m_threadId.load())
+        if (auto q = detail::QueueOfThread(id)) q->wake();
+}
+
+bool Thread::sleepFor(int hundredths)
+{
+    std::unique_lock lock(m_wakeMutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(std::max(hundredths, 0) * 10), [this] { return m_stop.load(); });
+    return !m_stop;
+}
 
 bool EndThreads(int hundredths)
 {

@@ -4,10 +4,11 @@
 // The runtime keeps a list of the threads that run. When the program ends
 // (exit(), or main() returning) it asks each to stop and waits for them,
 // before the runtime's own state goes: a work loop that polls ends on
-// stopping().
+// stopping(), and one that waits in sleepFor() or AppEvent() is woken.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,11 +30,18 @@ public:
     int threadID() const { return m_threadId.load(); }
     // Waits up to nTimeout hundredths of a second (0: for ever) for the thread to end.
     bool synchronize(int nTimeout = 0);
-    // Asks the thread to end: stopping() turns true until the next start().
+    // Asks the thread to end: stopping() turns true until the next start(),
+    // and a wait in sleepFor() or in AppEvent() on the thread's own queue
+    // ends at once.
     virtual void stop();
     bool stopping() const { return m_stop.load(); }
 
 protected:
+    // Sleeps n hundredths of a second, less when the thread is asked to stop
+    // meanwhile; answers false when it is. A poller that waits here costs
+    // nothing between its turns and still ends at once.
+    bool sleepFor(int hundredths);
+
     virtual void atStart(const Value&) {}
     virtual void execute(const Value&) {}
     virtual void atEnd(const Value&) {}
@@ -48,6 +56,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_threadId{0};
     std::mutex m_mutex;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
 };
 
 // Asks every running thread but the calling one to stop and waits up to

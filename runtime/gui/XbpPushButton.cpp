@@ -32,7 +32,8 @@ bool XbpPushButton::setCaption(const Value& newCaption)
         if (auto* b = static_cast<QPushButton*>(detail::WidgetOf(this))) {
             std::string face = ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face;
             QString text = caption.isText() ? detail::QText(caption.text()) : QString();
-            b->setText(SymbolText(face, text.replace(QLatin1Char('&'), QLatin1String("&&"))));
+            // "&" is a prefix, as in the text statics: "&&" shows one "&", "&x" an underlined x.
+            b->setText(SymbolText(face, text));
             if (autoSize) {
                 QSize hint = b->sizeHint();
                 setSize({hint.width(), hint.height()});

@@ -1,6 +1,8 @@
 // The runtime's push button: a click, Enter or Space posts EVENT_ACTIVATE to
 // it. The button presses and releases its widget itself: a click costs the
 // two queued mouse events and the activate event, nothing handed back.
+// In the caption "&" is a prefix, as in a text static's: "&Yes" shows Yes
+// with the Y underlined, "&&" one "&".
 #pragma once
 
 #include "gui/XbpWindow.h"

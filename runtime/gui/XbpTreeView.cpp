@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -209,6 +210,16 @@ TreeItemRef XbpTreeView::itemFromPos(Point pos) const
         QPoint onLine(t->header()->sectionViewportPosition(0) + 1, inViewport.y());
         XbpTreeViewItem* owner = XbpTreeViewItem::ownerOf(detail::TreeNodeOf(t->itemAt(onLine)));
         return owner ? owner->ref() : nullptr;
+    });
+}
+
+int XbpTreeView::scrollSideways(int x)
+{
+    return OnGui([&] {
+        auto* t = static_cast<QTreeWidget*>(detail::WidgetOf(this));
+        if (!t) return 0;
+        t->horizontalScrollBar()->setValue(x);
+        return t->horizontalScrollBar()->value();
     });
 }
 

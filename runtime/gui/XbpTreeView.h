@@ -35,6 +35,9 @@ public:
     bool setData(const TreeItemRef& item = nullptr);
     // The item on the line at a position of the view (bottom-left coordinates); null when none.
     TreeItemRef itemFromPos(Point pos) const;
+    // Scrolls the lines sideways so that the view shows them from x pixels
+    // on (0: from their left edge), as far as they reach; answers the x taken.
+    int scrollSideways(int x);
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 

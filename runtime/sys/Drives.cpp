@@ -451,12 +451,12 @@ std::string CurDir(std::string_view drive)
         const Drive* d = find(s, drive[i]);
         if (!d) return {};
         auto f = s.folders.find(d->letter);
-        return f == s.folders.end() ? std::string() : toBackslashes(f->second);
+        return f == s.folders.end() ? std::string() : VirtualRest(f->second);
     }
     if (!cur) return {};
     std::string cwd = workingFolder();
     if (!under(cwd, cur->mountPoint)) return {};
-    return toBackslashes(restBelow(cwd, cur->mountPoint));
+    return VirtualRest(restBelow(cwd, cur->mountPoint));
 }
 
 int DirChange(std::string_view path)

@@ -211,7 +211,7 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
             dangling = true;
         }
         DirEntry e;
-        if (!makeEntry(NativeName(*native), st, dangling, w, e)) return {};
+        if (!makeEntry(VirtualName(NativeName(*native)), st, dangling, w, e)) return {};
         return {e};
     }
 
@@ -240,7 +240,7 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
             if (!dangling) continue;
         }
         Row row;
-        if (!makeEntry(std::string(name), st, dangling, w, row.entry, &stamper)) continue;
+        if (!makeEntry(VirtualName(name), st, dangling, w, row.entry, &stamper)) continue;
         row.key.resize(name.size());
         std::transform(name.begin(), name.end(), row.key.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
@@ -338,6 +338,16 @@ int FRename(std::string_view from, std::string_view to)
     if (IsDriveRoot(*a)) {
         fail(EACCES);
         return -1;
+    }
+    // The target found without case is the file itself: the new name differs
+    // only in letter case, and the file takes it as written (as on Windows).
+    if (*a == *b) {
+        std::string t(to);
+        std::replace(t.begin(), t.end(), '/', '\\');
+        const std::size_t slash = t.rfind('\\');
+        const std::string spelled =
+            NameFromVirtual(slash != std::string::npos ? t.substr(slash + 1) : t.size() >= 2 && t[1] == ':' ? t.substr(2) : t);
+        if (spelled != NativeName(*b) && iequals(spelled, NativeName(*b))) *b = NativeParent(*b) + "/" + spelled;
     }
     // renameat2(RENAME_NOREPLACE) would be atomic; link/unlink does not work for
     // folders, so check first (a race can at worst replace a file created meanwhile).

@@ -12,7 +12,7 @@ namespace rt {
 
 // One row of a directory listing.
 struct DirEntry {
-    std::string name;        // as on disk
+    std::string name;        // as on disk, as a virtual path writes it (sys/Paths.h)
     std::uint64_t size = 0;  // bytes; 0 for folders
     Date date;               // last write, local time
     std::string time;        // last write "hh:mm:ss"
@@ -62,7 +62,8 @@ int FError();
 // symbolic link is removed itself, never what it points to.
 int FErase(std::string_view name);
 // Renames or moves a file or folder: 0, or -1 with FError set. An existing
-// target is not replaced.
+// target is not replaced; a target that differs from the name only in
+// letter case changes its case.
 int FRename(std::string_view from, std::string_view to);
 
 // MemoRead takes files up to this size.

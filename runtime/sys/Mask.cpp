@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sys/Paths.h"
+
 namespace rt {
 
 namespace {
@@ -14,6 +16,12 @@ char fold(char c)
 FileMask::FileMask(std::string_view mask)
 {
     for (std::size_t i = 0; i < mask.size(); ++i) {
+        // An escaped byte of a virtual name is itself, never a wildcard.
+        if (int b = EscapedByte(mask, i); b >= 0) {
+            m_tokens.push_back({Kind::Literal, fold(char(b))});
+            i += 2;
+            continue;
+        }
         char c = mask[i];
         char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
         bool atEnd = i + 1 == mask.size();

@@ -7,7 +7,8 @@
 //        "??.txt" matches "a.txt" and "ab.txt" but not "abc.txt";
 //   '.' before '?', '*' or at the end: a dot, or nothing at the end of the name.
 // Hence "*.*" and "*" match every name (with or without a dot), and "*."
-// matches only names without a dot (no extension).
+// matches only names without a dot (no extension). A mask is a virtual name:
+// an escape "|HH" (sys/Paths.h) is that byte of the native name, literally.
 #pragma once
 
 #include <string>

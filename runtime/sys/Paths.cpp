@@ -10,6 +10,7 @@
 
 #include "core/Value.h"
 #include "sys/Drives.h"
+#include "sys/Text.h"
 
 namespace rt {
 
@@ -41,9 +42,32 @@ std::string join(const std::string& dir, std::string_view name)
     return out;
 }
 
+constexpr char kEscape = '|';
+
+// The bytes a virtual name writes as "|HH" (blanks only at either end).
+bool escaped(unsigned char b)
+{
+    return b <= ' ' || b == 0x7F || b >= 0x80 || std::string_view("\"*:<>?\\|").find(char(b)) != std::string_view::npos;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool hasEscape(std::string_view s)
+{
+    for (std::size_t i = s.find(kEscape); i != std::string_view::npos; i = s.find(kEscape, i + 1))
+        if (EscapedByte(s, i) >= 0) return true;
+    return false;
+}
+
 // Finds `name` in the native folder `dir` (see the header's rules); false when
-// it is not there.
-bool resolveName(const std::string& dir, std::string_view name, std::string& found)
+// it is not there. `asWritten`: the name's trailing blanks and dots count.
+bool resolveName(const std::string& dir, std::string_view name, std::string& found, bool asWritten = false)
 {
     struct stat st;
     if (::lstat(join(dir, name).c_str(), &st) == 0) {
@@ -63,6 +87,7 @@ bool resolveName(const std::string& dir, std::string_view name, std::string& fou
         ::closedir(d);
         if (any) return true;
     }
+    if (asWritten) return false;
     std::string_view stripped = name;
     while (!stripped.empty() && (stripped.back() == ' ' || stripped.back() == '.')) stripped.remove_suffix(1);
     if (!stripped.empty() && stripped.size() != name.size()) return resolveName(dir, stripped, found);
@@ -189,30 +214,46 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
         rest = p.empty() || p[0] != '\\' ? CurDir() + "\\" + p : p;
     }
 
-    std::vector<std::string_view> names;
+    struct Name {
+        std::string native;
+        bool asWritten;  // escaped: its trailing blanks and dots are its own
+    };
+    std::vector<Name> names;
     for (std::string_view part : split(rest, '\\')) {
         if (part == ".") continue;
         if (part == "..") {
             if (!names.empty()) names.pop_back();
             continue;
         }
-        names.push_back(part);
+        names.push_back({NameFromVirtual(part), hasEscape(part)});
     }
     std::string native = base;
-    for (std::string_view name : names) native = join(native, name);
+    for (const Name& name : names) native = join(native, name.native);
     // A path that is there as written is what every name resolves to: one
     // lstat instead of one per name.
     struct stat st;
     if (::lstat(native.c_str(), &st) == 0) return native;
+    // Most often only the last name is not there as written (a file that
+    // does not exist): then its folder is what the names before resolve to.
     native = base;
+    std::size_t from = 0;
+    if (names.size() > 1) {
+        std::string folder = base;
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) folder = join(folder, names[i].native);
+        if (::lstat(folder.c_str(), &st) == 0) {
+            native = folder;
+            from = names.size() - 1;
+        }
+    }
     bool searching = true;
-    for (std::string_view name : names) {
+    for (std::size_t i = from; i < names.size(); ++i) {
+        const Name& name = names[i];
         std::string found;
-        if (searching && resolveName(native, name, found)) {
+        if (searching && resolveName(native, name.native, found, name.asWritten)) {
             native = join(native, found);
         } else {
             searching = false;
-            native = join(native, name);
+            native = join(native, name.native);
         }
     }
     return native;
@@ -222,9 +263,73 @@ std::string ToVirtual(std::string_view nativePath)
 {
     auto loc = LocateNative(nativePath);
     if (!loc) return {};
-    std::string rest = loc->rest;
-    std::replace(rest.begin(), rest.end(), '/', '\\');
-    return std::string(1, loc->letter) + ":\\" + rest;
+    return std::string(1, loc->letter) + ":\\" + VirtualRest(loc->rest);
+}
+
+int EscapedByte(std::string_view s, std::size_t i)
+{
+    if (i + 2 >= s.size() || s[i] != kEscape) return -1;
+    const int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
+    if (hi < 0 || lo < 0) return -1;
+    const int b = hi * 16 + lo;
+    return b != 0 && escaped(static_cast<unsigned char>(b)) ? b : -1;
+}
+
+std::string VirtualName(std::string_view name)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::size_t first = name.find_first_not_of(' ');
+    const std::size_t last = name.find_last_not_of(' ');
+    // Most names need nothing: plain ASCII without blanks at the ends.
+    if (first == 0 && last + 1 == name.size() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || !escaped(static_cast<unsigned char>(c)); }))
+        return std::string(name);
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        const unsigned char b = static_cast<unsigned char>(name[i]);
+        std::size_t next = i;
+        NextChar(name, next);
+        const bool whole = b >= 0x80 && next > i + 1;  // a valid UTF-8 character
+        const bool inner = b == ' ' && i > first && i < last;
+        if (whole || inner || !escaped(b)) {
+            out.append(name.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        out += kEscape;
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+        ++i;
+    }
+    return out;
+}
+
+std::string NameFromVirtual(std::string_view name)
+{
+    if (name.find(kEscape) == std::string_view::npos) return std::string(name);
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const int b = EscapedByte(name, i);
+        if (b < 0) {
+            out += name[i];
+        } else {
+            out += char(b);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::string VirtualRest(std::string_view rest)
+{
+    std::string out;
+    for (std::string_view name : split(rest, '/')) {
+        if (!out.empty()) out += '\\';
+        out += VirtualName(name);
+    }
+    return out;
 }
 
 }  // namespace rt

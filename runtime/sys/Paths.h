@@ -13,6 +13,19 @@
 // otherwise, as Windows does, the name without trailing blanks and dots is
 // tried. A name that is not found ends the search and the rest of the path is
 // kept as typed (a file to be created).
+//
+// A Linux name may hold what a virtual path cannot carry as it is: a
+// backslash (the separator), bytes that are no UTF-8 (texts are UTF-8 in the
+// runtime, and a stray byte would come back as another character), control
+// characters such as a line feed, the characters that masks and drive letters
+// read (* ? : " < >) and blanks at either end (callers trim paths). In a
+// virtual path each such byte is written "|HH", two hex digits, and "|"
+// itself "|7C"; so every name the file system allows goes to a virtual path
+// and back unchanged, and an operation on the path reaches that name and no
+// other. Reading, "|HH" (hex digits in any case) is the byte only for the
+// bytes above; any other "|" is itself, and a name without such bytes reads
+// as it always did. An escaped name is taken as written: it is found without
+// regard to case, but its trailing blanks and dots are never dropped.
 #pragma once
 
 #include <optional>
@@ -40,5 +53,14 @@ std::string NormalizeNative(std::string_view nativePath);
 // "user@server:/share") mounts? Server and share compare without case; the
 // share matches the source's path or its last name.
 bool MatchesNetworkSource(std::string_view unc, std::string_view source);
+
+// One name as a virtual path carries it, and back (see above). NameFromVirtual
+// never gives a '/' or a NUL.
+std::string VirtualName(std::string_view nativeName);
+std::string NameFromVirtual(std::string_view virtualName);
+// The byte an escape "|HH" at s[i] stands for; -1 when none begins there.
+int EscapedByte(std::string_view s, std::size_t i);
+// A native path below a mount point ("a/b/c") as the virtual names "a\b\c".
+std::string VirtualRest(std::string_view nativeRest);
 
 }  // namespace rt

@@ -45,14 +45,17 @@ std::string bufferText(const std::vector<std::string>& paths, bool multi)
     text += '\0';
     for (const std::string& p : paths) {
         if (fs::path(p).parent_path() != folder) return {};
-        text += fs::path(p).filename().string();
+        text += VirtualName(fs::path(p).filename().string());
         text += '\0';
     }
     return text + '\0';
 }
 
+thread_local DWORD t_dialogError = 0;
+
 BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
 {
+    t_dialogError = 0;
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return 0;
     DialogRequest r;
     r.kind = kind;
@@ -70,6 +73,7 @@ BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
     const DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string text = bufferText(a.paths, r.multiSelect);
+    if (text.size() > ofn->nMaxFile) t_dialogError = FNERR_BUFFERTOOSMALL;
     if (text.empty() || text.size() > ofn->nMaxFile) return 0;
     std::memcpy(ofn->lpstrFile, text.data(), text.size());
     return 1;
@@ -84,6 +88,8 @@ PIDLIST g_nextItem = 0x1000;
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return fileDialog(ofn, DialogKind::FileOpen); }
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return fileDialog(ofn, DialogKind::FileSave); }
+
+DWORD CommDlgExtendedError() { return t_dialogError; }
 
 BOOL ChooseColorA(CHOOSECOLORA* cc)
 {
@@ -114,7 +120,7 @@ PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string& path = a.paths.front();
     if (bi->pszDisplayName) {
-        std::string name = fs::path(path).filename().string();
+        std::string name = VirtualName(fs::path(path).filename().string());
         if (name.empty()) name = ToVirtual(path);
         name.resize(std::min<std::size_t>(name.size(), MAX_PATH - 1));
         std::memcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);

@@ -51,6 +51,11 @@ struct OPENFILENAMEA {
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 
+inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+// Why the last open or save dialog of this thread answered 0: 0 when the
+// user cancelled, FNERR_BUFFERTOOSMALL when the choice did not fit the buffer.
+DWORD CommDlgExtendedError();
+
 inline constexpr unsigned BIF_EDITBOX = 0x10;
 inline constexpr unsigned BIF_VALIDATE = 0x20;
 inline constexpr int MAX_PATH = 260;

@@ -1,16 +1,16 @@
 #include "win/Shell.h"
 
-#include <unistd.h>
-
 #include <QProcess>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "core/Hook.h"
 #include "gra/QtText.h"
+#include "gui/App.h"
+#include "gui/GuiThread.h"
 #include "sys/Paths.h"
+#include "sys/Text.h"
 
 namespace rt {
 
@@ -44,31 +44,38 @@ bool StartProgram(const ProgramStart& program)
 
 ProgramRunner SetProgramRunner(ProgramRunner runner) { return g_runner.set(std::move(runner)); }
 
-std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const char* parameters,
-                            const char* directory, int)
+bool OpenWithDesktop(const std::string& target, const std::string& folder)
+{
+    if (StartProgram({{"xdg-open", target}, folder})) return true;
+    // An address shows without its subject and body; a file by its name.
+    const std::string what = hasScheme(target) ? target.substr(0, target.find('?'))
+                                               : fs::path(target).filename().string();
+    RunOnGui([&] {
+        MsgBox("\"" + CleanText(what) + "\" cannot be opened: the desktop's opener, xdg-open, could not be started.\n"
+               "Install the package xdg-utils.",
+               "Open");
+    });
+    return false;
+}
+
+std::intptr_t ShellExecuteA(HWND, const char* operation, const char* file, const char*, const char* directory, int)
 {
     if (operation && *operation && !iequals(operation, "open")) return SE_ERR_NOASSOC;
     if (!file || !*file) return SE_ERR_FNF;
-    ProgramStart start;
+    std::string folder;
     if (directory && *directory) {
-        const auto folder = ToNative(directory);
-        if (folder && fs::is_directory(*folder)) start.folder = *folder;
+        const auto native = ToNative(directory);
+        if (native && fs::is_directory(*native)) folder = *native;
     }
-    if (hasScheme(file)) {
-        start.argv = {"xdg-open", file};
-    } else {
+    std::string target = file;
+    if (!hasScheme(file)) {
         const auto native = ToNative(file);
         std::error_code ec;
         if (!native || !fs::exists(*native, ec)) return SE_ERR_FNF;
-        if (fs::is_regular_file(*native, ec) && access(native->c_str(), X_OK) == 0) {
-            start.argv = {*native};
-            std::istringstream words(parameters ? parameters : "");
-            for (std::string w; words >> w;) start.argv.push_back(w);
-        } else {
-            start.argv = {"xdg-open", *native};
-        }
+        target = *native;
     }
-    return StartProgram(start) ? 42 : SE_ERR_NOASSOC;
+    // A document, whatever its permissions say: opened, never run.
+    return OpenWithDesktop(target, folder) ? 42 : SE_ERR_NOASSOC;
 }
 
 DWORD GetShortPathNameA(const char* longPath, char* shortPath, DWORD bufferSize)

@@ -3,9 +3,11 @@
 //
 // Programs always start from an argument vector, never through a shell
 // command line, and are not waited for. Documents, folders and addresses
-// such as "mailto:..." open with the desktop's opener, xdg-open; a file that
-// may be executed starts itself. Tests replace the runner to record what
-// would start.
+// such as "mailto:..." open with the desktop's opener, xdg-open; a file is
+// never run because it may be executed (files on FAT or NTFS mounts and many
+// unpacked from archives carry the executable bit): only a caller that asks
+// for a program starts one, through StartProgram. Tests replace the runner
+// to record what would start.
 #pragma once
 
 #include <cstdint>
@@ -31,15 +33,22 @@ using ProgramRunner = std::function<bool(const ProgramStart&)>;
 // empty one starts them for real again. Answers the runner it replaces.
 ProgramRunner SetProgramRunner(ProgramRunner runner);
 
+// Opens a document or folder (a native path) or an address with the
+// desktop's opener, xdg-open, the target its one argument, in `folder` (""
+// the current one). When the opener cannot be started the user is told so in
+// a message box (the package to install named); false then.
+bool OpenWithDesktop(const std::string& target, const std::string& folder = {});
+
 inline constexpr std::intptr_t SE_ERR_FNF = 2;
 inline constexpr std::intptr_t SE_ERR_NOASSOC = 31;
 
 // The "open" operation (also for a null or empty one) on a virtual path or
-// an address with a scheme ("mailto:a@b.example"). `parameters` go to an
-// executable as words split at blanks; `directory`, a virtual folder, is its
-// working folder when it exists. Answers more than 32 on success,
-// SE_ERR_FNF for a file that does not exist, SE_ERR_NOASSOC for another
-// operation or a start that failed.
+// an address with a scheme ("mailto:a@b.example"): OpenWithDesktop, for an
+// executable file too; `parameters` are not used (a document takes none).
+// `directory`, a virtual folder, is the opener's working folder when it
+// exists. Answers more than 32 on success, SE_ERR_FNF for a file that does
+// not exist, SE_ERR_NOASSOC for another operation or an opener that could
+// not be started (the user was told).
 std::intptr_t ShellExecuteA(HWND hwnd, const char* operation, const char* file, const char* parameters,
                             const char* directory, int showCmd);
 

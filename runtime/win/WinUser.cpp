@@ -26,6 +26,7 @@
 #include "gra/QtText.h"
 #include "gui/Native.h"
 #include "gui/X11.h"
+#include "sys/Text.h"
 
 namespace rt {
 
@@ -326,7 +327,8 @@ int GetWindowTextA(HWND hwnd, char* buffer, int maxCount)
         QWidget* w = windowOf(hwnd);
         return w ? detail::StdText(w->windowTitle()) : std::string();
     });
-    const std::size_t n = std::min(title.size(), std::size_t(maxCount - 1));
+    // Whole characters only: a cut in the middle of one would show as another.
+    const std::size_t n = LeftBytes(title, std::size_t(maxCount - 1)).size();
     std::memcpy(buffer, title.data(), n);
     buffer[n] = '\0';
     return int(n);

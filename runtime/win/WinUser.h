@@ -69,7 +69,8 @@ DWORD GetLastError();
 // the callback answers 0.
 using WNDENUMPROC = BOOL (*)(HWND hwnd, std::intptr_t lParam);
 BOOL EnumWindows(WNDENUMPROC callback, std::intptr_t lParam);
-// Copies at most maxCount - 1 bytes of the title and a NUL; answers the count.
+// Copies the whole characters of the title that fit in maxCount - 1 bytes,
+// and a NUL; answers the count of bytes.
 int GetWindowTextA(HWND hwnd, char* buffer, int maxCount);
 
 // The local socket of the mutex `name`, for the copy that owns the mutex:

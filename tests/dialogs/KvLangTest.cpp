@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -356,6 +357,58 @@ TEST_F(KvLangTest, TwoCallsLeaveTheSecondLanguageAndTheSameRecords)
     EXPECT_EQ(Cap("NO"), "Nein");
     EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), first);
     EXPECT_EQ(first, (std::vector<std::string>{"English", "German"}));
+}
+
+TEST_F(KvLangTest, TheTableIsWrittenOnlyWhenTheHeaderSaysSomethingElse)
+{
+    namespace fs = std::filesystem;
+    const std::string path = m_dir + "/KvLang.dbf";
+    // Texts longer than their fields, a blank inside: what the table keeps of them is compared.
+    const Captions german = {{"OK", "Gut"}, {"CANCEL", "Abbrechen und verwerfen"}, {"NO", " Nein"}};
+    const std::string header = LangBlock("English", kEnglish) + LangBlock("German language", german);
+    const auto untouched = [&] {
+        Header(header);
+        KvLang("English");
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        return fs::last_write_time(path);
+    };
+    const auto before = untouched();
+    const std::string bytes = ReadFile(path);
+    KvLang("German langu");
+    EXPECT_EQ(Cap("CANCEL"), "Abbrechen und ve");
+    EXPECT_EQ(Cap("NO"), "Nein");
+    EXPECT_EQ(fs::last_write_time(path), before) << "the same header wrote the table again";
+    EXPECT_EQ(ReadFile(path), bytes);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* cancel;  // the German CANCEL afterwards
+    };
+    const std::vector<Change> changes = {
+        {"a caption changed",
+         [&] { Header(LangBlock("English", kEnglish) + LangBlock("German language", kGerman)); }, "Abbrechen"},
+        {"a block more", [&] { Header(header + LangBlock("French", {{"OK", "D'accord"}})); }, "Abbrechen und ve"},
+        {"a block less", [&] { Header(LangBlock("German language", german)); }, "Abbrechen und ve"},
+        {"the table changed by hand",
+         [&] {
+             DbUseArea(true, {}, "KvLang", "HAND", false, false);
+             DbGoto(2);
+             FieldPut("CANCEL", "Weg");
+             DbCloseArea();
+         },
+         "Abbrechen und ve"},
+    };
+    for (const auto& [what, make, cancel] : changes) {
+        SCOPED_TRACE(what);
+        const auto was = untouched();
+        make();
+        KvLang("German langu");
+        EXPECT_NE(fs::last_write_time(path), was) << "not written";
+        EXPECT_EQ(Cap("CANCEL"), cancel);
+    }
+    untouched();
+    EXPECT_EQ(ReadFile(path).substr(4), bytes.substr(4)) << "the records of the header again";
 }
 
 TEST_F(KvLangTest, AnExistingTableIsUsedAsItIs)

@@ -22,11 +22,14 @@ std::vector<std::string> Lines(const std::string& text)
 }
 }  // namespace
 
-TEST_F(AllWindows, ShowsEveryTitleOnceALineCutTo99Bytes)
+TEST_F(AllWindows, ShowsEveryTitleOnceALineCutTo99BytesOfWholeCharacters)
 {
     std::vector<std::shared_ptr<XbpDialog>> windows;
     const std::string longTitle(120, 'T');
-    for (const std::string& title : {std::string("Twin"), std::string("Twin"), longTitle, std::string()}) {
+    // "Ä" is two bytes: the 50th starts at byte 99, so the cut leaves 49 whole ones.
+    std::string umlauts;
+    for (int i = 0; i < 60; ++i) umlauts += "Ä";
+    for (const std::string& title : {std::string("Twin"), std::string("Twin"), longTitle, umlauts, std::string()}) {
         auto d = std::make_shared<XbpDialog>();
         d->title = title;
         d->create(AppDesktop(), {}, Point{0, 0}, Size{100, 100}, {}, false);
@@ -41,6 +44,6 @@ TEST_F(AllWindows, ShowsEveryTitleOnceALineCutTo99Bytes)
     EXPECT_EQ(title, "Desktop Window Titles");
     std::vector<std::string> lines = Lines(text);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string(99, 'T'), "Twin", "Twin", "main"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(99, 'T'), "Twin", "Twin", "main", umlauts.substr(0, 98)}));
     for (auto& w : windows) w->destroy();
 }

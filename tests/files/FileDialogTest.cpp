@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "dialogs/KvMsgBoxTestSupport.h"
@@ -93,6 +94,11 @@ TEST_F(FileDialogs, TheUsersAnswerBecomesFullNames)
         {"two files in the root", DialogAnswer::choose({"/x.txt", "/y.txt"}), {root + "\\x.txt", root + "\\y.txt"},
          root + "x.txt"},
         {"cancel", DialogAnswer::cancel(), {}, ""},
+        // Names a path cannot carry as they are come escaped, and lead back to the file chosen.
+        {"a backslash in the name", DialogAnswer::choose({m_tmp / "a\\b.txt"}), {m_v + "\\a|5Cb.txt"},
+         m_v + "\\a|5Cb.txt"},
+        {"two such names", DialogAnswer::choose({m_tmp / "x:y.txt", m_tmp / "line\nfeed "}),
+         {m_v + "\\x|3Ay.txt", m_v + "\\line|0Afeed|20"}, m_v + "\\x|3Ay.txt"},
     };
     for (const Case& c : cases) {
         ScriptedDialogs script({c.answer, c.answer});
@@ -102,7 +108,11 @@ TEST_F(FileDialogs, TheUsersAnswerBecomesFullNames)
     Names many;
     for (int i = 0; i < 30; ++i) many.push_back(m_tmp / ("a-rather-long-name-" + std::to_string(i) + ".txt"));
     ScriptedDialogs script({DialogAnswer::choose(many)});
+    std::string told;
+    Inside([&told](const boxtest::BoxView& v) { told = v.text ? v.text->caption.text() : ""; },
+           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ENTER); });
     EXPECT_EQ(kv::KvGetFileNames(), Names{}) << "more than the buffer holds: refused, not cut";
+    EXPECT_TRUE(told.starts_with("The selection is too long")) << "and the user is told, unlike a cancel: " << told;
 }
 
 TEST_F(FileDialogs, TheHiddenOwnerStandsAtThePositionOrInTheMiddleAndTheFocusComesBack)
@@ -141,8 +151,13 @@ TEST_F(FileDialogs, TheHiddenOwnerStandsAtThePositionOrInTheMiddleAndTheFocusCom
 TEST_F(FileDialogs, KvFileOpenStartsProgramsAndOpensEverythingElseItself)
 {
     const std::string hostile = "a %PATH% ^&\"q' b.txt";
-    for (const char* name : {"Notes.txt", "Setup.EXE", "notexe"}) systest::writeFile(m_tmp / name, "x");
+    for (const char* name : {"Notes.txt", "Setup.EXE", "notexe", "a\\b.txt"}) systest::writeFile(m_tmp / name, "x");
     systest::writeFile(m_tmp / hostile, "x");
+    std::filesystem::create_directory(m_tmp / "a");
+    systest::writeFile(m_tmp / "a/b.txt", "the other file");
+    // A document that may be executed (as files on FAT and NTFS mounts are) is still a document.
+    systest::writeFile(m_tmp / "readme.txt", "#!/bin/sh\ntouch ran\n");
+    ASSERT_EQ(::chmod((m_tmp / "readme.txt").c_str(), 0755), 0);
     struct Case {
         const char* what;
         std::string file;
@@ -152,6 +167,8 @@ TEST_F(FileDialogs, KvFileOpenStartsProgramsAndOpensEverythingElseItself)
         {"ends in exe without a dot", "notexe", {m_tmp / "notexe"}},
         {"a document", "Notes.txt", {"xdg-open", m_tmp / "Notes.txt"}},
         {"a name a command interpreter would read", hostile, {"xdg-open", m_tmp / hostile}},
+        {"an executable document", "readme.txt", {"xdg-open", m_tmp / "readme.txt"}},
+        {"a backslash in the name", "a\\b.txt", {"xdg-open", m_tmp / "a\\b.txt"}},
     };
     for (const Case& c : cases) {
         ScriptedDialogs script({DialogAnswer::choose({m_tmp / c.file})});
@@ -164,4 +181,17 @@ TEST_F(FileDialogs, KvFileOpenStartsProgramsAndOpensEverythingElseItself)
     RecordedPrograms programs;
     kv::KvFileOpen();
     EXPECT_TRUE(programs.started().empty()) << "cancel starts nothing";
+}
+
+TEST_F(FileDialogs, AProgramThatCannotStartIsTold)
+{
+    systest::writeFile(m_tmp / "Setup.EXE", "not a program here");
+    ScriptedDialogs script({DialogAnswer::choose({m_tmp / "Setup.EXE"})});
+    const ProgramRunner before = SetProgramRunner([](const ProgramStart&) { return false; });
+    std::string told;
+    Inside([&told](const boxtest::BoxView& v) { told = v.text ? v.text->caption.text() : ""; },
+           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ENTER); });
+    kv::KvFileOpen();
+    SetProgramRunner(before);
+    EXPECT_EQ(told, "\"" + m_v + "\\Setup.EXE\" could not be started as a program.");
 }

@@ -8,6 +8,7 @@
 
 #include "FilesTestSupport.h"
 #include "KvResourceIds.h"
+#include "controls/KvStatic.h"
 #include "dialogs/KvMsgBox.h"
 #include "support/TestMount.h"
 #include "support/Undeletable.h"
@@ -434,6 +435,16 @@ TEST_F(DirSelector, DeleteFolderRemovesLinksNotWhatTheyPointTo)
     EXPECT_EQ(systest::readFile(farm + "/deep/keep.txt"), "K");
 }
 
+// What the listing holds is taken by name, also where a name is written with escapes.
+TEST_F(DirSelector, DeleteFolderTakesListedNamesThatNeedEscapes)
+{
+    folders({"Work/T/a\\b", "Work/T/ lead"});
+    systest::writeFile(at("Work/T/x:y.txt"), "x");
+    std::string why;
+    EXPECT_EQ(kv::DeleteFolder("C:\\Work\\T", rt::ListDirectory("C:\\Work\\T\\*.*", "D"), &why), 0) << why;
+    EXPECT_FALSE(exists("Work/T"));
+}
+
 TEST_F(DirSelector, NewFolderIsMadeAndRenamedInPlace)
 {
     tree();
@@ -545,4 +556,212 @@ TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
     EXPECT_FALSE(closed);
     EXPECT_TRUE(s->is_hScroll(driveC(*s), 1)) << "its child is wider still, one level further in";
     s->destroy();
+}
+
+// A name may hold a backslash: its item leads to that folder and no other,
+// and Delete Folder on it removes that folder, not the one its name spells.
+TEST_F(DirSelector, AFolderWithABackslashInItsNameIsThatFolder)
+{
+    folders({"Work/victim\\sub", "Work/victim/sub"});
+    auto s = make("C:\\Work");
+    auto work = s->XbpTreeView->getData();
+    ASSERT_EQ(DataOf(work), "C:\\Work");
+    ASSERT_EQ(work->getChildItems().size(), 2u);
+    auto odd = work->getChildItems().at(CaptionOf(work->getChildItems().at(0)) == "Victim" ? 1 : 0);
+    EXPECT_EQ(CaptionOf(odd), "Victim|5Csub") << "the tree shows the name as a path writes it";
+    EXPECT_EQ(DataOf(odd), "C:\\Work\\victim|5Csub");
+    s->XbpTreeView->setData(odd);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(s->getData(), "C:\\Work\\victim|5Csub");
+    std::string shown;
+    answerBox(&shown);
+    s->delItem(odd);
+    EXPECT_EQ(shown, "This will Delete the Folder\nC:\\Work\\victim|5Csub\nand All SubDirectories");
+    EXPECT_FALSE(exists("Work/victim\\sub"));
+    EXPECT_TRUE(exists("Work/victim/sub")) << "the folder its name spells is another";
+    EXPECT_EQ(s->getData(), "C:\\Work");
+    s->destroy();
+}
+
+// Typing the path of a folder the tree does not hold (made since, hidden, or
+// with a dot the tree's listing leaves out) adds it and marks it; the field
+// is typed back at most once a key, and then nothing more happens.
+TEST_F(DirSelector, ATypedFolderTheTreeLacksJoinsItWithoutLooping)
+{
+    tree();
+    folders({"Data/.hidden", "Data/py3.11"});
+    auto s = make("C:\\Data");
+    folders({"Data/Fresh"});  // after its parent was filled
+    // A watchdog on the field's keys: typed back again and again they never
+    // stop coming, and past the limit it stops passing them on.
+    constexpr int kLimit = 300;
+    int keys = 0;
+    auto original = s->XbpSLE->keyboard;
+    s->XbpSLE->keyboard = [&keys, original](const Value& a, const Value& b, rt::XbpWindow* w) {
+        if (++keys <= kLimit) original(a, b, w);
+    };
+    struct Case {
+        const char* typed;
+        const char* marked;
+        const char* field;
+    } cases[] = {
+        {"C:\\Data\\py3.11", "C:\\Data\\py3.11", "C:\\Data\\Py3.11"},
+        {"C:\\Data\\.hidden", "C:\\Data\\.hidden", "C:\\Data\\.hidden"},
+        {"c:\\data\\fresh", "C:\\Data\\Fresh", "C:\\Data\\Fresh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s->XbpSLE->setData("");
+        rt::SetAppFocus(s->XbpSLE);
+        keys = 0;
+        kvtest::SendText(c.typed);
+        kvtest::DispatchFor(200);
+        const int settled = keys;
+        kvtest::DispatchFor(200);
+        EXPECT_EQ(keys, settled) << "the field is quiet once the typing is done";
+        EXPECT_LE(keys, 2 * int(std::string(c.typed).size()) + 2);
+        EXPECT_EQ(s->getData(), c.marked);
+        EXPECT_EQ(s->XbpSLE->editBuffer(), c.field);
+    }
+    EXPECT_TRUE(Child(Child(driveC(*s), "Data"), "Py3.11"));
+
+    // What is typed back marks nothing, even where it names a folder again
+    // (no folder of the tree is ".."): the field ends as typed.
+    s->XbpSLE->setData("C:\\Data\\Bills\\..\\Letters");
+    rt::SetAppFocus(s->XbpSLE);
+    keys = 0;
+    s->setMarked(s->XbpTreeView->getData(), "C:\\Data\\Bills\\..\\Letters");
+    kvtest::DispatchFor(200);
+    EXPECT_EQ(s->getData(), "C:\\Data\\Bills");
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Data\\Bills\\..\\LETTERS");
+    EXPECT_EQ(keys, 12) << "the End key and the eleven typed back";
+    s->destroy();
+}
+
+// Case twins: a refresh, a new folder and the reload after a rename take the
+// item's own path, not the field's display form that names the twin; a rename
+// that changes only the letter case is done.
+TEST_F(DirSelector, CaseTwinsStayApart)
+{
+    folders({"Proj/alpha", "proj/beta"});
+    auto s = make("C:\\proj");
+    auto proj = s->XbpTreeView->getData();
+    ASSERT_EQ(DataOf(proj), "C:\\proj");
+    ASSERT_EQ(s->XbpSLE->editBuffer(), "C:\\Proj") << "the display form names the twin";
+    EXPECT_EQ(Captions(proj), std::vector<std::string>{"Beta"});
+
+    folders({"proj/gamma"});
+    s->resetTree(proj);
+    ASSERT_EQ(Captions(proj), (std::vector<std::string>{"Beta", "Gamma"})) << "refresh";
+
+    // A caret key in the field marks nothing: the text did not change.
+    rt::SetAppFocus(s->XbpSLE);
+    kvtest::SendKey(KEY_LEFT, s->XbpSLE);
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(s->getData(), "C:\\proj");
+
+    std::string shown;
+    Steps({[] { kvtest::SendText("Reports", rt::SetAppFocus()); }, [this] { rt::SetAppFocus(m_mainButton); }});
+    s->newItem(proj);
+    kvtest::DispatchFor(20);
+    EXPECT_TRUE(exists("proj/Reports"));
+    EXPECT_FALSE(exists("Proj/New Folder") || exists("Proj/Reports"));
+    auto reports = s->XbpTreeView->getData();
+    EXPECT_EQ(DataOf(reports), "C:\\proj\\Reports");
+
+    Steps({[] { kvtest::SendText("REPORTS", rt::SetAppFocus()); }, [this] { rt::SetAppFocus(m_mainButton); }});
+    s->rename(reports);
+    kvtest::DispatchFor(20);
+    EXPECT_TRUE(std::filesystem::exists(at("proj/REPORTS")));
+    EXPECT_FALSE(std::filesystem::exists(at("proj/Reports")));
+    EXPECT_EQ(DataOf(reports), "C:\\proj\\REPORTS");
+
+    // A name left as shown renames nothing: the caption is only its display form.
+    Steps({[this] { rt::SetAppFocus(m_mainButton); }});
+    s->rename(reports);
+    kvtest::DispatchFor(20);
+    EXPECT_TRUE(std::filesystem::exists(at("proj/REPORTS")));
+    s->destroy();
+}
+
+// Refresh on the root item reads the drive list again; it never puts folders under it.
+TEST_F(DirSelector, RefreshOnTheRootReadsTheDrives)
+{
+    tree();
+    auto s = make("C:\\Data");
+    auto sys = systemItem(*s);
+    const auto drives = Captions(sys);
+    s->XbpTreeView->setData(sys);
+    kvtest::DispatchFor(20);
+    s->resetTree(sys);
+    EXPECT_EQ(Captions(sys), drives);
+    ASSERT_TRUE(Child(sys, "C: Data"));
+    EXPECT_EQ(DataOf(Child(sys, "C: Data")), "C:");
+    EXPECT_TRUE(Child(Child(sys, "C: Data"), "Data")) << "the drives keep what they hold";
+
+    auto table = rt::DriveTable();
+    ::mkdir((m_tmp / "usb").c_str(), 0755);
+    table.push_back({'F', m_tmp / "usb", rt::DriveKind::Removable, "STICK", ""});
+    rt::SetDriveTable(table);
+    s->resetTree(sys);
+    EXPECT_EQ(Captions(sys), (std::vector<std::string>{"A: Floppy Drive", "C: Data", "E: Cd-Rom Drive", "F: Stick"}));
+    EXPECT_EQ(s->getData(), "System");
+    s->destroy();
+}
+
+// The rename box of a deep item near the right edge has room for its name.
+TEST_F(DirSelector, TheRenameBoxOfADeepItemHasRoomForItsName)
+{
+    // Its caption starts beyond the tree's right edge.
+    folders({"Deep/one/two/three/four/five/six/seven/eight/nine"});
+    auto s = make("C:\\Deep\\one\\two\\three\\four\\five\\six\\seven\\eight\\nine");
+    auto item = s->XbpTreeView->getData();
+    ASSERT_EQ(CaptionOf(item), "Nine");
+    const int treeW = s->XbpTreeView->currentSize().w;
+    ASSERT_GT(s->getItemRect(item)[0] + 100, treeW - 16) << "the item lies near the right edge";
+    std::shared_ptr<kv::KvStatic> box;
+    Steps({[&] {
+               for (const auto& c : s->childList())
+                   if (auto k = std::dynamic_pointer_cast<kv::KvStatic>(c); k && k->type == XBPSTATIC_TYPE_FGNDFRAME)
+                       box = k;
+           },
+           [this] { rt::SetAppFocus(m_mainButton); }});
+    s->rename(item);
+    ASSERT_TRUE(box);
+    const rt::Point at = box->currentPos();
+    const rt::Size size = box->currentSize();
+    EXPECT_GE(size.w, 100) << "room to read and type the name";
+    EXPECT_LE(at.x + size.w, 4 + treeW - 16) << "it ends 16 pixels before the tree's right edge";
+    EXPECT_GE(at.x, 4);
+    EXPECT_GE(at.y, 4);
+    EXPECT_LE(at.y + size.h, 4 + s->XbpTreeView->currentSize().h) << "in view";
+    EXPECT_EQ(s->XbpTreeView->itemFromPos({10, at.y - 4 + size.h / 2}), item) << "on the item's line, not half below it";
+    EXPECT_EQ(s->XbpTreeView->itemFromPos({10, at.y - 4 + 2}), item);
+    EXPECT_TRUE(exists("Deep/one/two/three/four/five/six/seven/eight/nine")) << "an unchanged name renames nothing";
+    s->destroy();
+}
+
+// The error handler of a drive scan that makes each letter current in turn.
+TEST_F(DirSelector, DriveErrorListsDrivesThatAreNotReadyAndEndsTheStep)
+{
+    const std::string before = rt::CurDrive();
+    std::vector<std::string> found;
+    int ended = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string drive(1, letter);
+        try {
+            try {
+                rt::CurDrive(drive);
+                const auto v = rt::ListDirectory("", "V");
+                found.push_back(rt::CurDrive() + ": " + (v.empty() ? "" : v[0].name));
+            } catch (const rt::RuntimeError& e) {
+                kv::DriveError(e, found, drive);
+            }
+        } catch (const kv::DriveStepBreak&) {
+            ++ended;
+        }
+    }
+    rt::CurDrive(before);
+    EXPECT_EQ(found, (std::vector<std::string>{"A:", "C: DATA", "E: CD-Rom Drive"}));
+    EXPECT_EQ(ended, 25) << "every failed letter's step ends, listed or not";
 }

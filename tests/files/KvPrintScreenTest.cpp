@@ -142,4 +142,21 @@ TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)
     EXPECT_FALSE(std::filesystem::exists(job(2)));
 }
 
+TEST_F(PrintScreen, ATurnInWhichNothingWasCopiedLooksAtNothing)
+{
+    start(30);
+    // The picture thrown away at the start is a change the first turn looks at.
+    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->turns() >= 2; }, 3000));
+    const int looks = m_thread->looks();
+    int turns = m_thread->turns();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->turns() >= turns + 3; }, 3000));
+    EXPECT_EQ(m_thread->looks(), looks) << "the clipboard was asked though nothing was copied";
+
+    put("some text");
+    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->looks() == looks + 1; }, 3000)) << "a copy is looked at";
+    turns = m_thread->turns();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->turns() >= turns + 2; }, 3000));
+    EXPECT_EQ(m_thread->looks(), looks + 1) << "once";
+}
+
 }  // namespace

@@ -1,15 +1,17 @@
-// The code texts the pages show are the ones compiled into this program
-// (CodeTexts.cpp, extracted from the pages' sources), and each fits its static,
-// also inside a sample.
+// The code texts the pages show are the ones compiled into the pages
+// (CodeTexts.cpp, extracted from the pages' sources), each fits its static,
+// also inside a sample, and each sample is made by the text shown with it.
 #include <algorithm>
 #include <functional>
 #include <set>
 
 #include "buttons/KvPushButton.h"
 #include "controls/KvStatic.h"
-#include "pages/CodeTextScope.h"
+#include "pages/CodeScope.h"
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
+
+using namespace rt;
 
 namespace {
 
@@ -45,31 +47,62 @@ bool LooksLikeCode(const std::string& s)
     return s.find("oXbp") != std::string::npos || s.find("oDirSel") != std::string::npos;
 }
 
+// A code text a page shows, as its source writes it.
+struct Shown {
+    std::string text;
+    std::shared_ptr<kv::KvStatic> on;
+    bool alternative;  // after a lead-in, in a static that breaks it over its lines
+};
+
+std::vector<Shown> ShownTexts(const PartRef& da)
+{
+    std::vector<Shown> out;
+    for (const auto& part : AllParts(da)) {
+        auto s = std::dynamic_pointer_cast<kv::KvStatic>(part);
+        if (!s || !s->caption.isText() || !LooksLikeCode(s->caption.text())) continue;
+        std::string text = AsWritten(s->caption.text());
+        const bool alternative = text.starts_with(kLead);
+        if (alternative) text.erase(0, kLead.size());
+        out.push_back({text, s, alternative});
+    }
+    return out;
+}
+
+// The pages with samples beside their code, and how many samples each makes by running a text.
+struct SamplePage {
+    std::string name;
+    std::function<bool()> open;
+    std::size_t samples;
+};
+
+std::vector<SamplePage> SamplePages()
+{
+    std::vector<SamplePage> pages = {{"TextPB", kvdemo::TextPB, 4},
+                                     {"MultiTextPB", kvdemo::MultiTextPB, 3},
+                                     {"BitmapPB", kvdemo::BitmapPB, 3},
+                                     {"TextST", kvdemo::TextST, 4},
+                                     {"DemoDir", kvdemo::DemoDir, 1},
+                                     {"SysIconST", [] { return kvdemo::SysIconST(1); }, 4}};
+    for (int type : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        pages.push_back({"DemoST " + std::to_string(type), [type] { return kvdemo::DemoST(type); }, 3});
+    return pages;
+}
+
 }  // namespace
 
 TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
 {
-    const auto& compiled = kvcodetexts::Compiled();
+    std::vector<std::string> compiled;
+    for (const auto& text : kvdemo::CompiledCodeTexts()) compiled.emplace_back(text.code);
     std::set<std::string> unseen(compiled.begin(), compiled.end());
     ASSERT_EQ(unseen.size(), compiled.size()) << "two code texts alike";
 
-    std::vector<std::pair<std::string, std::function<bool()>>> pages = {
-        {"TextPB", kvdemo::TextPB}, {"MultiTextPB", kvdemo::MultiTextPB}, {"BitmapPB", kvdemo::BitmapPB},
-        {"TextST", kvdemo::TextST}, {"DemoDir", kvdemo::DemoDir}, {"SysIconST", [] { return kvdemo::SysIconST(1); }}};
-    for (int type : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
-        pages.emplace_back("DemoST " + std::to_string(type), [type] { return kvdemo::DemoST(type); });
     int shown = 0;
-    for (const auto& [name, open] : pages) {
+    for (const auto& [name, open, samples] : SamplePages()) {
         SCOPED_TRACE(name);
         Open(open, [&](const std::shared_ptr<XbpDialog>& page) {
-            for (const auto& part : AllParts(page->drawingArea())) {
-                auto s = std::dynamic_pointer_cast<kv::KvStatic>(part);
-                if (!s || !s->caption.isText() || !LooksLikeCode(s->caption.text())) continue;
+            for (const auto& [text, s, alternative] : ShownTexts(page->drawingArea())) {
                 ++shown;
-                std::string text = AsWritten(s->caption.text());
-                // An alternative stands after a lead-in, in a static that breaks it over its lines.
-                const bool alternative = text.starts_with(kLead);
-                if (alternative) text.erase(0, kLead.size());
                 EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), text)) << "not compiled:\n" << text;
                 unseen.erase(text);
                 // An alternative may break over its static's lines.
@@ -77,7 +110,7 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
                 Size need = s->captionSize(), room = s->currentSize();
                 // A text inside a sample may break its one wide line at a blank, where the room the
                 // sample's type leaves has a line to spare (a group box's is 15 pixels lower).
-                if (part->setParent() != page->drawingArea() && need.w > room.w) {
+                if (s->setParent() != page->drawingArea() && need.w > room.w) {
                     EXPECT_LE(need.w, 2 * room.w) << text;
                     need.h += need.h / int(std::count(text.begin(), text.end(), '\n') + 1);
                 } else {
@@ -106,4 +139,36 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
     });
     EXPECT_GT(shown, 0);
     for (const auto& text : unseen) ADD_FAILURE() << "compiled but shown by no page:\n" << text;
+}
+
+// What stands beside a code text is what that text made: each sample of a
+// page is made by running a text the page shows (the question icon by its
+// alternative), and lies on the page.
+TEST_F(CodeTexts, EachSampleIsMadeByATextThePageShows)
+{
+    std::vector<std::pair<std::string, PartRef>> made;
+    kvdemo::WatchCodeTexts([&](std::string_view code, const PartRef& part) { made.emplace_back(code, part); });
+    for (const auto& [name, open, samples] : SamplePages()) {
+        SCOPED_TRACE(name);
+        made.clear();
+        Open(open, [&](const std::shared_ptr<XbpDialog>& page) {
+            const auto shown = ShownTexts(page->drawingArea());
+            ASSERT_EQ(made.size(), samples);
+            std::set<std::string> ran;
+            for (const auto& [code, part] : made) {
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.text == code; }))
+                    << "run but not shown:\n" << code;
+                EXPECT_TRUE(ran.insert(code).second) << "run twice:\n" << code;
+                ASSERT_TRUE(part) << code;
+                EXPECT_EQ(part->setParent(), page->drawingArea());
+                EXPECT_EQ(part->status(), XBP_STAT_CREATE);
+            }
+            // Every text but an alternative ran, and an alternative only for the question icon.
+            for (const auto& s : shown) {
+                const bool question = s.text.find("KV_QUESTION") != std::string::npos;
+                EXPECT_EQ(ran.count(s.text) == 1, s.alternative == question) << s.text;
+            }
+        });
+    }
+    kvdemo::WatchCodeTexts({});
 }

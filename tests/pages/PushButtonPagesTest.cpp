@@ -324,3 +324,36 @@ TEST_F(PushButtonPages, BoomButtonsRunTheAnimationOnTheSharedStatic)
     }));
     EXPECT_GE(took, std::chrono::milliseconds(2000));
 }
+
+// A page whose loop ended under it (the page beneath it was closed first)
+// stays open, and its Boom buttons still run the animation: the variables
+// its code texts read live as long as the buttons.
+TEST_F(PushButtonPages, BoomButtonsWorkAfterTheirPagesLoopEnded)
+{
+    kvtest::SoundSink sink(kvtest::SoundSink::NoDevice);
+    std::shared_ptr<XbpDialog> outer, inner;
+    EXPECT_TRUE(Open(
+        kvdemo::TextPB,
+        [&](const std::shared_ptr<XbpDialog>& page) {
+            outer = page;
+            EXPECT_TRUE(Open(
+                kvdemo::BitmapPB,
+                [&](const std::shared_ptr<XbpDialog>& p) {
+                    inner = p;
+                    PostAppEvent(EVENT_CLOSE, {}, {}, outer);
+                },
+                false));
+            ASSERT_TRUE(inner);
+            ASSERT_EQ(inner->status(), XBP_STAT_CREATE);
+            auto children = inner->drawingArea()->childList();
+            auto boom = std::static_pointer_cast<KvStatic>(children[2]);
+            boom->setFontCompoundName("20.Arial");
+            const auto t0 = std::chrono::steady_clock::now();
+            children[7]->handleEvent(EVENT_ACTIVATE, {}, {});
+            EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+            EXPECT_EQ(boom->setFontCompoundName().text(), "12.Comic Sans MS Bold") << "the animation ran on it";
+            EXPECT_FALSE(boom->isVisible());
+            PostAppEvent(EVENT_CLOSE, {}, {}, inner);
+        },
+        false));
+}

@@ -10,6 +10,8 @@
 #include "files/KvDirSelector.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpSLE.h"
+#include "gui/XbpStatic.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "support/RealInput.h"
 
@@ -69,4 +71,56 @@ TEST(RealInput, DirSelectorMenuMarksTheClickedItemAndRefreshesIt)
     EXPECT_TRUE(x::WaitFor([&] { return alpha->getChildItems().size() == 2u; })) << "refreshed";
     EXPECT_TRUE(ChildNamed(alpha, "Two"));
     dlg->destroy();
+}
+
+// Typed with real keys into the folder picker, the path of a folder the tree
+// does not list (a name with a dot) marks that folder: the field takes the
+// keys typed, goes quiet, and Enter answers the folder.
+TEST(RealInput, FolderPickerTakesATypedFolderTheTreeLacks)
+{
+    systest::TempDir tmp;
+    std::filesystem::create_directories(tmp / "Data/Letters");
+    std::filesystem::create_directories(tmp / "Data/py3.11");
+    systest::DriveTableScope drives({{'C', tmp.path(), rt::DriveKind::Fixed, "DATA", ""}});
+    ASSERT_EQ(::chdir((tmp / "Data").c_str()), 0);
+    auto app = std::make_shared<rt::XbpDialog>();
+    app->title = "Picker owner";
+    app->create(rt::AppDesktop(), {}, rt::Point{40, 40}, rt::Size{600, 560});
+    rt::SetAppWindow(app);
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(app->drawingArea(), {}, rt::Point{500, 10}, rt::Size{4, 4});
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
+
+    int keys = -1, quietKeys = -1;
+    std::string field;
+    driver->lbClick = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
+        auto sle = std::dynamic_pointer_cast<rt::XbpSLE>(rt::SetAppFocus());
+        ASSERT_TRUE(sle) << "the picker starts in its entry field";
+        ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(sle); }));
+        // A watchdog on the field's keys: typed back to itself the field
+        // never stops, and past the limit the keys are no longer passed on.
+        int count = 0;
+        auto original = sle->keyboard;
+        sle->keyboard = [&count, original](const rt::Value& a, const rt::Value& b, rt::XbpWindow* w) {
+            if (++count <= 300) original(a, b, w);
+        };
+        sle->setData("");
+        x::Type("C:\\Data\\py3.11");
+        x::Settle(300);
+        keys = count;
+        x::Settle(300);
+        quietKeys = count - keys;
+        field = sle->editBuffer();
+        const x::LeaveToLoop leave;
+        x::Key("Return");
+    };
+    rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, driver);
+    const x::LoopWatchdog watchdog;
+    const std::string chosen = kv::KvGetFolder();
+    EXPECT_FALSE(watchdog.fired()) << "Enter did not end the picker";
+    EXPECT_EQ(quietKeys, 0) << "the field went on typing to itself";
+    EXPECT_LE(keys, 40);
+    EXPECT_EQ(field, "C:\\Data\\Py3.11");
+    EXPECT_EQ(chosen, "C:\\Data\\py3.11");
+    app->destroy();
 }

@@ -22,6 +22,7 @@
 #include "gui/XbpSLE.h"
 #include "shell/KvDemo.h"
 #include "shell/Pages.h"
+#include "shell/RecordedPages.h"
 #include "shell/ShellFixture.h"
 #include "support/GuiTest.h"
 #include "sys/Dates.h"
@@ -29,6 +30,7 @@
 using namespace rt;
 using kv::KvPushButton;
 using kv::KvStatic;
+using kvdemotest::RecordedPages;
 using kvdemotest::Shell;
 
 namespace {
@@ -218,46 +220,6 @@ TEST_F(Shell, PictureFrameWithoutAFlowerInTheRuntimeFolderShowsNone)
     CheckPictureFrame(KV_RUN_DIR "/Help", Value(0));
 }
 
-namespace {
-// Puts a recording function in place of every page for the life of the object.
-class RecordedPages {
-public:
-    RecordedPages()
-    {
-        s_opened.clear();
-        kvdemo::PageHook* hooks = kvdemo::PageHooks(m_count);
-        for (std::size_t i = 0; i < m_count; ++i) {
-            m_saved.push_back(hooks[i].open);
-            hooks[i].open = s_record[i];
-        }
-    }
-    ~RecordedPages()
-    {
-        kvdemo::PageHook* hooks = kvdemo::PageHooks(m_count);
-        for (std::size_t i = 0; i < m_count; ++i) hooks[i].open = m_saved[i];
-    }
-    static std::vector<std::string>& opened() { return s_opened; }
-
-private:
-    template <std::size_t I>
-    static bool Record(int arg)
-    {
-        std::size_t n;
-        const kvdemo::PageHook* hooks = kvdemo::PageHooks(n);
-        s_opened.push_back(std::string(hooks[I].name) + "(" + std::to_string(arg) + ")");
-        // A page takes the focus while it is open.
-        SetAppFocus(AppDesktop());
-        return true;
-    }
-    static inline std::vector<std::string> s_opened;
-    static constexpr kvdemo::PageFunction s_record[] = {Record<0>, Record<1>, Record<2>, Record<3>,
-                                                         Record<4>, Record<5>, Record<6>, Record<7>,
-                                                         Record<8>, Record<9>, Record<10>, Record<11>};
-    std::size_t m_count = 0;
-    std::vector<kvdemo::PageFunction> m_saved;
-};
-}  // namespace
-
 TEST_F(Shell, ButtonsOpenTheirPagesThenGiveTheWindowBack)
 {
     auto main = MainWindow();
@@ -420,18 +382,17 @@ TEST(ShellHelpObject, LaterCallsAnswerTheFirstObject)
     EXPECT_EQ(second->title, "KvLib");
 }
 
+// A name that is not in the shell's list does not compile.
 TEST(ShellPages, HooksAreSetByNameAndOpenWithTheirArgument)
 {
     static int opened = -1;
-    ASSERT_TRUE(kvdemo::SetPageHook("DemoST", [](int arg) {
+    kvdemo::SetPageHook("DemoST", [](int arg) {
         opened = arg;
         return true;
-    }));
+    });
     EXPECT_TRUE(kvdemo::OpenPage("DemoST", 13));
     EXPECT_EQ(opened, 13);
-    EXPECT_FALSE(kvdemo::SetPageHook("NoSuchPage", [](int) { return true; }));
-    EXPECT_TRUE(kvdemo::SetPageHook("DemoST", nullptr));
+    kvdemo::SetPageHook("DemoST", nullptr);
     EXPECT_FALSE(kvdemo::OpenPage("DemoST", 2)) << "a page without its function does nothing";
     EXPECT_EQ(opened, 13);
-    EXPECT_FALSE(kvdemo::OpenPage("NoSuchPage"));
 }

@@ -3,6 +3,7 @@
 // answered from inside their own loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "gui/XbpStatic.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "shell/KvDemo.h"
+#include "shell/RecordedPages.h"
 #include "support/GuiTest.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Dates.h"
@@ -366,6 +368,67 @@ TEST_F(Menus, PageItemsWithoutTheirPagesDoNothing)
         choose(path);
         EXPECT_EQ(AppDesktop()->childList().size(), before);
     }
+}
+
+// Every item that names a page opens that page through the shell's table;
+// the graphics, statics and push-button menus hold nothing else.
+TEST_F(Menus, EveryPageItemOpensItsPage)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> items = {
+        {{"~Graphics", "~Icons"}, "IconST(0)"},
+        {{"~Graphics", "~SysIcons", "~Basic"}, "SysIconST(1)"},
+        {{"~Graphics", "~SysIcons", "~Table"}, "SysIconST(2)"},
+        {{"~Graphics", "~Bitmaps"}, "BitmapST(0)"},
+        {{"~Graphics", "G~raphs"}, "KvDemoGR(0)"},
+        {{"~Statics", "~Text"}, "TextST(0)"},
+        {{"~Statics", "~GroupBoxs"}, "DemoST(2)"},
+        {{"~Statics", "~Rectangles", "~Foreground"}, "DemoST(6)"},
+        {{"~Statics", "~Rectangles", "~Background"}, "DemoST(7)"},
+        {{"~Statics", "~Rectangles", "~HalfTone"}, "DemoST(10)"},
+        {{"~Statics", "~Rectangles", "~Raised"}, "DemoST(14)"},
+        {{"~Statics", "~Rectangles", "R~ecessed"}, "DemoST(15)"},
+        {{"~Statics", "~Frames", "~Foreground"}, "DemoST(8)"},
+        {{"~Statics", "~Frames", "~Background"}, "DemoST(9)"},
+        {{"~Statics", "~Frames", "~HalfTone"}, "DemoST(11)"},
+        {{"~Statics", "~Boxes", "~Raised"}, "DemoST(12)"},
+        {{"~Statics", "~Boxes", "R~ecessed"}, "DemoST(13)"},
+        {{"~Statics", "~Picture Frame"}, "FrameST(0)"},
+        {{"~Pushbuttons", "~Text"}, "TextPB(0)"},
+        {{"~Pushbuttons", "~MultiLine Text"}, "MultiTextPB(0)"},
+        {{"~Pushbuttons", "~Combination Bitmaps with Text"}, "BitmapPB(0)"},
+        {{"~Korvane Tools", "~Functions"}, "KvTools(0)"}};
+    kvdemotest::RecordedPages pages;
+    for (const auto& [path, page] : items) {
+        SCOPED_TRACE(path.back());
+        kvdemotest::RecordedPages::opened().clear();
+        choose(path);
+        EXPECT_EQ(kvdemotest::RecordedPages::opened(), std::vector<std::string>{page});
+    }
+
+    std::vector<std::vector<std::string>> leaves;
+    std::function<void(const XbpMenu&, std::vector<std::string>)> walk = [&](const XbpMenu& menu,
+                                                                             std::vector<std::string> path) {
+        for (int n = 1; n <= menu.numItems(); ++n) {
+            const auto& it = menu.getItem(n);
+            if (it.style == XbpMenu::StyleSeparator) continue;
+            if (auto sub = it.caption.as<XbpMenu>()) {
+                auto inner = path;
+                inner.push_back(sub->title);
+                walk(*sub, inner);
+            } else {
+                leaves.push_back(path);
+                leaves.back().push_back(it.caption.text());
+            }
+        }
+    };
+    for (int n = 1; n <= m_bar->numItems(); ++n)
+        if (auto menu = m_bar->getItem(n).caption.as<XbpMenu>();
+            menu && (menu->title == "~Graphics" || menu->title == "~Statics" || menu->title == "~Pushbuttons"))
+            walk(*menu, {menu->title});
+    EXPECT_EQ(leaves.size(), 21u);
+    for (const auto& leaf : leaves)
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.first == leaf; }))
+            << leaf.back();
 }
 
 TEST_F(Menus, BothQuitItemsEndTheProgram)

@@ -8,6 +8,7 @@
 #include "GraTestUtil.h"
 #include "gra/Gra.h"
 #include "gra/WindowDevice.h"
+#include "gra/XbpFont.h"
 
 using namespace rt;
 using namespace gratest;
@@ -114,6 +115,56 @@ TEST(WindowSpace, PaintCallbackDrawsAnewAtEveryPaint)
     img = w.shot();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(At(img, 25, 25), kBlue);
+}
+
+// Writes an angled text in red at `at`, in 30 points.
+void AngledText(const PresSpaceRef& ps, GraPoint at)
+{
+    auto font = std::make_shared<XbpFont>(ps);
+    ASSERT_TRUE(font->create("30.Arial Bold"));
+    GraSetFont(ps, font);
+    GraSetAttrString(ps, {.color = 3, .angle = GraPoint{100, 100}});
+    ASSERT_TRUE(GraStringAt(ps, at, "$149.00"));
+}
+
+// The pixels where the window's shot differs from its background, and where
+// the same drawing on a bitmap of its size differs from white, are the same.
+int Mismatches(const QImage& shot, const std::function<void(const PresSpaceRef&)>& draw)
+{
+    Canvas c = MakeCanvas(shot.width(), shot.height());
+    draw(c.ps);
+    const QImage ref = BitmapImage(*c.bmp);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += (At(shot, x, y) != kGreen) != (At(ref, x, y) != qRgb(255, 255, 255));
+    return n;
+}
+
+TEST(WindowSpace, AWindowShowsItsDrawingsWholeAndOnlyThem)
+{
+    PartWindow w(300, 240);
+    GraPoint at{40, 30};
+    w.callback = [&] {
+        AngledText(w.device->lockPS(), at);
+        w.device->unlockPS();
+    };
+    const auto draw = [&](const PresSpaceRef& ps) { AngledText(ps, at); };
+    EXPECT_EQ(Mismatches(w.shot(), draw), 0);
+    at = {150, 100};  // drawn elsewhere at the next paint: nothing stays where it was
+    EXPECT_EQ(Mismatches(w.shot(), draw), 0);
+    w.callback = {};
+    EXPECT_EQ(Mismatches(w.shot(), draw), 0) << "drawings stay until a callback draws anew";
+
+    // Drawings outside a callback add up, a box over the text too.
+    Box(w.device->lockPS(), 2, {0, 0}, {19, 9});
+    w.device->unlockPS();
+    EXPECT_EQ(Mismatches(w.shot(),
+                         [&](const PresSpaceRef& ps) {
+                             draw(ps);
+                             Box(ps, 2, {0, 0}, {19, 9});
+                         }),
+              0);
 }
 
 TEST(WindowSpace, DrawingsStayAtTheBottomLeftWhenTheWindowGrows)

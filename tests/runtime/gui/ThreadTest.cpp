@@ -153,6 +153,46 @@ TEST(Threads, EndThreadsGivesUpOnAThreadThatDoesNotStop)
 }
 
 namespace {
+// Waits a minute, in sleepFor() or on its own event queue, unless asked to stop.
+class Waiter : public Thread {
+public:
+    explicit Waiter(bool onQueue) : m_onQueue(onQueue) {}
+    std::atomic<bool> waiting{false};
+    std::atomic<int> answer{-1};
+
+protected:
+    void execute(const Value&) override
+    {
+        waiting = true;
+        if (!m_onQueue) {
+            answer = sleepFor(6000) ? 1 : 0;
+            return;
+        }
+        Value mp1, mp2;
+        PartRef target;
+        answer = AppEvent(mp1, mp2, target, 6000);
+    }
+
+private:
+    bool m_onQueue;
+};
+}  // namespace
+
+TEST(Threads, AStopRequestEndsAWaitAtOnce)
+{
+    for (bool onQueue : {false, true}) {
+        SCOPED_TRACE(onQueue ? "AppEvent" : "sleepFor");
+        auto w = std::make_shared<Waiter>(onQueue);
+        ASSERT_TRUE(w->start());
+        ASSERT_TRUE(kvtest::RunUntil([&] { return w->waiting.load(); }, 2000));
+        w->stop();
+        EXPECT_TRUE(kvtest::RunUntil([&] { return !w->active(); }, 2000)) << "the wait of a minute went on";
+        w->synchronize();
+        EXPECT_EQ(w->answer.load(), 0) << "it answers as a wait cut short";
+    }
+}
+
+namespace {
 // Ends at once; its object takes a while to go, as one with much to let go of would.
 class SlowToGo : public Thread {
 public:

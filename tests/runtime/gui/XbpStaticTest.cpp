@@ -1,4 +1,5 @@
-// A text static reads "&" as a prefix: "&&" shows one "&", "&x" an underlined x.
+// A text static reads "&" as a prefix: "&&" shows one "&", "&x" an underlined
+// x; the runtime's push buttons (the buttons of its boxes) read it alike.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
+#include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
 
 using namespace rt;
@@ -127,6 +129,37 @@ TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextAsItIs)
     MsgBox(message, "Box");
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(shown == plain);
+}
+
+TEST(XbpPushButton, CaptionsReadTheAmpersandAsTheTextStaticsDo)
+{
+    ControlWindow w({400, 220});
+    int y = 10;
+    auto make = [&](const char* caption) {
+        y += 40;
+        return MakePart<XbpPushButton>(w.da, {10, y}, {120, 30}, [caption](XbpPushButton& b) { b.caption = caption; });
+    };
+    // The caption's dark ink inside the frame, in rows top..bottom-1.
+    auto inkOf = [](const PartRef& b, int top, int bottom) {
+        const QImage img = Shown(b);
+        Ink ink;
+        for (int yy = std::max(top, 5); yy < std::min(bottom, img.height() - 5); ++yy)
+            for (int x = 5; x < img.width() - 5; ++x)
+                if (qGray(img.pixel(x, yy)) < 96) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        return ink;
+    };
+    const auto marked = make("&Yes"), plain = make("Yes"), doubled = make("R&&D"), bare = make("RD");
+    // The rows of the letters.
+    int top = 1 << 20, bottom = -1;
+    const QImage img = Shown(plain);
+    for (int yy = 5; yy < img.height() - 5; ++yy)
+        for (int x = 5; x < img.width() - 5; ++x)
+            if (qGray(img.pixel(x, yy)) < 96) top = std::min(top, yy), bottom = std::max(bottom, yy + 1);
+    ASSERT_LT(top, bottom);
+    // The same letters, give or take the kerning the underline under the Y breaks.
+    EXPECT_NEAR(inkOf(marked, top, bottom).width(), inkOf(plain, top, bottom).width(), 3)
+        << "the \"&\" of \"&Yes\" does not show";
+    EXPECT_GT(inkOf(doubled, 0, 1 << 20).width(), inkOf(bare, 0, 1 << 20).width() + 4) << "\"&&\" shows one \"&\"";
 }
 
 // A bitmap resource on a transparent static lets what lies below show where the

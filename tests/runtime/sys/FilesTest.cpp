@@ -396,3 +396,16 @@ TEST_F(FilesFixture, FoldersAndRenames)
     EXPECT_EQ(rt::DirRemove("T:\\reports"), 0);
     EXPECT_EQ(rt::DirRemove("T:\\reports"), 2);
 }
+
+TEST_F(FilesFixture, ARenameThatChangesOnlyTheLetterCaseIsDone)
+{
+    ::mkdir((tmp / "Reports").c_str(), 0755);
+    EXPECT_EQ(rt::FRename("T:\\Reports", "T:\\REPORTS"), 0);
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"REPORTS"}));
+    EXPECT_EQ(rt::FRename("T:\\reports", "T:\\Reports  "), 0) << "trailing blanks are dropped, not kept";
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"REPORTS"}));
+    // With a twin that differs only in case each name is its own folder.
+    ::mkdir((tmp / "reports").c_str(), 0755);
+    EXPECT_EQ(rt::FRename("T:\\reports", "T:\\REPORTS"), -1);
+    EXPECT_EQ(rt::FError(), 80);
+}

@@ -56,6 +56,14 @@ TEST(Mask, WindowsRulesTable)
         {"a*b*c", "aXXbYY", false},
         {"*a", "banana", true},
         {"", "x", false},
+        // A mask is a virtual name: an escape is its byte, never a wildcard.
+        {"a|2A", "a*", true},
+        {"a|2A", "ab", false},
+        {"a|3F*", "a?x", true},
+        {"a|3F*", "abx", false},
+        {"*|5c*", "victim\\sub", true},
+        {"*|5c*", "victim", false},
+        {"a|b", "a|b", true},  // no escape: the bar itself
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::MaskMatch(c.name, c.mask), c.match) << "mask \"" << c.mask << "\" name \"" << c.name << "\"";

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "core/Error.h"
 #include "sys/Drives.h"
 #include "sys/Files.h"
 #include "sys/Paths.h"
+#include "sys/Strings.h"
 #include "SysTestSupport.h"
 
 using systest::DriveTableScope;
@@ -82,6 +85,101 @@ TEST_F(PathsFixture, NativeToVirtualTable)
     EXPECT_EQ(rt::ToVirtual(t + "/Sub/../Alpha.TXT"), "T:\\Alpha.TXT");
     EXPECT_EQ(rt::ToVirtual(t + "/net/file.txt"), "N:\\file.txt");
     EXPECT_EQ(rt::ToVirtual("/usr/lib"), "C:\\usr\\lib");
+}
+
+// Every name the file system allows goes to a virtual path and back as it
+// is, and the path reaches that file, never its neighbour: "a\b" is not the
+// file b in the folder a.
+TEST_F(PathsFixture, EveryNameGoesToAVirtualPathAndBack)
+{
+    const std::string dir = tmp / "names";
+    ::mkdir(dir.c_str(), 0755);
+    ::mkdir((dir + "/victim").c_str(), 0755);
+    systest::writeFile(dir + "/victim/sub", "the neighbour");
+    systest::writeFile(dir + "/x", "the neighbour");
+    struct Case {
+        std::string name;     // on disk
+        std::string written;  // in a virtual path
+    } cases[] = {
+        {"victim\\sub", "victim|5Csub"},
+        {"a:b", "a|3Ab"},
+        {" lead", "|20lead"},
+        {"x ", "x|20"},
+        {"  in  side  ", "|20|20in  side|20|20"},
+        {"bad\xE9name\xFF", "bad|E9name|FF"},
+        {"new\nline\ttab\x7F", "new|0Aline|09tab|7F"},
+        {"star*?\"<>", "star|2A|3F|22|3C|3E"},
+        {"pipe|7C", "pipe|7C7C"},
+        {"x|41", "x|7C41"},
+        {"ÄÖÜ € 1.txt", "ÄÖÜ € 1.txt"},  // valid UTF-8 stays as it is
+        {"dots...", "dots..."},
+        {"\xC3", "|C3"},  // a cut character
+    };
+    const std::string base = rt::ToVirtual(dir);
+    ASSERT_EQ(base, "T:\\names");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        systest::writeFile(dir + "/" + c.name, "chosen");
+        EXPECT_EQ(rt::VirtualName(c.name), c.written);
+        EXPECT_EQ(rt::NameFromVirtual(c.written), c.name);
+        const std::string v = rt::ToVirtual(dir + "/" + c.name);
+        EXPECT_EQ(v, base + "\\" + c.written);
+        EXPECT_EQ(rt::ToNative(v), dir + "/" + c.name);
+        EXPECT_EQ(rt::ToNative(rt::Upper(v)), dir + "/" + c.name) << "found without case, escapes too";
+        EXPECT_EQ(rt::MemoRead(v), "chosen");
+        const auto rows = rt::ListDirectory(v);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].name, c.written);
+        EXPECT_TRUE(rt::File(v));
+        EXPECT_EQ(rt::FErase(v), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + c.name));
+    }
+    EXPECT_EQ(systest::readFile(dir + "/victim/sub"), "the neighbour");
+    EXPECT_EQ(systest::readFile(dir + "/x"), "the neighbour") << "\"x|20\" is not \"x\"";
+
+    // A folder's listing gives the names as a path writes them.
+    ::mkdir((dir + "/a\\b").c_str(), 0755);
+    systest::writeFile(dir + "/a\\b/c*d", "");
+    systest::writeFile(dir + "/a\\b/cxd", "");
+    std::vector<std::string> names;
+    for (const auto& e : rt::ListDirectory("T:\\names\\*.*", "D")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a|5Cb", "victim", "x"}));
+    names.clear();
+    for (const auto& e : rt::ListDirectory("T:\\names\\a|5Cb\\c|2Ad")) names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{"c|2Ad"}) << "an escaped star is no wildcard";
+    names.clear();
+    for (const auto& e : rt::ListDirectory("T:\\names\\a|5Cb\\c*")) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"c|2Ad", "cxd"}));
+    EXPECT_TRUE(rt::File("T:\\names\\a|5cB", "D")) << "hex digits and names in any case";
+    EXPECT_FALSE(rt::File("T:\\names\\a\\b", "D"));
+
+    // The working folder in a virtual path.
+    ASSERT_EQ(rt::DirChange("T:\\names\\a|5Cb"), 0);
+    EXPECT_EQ(systest::workingFolder(), dir + "/a\\b");
+    EXPECT_EQ(rt::CurDrive(), "T");
+    EXPECT_EQ(rt::CurDir(), "names\\a|5Cb");
+}
+
+// Paths without escapes read as they always did: a "|" that starts no escape
+// of a byte a name must escape is itself.
+TEST_F(PathsFixture, ABarThatStartsNoEscapeIsItself)
+{
+    const std::string t = tmp.path();
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"T:\\a|b", t + "/a|b"},
+        {"T:\\x|41", t + "/x|41"},  // "A" needs no escape
+        {"T:\\x|2F", t + "/x|2F"},  // "/" can be in no name
+        {"T:\\x|00", t + "/x|00"},
+        {"T:\\x|", t + "/x|"},
+        {"T:\\x|5", t + "/x|5"},
+        {"T:\\x|5C|5c", t + "/x\\\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::ToNative(c.in), c.out) << c.in;
+    // An escaped trailing blank is part of the name; a plain one is dropped as Windows does.
+    EXPECT_EQ(rt::ToNative("T:\\Alpha.TXT|20"), t + "/Alpha.TXT ");
+    EXPECT_EQ(rt::ToNative("T:\\Alpha.TXT "), t + "/Alpha.TXT");
 }
 
 TEST(Paths, NormalizeNativeTable)

@@ -7,16 +7,23 @@
 #include <filesystem>
 #include <thread>
 
+#include "Kv.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpStatic.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "support/PathScope.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Paths.h"
 #include "win/Shell.h"
 
 using namespace rt;
+using kvtest::PathScope;
 using kvtest::RecordedPrograms;
 using systest::TempDir;
 
-TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpenerAndStartsPrograms)
+TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpener)
 {
     TempDir tmp;
     const std::string hostile = "a %PATH% ^&\"q' b;$(x).txt";
@@ -37,7 +44,7 @@ TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpenerAndStartsPrograms)
         {"folder", "Open", v, nullptr, 42, {"xdg-open", tmp.path()}},
         {"address", "Open", "mailto:r@x.example?subject=a%20b", nullptr, 42,
          {"xdg-open", "mailto:r@x.example?subject=a%20b"}},
-        {"program with words", "open", v + "\\tool", "-a  \"b c\"", 42, {tmp / "tool", "-a", "\"b", "c\""}},
+        {"executable file, parameters", "open", v + "\\tool", "-a  \"b c\"", 42, {"xdg-open", tmp / "tool"}},
         {"missing", "open", v + "\\nothing.txt", nullptr, SE_ERR_FNF, {}},
         {"another operation", "print", v + "\\tool", nullptr, SE_ERR_NOASSOC, {}},
     };
@@ -55,6 +62,59 @@ TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpenerAndStartsPrograms)
     ShellExecuteA(0, "open", (v + "\\tool").c_str(), nullptr, "no\\such\\folder", 1);
     ASSERT_EQ(programs.started().size(), 1u);
     EXPECT_EQ(programs.started().front().folder, "") << "a folder that does not exist: the current one";
+}
+
+// A document is opened, never run, whatever its permissions say: a script
+// named readme.txt with the executable bit (as files on FAT or NTFS mounts
+// and from many archives carry) goes to the opener and does not run.
+TEST(Shell, ADocumentWithTheExecutableBitIsOpenedNotRun)
+{
+    TempDir tmp;
+    PathScope path;
+    path.Stub("xdg-open");
+    const std::string readme = tmp / "readme.txt";
+    systest::writeFile(readme, "#!/bin/sh\ntouch '" + tmp / "ran" + "'\n");
+    ASSERT_EQ(chmod(readme.c_str(), 0755), 0);
+    EXPECT_EQ(ShellExecuteA(0, "open", (ToVirtual(tmp.path()) + "\\README.TXT").c_str(), nullptr, nullptr, 1), 42);
+    EXPECT_EQ(path.Logged(), (std::vector<std::string>{"xdg-open", readme}));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "ran"));
+}
+
+// Without an opener the user is told so, and what to install.
+TEST(Shell, WithoutAnOpenerTheUserIsTold)
+{
+    TempDir tmp;
+    systest::writeFile(tmp / "Notes.txt", "x");
+    PathScope path;  // no xdg-open on it
+    auto driver = std::make_shared<XbpStatic>();
+    driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+    std::vector<std::string> messages;
+    // Each box runs a loop of its own: read it from inside and close it.
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        for (const PartRef& p : AppDesktop()->childList()) {
+            auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+            if (!box || box->title != "Open" || !box->isVisible()) continue;
+            for (const PartRef& c : box->drawingArea()->childList())
+                if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
+            PostAppEvent(EVENT_CLOSE, {}, {}, box);
+        }
+    };
+    struct Case {
+        std::string target;
+        std::string named;
+    } cases[] = {
+        {ToVirtual(tmp.path()) + "\\Notes.txt", "\"Notes.txt\""},
+        {"mailto:r@x.example?subject=secret", "\"mailto:r@x.example\""},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        EXPECT_EQ(ShellExecuteA(0, "open", c.target.c_str(), nullptr, nullptr, 1), SE_ERR_NOASSOC);
+        ASSERT_EQ(messages.size(), 1u) << c.target;
+        EXPECT_TRUE(messages[0].starts_with(c.named)) << messages[0];
+        EXPECT_NE(messages[0].find("xdg-utils"), std::string::npos) << "names what to install";
+    }
+    driver->destroy();
 }
 
 TEST(Shell, AProgramGetsEachArgumentAsGivenWithoutAShell)

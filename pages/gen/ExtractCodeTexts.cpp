@@ -1,22 +1,36 @@
 // Writes every code text of the pages' sources into one C++ file: each text
-// as the body of a function that has the page's variables as parameters, so
-// that compiling the file compiles every text against the library's
-// headers, and once more as a string, so that a test can tell that what the
-// pages show is what was compiled.
+// as the body of a member function of kvdemo::CodeScope (pages/CodeScope.h),
+// which holds the page's variables, so that the page runs the text to make
+// its sample; and once more as a string, by which the page finds the
+// function. The function answers the part in the first variable the text
+// declares with `auto`.
 // A text may hold @NAME@, a word that the page puts in when it shows it:
 // such a text is compiled once with each word of --words NAME=word,word,...
 //   ExtractCodeTexts <output.cpp> [--words NAME=word,...]... <page source>...
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr std::string_view kOpen = "R\"code(";
 constexpr std::string_view kClose = ")code\"";
+
+// The part the text makes: the variable it declares first, on a line that
+// begins with `auto`.
+std::string MadePart(const std::string& text)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first, name;
+        if (words >> first >> name && first == "auto") return name;
+    }
+    return "";
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -34,12 +48,14 @@ int main(int argc, char** argv)
         std::istringstream in(spec.substr(eq + 1));
         for (std::string w; std::getline(in, w, ',');) list.push_back(w);
     }
-    std::ostringstream bodies, strings;
+    std::ostringstream bodies, table;
     int n = 0;
     auto emit = [&](const std::string& text, const char* file, long line) {
-        bodies << "void codeText" << n << "(CODE_TEXT_SCOPE)\n{\n#line " << line << " \"" << file << "\"\n" << text
-               << "\n}\n\n";
-        strings << "    R\"code(" << text << ")code\",\n";
+        const std::string part = MadePart(text);
+        bodies << "template <>\nrt::PartRef CodeScope::codeText<" << n << ">()\n{\n#line " << line << " \"" << file
+               << "\"\n"
+               << text << "\n    return " << (part.empty() ? "{}" : part) << ";\n}\n\n";
+        table << "        {R\"code(" << text << ")code\", &CodeScope::codeText<" << n << ">},\n";
         ++n;
     };
     for (; a < argc; ++a) {
@@ -69,11 +85,17 @@ int main(int argc, char** argv)
             at = to;
         }
     }
-    std::ofstream out(argv[1], std::ios::binary);
-    out << "// Generated from the pages' sources: do not edit.\n#include \"pages/CodeTextScope.h\"\n\n"
-        << "namespace kvcodetexts {\n\n"
-        << bodies.str() << "const std::vector<std::string>& Compiled()\n{\n"
-        << "    static const std::vector<std::string> texts = {\n"
-        << strings.str() << "    };\n    return texts;\n}\n\n}  // namespace kvcodetexts\n";
-    return out ? 0 : 1;
+    std::ostringstream out;
+    out << "// Generated from the pages' sources: do not edit.\n#include \"pages/gen/CodeTextNames.h\"\n\n"
+        << "namespace kvdemo {\n\n"
+        << bodies.str() << "std::span<const CodeText> CompiledCodeTexts()\n{\n"
+        << "    static const CodeText texts[] = {\n"
+        << table.str() << "    };\n    return texts;\n}\n\n}  // namespace kvdemo\n";
+    // A file left as it was spares the build its compile.
+    if (std::ifstream before(argv[1], std::ios::binary);
+        before && std::string(std::istreambuf_iterator<char>(before), {}) == out.str())
+        return 0;
+    std::ofstream file(argv[1], std::ios::binary);
+    file << out.str();
+    return file ? 0 : 1;
 }
