@@ -1,6 +1,8 @@
 # Qt stays inside the runtime layer: only the layer-private headers
 # (LayerHeaders.cmake) name a Qt type, and no folder above the runtime
-# includes one of them. The statics' internals are used inside controls/ only.
+# includes one of them. The compiler refuses a private header that is not in
+# the public header tree (PublicHeaders.cmake); this guards the few a public
+# header includes and the tree holds for that (gra/GraDevice.h).
 #   cmake -DSOURCE_DIR=<tree> -P CheckLayerHeaders.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/LayerHeaders.cmake)
@@ -20,8 +22,6 @@ endforeach()
 
 string(REPLACE ";" "|" private_pattern "${KV_RUNTIME_PRIVATE_HEADERS}")
 string(REPLACE "." "\\." private_pattern "${private_pattern}")
-string(REPLACE ";" "|" controls_pattern "${KV_CONTROLS_PRIVATE_HEADERS}")
-string(REPLACE "." "\\." controls_pattern "${controls_pattern}")
 file(GLOB_RECURSE above LIST_DIRECTORIES false
      ${SOURCE_DIR}/controls/* ${SOURCE_DIR}/buttons/* ${SOURCE_DIR}/dialogs/* ${SOURCE_DIR}/files/*
      ${SOURCE_DIR}/shell/* ${SOURCE_DIR}/pages/* ${SOURCE_DIR}/include/*)
@@ -29,11 +29,7 @@ foreach(source IN LISTS above)
   if(NOT source MATCHES "\\.(h|cpp)$")
     continue()
   endif()
-  set(pattern "#include \"(${private_pattern})\"")
-  if(NOT source MATCHES "/controls/")
-    set(pattern "#include \"(${private_pattern}|${controls_pattern})\"")
-  endif()
-  file(STRINGS ${source} lines REGEX "${pattern}")
+  file(STRINGS ${source} lines REGEX "#[ \t]*include[ \t]*[\"<](${private_pattern})[\">]")
   if(lines)
     list(GET lines 0 first)
     string(APPEND faults "${source} includes a private header: ${first}\n")

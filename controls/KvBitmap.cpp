@@ -2,7 +2,7 @@
 
 #include "Kv.h"
 #include "controls/KvImages.h"
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 
 namespace kv {
 

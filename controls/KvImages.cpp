@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 #include "gra/Gra.h"
+#include "gra/WinImages.h"
 #include "gra/XbpBitmap.h"
 #include "sys/Files.h"
 #include "sys/System.h"
-#include "win/WinImages.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "controls/KvShadowText.h"
 
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 #include "gra/Colors.h"
 #include "sys/Text.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "controls/KvStatic.h"
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 #include "gra/Style.h"
 
 namespace kv {

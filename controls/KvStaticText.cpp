@@ -3,7 +3,7 @@
 
 #include "controls/KvAngle.h"
 #include "controls/KvStatic.h"
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 #include "gra/Gra.h"
 #include "gra/XbpFont.h"
 

@@ -1,4 +1,4 @@
-#include "controls/StaticInternals.h"
+#include "StaticInternals.h"
 
 #include <cstdlib>
 #include <string>

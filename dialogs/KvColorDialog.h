@@ -5,9 +5,9 @@
 #pragma once
 
 #include "core/Value.h"
+#include "gra/WinImages.h"
 #include "gui/XbpWindow.h"
 #include "win/CommonDialogs.h"
-#include "win/WinImages.h"
 
 namespace kv {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "Kv.h"
-#include "buttons/KvPbMenuBar.h"
 #include "buttons/KvToolHelp.h"
 #include "controls/KvImages.h"
 #include "dialogs/KvLang.h"
 #include "files/KvGoodies.h"
+#include "files/KvPbMenuBar.h"
 #include "files/KvPrintScreen.h"
 #include "gui/App.h"
 #include "gui/ModalLoop.h"

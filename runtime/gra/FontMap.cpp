@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "core/Value.h"
-#include "gui/QtText.h"
+#include "gra/QtText.h"
 
 namespace rt {
 

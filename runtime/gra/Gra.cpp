@@ -8,7 +8,7 @@
 #include "gra/FontMap.h"
 #include "gra/ImageCache.h"
 #include "gra/PresSpaceImpl.h"
-#include "gui/QtText.h"
+#include "gra/QtText.h"
 
 namespace rt {
 

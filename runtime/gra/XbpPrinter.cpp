@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "core/Hook.h"
-#include "gui/QtText.h"
+#include "gra/QtText.h"
 
 namespace rt {
 

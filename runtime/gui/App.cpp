@@ -16,9 +16,9 @@
 #endif
 
 #include "gra/FontMap.h"
+#include "gra/QtText.h"
 #include "gui/ModalLoop.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"

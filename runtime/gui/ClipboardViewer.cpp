@@ -8,10 +8,10 @@
 #include <QScrollArea>
 
 #include "Kv.h"
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

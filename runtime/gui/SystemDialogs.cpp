@@ -16,9 +16,9 @@
 
 #include "core/Hook.h"
 #include "gra/FontMap.h"
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

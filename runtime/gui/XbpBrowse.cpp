@@ -5,11 +5,11 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gui/ControlLook.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

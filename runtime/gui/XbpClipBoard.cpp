@@ -7,9 +7,9 @@
 #include <atomic>
 
 #include "gra/PresSpaceImpl.h"
+#include "gra/QtText.h"
 #include "gra/XbpBitmap.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

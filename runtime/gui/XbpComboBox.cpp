@@ -8,8 +8,8 @@
 #include <QResizeEvent>
 #include <QStandardItemModel>
 
+#include "gra/QtText.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "sys/Text.h"
 
 namespace rt {

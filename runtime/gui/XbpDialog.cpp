@@ -12,11 +12,11 @@
 #include <map>
 #include <thread>
 
+#include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "gui/X11.h"
 #include "gui/XbpMenu.h"
 

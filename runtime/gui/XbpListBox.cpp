@@ -5,9 +5,9 @@
 #include <QListView>
 #include <QStandardItemModel>
 
+#include "gra/QtText.h"
 #include "gui/ControlLook.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "gui/XbpComboBox.h"
 
 namespace rt {

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 
+#include "gra/QtText.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "gra/QtText.h"
 #include "gui/XbpDialog.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

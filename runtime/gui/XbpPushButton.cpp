@@ -3,9 +3,9 @@
 #include <QPushButton>
 
 #include "gra/FontMap.h"
+#include "gra/QtText.h"
 #include "gui/ControlLook.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

@@ -3,15 +3,15 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "gra/HandleImage.h"
+#include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gra/ImageSource.h"
 #include "gra/ImageIO.h"
 #include "gra/PresSpaceImpl.h"
-#include "win/HandleImage.h"
-#include "win/WinImages.h"
+#include "gra/WinImages.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 
+#include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace rt {
 

@@ -6,8 +6,8 @@
 #include <QTreeWidget>
 
 #include "gra/ImageSource.h"
+#include "gra/QtText.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "gui/XbpTreeView.h"
 
 namespace rt {

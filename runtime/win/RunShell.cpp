@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "core/Value.h"
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/ClipboardViewer.h"
-#include "gui/QtText.h"
 #include "sys/Paths.h"
 #include "win/Shell.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "core/Hook.h"
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/GuiThread.h"
-#include "gui/QtText.h"
 #include "sys/Paths.h"
 #include "sys/Text.h"
 

@@ -1,7 +1,6 @@
 #include "win/ShellFileOp.h"
 
 #include <QApplication>
-#include <QProgressDialog>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/sendfile.h>
@@ -23,11 +22,7 @@
 #include "Kv.h"
 #include "core/Hook.h"
 #include "gui/App.h"
-#include "gui/Events.h"
-#include "gui/QtText.h"
-#include "gui/XbpDialog.h"
-#include "gui/XbpPushButton.h"
-#include "gui/XbpStatic.h"
+#include "gui/WorkBoxes.h"
 #include "sys/Drives.h"
 #include "sys/NativeFiles.h"
 #include "sys/Paths.h"
@@ -42,36 +37,6 @@ namespace {
 constexpr int kCancelled = 1223;
 
 detail::Hook<FileOpUser> g_user;
-
-// A yes/no box in the runtime's own parts, like MsgBox.
-bool askYesNo(const std::string& text, const std::string& title)
-{
-    bool yes = false;
-    RunOnGui([&] {
-        auto box = detail::MakeTextBox(text, title, 220);
-        auto da = box.dialog->drawingArea();
-        int w = box.w;
-        std::weak_ptr<XbpDialog> weak = box.dialog;
-        auto button = [&](const char* caption, bool answer, int x) {
-            auto b = std::make_shared<XbpPushButton>();
-            b->caption = caption;
-            b->tabstop = true;
-            b->activate = [weak, &yes, answer](const Value&, const Value&, XbpWindow*) {
-                yes = answer;
-                if (auto d = weak.lock()) PostAppEvent(EVENT_CLOSE, {}, {}, d);
-            };
-            b->keyboard = [weak](const Value& key, const Value&, XbpWindow*) {
-                if (auto d = weak.lock(); d && key.toInt() == KEY_ESC) PostAppEvent(EVENT_CLOSE, {}, {}, d);
-            };
-            b->create(da, {}, Point{x, 10}, Size{80, 24});
-            return b;
-        };
-        auto yesButton = button("&Yes", true, w / 2 - 85);
-        button("&No", false, w / 2 + 5);
-        detail::RunTextBox(*box.dialog, yesButton);
-    });
-    return yes;
-}
 
 std::string reasonOf(int err)
 {
@@ -170,10 +135,12 @@ bool isMountPoint(const std::string& native)
 
 class Job {
 public:
-    Job(const FileOperation& op) : m_op(op), m_user(g_user.get()), m_start(clock::now()) {}
-    ~Job()
+    Job(const FileOperation& op)
+        : m_op(op),
+          m_user(g_user.get()),
+          m_start(clock::now()),
+          m_progress(op.func == FO_DELETE ? "Deleting..." : op.func == FO_COPY ? "Copying..." : "Moving...")
     {
-        if (m_dialog) RunOnGui([this] { m_dialog.reset(); });
     }
 
     int run(bool* aborted);
@@ -187,7 +154,7 @@ private:
     long long m_total = 0, m_done = 0;
     bool m_cancelled = false;
     bool m_declined = false;  // an item the Trash could not take was kept on the user's word
-    std::unique_ptr<QProgressDialog> m_dialog;
+    detail::ProgressBox m_progress;
     std::string m_failed;                              // the entry that failed, when not the item itself
     std::unordered_map<std::string, Identity> m_copied;  // what a move copied, by native path
     std::vector<std::string> m_left;                   // what a move found new or changed and left
@@ -198,7 +165,7 @@ private:
     bool confirm(const std::string& q, const std::string& title)
     {
         hideProgress();
-        bool yes = m_user.confirm ? m_user.confirm(q, title) : askYesNo(q, title);
+        bool yes = m_user.confirm ? m_user.confirm(q, title) : detail::AskYesNo(q, title);
         m_start = clock::now();  // the half second before the progress shows counts from the answer
         return yes;
     }
@@ -211,11 +178,7 @@ private:
             MsgBox(message, title);
         m_start = clock::now();
     }
-    // A box shows alone: the progress dialog, modal itself, would take its input.
-    void hideProgress()
-    {
-        if (m_dialog) RunOnGui([this] { m_dialog->hide(); });
-    }
+    void hideProgress() { m_progress.hide(); }
     int fail(int err, const std::string& what, const std::string& native, const std::string& title)
     {
         tell("Cannot " + what + " " + shownName(native) + ": " + reasonOf(err), title);
@@ -269,24 +232,7 @@ bool Job::poll(const std::string& native)
         return !m_cancelled;
     }
     if (!qApp) return true;
-    RunOnGui([&] {
-        if (!m_dialog) {
-            m_dialog = std::make_unique<QProgressDialog>();
-            m_dialog->setWindowTitle(m_op.func == FO_DELETE ? "Deleting..." : m_op.func == FO_COPY ? "Copying..."
-                                                                                                   : "Moving...");
-            m_dialog->setCancelButtonText("Cancel");
-            m_dialog->setMinimumDuration(0);
-            m_dialog->setWindowModality(Qt::ApplicationModal);
-            m_dialog->setAutoReset(false);  // a full bar stays full until the work ends
-            m_dialog->setAutoClose(false);
-        }
-        if (!m_dialog->isVisible()) m_dialog->show();  // again after a question
-        m_dialog->setMaximum(int(std::min<long long>(m_total, 1 << 30)));
-        m_dialog->setValue(int(std::min<long long>(done, 1 << 30)));
-        m_dialog->setLabelText(detail::QText(nameOf(native)));
-        QCoreApplication::processEvents();
-        m_cancelled = m_dialog->wasCanceled();
-    });
+    m_cancelled = !m_progress.show(done, m_total, nameOf(native));
     return !m_cancelled;
 }
 

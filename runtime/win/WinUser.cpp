@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "gra/QtText.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 #include "gui/X11.h"
 #include "sys/Text.h"
 

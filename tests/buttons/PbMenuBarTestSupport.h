@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Kv.h"
-#include "buttons/KvPbMenuBar.h"
+#include "files/KvPbMenuBar.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/XbpDialog.h"

@@ -3,8 +3,8 @@
 #include "ControlsTest.h"
 #include "controls/KvBitmap.h"
 #include "controls/KvImages.h"
+#include "gra/WinImages.h"
 #include "gra/XbpBitmap.h"
-#include "win/WinImages.h"
 
 using namespace rt;
 using namespace ctltest;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "buttons/KvPbMenuBar.h"
 #include "buttons/ToolHelpFixture.h"
+#include "files/KvPbMenuBar.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "shell/KvDemo.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "buttons/KvPbMenuBar.h"
 #include "buttons/KvPushButton.h"
+#include "files/KvPbMenuBar.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"

@@ -15,10 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
-#include "gui/QtText.h"
 
 namespace kvtest {
 

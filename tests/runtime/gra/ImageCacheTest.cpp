@@ -13,8 +13,8 @@
 #include "gra/Gra.h"
 #include "gra/ImageCache.h"
 #include "gra/ImageIO.h"
+#include "gra/WinImages.h"
 #include "gra/XbpBitmap.h"
-#include "win/WinImages.h"
 
 using namespace rt;
 using namespace gratest;

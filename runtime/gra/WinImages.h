@@ -39,7 +39,7 @@ std::uint32_t GetSysColor(int index);
 bool DestroyIcon(WinHandle icon);
 bool DeleteObject(WinHandle object);
 
-// Whether a handle is a loaded icon or bitmap (its picture: win/HandleImage.h).
+// Whether a handle is a loaded icon or bitmap (its picture: gra/HandleImage.h).
 bool IsIconHandle(WinHandle handle);
 bool IsBitmapHandle(WinHandle handle);
 // Images currently held (for tests of release).

@@ -1,4 +1,4 @@
-#include "buttons/KvPbMenuBar.h"
+#include "files/KvPbMenuBar.h"
 
 #include <string>
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "gra/Colors.h"
+#include "gra/HandleImage.h"
+#include "gra/WinImages.h"
 #include "runtime/gra/GraTestUtil.h"
 #include "sys/System.h"
-#include "win/HandleImage.h"
-#include "win/WinImages.h"
 
 using namespace rt;
 using namespace gratest;

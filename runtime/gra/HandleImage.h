@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "win/WinImages.h"
+#include "gra/WinImages.h"
 
 namespace rt {
 

@@ -1,5 +1,5 @@
-#include "win/HandleImage.h"
-#include "win/WinImages.h"
+#include "gra/HandleImage.h"
+#include "gra/WinImages.h"
 
 #include <QImage>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "gui/QtText.h"
+#include "gra/QtText.h"
 
 #include <QLineEdit>
 #include <QValidator>
