@@ -79,7 +79,7 @@ std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std
 {
     const std::string bytes = Property(window, AtomNamed(property), type);
     std::vector<std::uint32_t> items(bytes.size() / 4);
-    std::memcpy(items.data(), bytes.data(), items.size() * 4);
+    if (!items.empty()) std::memcpy(items.data(), bytes.data(), items.size() * 4);
     return items;
 }
 
