@@ -348,8 +348,22 @@ std::uint32_t Table::recCount()
 void Table::readRecord(std::uint32_t recNo)
 {
     m_rec.resize(m_recLen);
-    if (m_file.readSome(recordOffset(recNo), m_rec.data(), m_recLen) != m_recLen)
-        dbError(dbcode::Corruption, "table is truncated at record " + std::to_string(recNo), path());
+    const auto read = [&](std::string& into) {
+        if (m_file.readSome(recordOffset(recNo), into.data(), m_recLen) != m_recLen)
+            dbError(dbcode::Corruption, "table is truncated at record " + std::to_string(recNo), path());
+    };
+    read(m_rec);
+    // Another process may be writing the record while it is read, and a read
+    // is not atomic against a write: a half-new record (a memo's block number
+    // cut short) is read again until two reads agree.
+    if (m_shared) {
+        std::string again(m_recLen, '\0');
+        for (int tries = 0; tries < 100; ++tries) {
+            read(again);
+            if (again == m_rec) break;
+            m_rec.swap(again);
+        }
+    }
     if (m_rec[0] != ' ' && m_rec[0] != '*')
         dbError(dbcode::Corruption, "record " + std::to_string(recNo) + " is damaged", path());
     m_recNo = recNo;
