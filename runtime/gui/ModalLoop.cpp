@@ -52,8 +52,7 @@ ModalScope::~ModalScope() { end(); }
 void ModalScope::end()
 {
     if (!m_dialog) return;
-    const auto dialog = std::move(m_dialog);
-    m_dialog.reset();
+    const auto dialog = std::move(m_dialog);  // leaves m_dialog empty: a second end() does nothing
     dialog->setModalState(XBP_DISP_MODELESS);
     SetSiblingsEnabled(dialog, true);
     dialog->destroy();
