@@ -113,8 +113,9 @@ WinHandle GetModuleHandleA(std::string_view moduleName)
     std::string_view name = cleaned(moduleName);
     if (name.empty()) return kOwnModule;
     std::string wanted = withoutExe(lower(name));
-    if (wanted == withoutExe(lower(AppName(true))) || wanted == withoutExe(lower(AppName(false))) ||
-        withoutExe(lower(baseName(name))) == withoutExe(lower(AppName(false))))
+    const std::string program = withoutExe(lower(AppName(false)));
+    if (wanted == program || withoutExe(lower(baseName(name))) == program ||
+        wanted == withoutExe(lower(AppName(true))))
         return kOwnModule;
     return 0;
 }

@@ -13,9 +13,12 @@ namespace rt {
 
 std::string AppName(bool full)
 {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    // The running program's file is fixed at start; asked often (module lookups).
+    static const std::string exe = [] {
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    }();
     if (full) {
         std::string v = ToVirtual(exe);
         return v.empty() ? exe : v;
