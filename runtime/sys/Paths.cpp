@@ -5,7 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Value.h"
@@ -65,27 +71,104 @@ bool hasEscape(std::string_view s)
     return false;
 }
 
-// Finds `name` in the native folder `dir` (see the header's rules); false when
-// it is not there. `asWritten`: the name's trailing blanks and dots count.
-bool resolveName(const std::string& dir, std::string_view name, std::string& found, bool asWritten = false)
+std::string folded(std::string_view name)
 {
-    struct stat st;
-    if (::lstat(join(dir, name).c_str(), &st) == 0) {
-        found = std::string(name);
-        return true;
+    std::string f(name);
+    for (char& c : f) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return f;
+}
+
+// A folder's names by their folded spelling (the first in byte order of
+// those that fold alike), for names not there as written. A listing is kept
+// while the folder is the same folder unchanged; one read less than two
+// seconds after the folder last changed is not kept, as a change within the
+// same tick of the file system's clock would not show in its times.
+class Listings {
+public:
+    // Nothing when the folder cannot be read.
+    std::optional<std::string> find(const std::string& dir, std::string_view name)
+    {
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        const std::string key = folded(name);
+        std::lock_guard lock(m_mutex);
+        auto it = m_kept.find(dir);
+        if (it == m_kept.end() || !same(it->second, st)) {
+            if (it != m_kept.end()) m_kept.erase(it);
+            Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+            if (!read(dir, listing.names)) return std::nullopt;
+            if (!settled(st) || listing.names.size() > kMostNames) return lookUp(listing, key);
+            if (m_kept.size() >= kMostFolders) m_kept.clear();
+            it = m_kept.emplace(dir, std::move(listing)).first;
+        }
+        return lookUp(it->second, key);
     }
-    if (DIR* d = ::opendir(dir.c_str())) {
-        bool any = false;
+
+private:
+    struct Listing {
+        dev_t dev;
+        ino_t ino;
+        timespec mtime, ctime;
+        std::unordered_map<std::string, std::string> names;
+    };
+    static constexpr std::size_t kMostFolders = 32;
+    static constexpr std::size_t kMostNames = 20000;
+
+    static bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+    static bool same(const Listing& l, const struct stat& st)
+    {
+        return l.dev == st.st_dev && l.ino == st.st_ino && sameTime(l.mtime, st.st_mtim) && sameTime(l.ctime, st.st_ctim);
+    }
+    static bool settled(const struct stat& st)
+    {
+        timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
+    }
+    static bool read(const std::string& dir, std::unordered_map<std::string, std::string>& names)
+    {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) return false;
         while (dirent* e = ::readdir(d)) {
             std::string_view entry = e->d_name;
             if (entry == "." || entry == "..") continue;
-            if (iequals(entry, name) && (!any || entry < std::string_view(found))) {
-                found = std::string(entry);
-                any = true;
-            }
+            auto [it, added] = names.try_emplace(folded(entry), entry);
+            if (!added && entry < std::string_view(it->second)) it->second = std::string(entry);
         }
         ::closedir(d);
-        if (any) return true;
+        return true;
+    }
+    static std::optional<std::string> lookUp(const Listing& l, const std::string& key)
+    {
+        auto it = l.names.find(key);
+        if (it == l.names.end()) return std::string();
+        return it->second;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Listing> m_kept;
+};
+
+Listings& listings()
+{
+    static Listings kept;
+    return kept;
+}
+
+// Finds `name` in the native folder `dir` (see the header's rules); false when
+// it is not there. `asWritten`: the name's trailing blanks and dots count.
+// `missing`: the caller found it not there as written.
+bool resolveName(const std::string& dir, std::string_view name, std::string& found, bool asWritten = false,
+                 bool missing = false)
+{
+    struct stat st;
+    if (!missing && ::lstat(join(dir, name).c_str(), &st) == 0) {
+        found = std::string(name);
+        return true;
+    }
+    if (auto match = listings().find(dir, name); match && !match->empty()) {
+        found = *match;
+        return true;
     }
     if (asWritten) return false;
     std::string_view stripped = name;
@@ -249,7 +332,10 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
     for (std::size_t i = from; i < names.size(); ++i) {
         const Name& name = names[i];
         std::string found;
-        if (searching && resolveName(native, name.native, found, name.asWritten)) {
+        // The whole path was not there as written: with the names before it
+        // as written, neither is its last name.
+        const bool missing = i == from && i + 1 == names.size();
+        if (searching && resolveName(native, name.native, found, name.asWritten, missing)) {
             native = join(native, found);
         } else {
             searching = false;

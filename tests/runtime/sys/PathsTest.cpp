@@ -382,3 +382,38 @@ TEST(Drives, NetworkSources)
     EXPECT_FALSE(rt::MatchesNetworkSource("\\\\host\\other", "host:/export/home"));
     EXPECT_FALSE(rt::MatchesNetworkSource("\\\\host", "//host/share"));
 }
+
+// A name not there as written is looked for in its folder's names, which are
+// kept between lookups: what changes in the folder shows at once.
+TEST_F(PathsFixture, NamesFoundWithoutCaseFollowTheFolderAsItChanges)
+{
+    const std::string kept = tmp / "Kept";
+    ::mkdir(kept.c_str(), 0755);
+    for (const char* name : {"Alpha.txt", "delta.txt", "DELTA.txt"}) systest::writeFile(kept + "/" + name, "x");
+    // Folder times more than a tick old: its names are kept from now on.
+    ::usleep(2200 * 1000);
+    const struct {
+        const char* in;
+        std::string out;
+    } settled[] = {
+        {"T:\\kept\\ALPHA.TXT", kept + "/Alpha.txt"},
+        {"T:\\Kept\\Delta.Txt", kept + "/DELTA.txt"},  // of twins, the first in byte order
+        {"T:\\Kept\\beta.txt", kept + "/beta.txt"},    // not there: as written
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : settled) EXPECT_EQ(rt::ToNative(c.in), c.out) << c.in << " round " << round;
+
+    systest::writeFile(kept + "/Beta.txt", "x");
+    EXPECT_EQ(rt::ToNative("T:\\Kept\\BETA.TXT"), kept + "/Beta.txt") << "a name added since";
+    EXPECT_TRUE(rt::File("T:\\Kept\\beta.txt"));
+    ASSERT_EQ(::rename((kept + "/Alpha.txt").c_str(), (kept + "/Gamma.txt").c_str()), 0);
+    EXPECT_FALSE(rt::File("T:\\Kept\\alpha.txt")) << "a name renamed since";
+    EXPECT_TRUE(rt::File("T:\\Kept\\GAMMA.txt"));
+
+    // Another folder in its place.
+    ASSERT_EQ(::rename(kept.c_str(), (tmp / "Old").c_str()), 0);
+    ::mkdir(kept.c_str(), 0755);
+    systest::writeFile(kept + "/Other.txt", "x");
+    EXPECT_FALSE(rt::File("T:\\Kept\\gamma.txt"));
+    EXPECT_EQ(rt::ToNative("T:\\Kept\\other.TXT"), kept + "/Other.txt");
+}
