@@ -273,9 +273,12 @@ PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
     const Measured measured = measureRows(parent, pp);
     fitTextRow();
 
+    const bool shownAtEnd = shownOnCreate(visible);
     const Value shown = caption;
     caption = kHiddenCaption;
-    XbpPushButton::doCreate({parent, owner, pos, aSize, pp, visible});
+    // Hidden until complete: a part shown on a shown window asks the X server
+    // where the pointer is, so the button is shown once, whole, at the end.
+    XbpPushButton::doCreate({parent, owner, pos, aSize, pp, false});
     caption = shown;
 
     attachCallbacks();
@@ -319,6 +322,7 @@ PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
         share(child);
         for (const PartRef& grandchild : child->childList()) share(grandchild);
     }
+    if (shownAtEnd) XbpWindow::doShow();
     return self();
 }
 

@@ -202,7 +202,7 @@ PartRef XbpWindow::doCreate(const CreateArgs& a)
     if (size) m_size = *size;
     else if (m_native->sizeDefault) m_size = *m_native->sizeDefault;
     if (!pp.empty()) m_presParams = pp;
-    m_visible = visible ? *visible : m_native->visibleDefault ? *m_native->visibleDefault : visibleDefault;
+    m_visible = shownOnCreate(visible);
 
     // Colours and font set before create hold unless a presentation parameter sets them.
     if (Value fg = PresParamValue(m_presParams, XBP_PP_FGCLR); !fg.isNil()) m_colorFG = fg;
@@ -440,6 +440,11 @@ bool XbpWindow::doCaptureMouse(bool capture)
         detail::SetCapture(nullptr);
     }
     return true;
+}
+
+bool XbpWindow::shownOnCreate(std::optional<bool> visible) const
+{
+    return visible ? *visible : m_native->visibleDefault ? *m_native->visibleDefault : visibleDefault;
 }
 
 void XbpWindow::repaintNow()

@@ -235,6 +235,8 @@ protected:
     bool handBack(int nEvent, const Value& mp1);
     void repaintNow();
     int containerHeight() const;
+    // Whether create shows the part, given its visible argument.
+    bool shownOnCreate(std::optional<bool> visible) const;
 
     Point m_pos;
     Size m_size;

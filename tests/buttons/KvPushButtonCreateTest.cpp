@@ -1,6 +1,8 @@
 // Building a push button: caption rows, measuring, the frame of each look.
 #include "KvPushButtonTestSupport.h"
 
+#include <optional>
+
 #include "controls/KvStatic.h"
 
 using namespace rt;
@@ -349,4 +351,40 @@ TEST_F(PushButtonCreate, ConfigureKeepsTheRowsAndLengthensTheCaptionList)
     EXPECT_EQ(first->XbpWindow::status(), XBP_STAT_INIT);
     b->configure(area, {}, Point{0, 0}, Size{100, 30});
     EXPECT_EQ(b->oCaptions.size(), 3u);
+}
+
+// The button is made hidden and shown once whole at the end: it ends up as
+// its visible argument (or init's) says, its face and parts with it.
+TEST_F(PushButtonCreate, EndsShownOrHiddenAsAsked)
+{
+    auto area = Area({200, 100}, GRA_CLR_WHITE);
+    const struct {
+        const char* name;
+        std::optional<bool> initVisible, createVisible;
+        bool shown;
+    } cases[] = {
+        {"by default", {}, {}, true},
+        {"create hidden", {}, false, false},
+        {"init hidden", false, {}, false},
+        {"init hidden, create shown", false, true, true},
+    };
+    for (const auto& c : cases) {
+        auto b = rt::New<KvPushButton>();
+        if (c.initVisible) b->init(area, {}, Point{10, 10}, Size{80, 40}, {}, c.initVisible);
+        b->type = KV_3D;
+        b->caption = "OK";
+        b->create(area, {}, Point{10, 10}, Size{80, 40}, {}, c.createVisible);
+        EXPECT_EQ(b->isVisible(), c.shown) << c.name;
+        EXPECT_EQ(b->drawingArea->isVisible(), c.shown) << c.name << ": the face follows its button";
+        // The face's colour, not the white beneath, in the middle of the button.
+        kvtest::PumpNative();
+        const Rgb middle = kvtest::Pixel(area, 50, 30);
+        EXPECT_EQ(middle == ColorRgb(GRA_CLR_WHITE), !c.shown) << c.name;
+        if (!c.shown) {
+            b->show();
+            kvtest::PumpNative();
+            EXPECT_NE(kvtest::Pixel(area, 50, 30), ColorRgb(GRA_CLR_WHITE)) << c.name << ": shown later";
+        }
+        b->destroy();
+    }
 }
