@@ -116,7 +116,8 @@ struct XbpPresSpace::Impl {
 // A 96 DPI paint device for measuring text as the screen does.
 QPaintDevice* Screen96Device();
 
-// A copy of img with the pixels of the opaque colour key made transparent.
+// img with the pixels of the opaque colour key made transparent (a copy only
+// when it holds such pixels).
 QImage ClearColor(const QImage& img, QRgb key);
 
 template <class F>

@@ -1,5 +1,9 @@
 #include "gra/XbpPresSpace.h"
 
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
 #include "gra/FontMap.h"
 #include "gra/PresSpaceImpl.h"
 #include "gra/StylePainter.h"
@@ -194,13 +198,36 @@ bool XbpPresSpace::Impl::blitImage(const GraRect& target, const QImage& src, QRe
 
 QImage ClearColor(const QImage& img, QRgb key)
 {
-    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Pictures are shown at every paint: the answer for one picture and key
+    // is kept (a picture changed since has another cache key).
+    struct Made {
+        qint64 source;
+        QRgb key;
+        QImage out;
+    };
+    static std::mutex mutex;
+    static std::deque<Made> made;
+    constexpr std::size_t kKept = 4;
+    constexpr qsizetype kLargest = 4 << 20;
     const QRgb k = key & 0xffffff;
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if (qAlpha(line[x]) == 255 && (line[x] & 0xffffff) == k) line[x] = 0;
+    {
+        std::lock_guard lock(mutex);
+        for (const Made& m : made)
+            if (m.source == img.cacheKey() && m.key == k) return m.out;
     }
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto isKey = [k](QRgb px) { return qAlpha(px) == 255 && (px & 0xffffff) == k; };
+    // Rows without the key are read only: a picture without it is not copied.
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
+        if (std::none_of(row, row + out.width(), isKey)) continue;
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        std::replace_if(line, line + out.width(), isKey, QRgb(0));
+    }
+    if (out.sizeInBytes() > kLargest) return out;
+    std::lock_guard lock(mutex);
+    made.push_front({img.cacheKey(), k, out});
+    if (made.size() > kKept) made.pop_back();
     return out;
 }
 

@@ -279,6 +279,32 @@ TEST(XbpBitmap, TransparentColourLeavesTheBackgroundShowing)
     EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 255);
 }
 
+// What a keyed picture shows follows its pixels as they change, and a picture
+// without the key colour shows as it is.
+TEST(XbpBitmap, KeyedPictureShowsItsPixelsAsTheyAreNow)
+{
+    const QRgb magenta = qRgb(255, 0, 255), blue = qRgb(0, 0, 255);
+    Canvas pic = MakeCanvas(4, 4, blue);
+    pic.bmp->transparentClr = RgbColor(255, 0, 255);
+    for (int round = 0; round < 2; ++round) {
+        QImage shown = rt::DisplayImage(*pic.bmp);
+        EXPECT_EQ(shown.pixel(0, 0), blue) << round;
+        EXPECT_EQ(shown.pixel(3, 3), blue) << round;
+    }
+    // A drawing on the bitmap puts the key colour in its top row.
+    Canvas key = MakeCanvas(4, 4, magenta);
+    ASSERT_TRUE(GraBitBlt(pic.ps, key.ps, {0, 3, 3, 3}, {0, 0, 3, 0}));
+    for (int round = 0; round < 2; ++round) {
+        QImage shown = rt::DisplayImage(*pic.bmp);
+        EXPECT_EQ(qAlpha(shown.pixel(2, 0)), 0) << round;
+        EXPECT_EQ(shown.pixel(2, 1), blue) << round;
+    }
+    // And back: the key colour gone, nothing is cleared.
+    Canvas plain = MakeCanvas(4, 4, blue);
+    ASSERT_TRUE(GraBitBlt(pic.ps, plain.ps, {0, 0, 3, 3}, {0, 0, 3, 3}));
+    EXPECT_EQ(rt::DisplayImage(*pic.bmp).pixel(2, 0), blue);
+}
+
 TEST(XbpBitmap, DrawStretchesOntoARectangleAndThroughAViewport)
 {
     QImage quads(2, 2, QImage::Format_RGB32);
