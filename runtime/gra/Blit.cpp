@@ -76,13 +76,34 @@ struct Rows {
 template <BlitOp op, bool indexed>
 void blitRows(const Rows& r)
 {
+    // A copy without gaps makes a row from its source row alone: an enlarged
+    // picture's rows that repeat a source row repeat the row made before.
+    const bool repeatable = op == BlitOp::Copy && std::none_of(r.xs.begin(), r.xs.end(), [](int sx) { return sx < 0; });
+    const QRgb* previous = nullptr;
+    int previousSy = -1;
     for (int y = r.y0; y < r.y1; ++y) {
         int sy = r.ys[std::size_t(y - r.y0)];
         if (sy < 0) continue;
         auto* out = reinterpret_cast<QRgb*>(r.dst.scanLine(y));
+        if (repeatable && sy == previousSy) {
+            std::copy(previous + r.x0, previous + r.x1, out + r.x0);
+            continue;
+        }
+        previous = out;
+        previousSy = sy;
         const uchar* line = r.src.constScanLine(sy);
         const auto* line32 = reinterpret_cast<const QRgb*>(line);
         const int* xs = r.xs.data();
+        if (repeatable) {
+            QRgb* to = out + r.x0;
+            for (int i = 0, n = r.x1 - r.x0; i < n; ++i) {
+                if constexpr (indexed)
+                    to[i] = r.table[line[xs[i]]];
+                else
+                    to[i] = line32[xs[i]];
+            }
+            continue;
+        }
         for (int x = r.x0; x < r.x1; ++x) {
             int sx = xs[x - r.x0];
             if (sx < 0) continue;
@@ -110,6 +131,7 @@ void blitRows(const Rows& r)
 void fillRest(QImage& dst, QRgb colour, int x0, int x1, int y0, int y1, const std::vector<int>& xs,
               const std::vector<int>& ys)
 {
+    const bool gaps = std::any_of(xs.begin(), xs.end(), [](int sx) { return sx < 0; });
     for (int y = 0; y < dst.height(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
         if (y < y0 || y >= y1 || ys[std::size_t(y - y0)] < 0) {
@@ -118,6 +140,7 @@ void fillRest(QImage& dst, QRgb colour, int x0, int x1, int y0, int y1, const st
         }
         std::fill(out, out + x0, colour);
         std::fill(out + x1, out + dst.width(), colour);
+        if (!gaps) continue;
         for (int x = x0; x < x1; ++x)
             if (xs[std::size_t(x - x0)] < 0) out[x] = colour;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "gra/ImageCache.h"
 #include "gra/Resources.h"
@@ -143,7 +144,8 @@ QImage normalized(QImage img)
 {
     if (img.isNull()) return img;
     if (img.format() == QImage::Format_Indexed8 || img.format() == QImage::Format_ARGB32_Premultiplied) return img;
-    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place where the layout allows (a decoded RGB32 picture is one already).
+    return std::move(img).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The most pixels that one byte of a file of the format can stand for. A file
@@ -243,7 +245,7 @@ std::vector<QImage> DecodeIconSet(const QByteArray& bytes)
         if (!r.jumpToImage(i)) break;
         if (std::max(area(r.size().width(), r.size().height()), icoPixels(bytes, i)) > kCheapPixels) continue;
         QImage img = r.read();
-        if (!img.isNull()) set.push_back(normalized(img));
+        if (!img.isNull()) set.push_back(normalized(std::move(img)));
     }
     return set;
 }
