@@ -1,10 +1,14 @@
 // Push buttons: filling a window with 100 three-caption buttons (text,
 // bitmap and icon) until they are painted, and painting that window again;
 // beside each, its yardstick: 100 Qt push buttons with an icon, made and
-// painted the same way in a plain Qt window.
+// painted the same way in a plain Qt window. On an X server each window is
+// filled with the pointer over it, as a user's click fills one: a widget
+// shown under the pointer makes Qt ask the server where the pointer is.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -43,10 +47,31 @@ void EnsureRuntime()
     g_window->create(AppDesktop(), {}, Point{0, 0}, Size{780, 600});
     g_qtWindow = new QWidget;
     g_qtWindow->resize(772, 540);
+    // Apart from the other window (bottom left), so that each can have the pointer.
+    g_qtWindow->move(500, 0);
     g_qtWindow->show();
     g_counter = new PaintCounter;
     qApp->installEventFilter(g_counter);
     QCoreApplication::processEvents();
+}
+
+// Moves the pointer over the window at a point only it covers and lets the
+// motion arrive there.
+void PointerOver(QWidget* window)
+{
+    const QPoint at = window->mapToGlobal(QPoint(window->width() / 2, window->height() - 40));
+    QCursor::setPos(at);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The runtime's window: the shown window that is not the yardstick's.
+QWidget* RuntimeWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != g_qtWindow && w->isVisible() && w->width() >= 700) return w;
+    return nullptr;
 }
 
 // Lets Qt paint what waits to be painted, as the event loop does; answers
@@ -118,6 +143,7 @@ bool Painted(benchmark::State& state, long paints)
 void CreateHundredButtons(benchmark::State& state)
 {
     EnsureRuntime();
+    if (QWidget* w = RuntimeWindow()) PointerOver(w);
     auto area = g_window->drawingArea();
     int parts = 0;
     long paints = 0;
@@ -141,6 +167,7 @@ BENCHMARK(CreateHundredButtons)->Unit(benchmark::kMillisecond);
 void QtCreateHundredButtons(benchmark::State& state)
 {
     EnsureRuntime();
+    PointerOver(g_qtWindow);
     long paints = 0;
     for (auto _ : state) {
         auto buttons = FillQt();
