@@ -3,6 +3,9 @@
 # check under Xvfb), then the tests again under AddressSanitizer with
 # UndefinedBehaviorSanitizer and under ThreadSanitizer, then a bounded fuzz run.
 set -euo pipefail
+# In an empty environment (env -i) no search path is exported; the tools started here need one
+# (cmake finds its own files through it).
+[ -n "$(printenv PATH)" ] || export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
