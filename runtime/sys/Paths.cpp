@@ -111,8 +111,8 @@ private:
         timespec mtime, ctime;
         std::unordered_map<std::string, std::string> names;
     };
-    static constexpr std::size_t kMostFolders = 32;
-    static constexpr std::size_t kMostNames = 20000;
+    static constexpr std::size_t kMostFolders = 16;
+    static constexpr std::size_t kMostNames = 2048;  // larger folders are read at each lookup, as before
 
     static bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
     static bool same(const Listing& l, const struct stat& st)
