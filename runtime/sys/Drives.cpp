@@ -229,11 +229,11 @@ const Drive* locate(const State& s, std::string_view path, char prefer)
     return best;
 }
 
-// Brings s.current in line with the working folder; answers the current drive.
-const Drive* syncCurrent(State& s)
+// Brings s.current in line with the working folder `cwd`; answers the current drive.
+const Drive* syncCurrent(State& s, const std::string& cwd)
 {
     ensureLoaded(s);
-    if (const Drive* d = locate(s, workingFolder(), s.current)) {
+    if (const Drive* d = locate(s, cwd, s.current)) {
         s.current = d->letter;
         return d;
     }
@@ -244,6 +244,8 @@ const Drive* syncCurrent(State& s)
     if (d) s.current = d->letter;
     return d;
 }
+
+const Drive* syncCurrent(State& s) { return syncCurrent(s, workingFolder()); }
 
 std::string toBackslashes(std::string s)
 {
@@ -457,6 +459,19 @@ std::string CurDir(std::string_view drive)
     std::string cwd = workingFolder();
     if (!under(cwd, cur->mountPoint)) return {};
     return VirtualRest(restBelow(cwd, cur->mountPoint));
+}
+
+CurrentPlace CurrentFolder()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const std::string cwd = workingFolder();
+    const Drive* cur = syncCurrent(s, cwd);
+    CurrentPlace place;
+    if (!cur) return place;
+    place.mountPoint = cur->mountPoint;
+    if (under(cwd, cur->mountPoint)) place.folder = VirtualRest(restBelow(cwd, cur->mountPoint));
+    return place;
 }
 
 int DirChange(std::string_view path)

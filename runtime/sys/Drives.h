@@ -93,6 +93,13 @@ std::string CurDrive(std::string_view drive);
 // drive, leading and trailing backslash, with backslashes between the names
 // and the names as on disk: "" at the root, "home\ann\docs" below.
 std::string CurDir(std::string_view drive = {});
+// Both at once, for resolving a relative path: the current drive's mount point
+// ("/" without drives) and CurDir(), from one look at the working folder.
+struct CurrentPlace {
+    std::string mountPoint = "/";
+    std::string folder;
+};
+CurrentPlace CurrentFolder();
 // Makes a folder the current folder (and its drive the current drive). A
 // virtual path, relative ones taken from the current folder. Answers 0, or the
 // Windows error code: 3 path not found, 5 access denied, 15 invalid drive,

@@ -286,7 +286,6 @@ bool File(std::string_view name, std::string_view attributes)
     std::replace(m.begin(), m.end(), '/', '\\');
     std::string folder, pattern;
     splitMask(m, folder, pattern);
-    Wanted w = parseAttributes(attributes);
     if (HasWildcards(pattern)) {
         std::string all(attributes);
         all += "HS";
@@ -296,7 +295,7 @@ bool File(std::string_view name, std::string_view attributes)
     if (!native) return false;
     struct stat st;
     if (::stat(native->c_str(), &st) != 0) return ::lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    return !S_ISDIR(st.st_mode) || w.dirs;
+    return !S_ISDIR(st.st_mode) || attributes.find_first_of("Dd") != std::string_view::npos;
 }
 
 int FError()

@@ -292,9 +292,9 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
         rest = p.substr(2);
         if (rest.empty() || rest[0] != '\\') rest = CurDir(std::string(1, p[0])) + "\\" + rest;
     } else {
-        auto drive = FindDrive(CurDrive()[0]);
-        base = drive ? drive->mountPoint : std::string("/");
-        rest = p.empty() || p[0] != '\\' ? CurDir() + "\\" + p : p;
+        const CurrentPlace here = CurrentFolder();
+        base = here.mountPoint;
+        rest = p.empty() || p[0] != '\\' ? here.folder + "\\" + p : p;
     }
 
     struct Name {
