@@ -65,22 +65,29 @@ void stampDate(unsigned char* p)
 
 }  // namespace
 
-// Holds the append lock of a shared table for a scope (a reader's is a read lock).
-class Table::AppendGuard {
+// Holds a lock byte of a shared table for a scope, waiting for it.
+class Table::ByteLock {
 public:
-    explicit AppendGuard(Table& t) : m_t(t)
+    ByteLock(Table& t, std::uint64_t byte, bool exclusive) : m_t(t), m_byte(byte)
     {
-        if (t.m_shared) t.m_file.lock(kAppendLock, 1, t.m_file.writable(), true);
+        if (t.m_shared) t.m_file.lock(byte, 1, exclusive, true);
     }
-    ~AppendGuard()
+    ~ByteLock()
     {
-        if (m_t.m_shared) m_t.m_file.unlock(kAppendLock, 1);
+        if (m_t.m_shared) m_t.m_file.unlock(m_byte, 1);
     }
-    AppendGuard(const AppendGuard&) = delete;
-    AppendGuard& operator=(const AppendGuard&) = delete;
+    ByteLock(const ByteLock&) = delete;
+    ByteLock& operator=(const ByteLock&) = delete;
 
 private:
     Table& m_t;
+    std::uint64_t m_byte;
+};
+
+// The append lock (a reader's is a read lock).
+class Table::AppendGuard : public ByteLock {
+public:
+    explicit AppendGuard(Table& t) : ByteLock(t, kAppendLock, t.m_file.writable()) {}
 };
 
 // ---- structure and creation ---------------------------------------------------
@@ -348,22 +355,14 @@ std::uint32_t Table::recCount()
 void Table::readRecord(std::uint32_t recNo)
 {
     m_rec.resize(m_recLen);
-    const auto read = [&](std::string& into) {
-        if (m_file.readSome(recordOffset(recNo), into.data(), m_recLen) != m_recLen)
-            dbError(dbcode::Corruption, "table is truncated at record " + std::to_string(recNo), path());
-    };
-    read(m_rec);
-    // Another process may be writing the record while it is read, and a read
-    // is not atomic against a write: a half-new record (a memo's block number
-    // cut short) is read again until two reads agree.
-    if (m_shared) {
-        std::string again(m_recLen, '\0');
-        for (int tries = 0; tries < 100; ++tries) {
-            read(again);
-            if (again == m_rec) break;
-            m_rec.swap(again);
-        }
+    std::size_t got;
+    {
+        // A read is not atomic against another process's write: without the
+        // lock a half-new record (a memo's block number cut short) could be read.
+        ByteLock reading(*this, kWriteLock, false);
+        got = m_file.readSome(recordOffset(recNo), m_rec.data(), m_recLen);
     }
+    if (got != m_recLen) dbError(dbcode::Corruption, "table is truncated at record " + std::to_string(recNo), path());
     if (m_rec[0] != ' ' && m_rec[0] != '*')
         dbError(dbcode::Corruption, "record " + std::to_string(recNo) + " is damaged", path());
     m_recNo = recNo;
@@ -640,7 +639,10 @@ void Table::put(const std::vector<std::pair<int, Value>>& values)
         m_rec = old;
         throw;
     }
-    m_file.writeAt(recordOffset(m_recNo), m_rec.data(), m_recLen);  // one write: all of the values or none
+    {
+        ByteLock writing(*this, kWriteLock, true);
+        m_file.writeAt(recordOffset(m_recNo), m_rec.data(), m_recLen);  // one write: all of the values or none
+    }
     m_changed = true;
     for (std::size_t i = 0; i < m_orders.size(); ++i)
         if (before[i].key != after[i].key) m_orders[i].index->replace(before[i], after[i]);

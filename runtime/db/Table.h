@@ -19,6 +19,8 @@
 // conflict as two processes do):
 //   kOpenLock        read lock while open shared, write lock while exclusive
 //   kAppendLock      write lock around an append, a memo write and a header read
+//   kWriteLock       write lock while a record is written, read lock while one is
+//                    read (shared use): a read never sees half of a write
 //   kRecordLock + n  write lock on record n (RLock)
 #pragma once
 
@@ -50,6 +52,7 @@ class Table {
 public:
     static constexpr std::uint64_t kOpenLock = 0x4000000000ull;
     static constexpr std::uint64_t kAppendLock = kOpenLock + 1;
+    static constexpr std::uint64_t kWriteLock = kOpenLock + 2;
     static constexpr std::uint64_t kRecordLock = 0x4100000000ull;
 
     // A key of an index for the current record.
@@ -156,6 +159,7 @@ private:
     std::vector<Index::Entry> collectEntries(const std::function<std::string()>& keyOf);
     void goToEntry(bool ok, const Index::Entry& e);
     void stepIndex(bool forward);
+    class ByteLock;
     class AppendGuard;
 
     DbFile m_file;
