@@ -263,6 +263,12 @@ std::string toBackslashes(std::string s)
     throw RuntimeError("BASE", 21, std::string("Invalid drive: ") + letter + ":", "CurDrive", 15);
 }
 
+// The working folder `cwd` below the current drive's mount point, as CurDir gives it.
+std::string folderBelow(const std::string& cwd, const Drive& cur)
+{
+    return under(cwd, cur.mountPoint) ? VirtualRest(restBelow(cwd, cur.mountPoint)) : std::string();
+}
+
 }  // namespace
 
 std::vector<Drive> DrivesFromMounts(std::string_view mounts, const std::function<bool(const std::string&)>& isRemovable,
@@ -446,7 +452,8 @@ std::string CurDir(std::string_view drive)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    const Drive* cur = syncCurrent(s);
+    const std::string cwd = workingFolder();
+    const Drive* cur = syncCurrent(s, cwd);
     std::size_t i = 0;
     while (i < drive.size() && drive[i] == ' ') ++i;
     if (i < drive.size() && (!cur || upperLetter(drive[i]) != cur->letter)) {
@@ -455,10 +462,7 @@ std::string CurDir(std::string_view drive)
         auto f = s.folders.find(d->letter);
         return f == s.folders.end() ? std::string() : VirtualRest(f->second);
     }
-    if (!cur) return {};
-    std::string cwd = workingFolder();
-    if (!under(cwd, cur->mountPoint)) return {};
-    return VirtualRest(restBelow(cwd, cur->mountPoint));
+    return cur ? folderBelow(cwd, *cur) : std::string();
 }
 
 CurrentPlace CurrentFolder()
@@ -470,7 +474,7 @@ CurrentPlace CurrentFolder()
     CurrentPlace place;
     if (!cur) return place;
     place.mountPoint = cur->mountPoint;
-    if (under(cwd, cur->mountPoint)) place.folder = VirtualRest(restBelow(cwd, cur->mountPoint));
+    place.folder = folderBelow(cwd, *cur);
     return place;
 }
 

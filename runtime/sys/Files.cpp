@@ -71,8 +71,6 @@ struct Wanted {
 Wanted parseAttributes(std::string_view a)
 {
     Wanted w;
-    w.uid = ::geteuid();
-    w.gid = ::getegid();
     for (char c : a) {
         switch (c) {
         case 'D': case 'd': w.dirs = true; break;
@@ -194,6 +192,8 @@ std::vector<DirEntry> volumeEntry(const std::string& m)
 std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attributes)
 {
     Wanted w = parseAttributes(attributes);
+    w.uid = ::geteuid();
+    w.gid = ::getegid();
     std::string m = normaliseMask(mask);
     if (w.volume) return volumeEntry(m);
 
@@ -295,7 +295,7 @@ bool File(std::string_view name, std::string_view attributes)
     if (!native) return false;
     struct stat st;
     if (::stat(native->c_str(), &st) != 0) return ::lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    return !S_ISDIR(st.st_mode) || attributes.find_first_of("Dd") != std::string_view::npos;
+    return !S_ISDIR(st.st_mode) || parseAttributes(attributes).dirs;
 }
 
 int FError()

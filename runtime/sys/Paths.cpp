@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Value.h"
@@ -85,18 +86,18 @@ std::string folded(std::string_view name)
 // same tick of the file system's clock would not show in its times.
 class Listings {
 public:
-    // Nothing when the folder cannot be read.
-    std::optional<std::string> find(const std::string& dir, std::string_view name)
+    // The name as the folder spells it; empty when it has none such or cannot be read.
+    std::string find(const std::string& dir, std::string_view name)
     {
         struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
         const std::string key = folded(name);
         std::lock_guard lock(m_mutex);
         auto it = m_kept.find(dir);
         if (it == m_kept.end() || !same(it->second, st)) {
             if (it != m_kept.end()) m_kept.erase(it);
             Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
-            if (!read(dir, listing.names)) return std::nullopt;
+            if (!read(dir, listing.names)) return {};
             if (!settled(st) || listing.names.size() > kMostNames) return lookUp(listing, key);
             if (m_kept.size() >= kMostFolders) m_kept.clear();
             it = m_kept.emplace(dir, std::move(listing)).first;
@@ -138,11 +139,10 @@ private:
         ::closedir(d);
         return true;
     }
-    static std::optional<std::string> lookUp(const Listing& l, const std::string& key)
+    static std::string lookUp(const Listing& l, const std::string& key)
     {
         auto it = l.names.find(key);
-        if (it == l.names.end()) return std::string();
-        return it->second;
+        return it == l.names.end() ? std::string() : it->second;
     }
 
     std::mutex m_mutex;
@@ -166,8 +166,8 @@ bool resolveName(const std::string& dir, std::string_view name, std::string& fou
         found = std::string(name);
         return true;
     }
-    if (auto match = listings().find(dir, name); match && !match->empty()) {
-        found = *match;
+    if (std::string match = listings().find(dir, name); !match.empty()) {
+        found = std::move(match);
         return true;
     }
     if (asWritten) return false;
