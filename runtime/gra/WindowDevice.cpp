@@ -1,7 +1,5 @@
 #include "gra/WindowDevice.h"
 
-#include <sys/mman.h>
-
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -9,6 +7,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "gra/PagedImage.h"
 #include "gra/PresSpaceImpl.h"
 
 namespace rt {
@@ -29,27 +28,11 @@ struct WindowDevice::Impl {
 
 namespace {
 
-struct Pages {
-    void* data;
-    std::size_t bytes;
-};
-
 // A transparent picture over fresh zeroed pages (they are read as zeros and
 // take memory only once written).
 QImage ZeroedImage(QSize size)
 {
-    const qsizetype bpl = qsizetype(size.width()) * 4;
-    const std::size_t bytes = std::size_t(bpl) * std::size_t(size.height());
-    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED) return {};
-    auto* pages = new Pages{data, bytes};
-    QImage img(static_cast<uchar*>(data), size.width(), size.height(), bpl, QImage::Format_ARGB32_Premultiplied,
-               [](void* p) {
-                   auto* pg = static_cast<Pages*>(p);
-                   ::munmap(pg->data, pg->bytes);
-                   delete pg;
-               },
-               pages);
+    QImage img = PagedImage(size, QImage::Format_ARGB32_Premultiplied, PageUse::Sparse);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
     return img;

@@ -4,6 +4,7 @@
 
 #include "gra/Colors.h"
 #include "gra/ImageIO.h"
+#include "gra/PagedImage.h"
 #include "gra/PresSpaceImpl.h"
 #include "sys/Paths.h"
 
@@ -107,7 +108,7 @@ QImage NewBitmapImage(double width, double height)
     if (!std::isfinite(width) || !std::isfinite(height)) return {};
     double w = std::trunc(width), h = std::trunc(height);
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return {};
-    QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    QImage img = PagedImage(QSize(int(w), int(h)), QImage::Format_ARGB32_Premultiplied, PageUse::Whole);
     if (img.isNull()) return {};
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
