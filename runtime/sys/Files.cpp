@@ -291,10 +291,12 @@ bool File(std::string_view name, std::string_view attributes)
         all += "HS";
         return !ListDirectory(m, all).empty();
     }
-    auto native = ToNative(m);
-    if (!native) return false;
+    // A name not found while resolving the path is not there: no more to ask.
+    auto native = ResolveNative(m);
+    if (!native || !native->found) return false;
+    const char* path = native->path.c_str();
     struct stat st;
-    if (::stat(native->c_str(), &st) != 0) return ::lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::stat(path, &st) != 0) return ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
     return !S_ISDIR(st.st_mode) || parseAttributes(attributes).dirs;
 }
 

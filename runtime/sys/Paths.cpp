@@ -267,6 +267,13 @@ bool MatchesNetworkSource(std::string_view unc, std::string_view source)
 
 std::optional<std::string> ToNative(std::string_view virtualPath)
 {
+    auto resolved = ResolveNative(virtualPath);
+    if (!resolved) return std::nullopt;
+    return std::move(resolved->path);
+}
+
+std::optional<NativePath> ResolveNative(std::string_view virtualPath)
+{
     std::string p(virtualPath);
     std::replace(p.begin(), p.end(), '/', '\\');
 
@@ -315,7 +322,7 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
     // A path that is there as written is what every name resolves to: one
     // lstat instead of one per name.
     struct stat st;
-    if (::lstat(native.c_str(), &st) == 0) return native;
+    if (::lstat(native.c_str(), &st) == 0) return NativePath{std::move(native), true};
     // Most often only the last name is not there as written (a file that
     // does not exist): then its folder is what the names before resolve to.
     native = base;
@@ -342,7 +349,7 @@ std::optional<std::string> ToNative(std::string_view virtualPath)
             native = join(native, name.native);
         }
     }
-    return native;
+    return NativePath{std::move(native), searching};
 }
 
 std::string ToVirtual(std::string_view nativePath)

@@ -39,6 +39,14 @@ namespace rt {
 // folder.
 std::optional<std::string> ToNative(std::string_view virtualPath);
 
+// ToNative, telling whether the path was found there: every name of it
+// resolved to one in its folder when it was looked up.
+struct NativePath {
+    std::string path;
+    bool found = false;
+};
+std::optional<NativePath> ResolveNative(std::string_view virtualPath);
+
 // The virtual form "X:\a\b" of a native path (relative ones taken from the
 // working folder), on the drive with the longest mount point that holds it;
 // "" when no drive holds it. A drive's root gives "X:\".

@@ -417,3 +417,34 @@ TEST_F(PathsFixture, NamesFoundWithoutCaseFollowTheFolderAsItChanges)
     EXPECT_FALSE(rt::File("T:\\Kept\\gamma.txt"));
     EXPECT_EQ(rt::ToNative("T:\\Kept\\other.TXT"), kept + "/Other.txt");
 }
+
+// Whether a path was found is told with it: File asks no more of a name
+// the resolving did not find, and none of its answers changes by that.
+TEST_F(PathsFixture, ResolvingTellsWhetherThePathIsThere)
+{
+    const std::string found = tmp / "Found";
+    ::mkdir(found.c_str(), 0755);
+    systest::writeFile(found + "/Data.txt", "x");
+    ASSERT_EQ(::symlink((found + "/gone.txt").c_str(), (found + "/Dangling").c_str()), 0);
+    const struct {
+        const char* in;
+        std::string path;
+        bool there;
+        bool file;
+    } cases[] = {
+        {"T:\\Found\\Data.txt", found + "/Data.txt", true, true},
+        {"T:\\FOUND\\data.TXT", found + "/Data.txt", true, true},  // found without case
+        {"T:\\Found\\Missing.txt", found + "/Missing.txt", false, false},
+        {"T:\\Lost\\Data.txt", tmp / "Lost/Data.txt", false, false},  // a folder not there
+        {"T:\\Found\\Dangling", found + "/Dangling", true, true},     // a link to nothing is a name there
+        {"T:\\Found", found, true, false},                            // a folder: found, but no file
+    };
+    for (const auto& c : cases) {
+        auto resolved = rt::ResolveNative(c.in);
+        ASSERT_TRUE(resolved) << c.in;
+        EXPECT_EQ(resolved->path, c.path) << c.in;
+        EXPECT_EQ(resolved->found, c.there) << c.in;
+        EXPECT_EQ(rt::File(c.in), c.file) << c.in;
+    }
+    EXPECT_FALSE(rt::ResolveNative("Q:\\Data.txt")) << "no such drive";
+}
