@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "gra/FontMap.h"
+#include "gra/PagedImage.h"
 #include "gra/PresSpaceImpl.h"
 #include "gra/StylePainter.h"
 
@@ -221,6 +222,10 @@ QImage ClearColor(const QImage& img, QRgb key)
     for (int y = 0; y < out.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
         if (std::none_of(row, row + out.width(), isKey)) continue;
+        if (out.cacheKey() == img.cacheKey()) {
+            out = PagedCopy(out);
+            if (out.isNull()) return img;  // no memory for a copy: shown with its key colour
+        }
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         std::replace_if(line, line + out.width(), isKey, QRgb(0));
     }

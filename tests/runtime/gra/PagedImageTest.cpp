@@ -1,10 +1,15 @@
-// Pictures on pages of their own: large pictures written whole start on a
-// large page, small ones are ordinary pictures, sparse ones read as
-// transparent; each keeps its pixels as long as any copy holds them.
+// Pictures on pages of their own: large pictures written whole are present
+// at once and start on a large page, small ones are ordinary pictures,
+// sparse ones read as transparent and take pages only where written; each
+// keeps its pixels as long as any copy holds them.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "gra/PagedImage.h"
 
@@ -48,6 +53,55 @@ TEST(PagedImage, LargePicturesWrittenWholeStartOnALargePage)
         EXPECT_EQ(img.format(), QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(OnLargePage(img), c.largePage) << c.size.width() << "x" << c.size.height();
         EXPECT_TRUE(HoldsWhatIsWritten(std::move(img))) << c.size.width() << "x" << c.size.height();
+    }
+}
+
+// Pages of the picture present in memory now.
+std::size_t ResidentPages(const QImage& img)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(img.constBits()) & ~std::uintptr_t(4095);
+    const auto end = reinterpret_cast<std::uintptr_t>(img.constBits()) + std::size_t(img.sizeInBytes());
+    std::vector<unsigned char> present((end - start + 4095) / 4096);
+    if (::mincore(reinterpret_cast<void*>(start), end - start, present.data()) != 0) return 0;
+    return std::size_t(std::count_if(present.begin(), present.end(), [](unsigned char p) { return p & 1; }));
+}
+
+// A large picture written whole has its pages at once; a sparse one takes
+// them only where written.
+TEST(PagedImage, PagesArePresentAsThePictureIsUsed)
+{
+    void* probe = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool populates = ::madvise(probe, 4096, 23 /* populate for writing */) == 0;
+    ::munmap(probe, 4096);
+    if (!populates) GTEST_SKIP() << "the kernel makes no pages present in advance";
+
+    const QImage whole = PagedImage({640, 480}, QImage::Format_ARGB32_Premultiplied, PageUse::Whole);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(ResidentPages(whole), std::size_t(whole.sizeInBytes()) / 4096);
+
+    QImage sparse = PagedImage({640, 480}, QImage::Format_ARGB32_Premultiplied, PageUse::Sparse);
+    ASSERT_FALSE(sparse.isNull());
+    EXPECT_EQ(ResidentPages(sparse), 0u);
+    sparse.setPixel(10, 10, 0xff0000ffu);
+    EXPECT_EQ(ResidentPages(sparse), 1u);
+}
+
+// A copy has pixels of its own, the same as the picture's, in any format.
+TEST(PagedImage, CopiesHoldThePicturesPixels)
+{
+    for (const QSize size : {QSize(700, 500), QSize(13, 7)}) {
+        QImage argb(size, QImage::Format_ARGB32_Premultiplied);
+        argb.fill(0x80402010u);
+        argb.setPixel(3, 4, 0xffffffffu);
+        QImage indexed(size, QImage::Format_Indexed8);
+        indexed.setColorTable({0xff000000u, 0xffff0000u});
+        indexed.fill(1);
+        for (const QImage& img : {argb, indexed}) {
+            const QImage copy = PagedCopy(img);
+            EXPECT_EQ(copy, img) << size.width() << "x" << size.height() << " format " << img.format();
+            EXPECT_NE(copy.constBits(), img.constBits());
+        }
     }
 }
 
