@@ -48,7 +48,11 @@ void KvPushButton::resetMembers(const PresParams& pp)
 {
     tabstop = false;
     drawingArea = std::make_shared<rt::XbpStatic>();
-    for (auto& line : m_lines) line = std::make_shared<rt::XbpStatic>();
+    for (auto& line : m_lines) {
+        line = std::make_shared<rt::XbpStatic>();
+        // A colour on the face: it needs no window of its own.
+        line->windowless = true;
+    }
     captured = false;
     type = KV_DEFAULT;
     status = 1;

@@ -1,5 +1,6 @@
 #include "gui/XbpStatic.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -21,11 +22,12 @@ public:
     StaticWidget(XbpStatic* part, QWidget* parent) : QWidget(parent), m_part(part) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
         m_part->paintStatic({p, rect()});
         detail::PartAccess::paintLayer(m_part, p);
+        m_part->paintWindowless({p, e->rect()});
     }
 
 private:
@@ -54,9 +56,91 @@ void outline(QPainter& p, QRect r, const QBrush& brush, int width)
 
 detail::WidgetRef XbpStatic::createWidget(detail::WidgetRef parentWidget)
 {
+    // Painted by a parent static, whose widget holds it.
+    if (windowless && dynamic_cast<StaticWidget*>(parentWidget.widget)) return nullptr;
     auto* w = new StaticWidget(this, parentWidget);
     w->setAttribute(Qt::WA_TransparentForMouseEvents, pointerThrough);
     return w;
+}
+
+bool XbpStatic::paintedByParent() const { return status() == XBP_STAT_CREATE && !detail::WidgetOf(this); }
+
+void XbpStatic::refreshOnParent(bool now, bool shown)
+{
+    auto par = setParent();
+    QWidget* host = par ? detail::ContainerOf(par.get()) : nullptr;
+    if (!host) return;
+    QRect where(m_placedAt.x, m_placedAt.y, m_placedSize.w, m_placedSize.h);
+    if (shown) {
+        const int top = containerHeight() - m_pos.y - m_size.h;
+        m_placedAt = {m_pos.x, top};
+        m_placedSize = {std::max(m_size.w, 0), std::max(m_size.h, 0)};
+        where |= QRect(m_placedAt.x, m_placedAt.y, m_placedSize.w, m_placedSize.h);
+    } else {
+        m_placedSize = {};
+    }
+    if (where.isEmpty()) return;
+    if (now && host->isVisible())
+        host->repaint(where);
+    else
+        host->update(where);
+}
+
+void XbpStatic::paintWindowless(const detail::PaintArea& area)
+{
+    for (const PartRef& child : childList()) {
+        auto* s = dynamic_cast<XbpStatic*>(child.get());
+        if (!s || !s->shownFlag() || !s->paintedByParent()) continue;
+        const QRect r(s->m_placedAt.x, s->m_placedAt.y, s->m_placedSize.w, s->m_placedSize.h);
+        if (!r.intersects(area.rect)) continue;
+        QPainter& p = area.painter;
+        p.save();
+        p.translate(r.topLeft());
+        p.setClipRect(QRect(QPoint(0, 0), r.size()), Qt::IntersectClip);
+        s->paintStatic({p, QRect(QPoint(0, 0), r.size())});
+        detail::PartAccess::paintLayer(s, p);
+        p.restore();
+    }
+}
+
+void XbpStatic::applyGeometry()
+{
+    if (!paintedByParent()) return XbpWindow::applyGeometry();
+    if (!m_creating) refreshOnParent(false, shownFlag());
+}
+
+void XbpStatic::applyLook()
+{
+    if (!paintedByParent()) return XbpWindow::applyLook();
+    // A colour given after create shows at once, as on a window of its own.
+    if (!m_creating) refreshOnParent(true, shownFlag());
+}
+
+bool XbpStatic::doShow()
+{
+    const bool done = XbpWindow::doShow();
+    if (paintedByParent()) refreshOnParent(false, true);
+    return done;
+}
+
+bool XbpStatic::doHide()
+{
+    const bool done = XbpWindow::doHide();
+    if (paintedByParent()) refreshOnParent(false, false);
+    return done;
+}
+
+void XbpStatic::doDestroy()
+{
+    if (paintedByParent()) refreshOnParent(false, false);
+    XbpWindow::doDestroy();
+}
+
+bool XbpStatic::doInvalidateRect()
+{
+    if (!paintedByParent()) return XbpWindow::doInvalidateRect();
+    refreshOnParent(false, shownFlag());
+    return true;
 }
 
 int XbpStatic::defaultColorBG() const { return SYSCLR_FACE; }
@@ -67,7 +151,9 @@ PartRef XbpStatic::doCreate(const CreateArgs& args)
         m_shownType = type;
         m_shownOptions = options;
     }
+    m_creating = true;
     auto r = XbpWindow::doCreate(args);
+    m_creating = false;
     applyAutoSize();
     return r;
 }

@@ -29,6 +29,13 @@ public:
     // if it were not there. For a static that draws over others (an angled
     // text covers its whole parent) without taking their input.
     bool pointerThrough = false;
+    // Set before create: no native window of its own; the parent static
+    // paints it, after its own look and under its native children. For
+    // leaves that only show a look and take no input of their own (pointer
+    // input over one goes to the parent, in the parent's coordinates), such
+    // as the one-pixel lines of a button's frame. On a parent that is no
+    // static it gets a window as usual.
+    bool windowless = false;
 
     // Shows a new caption at once.
     bool setCaption(const Value& newCaption);
@@ -38,6 +45,9 @@ public:
 
     // Layer only: draws the look of the type.
     void paintStatic(const detail::PaintArea& area);
+    // Layer only: paints the windowless children that meet the area's
+    // rectangle (the widget's coordinates).
+    void paintWindowless(const detail::PaintArea& area);
 
 protected:
     PartRef doCreate(const CreateArgs& args) override;
@@ -51,10 +61,26 @@ protected:
     bool buttonUp(MouseButton, Point) override { return true; }
     bool pointerMoved(Point) override { return true; }
     void applyAutoSize();
+    void applyLook() override;
+    void applyGeometry() override;
+    bool doShow() override;
+    bool doHide() override;
+    void doDestroy() override;
+    bool doInvalidateRect() override;
 
 private:
+    // Windowless, and made so.
+    bool paintedByParent() const;
+    // Shows a change of a windowless static on its parent's widget, where it
+    // lies now (unless not `shown`) and where it lay before: at once, or at
+    // the next paint.
+    void refreshOnParent(bool now, bool shown);
+
     int m_shownType = XBPSTATIC_TYPE_TEXT;
     int m_shownOptions = 0;
+    bool m_creating = false;
+    Point m_placedAt;      // its place on the parent's widget (top-left), as last shown
+    Size m_placedSize;
 };
 
 }  // namespace rt

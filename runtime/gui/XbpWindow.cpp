@@ -161,12 +161,16 @@ void XbpWindow::doUnlockPS()
 void detail::PartAccess::paintLayer(XbpWindow* part, QPainter& painter)
 {
     auto& native = *part->m_native;
-    if (!native.device) return;
     std::function<void()> cb;
     if (part->paint) {
         QWidget* w = native.widget;
-        Value rect = Value::list({0, 0, w ? w->width() : 0, w ? w->height() : 0});
+        Value rect = w ? Value::list({0, 0, w->width(), w->height()}) : Value::list({0, 0, part->m_size.w, part->m_size.h});
         cb = [part, rect] { part->runCallback(part->paint, rect, Value()); };
+    }
+    // A part painted by its parent keeps no drawings of its own: its callback alone runs.
+    if (!native.device) {
+        if (cb) cb();
+        return;
     }
     native.device->paint(painter, cb);
 }
@@ -215,20 +219,22 @@ PartRef XbpWindow::doCreate(const CreateArgs& a)
         PartRef o = m_owner.lock();
         if (o && o.get() != desktopPart().get() && detail::WidgetOf(o)) parentWidget = detail::WidgetOf(o)->window();
     }
-    QWidget* w = createWidget(parentWidget);
-    // A plain part on the desktop (a tip window): a tooltip window, no frame,
-    // never the focus. Made without a parent it is a window already, with
-    // Qt's default frame; windows that choose their frame (dialogs) keep it.
-    const bool choosesFrame = w->windowFlags() & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
-    if (isTopLevel() && (!w->isWindow() || !choosesFrame)) {
-        w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        w->setAttribute(Qt::WA_ShowWithoutActivating);
+    // None: the part is painted by its parent (see XbpStatic).
+    if (QWidget* w = createWidget(parentWidget)) {
+        // A plain part on the desktop (a tip window): a tooltip window, no frame,
+        // never the focus. Made without a parent it is a window already, with
+        // Qt's default frame; windows that choose their frame (dialogs) keep it.
+        const bool choosesFrame = w->windowFlags() & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+        if (isTopLevel() && (!w->isWindow() || !choosesFrame)) {
+            w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+            w->setAttribute(Qt::WA_ShowWithoutActivating);
+        }
+        m_native->widget = w;
+        m_native->device = std::make_shared<WindowDevice>(w);
+        if (routesInput()) detail::RegisterWidget(w, this);
+        w->setMouseTracking(true);
+        w->setAttribute(Qt::WA_MacShowFocusRect, false);
     }
-    m_native->widget = w;
-    m_native->device = std::make_shared<WindowDevice>(w);
-    if (routesInput()) detail::RegisterWidget(w, this);
-    w->setMouseTracking(true);
-    w->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_status = XBP_STAT_CREATE;
     m_enabled = true;
     auto& siblings = par->m_children;
@@ -238,7 +244,7 @@ PartRef XbpWindow::doCreate(const CreateArgs& a)
     afterCreate();
     // Hidden for good: Qt would show a child that was never hidden with its parent.
     if (m_visible) show();
-    else w->hide();
+    else if (QWidget* w = m_native->widget) w->hide();
     return self();
 }
 
@@ -374,7 +380,12 @@ bool XbpWindow::doHide()
 
 bool XbpWindow::isVisible() const
 {
-    return OnGui([this] { return m_native->widget ? m_native->widget->isVisible() : false; });
+    return OnGui([this] {
+        if (m_native->widget) return m_native->widget->isVisible();
+        // A part its parent paints shows while shown on a shown parent.
+        auto par = m_parent.lock();
+        return m_status == XBP_STAT_CREATE && m_visible && par && par->isVisible();
+    });
 }
 
 bool XbpWindow::doEnable()

@@ -237,6 +237,8 @@ protected:
     int containerHeight() const;
     // Whether create shows the part, given its visible argument.
     bool shownOnCreate(std::optional<bool> visible) const;
+    // Whether the part was last shown rather than hidden, whatever its parent is.
+    bool shownFlag() const { return m_visible; }
 
     Point m_pos;
     Size m_size;

@@ -4,7 +4,10 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <functional>
 #include <QWidget>
 
 #include "ControlWindow.h"
@@ -214,4 +217,99 @@ TEST(XbpStatic, APointerThroughStaticLeavesClicksToWhatLiesBelow)
         EXPECT_EQ(clicks, through ? 1 : 0);
         cover->destroy();
     }
+}
+
+namespace {
+
+// The region of a widget painted after a change, as the window shows it
+// (looking at pixels paints the widget anew, wholly).
+struct PaintedRegion : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    bool covers(const QRect& r, const std::function<void()>& change)
+    {
+        kvtest::PumpNative(20);
+        painted = QRegion();
+        change();
+        kvtest::PumpNative(20);
+        return (QRegion(r) - painted).isEmpty();
+    }
+};
+
+}  // namespace
+
+// A windowless static has no widget: the static it lies on paints it, and
+// repaints where it lay and where it lies whenever it changes.
+TEST(XbpStatic, AWindowlessStaticIsPaintedByTheStaticItLiesOn)
+{
+    ControlWindow w;
+    auto host = MakePart<XbpStatic>(w.da, {20, 20}, {120, 60}, [](XbpStatic& s) { s.type = XBPSTATIC_TYPE_BGNDRECT; });
+    host->setColorBG(GRA_CLR_WHITE);
+    auto line = MakePart<XbpStatic>(host, {10, 5}, {30, 4}, [](XbpStatic& s) {
+        s.type = XBPSTATIC_TYPE_BGNDRECT;
+        s.windowless = true;
+    });
+    line->setColorBG(GRA_CLR_RED);
+    kvtest::PumpNative(20);
+    ASSERT_EQ(detail::WidgetOf(line), nullptr);
+    EXPECT_TRUE(line->isVisible());
+    PaintedRegion paints;
+    detail::WidgetOf(host)->installEventFilter(&paints);
+    // Widget rectangles (top-left) of the line's places below: host height 60.
+    const QRect first(10, 60 - 5 - 4, 30, 4), moved(50, 60 - 20 - 4, 30, 4);
+
+    const Rgb red = kvtest::Pixel(host, 10, 5), white = kvtest::Pixel(host, 60, 40);
+    EXPECT_NE(red, white);
+    EXPECT_EQ(kvtest::Pixel(host, 39, 8), red);
+    EXPECT_EQ(kvtest::Pixel(host, 40, 8), white);
+    EXPECT_EQ(kvtest::Pixel(host, 10, 9), white);
+
+    EXPECT_TRUE(paints.covers(first, [&] { line->setColorBG(GRA_CLR_BLUE); })) << "a new colour";
+    const Rgb blue = kvtest::Pixel(host, 10, 5);
+    EXPECT_NE(blue, red);
+    EXPECT_NE(blue, white);
+
+    EXPECT_TRUE(paints.covers(first.united(moved), [&] { line->setPos({50, 20}); })) << "moved";
+    EXPECT_EQ(kvtest::Pixel(host, 10, 5), white);
+    EXPECT_EQ(kvtest::Pixel(host, 50, 20), blue);
+
+    EXPECT_TRUE(paints.covers(moved, [&] { line->hide(); })) << "hidden";
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(kvtest::Pixel(host, 50, 20), white);
+    EXPECT_TRUE(paints.covers(moved, [&] { line->show(); })) << "shown";
+    EXPECT_EQ(kvtest::Pixel(host, 50, 20), blue);
+    host->hide();
+    EXPECT_FALSE(line->isVisible()) << "on a hidden static";
+    host->show();
+
+    EXPECT_TRUE(paints.covers(moved, [&] { line->destroy(); })) << "destroyed";
+    EXPECT_EQ(kvtest::Pixel(host, 50, 20), white);
+    detail::WidgetOf(host)->removeEventFilter(&paints);
+
+    // Not on a static: a window of its own as usual.
+    auto own = MakePart<XbpStatic>(w.da, {200, 20}, {30, 4}, [](XbpStatic& s) { s.windowless = true; });
+    EXPECT_NE(detail::WidgetOf(own), nullptr);
+}
+
+// The pointer over a windowless static is over the static it lies on, at
+// that static's coordinates.
+TEST(XbpStatic, ThePointerOverAWindowlessStaticIsOverItsHost)
+{
+    ControlWindow w;
+    auto host = MakePart<XbpStatic>(w.da, {20, 20}, {120, 60});
+    auto line = MakePart<XbpStatic>(host, {10, 5}, {30, 4}, [](XbpStatic& s) { s.windowless = true; });
+    std::vector<Value> hostPresses;
+    int linePresses = 0;
+    host->lbDown = [&](const Value& pos, const Value&, XbpWindow*) { hostPresses.push_back(pos); };
+    line->lbDown = [&](const Value&, const Value&, XbpWindow*) { ++linePresses; };
+    kvtest::Click(host, {15, 6});
+    kvtest::DispatchFor(20);
+    ASSERT_EQ(hostPresses.size(), 1u);
+    EXPECT_EQ(hostPresses[0].at(0).toInt(), 15);
+    EXPECT_EQ(hostPresses[0].at(1).toInt(), 6);
+    EXPECT_EQ(linePresses, 0);
 }
