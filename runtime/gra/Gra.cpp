@@ -63,9 +63,10 @@ bool GraStringAt(const PresSpaceRef& ps, GraPoint pos, std::string_view text)
         }
         const QPointF start = at + QPointF(offset, 0);
         p.drawText(start, s);
-        // Glyphs may reach past their advance and the font's box: a margin of a line height.
-        const double margin = fm.height();
-        return p.transform().mapRect(fm.boundingRect(s).translated(start).adjusted(-margin, -margin, margin, margin));
+        // Glyphs may reach past their advance and the font's box: their ink,
+        // and two pixels for smoothing.
+        const QRectF ink = fm.boundingRect(s) | fm.tightBoundingRect(s);
+        return p.transform().mapRect(ink.translated(start).adjusted(-2, -2, 2, 2));
     });
 }
 

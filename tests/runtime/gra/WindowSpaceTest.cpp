@@ -167,6 +167,24 @@ TEST(WindowSpace, AWindowShowsItsDrawingsWholeAndOnlyThem)
               0);
 }
 
+// Glyphs that reach past their advance and their font's box show whole.
+TEST(WindowSpace, OverhangingGlyphsShowWhole)
+{
+    PartWindow w(300, 240);
+    const auto overhanging = [](const PresSpaceRef& ps) {
+        auto font = std::make_shared<XbpFont>(ps);
+        ASSERT_TRUE(font->create("40.Times New Roman Italic"));
+        GraSetFont(ps, font);
+        GraSetAttrString(ps, {.color = 3, .angle = GraPoint{100, 30}});
+        ASSERT_TRUE(GraStringAt(ps, {10, 60}, "fff/jjj"));
+    };
+    w.callback = [&] {
+        overhanging(w.device->lockPS());
+        w.device->unlockPS();
+    };
+    EXPECT_EQ(Mismatches(w.shot(), overhanging), 0);
+}
+
 TEST(WindowSpace, DrawingsStayAtTheBottomLeftWhenTheWindowGrows)
 {
     PartWindow w(40, 30);
