@@ -4,10 +4,11 @@
 # project: KV_SAMECONTENT, else ../shared/tools/perf/samecontent beside the
 # source tree; built here into BUILD_DIR/bench/samecontent, fed the pictures
 # our resource generator drew). Both run on an X server of the script's own
-# (Xvfb with openbox), in turns: each round starts each program once to its
-# first paint, then lets each idle for 10 s after start-up.
+# (Xvfb with openbox), in turns: each round starts each program STARTS times
+# to its first paint (taking turns), then lets each idle for 10 s after
+# start-up.
 #
-# Figures (median of the rounds, lowest and highest in brackets):
+# Figures (median of the starts or rounds, lowest and highest in brackets):
 #   CPU to first paint   user + system time of the process up to its first paint
 #   wall to first paint  from start to the end of the process, which ends there
 #   idle CPU             all threads of the process over 10 s, 3 s after start;
@@ -17,10 +18,11 @@
 #   resident memory      after start-up
 # and the demonstration's idle CPU per thread.
 #
-# Usage: bench/startup.sh BUILD_DIR [ROUNDS]   (an optimised build: bench/README.md)
+# Usage: bench/startup.sh BUILD_DIR [ROUNDS [STARTS]]   (an optimised build: bench/README.md)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 rounds=${2:-5}
+starts=${3:-5}
 source_dir=$(realpath "$(dirname "$0")/..")
 yard_src=${KV_SAMECONTENT:-$source_dir/../shared/tools/perf/samecontent}
 
@@ -139,7 +141,9 @@ for r in $(seq "$rounds"); do
   # Turns: the order changes every round.
   order=("${programs[@]}")
   [ $((r % 2)) -eq 0 ] && [ ${#order[@]} -eq 2 ] && order=(yard demo)
-  for p in "${order[@]}"; do first_paint "$p"; done
+  for _ in $(seq "$starts"); do
+    for p in "${order[@]}"; do first_paint "$p"; done
+  done
   for p in "${order[@]}"; do idle "$p"; done
 done
 
@@ -170,7 +174,7 @@ row() {  # row LABEL FILE COLUMN [SCALE] [how to compare]
   printf '%-30s %-22s %-22s %s\n' "$label" "$d" "$y" "$rel"
 }
 
-echo "$rounds rounds on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$rounds rounds of $starts starts on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-30s %-22s %-22s %s\n' "" "demo" "same-content Qt" "demo/Qt"
 row "CPU to first paint (ms)" paint 1
 row "wall to first paint (ms)" paint 2
