@@ -164,7 +164,8 @@ void detail::PartAccess::paintLayer(XbpWindow* part, QPainter& painter)
     std::function<void()> cb;
     if (part->paint) {
         QWidget* w = native.widget;
-        Value rect = w ? Value::list({0, 0, w->width(), w->height()}) : Value::list({0, 0, part->m_size.w, part->m_size.h});
+        const Size size = w ? Size{w->width(), w->height()} : part->m_size;
+        Value rect = Value::list({0, 0, size.w, size.h});
         cb = [part, rect] { part->runCallback(part->paint, rect, Value()); };
     }
     // A part painted by its parent keeps no drawings of its own: its callback alone runs.
