@@ -234,4 +234,17 @@ void StretchBlit(QImage& dst, const QRectF& dstRect, const QImage& srcIn, const 
     if (rest) fillRest(dst, *rest, x0, x1, y0, y1, xs, ys);
 }
 
+QImage Stretched(QSize dstSize, const QRectF& dstRect, const QImage& src, const QRectF& srcRect, QPoint& at)
+{
+    int x0, x1, y0, y1;
+    pixelRange(dstRect.left(), dstRect.right(), dstSize.width(), false, x0, x1);
+    pixelRange(dstRect.top(), dstRect.bottom(), dstSize.height(), true, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return {};
+    QImage out(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return {};
+    at = {x0, y0};
+    StretchBlit(out, dstRect.translated(-x0, -y0), src, srcRect, BlitOp::Copy, {}, 0);
+    return out;
+}
+
 }  // namespace rt::detail

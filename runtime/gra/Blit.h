@@ -28,6 +28,11 @@ enum class BlitOp {
 void StretchBlit(QImage& dst, const QRectF& dstRect, const QImage& src, const QRectF& srcRect, BlitOp op,
                  std::optional<QRgb> key = {}, std::optional<QRgb> rest = {});
 
+// The pixels StretchBlit would write for a Copy onto a picture of dstSize:
+// a picture of the target pixels it reaches, whose top-left pixel lands at
+// `at`; null when it reaches none.
+QImage Stretched(QSize dstSize, const QRectF& dstRect, const QImage& src, const QRectF& srcRect, QPoint& at);
+
 // Shrinks both rectangles, in proportion, to the part whose source lies
 // within a picture of srcSize. False when nothing is left.
 bool ClipToSource(QRectF& dstRect, QRectF& srcRect, QSize srcSize);

@@ -22,8 +22,13 @@ struct WindowDevice::Impl {
     int locks = 0;
     bool drawn = false;
     bool inCallback = false;
+    // The paint event's painter while the paint callback runs: what the
+    // callback draws is drawn anew at every paint, so it goes straight onto
+    // the window rather than through the layer.
+    QPainter* direct = nullptr;
 
     bool onOwnThread() const { return widget && QThread::currentThread() == widget->thread(); }
+    bool drawsDirect() const { return direct && onOwnThread(); }
 };
 
 namespace {
@@ -75,13 +80,25 @@ void WindowDevice::paint(QPainter& painter, const std::function<void()>& paintCa
     if (paintCallback) {
         clear();
         m_d->inCallback = true;
-        try {
-            paintCallback();
-        } catch (...) {
-            m_d->inCallback = false;
-            throw;
-        }
-        m_d->inCallback = false;
+        m_d->direct = &painter;
+        // The callback draws as on a fresh painter, whatever the window painted before it.
+        painter.save();
+        painter.setRenderHints(painter.renderHints(), false);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(1);
+        painter.setPen(QPen());
+        painter.setBrush(QBrush());
+        struct Done {
+            Impl& d;
+            QPainter& painter;
+            ~Done()
+            {
+                painter.restore();
+                d.inCallback = false;
+                d.direct = nullptr;
+            }
+        } done{*m_d, painter};
+        paintCallback();
     }
     if (!m_d->drawn || m_d->drawnArea.isEmpty() || m_d->layer.isNull() || !m_d->widget) return;
     // Anchored at the bottom-left corner, as everything above the layer is;
@@ -110,9 +127,11 @@ void WindowDevice::detach()
 int WindowDevice::pixelWidth() const { return m_d->widget ? m_d->widget->width() : 0; }
 int WindowDevice::pixelHeight() const { return m_d->widget ? m_d->widget->height() : 0; }
 
+QPainter* WindowDevice::beginPaint() { return m_d->drawsDirect() ? m_d->direct : nullptr; }
+
 QImage* WindowDevice::surface()
 {
-    if (!m_d->widget) return nullptr;
+    if (!m_d->widget || m_d->drawsDirect()) return nullptr;
     QSize size = m_d->widget->size();
     if (size.isEmpty()) return nullptr;
     if (m_d->layer.size() != size) {

@@ -1,6 +1,7 @@
 // The drawing device of a part's window. What is drawn through its spaces is
 // retained in a layer of the window's size and shown at every repaint, until
-// the part's paint callback draws it anew. Only the part of the layer that
+// the part's paint callback draws it anew (the callback draws straight onto
+// the window). Only the part of the layer that
 // holds drawings is cleared and laid over the window. A part owns one (made with
 // std::make_shared, as spaces link back to it) and needs three calls:
 //   winDevice()          -> the device
@@ -48,6 +49,7 @@ public:
     int pixelWidth() const override;
     int pixelHeight() const override;
     QImage* surface() override;
+    QPainter* beginPaint() override;
     void changed(const QRect& area) override;
     // The window as it shows, children included.
     QImage snapshot() override;

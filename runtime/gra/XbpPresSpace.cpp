@@ -8,6 +8,7 @@
 #include "gra/PagedImage.h"
 #include "gra/PresSpaceImpl.h"
 #include "gra/StylePainter.h"
+#include "gra/WindowDevice.h"
 
 namespace rt {
 
@@ -165,7 +166,18 @@ bool XbpPresSpace::Impl::blitImage(const GraRect& target, const QImage& src, QRe
     if (s.image && !smooth) {
         detail::StretchBlit(*s.image, dst, src, srcRect, op, key);
     } else {
-        QImage img = key ? ClearColor(src, *key) : src;
+        QImage img = src;
+        QRectF to = dst, from = srcRect;
+        if (!smooth && dynamic_cast<WindowDevice*>(s.device)) {
+            // A painter picks a stretch's source pixels its own way: on a
+            // window they are picked as on a bitmap, then copied one to one.
+            QPoint at;
+            img = detail::Stretched(QSize(s.width, s.height), dst, src, srcRect, at);
+            if (img.isNull()) return true;
+            to = QRectF(at, img.size());
+            from = img.rect();
+        }
+        if (key) img = ClearColor(img, *key);
         auto draw = [&](QPainter& p) {
             using CM = QPainter::CompositionMode;
             CM mode = CM::CompositionMode_SourceOver;
@@ -179,7 +191,7 @@ bool XbpPresSpace::Impl::blitImage(const GraRect& target, const QImage& src, QRe
             }
             p.setCompositionMode(mode);
             p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-            p.drawImage(dst, img, srcRect);
+            p.drawImage(to, img, from);
         };
         if (s.image) {
             QPainter p(s.image);

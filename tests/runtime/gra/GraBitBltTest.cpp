@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "GraTestUtil.h"
 #include "gra/Gra.h"
+#include "gra/WindowDevice.h"
 
 using namespace rt;
 using namespace gratest;
@@ -29,17 +32,50 @@ void PrintTo(const BltCase& c, std::ostream* os) { *os << c.name; }
 
 class GraBitBltMapping : public ::testing::TestWithParam<BltCase> {};
 
+// A window whose paint callback copies onto it, over its background.
+class CopyingWindow : public QWidget {
+public:
+    CopyingWindow(QSize size, std::function<void(const PresSpaceRef&)> draw) : m_draw(std::move(draw))
+    {
+        resize(size);
+        m_device = std::make_shared<WindowDevice>(this);
+    }
+    ~CopyingWindow() override { m_device->detach(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(kBackground));
+        // What the window painted before leaves the copy as it would be on a fresh painter.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.5);
+        m_device->paint(p, [this] {
+            m_draw(m_device->lockPS());
+            m_device->unlockPS();
+        });
+    }
+
+private:
+    std::function<void(const PresSpaceRef&)> m_draw;
+    WindowDeviceRef m_device;
+};
+
 TEST_P(GraBitBltMapping, EveryTargetPixelTakesTheExpectedSourcePixel)
 {
     const BltCase& c = GetParam();
     Canvas src = CanvasOf(Pattern(c.src.width(), c.src.height()));
     Canvas dst = MakeCanvas(c.dst.width(), c.dst.height(), kBackground);
     ASSERT_TRUE(GraBitBlt(dst.ps, src.ps, c.target, c.source, GRA_ROP_SRCCOPY, GRA_STRETCH_NOSMOOTH));
+    // The same on a window, from its paint callback.
+    CopyingWindow window(c.dst, [&](const PresSpaceRef& ps) {
+        EXPECT_TRUE(GraBitBlt(ps, src.ps, c.target, c.source, GRA_ROP_SRCCOPY, GRA_STRETCH_NOSMOOTH));
+    });
+    const QImage shown = window.grab().toImage();
     for (int y = 0; y < c.dst.height(); ++y) {
         for (int x = 0; x < c.dst.width(); ++x) {
             std::optional<QPoint> from = c.expect(x, y);
             QRgb want = from ? PatternAt(from->x(), from->y()) : kBackground;
             ASSERT_EQ(At(dst.bmp, x, y), want) << c.name << " at " << x << "," << y;
+            ASSERT_EQ(At(shown, x, y), want) << c.name << " on a window at " << x << "," << y;
         }
     }
 }

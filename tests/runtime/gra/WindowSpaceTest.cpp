@@ -153,11 +153,14 @@ TEST(WindowSpace, AWindowShowsItsDrawingsWholeAndOnlyThem)
     EXPECT_EQ(Mismatches(w.shot(), draw), 0);
     at = {150, 100};  // drawn elsewhere at the next paint: nothing stays where it was
     EXPECT_EQ(Mismatches(w.shot(), draw), 0);
+    // A callback's drawings are its paints' alone: without it the window shows none.
     w.callback = {};
-    EXPECT_EQ(Mismatches(w.shot(), draw), 0) << "drawings stay until a callback draws anew";
+    EXPECT_EQ(Mismatches(w.shot(), [](const PresSpaceRef&) {}), 0);
 
-    // Drawings outside a callback add up, a box over the text too.
+    // Drawings outside a callback stay and add up, a box over the text too.
+    draw(w.device->lockPS());
     Box(w.device->lockPS(), 2, {0, 0}, {19, 9});
+    w.device->unlockPS();
     w.device->unlockPS();
     EXPECT_EQ(Mismatches(w.shot(),
                          [&](const PresSpaceRef& ps) {
