@@ -3,7 +3,7 @@
 # The runtime's, relative to runtime/: only these name a Qt type (X11.h is
 # the layer's own too), and no folder above the runtime includes one of them.
 set(KV_RUNTIME_PRIVATE_HEADERS
-    core/Hook.h
+    core/Futex.h core/Hook.h
     gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/HandleImage.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h
     gra/PagedImage.h gra/PresSpaceImpl.h gra/QtText.h gra/StylePainter.h gra/WindowDevice.h
     gui/ControlLook.h gui/EventQueue.h gui/Native.h gui/WorkBoxes.h gui/X11.h)

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -45,9 +44,11 @@ private:
     int m_id;
     bool m_gui;
     std::mutex m_mutex;
-    std::condition_variable m_cv;
     std::deque<QueuedEvent> m_queue;
     bool m_woken = false;
+    // Moves at every post and wake; a worker waits on it while it stands still.
+    std::atomic<int> m_changes{0};
+    std::atomic<int> m_waiting{0};
     std::mutex m_lastMutex;
     QueuedEvent m_last;
     std::atomic<long long> m_taken{0};

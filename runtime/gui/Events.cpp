@@ -4,13 +4,16 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <thread>
 
+#include "core/Futex.h"
 #include "gui/EventQueue.h"
 #include "gui/Native.h"
 #include "gui/XbpWindow.h"
@@ -53,11 +56,12 @@ void EventQueue::post(QueuedEvent e)
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(e));
+        ++m_changes;
     }
     if (m_gui)
         WakeGui();
-    else
-        m_cv.notify_one();
+    else if (m_waiting)
+        WakeAll(m_changes);
 }
 
 bool EventQueue::tryPop(QueuedEvent& e)
@@ -71,19 +75,33 @@ bool EventQueue::tryPop(QueuedEvent& e)
 
 bool EventQueue::waitPop(QueuedEvent& e, int timeoutMs)
 {
-    std::unique_lock lock(m_mutex);
-    auto ready = [this] { return !m_queue.empty() || m_woken; };
-    if (timeoutMs < 0)
-        m_cv.wait(lock, ready);
-    else if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
-        return false;
-    if (m_queue.empty()) {
-        m_woken = false;
-        return false;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        int seen;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_queue.empty()) {
+                e = std::move(m_queue.front());
+                m_queue.pop_front();
+                return true;
+            }
+            if (m_woken) {
+                m_woken = false;
+                return false;
+            }
+            seen = m_changes;
+        }
+        std::optional<Clock::duration> left;
+        if (timeoutMs >= 0) {
+            left = deadline - Clock::now();
+            if (*left <= Clock::duration::zero()) return false;
+        }
+        // A post between the look above and the wait changed the word: the wait ends at once.
+        ++m_waiting;
+        WaitWhile(m_changes, seen, left);
+        --m_waiting;
     }
-    e = std::move(m_queue.front());
-    m_queue.pop_front();
-    return true;
 }
 
 void EventQueue::wake()
@@ -91,8 +109,9 @@ void EventQueue::wake()
     {
         std::lock_guard lock(m_mutex);
         m_woken = true;
+        ++m_changes;
     }
-    m_cv.notify_all();
+    if (m_waiting) WakeAll(m_changes);
 }
 
 bool EventQueue::empty()

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/Futex.h"
+
 #include "gui/EventQueue.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
@@ -71,7 +73,7 @@ bool Thread::start(const Value& args)
     if (m_active) return false;
     if (m_thread.joinable()) m_thread.join();
     m_active = true;
-    m_stop = false;
+    m_stop = 0;
     auto self = std::static_pointer_cast<Thread>(shared_from_this());
     {
         std::lock_guard lock(running().mutex);
@@ -97,20 +99,21 @@ bool Thread::start(const Value& args)
 
 void Thread::stop()
 {
-    {
-        // Under the lock, so that a sleepFor() about to wait sees it or is woken.
-        std::lock_guard lock(m_wakeMutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
+    m_stop = 1;
+    detail::WakeAll(m_stop);
     if (int id = m_threadId.load())
         if (auto q = detail::QueueOfThread(id)) q->wake();
 }
 
 bool Thread::sleepFor(int hundredths)
 {
-    std::unique_lock lock(m_wakeMutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(std::max(hundredths, 0) * 10), [this] { return m_stop.load(); });
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(hundredths, 0) * 10);
+    while (!m_stop) {
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        detail::WaitWhile(m_stop, 0, left);  // at once when stop() came first
+    }
     return !m_stop;
 }
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,7 +33,7 @@ public:
     // and a wait in sleepFor() or in AppEvent() on the thread's own queue
     // ends at once.
     virtual void stop();
-    bool stopping() const { return m_stop.load(); }
+    bool stopping() const { return m_stop.load() != 0; }
 
 protected:
     // Sleeps n hundredths of a second, less when the thread is asked to stop
@@ -53,11 +52,11 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_active{false};
-    std::atomic<bool> m_stop{false};
+    // A word sleepFor() waits on, so that a turn of a poller costs one call
+    // into the system (a condition variable's wake costs a second one).
+    std::atomic<int> m_stop{0};
     std::atomic<int> m_threadId{0};
     std::mutex m_mutex;
-    std::mutex m_wakeMutex;
-    std::condition_variable m_wake;
 };
 
 // Asks every running thread but the calling one to stop and waits up to

@@ -193,6 +193,52 @@ TEST(Threads, AStopRequestEndsAWaitAtOnce)
 }
 
 namespace {
+// Sleeps 5 hundredths three times, then once more after it is asked to stop.
+class Sleeper : public Thread {
+public:
+    std::atomic<int> turns{0};
+    std::atomic<bool> shortTurn{false}, allAnswersTrue{true}, stoppedAnswer{true};
+    std::atomic<long long> stoppedWaitMs{-1};
+
+protected:
+    void execute(const Value&) override
+    {
+        using Clock = std::chrono::steady_clock;
+        shortTurn = false;
+        allAnswersTrue = true;
+        for (int i = 0; i < 3; ++i) {
+            const auto t0 = Clock::now();
+            if (!sleepFor(5)) allAnswersTrue = false;
+            if (Clock::now() - t0 < std::chrono::milliseconds(50)) shortTurn = true;
+            ++turns;
+        }
+        while (!stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto t0 = Clock::now();
+        stoppedAnswer = sleepFor(6000);
+        stoppedWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    }
+};
+}  // namespace
+
+TEST(Threads, ASleepLastsItsTimeUntilAStopIsAsked)
+{
+    auto s = std::make_shared<Sleeper>();
+    for (int run = 0; run < 2; ++run) {  // a stopped thread sleeps again once started anew
+        SCOPED_TRACE(run);
+        s->turns = 0;
+        ASSERT_TRUE(s->start());
+        ASSERT_TRUE(kvtest::RunUntil([&] { return s->turns.load() == 3; }, 5000));
+        EXPECT_FALSE(s->shortTurn.load()) << "a sleep ended before its time";
+        EXPECT_TRUE(s->allAnswersTrue.load());
+        s->stop();
+        ASSERT_TRUE(kvtest::RunUntil([&] { return !s->active(); }, 2000));
+        s->synchronize();
+        EXPECT_FALSE(s->stoppedAnswer.load());
+        EXPECT_LT(s->stoppedWaitMs.load(), 1000) << "a sleep after the stop waited";
+    }
+}
+
+namespace {
 // Ends at once; its object takes a while to go, as one with much to let go of would.
 class SlowToGo : public Thread {
 public:
