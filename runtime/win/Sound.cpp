@@ -1,12 +1,15 @@
 #include "win/Sound.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <type_traits>
 #include <mutex>
 #include <thread>
 
@@ -25,47 +28,90 @@ std::optional<std::string> readFile(const std::string& path)
 
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// The sound library, loaded at the first sound rather than at every start;
+// null when the system has none.
+struct Alsa {
+    decltype(&snd_lib_error_set_handler) errorHandler;
+    decltype(&snd_pcm_open) open;
+    decltype(&snd_pcm_set_params) setParams;
+    decltype(&snd_pcm_writei) writei;
+    decltype(&snd_pcm_wait) wait;
+    decltype(&snd_pcm_recover) recover;
+    decltype(&snd_pcm_nonblock) nonblock;
+    decltype(&snd_pcm_drain) drain;
+    decltype(&snd_pcm_drop) drop;
+    decltype(&snd_pcm_close) close;
+};
+
+const Alsa* alsa()
+{
+    static const std::optional<Alsa> loaded = []() -> std::optional<Alsa> {
+        void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return std::nullopt;
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            all = all && fn;
+        };
+        Alsa a{};
+        get(a.errorHandler, "snd_lib_error_set_handler");
+        get(a.open, "snd_pcm_open");
+        get(a.setParams, "snd_pcm_set_params");
+        get(a.writei, "snd_pcm_writei");
+        get(a.wait, "snd_pcm_wait");
+        get(a.recover, "snd_pcm_recover");
+        get(a.nonblock, "snd_pcm_nonblock");
+        get(a.drain, "snd_pcm_drain");
+        get(a.drop, "snd_pcm_drop");
+        get(a.close, "snd_pcm_close");
+        if (!all) return std::nullopt;
+        a.errorHandler(silentAlsa);
+        return a;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
 // Plays one sound on the default device; stops early when `cancelled` says so.
 // Every failure ends in silence; answers whether it was played whole.
 bool playOn(const WavSound& s, const std::function<bool()>& cancelled)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { snd_lib_error_set_handler(silentAlsa); });
+    const Alsa* lib = alsa();
+    if (!lib) return false;
     const snd_pcm_format_t format = s.bits == 8    ? SND_PCM_FORMAT_U8
                                     : s.bits == 16 ? SND_PCM_FORMAT_S16_LE
                                     : s.bits == 24 ? SND_PCM_FORMAT_S24_3LE
                                                    : SND_PCM_FORMAT_S32_LE;
     snd_pcm_t* pcm = nullptr;
     // Never wait for a device that is busy or missing.
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+    if (lib->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
     const unsigned frameBytes = unsigned(s.channels * s.bits / 8);
-    if (snd_pcm_set_params(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(s.channels), unsigned(s.rate), 1,
+    if (lib->setParams(pcm, format, SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(s.channels), unsigned(s.rate), 1,
                            200000) < 0) {
-        snd_pcm_close(pcm);
+        lib->close(pcm);
         return false;
     }
     const snd_pcm_uframes_t total = s.data.size() / frameBytes;
     snd_pcm_uframes_t done = 0;
     int idle = 0;  // waits of 100 ms without progress
     while (done < total && !cancelled()) {
-        const snd_pcm_sframes_t n = snd_pcm_writei(pcm, s.data.data() + done * frameBytes, total - done);
+        const snd_pcm_sframes_t n = lib->writei(pcm, s.data.data() + done * frameBytes, total - done);
         if (n > 0) {
             done += snd_pcm_uframes_t(n);
             idle = 0;
         } else if (n == -EAGAIN) {
-            if (snd_pcm_wait(pcm, 100) == 0 && ++idle > 20) break;  // a device that stopped taking samples
-        } else if (snd_pcm_recover(pcm, int(n), 1) < 0) {
+            if (lib->wait(pcm, 100) == 0 && ++idle > 20) break;  // a device that stopped taking samples
+        } else if (lib->recover(pcm, int(n), 1) < 0) {
             break;
         }
     }
     const bool whole = done == total && !cancelled();
     if (whole) {
-        snd_pcm_nonblock(pcm, 0);
-        snd_pcm_drain(pcm);
+        lib->nonblock(pcm, 0);
+        lib->drain(pcm);
     } else {
-        snd_pcm_drop(pcm);
+        lib->drop(pcm);
     }
-    snd_pcm_close(pcm);
+    lib->close(pcm);
     return whole;
 }
 
