@@ -18,13 +18,6 @@ detail::WidgetRef XbpPushButton::createWidget(detail::WidgetRef parentWidget)
     return b;
 }
 
-PartRef XbpPushButton::doCreate(const CreateArgs& args)
-{
-    auto r = XbpWindow::doCreate(args);
-    setCaption(caption);
-    return r;
-}
-
 bool XbpPushButton::setCaption(const Value& newCaption)
 {
     return OnGui([&] {

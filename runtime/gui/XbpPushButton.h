@@ -21,7 +21,6 @@ public:
 protected:
     // A button is in the system's colours unless given its own, whatever it sits on.
     bool inheritsColorFG() const override { return false; }
-    PartRef doCreate(const CreateArgs& args) override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
     bool keyPressed(int key) override;
