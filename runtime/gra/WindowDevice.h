@@ -1,9 +1,9 @@
 // The drawing device of a part's window. What is drawn through its spaces is
 // retained in a layer of the window's size and shown at every repaint, until
-// the part's paint callback draws it anew (the callback draws straight onto
-// the window). Only the part of the layer that
-// holds drawings is cleared and laid over the window. A part owns one (made with
-// std::make_shared, as spaces link back to it) and needs three calls:
+// the part's paint callback draws anew (straight onto the window). Only the
+// part of the layer that holds drawings is cleared and laid over the window.
+// A part owns one (made with std::make_shared, as spaces link back to it) and
+// needs three calls:
 //   winDevice()          -> the device
 //   lockPS() / unlockPS() -> lockPS() / unlockPS() here
 //   paintEvent           -> paint(painter, paint callback or nothing), after

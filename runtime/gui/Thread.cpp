@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/Futex.h"
-
 #include "gui/EventQueue.h"
 #include "gui/Events.h"
 #include "gui/Native.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
-#include <type_traits>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "sys/Paths.h"
 
