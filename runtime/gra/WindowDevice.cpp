@@ -21,10 +21,9 @@ struct WindowDevice::Impl {
     PresSpaceRef ps;
     int locks = 0;
     bool drawn = false;
-    bool inCallback = false;
     // The paint event's painter while the paint callback runs: what the
     // callback draws is drawn anew at every paint, so it goes straight onto
-    // the window rather than through the layer.
+    // the window rather than through the layer (and asks for no repaint).
     QPainter* direct = nullptr;
 
     bool onOwnThread() const { return widget && QThread::currentThread() == widget->thread(); }
@@ -79,7 +78,6 @@ void WindowDevice::paint(QPainter& painter, const std::function<void()>& paintCa
 {
     if (paintCallback) {
         clear();
-        m_d->inCallback = true;
         m_d->direct = &painter;
         // The callback draws as on a fresh painter, whatever the window painted before it.
         painter.save();
@@ -94,7 +92,6 @@ void WindowDevice::paint(QPainter& painter, const std::function<void()>& paintCa
             ~Done()
             {
                 painter.restore();
-                d.inCallback = false;
                 d.direct = nullptr;
             }
         } done{*m_d, painter};
@@ -153,9 +150,10 @@ QImage* WindowDevice::surface()
 
 void WindowDevice::changed(const QRect& area)
 {
+    if (m_d->drawsDirect()) return;  // on the window already, within its paint
     m_d->drawn = true;
     if (!m_d->layer.isNull()) m_d->drawnArea |= area & m_d->layer.rect();
-    if (m_d->inCallback || !m_d->widget) return;
+    if (m_d->direct || !m_d->widget) return;
     if (m_d->onOwnThread())
         m_d->widget->update();
     else
