@@ -36,7 +36,7 @@ KvPrintScreen::KvPrintScreen() : oClipboard(std::make_shared<XbpClipBoard>()) { 
 void KvPrintScreen::atStart(const Value&)
 {
     pthread_setname_np(pthread_self(), "KvPrintScreen");
-    oClipboard->open();
+    if (!openWhenFree()) return;
     if (HoldsPicture(oClipboard->queryFormats())) oClipboard->clear();
     oClipboard->close();
 }
@@ -50,9 +50,10 @@ void KvPrintScreen::execute(const Value&)
         // Read before the look: a change during it is looked at again next turn.
         const long long seen = oClipboard->changeCount();
         if (seen == looked) continue;
+        // Held open by another part: looked at next turn, not missed.
+        if (!oClipboard->open()) continue;
         looked = seen;
         ++m_looks;
-        oClipboard->open();
         if (!HoldsPicture(oClipboard->queryFormats())) {
             oClipboard->close();
             continue;
@@ -61,12 +62,18 @@ void KvPrintScreen::execute(const Value&)
         // Closed before the print dialog, so that other programs can use it meanwhile.
         oClipboard->close();
         if (picture) PrintWindow(picture);
-        if (!sleepFor(nClearWait)) break;
-        oClipboard->open();
+        if (!sleepFor(nClearWait) || !openWhenFree()) break;
         // What was copied after the picture is the user's: it stays.
         if (oClipboard->changeCount() == seen) oClipboard->clear();
         oClipboard->close();
     }
+}
+
+bool KvPrintScreen::openWhenFree()
+{
+    while (!oClipboard->open())
+        if (!sleepFor(1)) return false;
+    return true;
 }
 
 void KvPrintScreen::atEnd(const Value&) { oClipboard->destroy(); }

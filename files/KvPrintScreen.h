@@ -38,6 +38,10 @@ protected:
     void atEnd(const rt::Value&) override;
 
 private:
+    // The clipboard is open to one part at a time: waits until it is free, or
+    // false when asked to stop meanwhile.
+    bool openWhenFree();
+
     std::atomic<int> m_turns{0}, m_looks{0};
 };
 

@@ -142,6 +142,39 @@ TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)
     EXPECT_FALSE(std::filesystem::exists(job(2)));
 }
 
+// The clipboard is open to one part at a time: while another holds it, the
+// thread waits for it rather than missing the picture or the emptying.
+TEST_F(PrintScreen, WhileAnotherPartHoldsTheClipboardNothingIsMissed)
+{
+    ScriptedDialogs dialogs({kvtest::PrintOk()});
+    auto holdFor = [&](int ms) {
+        ASSERT_TRUE(m_board->open());
+        kvtest::DispatchFor(ms);
+        const Value f = m_board->queryFormats();
+        m_board->close();
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_EQ(f.at(0), Value(XBPCLPBRD_BITMAP)) << "the picture is still there while held";
+    };
+    put(picture(40, 40, qRgb(0, 0, 255)));
+    m_thread = std::make_shared<kv::KvPrintScreen>();
+    m_thread->nClearWait = 30;
+    ASSERT_TRUE(m_board->open());
+    m_thread->start();
+    m_board->close();
+    holdFor(400);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); })) << "thrown away once free";
+
+    ASSERT_TRUE(m_board->open());
+    m_board->setBuffer(picture(100, 100, qRgb(255, 0, 0)));
+    m_board->close();
+    holdFor(500);
+    EXPECT_TRUE(dialogs.requests().empty());
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000)) << "printed once free";
+    holdFor(700);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 3000)) << "emptied once free";
+    EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
 TEST_F(PrintScreen, ATurnInWhichNothingWasCopiedLooksAtNothing)
 {
     start(30);
