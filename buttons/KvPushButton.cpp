@@ -172,6 +172,8 @@ void KvPushButton::makeCaptionParts(const Measured& m)
         PartRef part;
         if (row.content.isText() && !m.image[i]) {
             auto text = rt::New<KvStatic>();
+            // Drawn by the face: a caption takes no input of its own.
+            text->windowless = true;
             text->caption = row.content;
             text->type = XBPSTATIC_TYPE_TEXT;
             text->options = HasCarriageReturn(row.content) ? kFaceOptions : kOneLineOptions;
@@ -183,6 +185,7 @@ void KvPushButton::makeCaptionParts(const Measured& m)
                    (m.bitmap[i] || (i == 2 && IsBitmap(row.content)))) {
             // A bitmap resource at the size last measured: shown as it is.
             auto picture = rt::New<KvStatic>();
+            picture->windowless = true;
             picture->caption = row.content;
             picture->type = XBPSTATIC_TYPE_BITMAP;
             picture->create(face, nullptr, PointOf(row.pos), SizeOf(row.size), row.params);

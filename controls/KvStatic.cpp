@@ -85,8 +85,9 @@ std::shared_ptr<rt::XbpStatic> KvStatic::innerStatic()
     return inner;
 }
 
-PartRef KvStatic::createBase(const Args& a)
+PartRef KvStatic::createBase(const Args& a, bool drawnWhole)
 {
+    if (!drawnWhole) windowless = false;
     return XbpStatic::doCreate(a);
 }
 

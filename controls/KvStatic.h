@@ -79,7 +79,9 @@ protected:
 
 private:
     using Args = rt::CreateArgs;
-    rt::PartRef createBase(const Args& a);
+    // `drawnWhole`: the look is the base static's own, with no inner statics
+    // and no drawing at paint; only such a static can go without a window.
+    rt::PartRef createBase(const Args& a, bool drawnWhole = false);
     rt::Size sizeOf(const Args& a) const;
     // A new static whose parent is this one, not yet created.
     std::shared_ptr<rt::XbpStatic> newInnerStatic();

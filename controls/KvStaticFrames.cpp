@@ -181,7 +181,7 @@ void KvStatic::createImage(const Args& a)
     if (!src.bmp) {
         // The runtime shows the icon, system icon or bitmap named by the caption.
         XbpStatic::caption = caption;
-        createBase(a);
+        createBase(a, true);
         return;
     }
 

@@ -60,7 +60,7 @@ void KvStatic::createText(const Args& a)
     }
 
     XbpStatic::caption = caption;
-    createBase(a);
+    createBase(a, true);
     drawingArea = self();
 }
 

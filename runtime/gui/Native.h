@@ -46,6 +46,8 @@ struct PartAccess {
     static std::shared_ptr<EventQueue> queue(const XbpWindow& part) { return part.m_queue; }
     static PartRef desktop() { return XbpWindow::desktopPart(); }
     static bool isTopLevel(const XbpWindow& part) { return part.isTopLevel(); }
+    // The font name set on the part itself (nil or empty: its parent's).
+    static const Value& ownFont(const XbpWindow& part) { return part.m_font; }
     static void containerResized(XbpWindow& part) { part.childContainerResized(); }
     static void runCallback(XbpWindow& part, const Callback& cb, const Value& mp1, const Value& mp2)
     {

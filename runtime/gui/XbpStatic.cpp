@@ -1,5 +1,6 @@
 #include "gui/XbpStatic.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -41,6 +42,14 @@ QString captionText(const Value& caption)
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
+}
+
+// The font a static's text is drawn in: its own, else `inherited` (its
+// widget's, or for a windowless static its host's).
+QFont TextFont(const XbpWindow& part, const QFont& inherited)
+{
+    const Value& own = detail::PartAccess::ownFont(part);
+    return own.isText() && !own.text().empty() ? QFontFromCompound(own.text(), QApplication::font()) : inherited;
 }
 
 void outline(QPainter& p, QRect r, const QBrush& brush, int width)
@@ -97,6 +106,7 @@ void XbpStatic::paintWindowless(const detail::PaintArea& area)
         p.save();
         p.translate(r.topLeft());
         p.setClipRect(QRect(QPoint(0, 0), r.size()), Qt::IntersectClip);
+        p.setFont(TextFont(*s, p.font()));
         s->paintStatic({p, QRect(QPoint(0, 0), r.size())});
         detail::PartAccess::paintLayer(s, p);
         p.restore();
@@ -187,8 +197,12 @@ Size XbpStatic::captionSize() const
             return {img.width(), img.height()};
         }
         default: {
-            QWidget* w = detail::WidgetOf(this);
-            QFontMetrics fm(w ? w->font() : QFont());
+            QFont font;
+            if (QWidget* w = detail::WidgetOf(this))
+                font = w->font();
+            else if (QWidget* host = paintedByParent() ? detail::ContainerOf(setParent().get()) : nullptr)
+                font = TextFont(*this, host->font());
+            QFontMetrics fm(font);
             const int prefix = type == XBPSTATIC_TYPE_TEXT ? Qt::TextShowMnemonic : 0;
             QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop | prefix,
                                       captionText(caption));

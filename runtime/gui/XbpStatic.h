@@ -33,8 +33,8 @@ public:
     // paints it, after its own look and under its native children. For
     // leaves that only show a look and take no input of their own (pointer
     // input over one goes to the parent, in the parent's coordinates), such
-    // as the one-pixel lines of a button's frame. On a parent that is no
-    // static it gets a window as usual.
+    // as the one-pixel lines of a button's frame or its captions. On a
+    // parent that is no static it gets a window as usual.
     bool windowless = false;
 
     // Shows a new caption at once.

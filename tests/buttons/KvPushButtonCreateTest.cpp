@@ -388,3 +388,47 @@ TEST_F(PushButtonCreate, EndsShownOrHiddenAsAsked)
         b->destroy();
     }
 }
+
+// A caption is drawn by the face it lies on, in its own font, and goes when
+// hidden. The face shows no text of its own on a button with a bitmap.
+TEST_F(PushButtonCreate, CaptionsAreDrawnOnTheFaceInTheirOwnFont)
+{
+    auto area = Area({300, 120});
+    // The rows of ink in the caption's part of the face (right of the bitmap,
+    // inside the frame).
+    auto inkRows = [&](const kv::KvPushButtonRef& b) {
+        kvtest::PumpNative();
+        const kvtest::Picture face = kvtest::Grab(b->drawingArea);
+        int top = -1, bottom = -1;
+        for (int y = 4; y < face.h - 4; ++y)
+            for (int x = 60; x < face.w - 4; ++x) {
+                const Rgb c = face.at(x, y);
+                if (int(c.r) + c.g + c.b > 200) continue;
+                if (bottom < 0) bottom = y;
+                top = y;
+            }
+        return bottom < 0 ? 0 : top - bottom + 1;
+    };
+    auto make = [&](const std::string& font) {
+        auto b = rt::New<KvPushButton>();
+        b->caption = "Www";
+        b->captionPos = Value::list({60, 5});
+        b->captionFont = font;
+        b->Bitmap = BITMAP_FACTORY;
+        b->create(area, {}, Point{10, 10}, Size{240, 60});
+        return b;
+    };
+    auto plain = make("");
+    ASSERT_TRUE(plain->oCaption);
+    EXPECT_EQ(plain->drawingArea->caption, Value(""));
+    const int plainRows = inkRows(plain);
+    EXPECT_GT(plainRows, 5) << "the caption shows";
+    plain->oCaption->hide();
+    EXPECT_EQ(inkRows(plain), 0) << "and goes when hidden";
+    plain->oCaption->show();
+    EXPECT_EQ(inkRows(plain), plainRows);
+    plain->destroy();
+
+    auto large = make("28.Arial");
+    EXPECT_GT(inkRows(large), plainRows * 2) << "in the caption's own font";
+}
