@@ -169,13 +169,17 @@ void KvPushButton::makeCaptionParts(const Measured& m)
         const CaptionRow& row = m_rows[i];
         if (rt::Empty(row.content)) continue;
         if (oCaptions.size() < i + 1) oCaptions.resize(i + 1);
+        // Drawn by the face: a caption takes no input of its own.
+        auto facePart = [&](int type) {
+            auto s = rt::New<KvStatic>();
+            s->windowless = true;
+            s->caption = row.content;
+            s->type = type;
+            return s;
+        };
         PartRef part;
         if (row.content.isText() && !m.image[i]) {
-            auto text = rt::New<KvStatic>();
-            // Drawn by the face: a caption takes no input of its own.
-            text->windowless = true;
-            text->caption = row.content;
-            text->type = XBPSTATIC_TYPE_TEXT;
+            auto text = facePart(XBPSTATIC_TYPE_TEXT);
             text->options = HasCarriageReturn(row.content) ? kFaceOptions : kOneLineOptions;
             if (!row.font.empty()) text->setFontCompoundName(row.font);
             text->create(face, nullptr, PointOf(row.pos), SizeOf(row.size), row.params);
@@ -184,14 +188,13 @@ void KvPushButton::makeCaptionParts(const Measured& m)
         } else if (i > 0 && row.content.isNumber() && m.any && SizeOf(row.size) == m.natural &&
                    (m.bitmap[i] || (i == 2 && IsBitmap(row.content)))) {
             // A bitmap resource at the size last measured: shown as it is.
-            auto picture = rt::New<KvStatic>();
-            picture->windowless = true;
-            picture->caption = row.content;
-            picture->type = XBPSTATIC_TYPE_BITMAP;
+            auto picture = facePart(XBPSTATIC_TYPE_BITMAP);
             picture->create(face, nullptr, PointOf(row.pos), SizeOf(row.size), row.params);
             picture->setColorBG(SYSCLR_TRANSPARENT);
             part = picture;
         } else {
+            // An icon keeps a window of its own, so that it stacks with a multi-line
+            // caption's window (its text lies on an inner static) as before.
             part = addImage(face, row.pos, row.size, row.content);
         }
         oCaptions[i] = part;

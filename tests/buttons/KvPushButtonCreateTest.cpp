@@ -431,4 +431,37 @@ TEST_F(PushButtonCreate, CaptionsAreDrawnOnTheFaceInTheirOwnFont)
 
     auto large = make("28.Arial");
     EXPECT_GT(inkRows(large), plainRows * 2) << "in the caption's own font";
+    large->destroy();
+
+    // The picture rows too: the bitmap at its own size and an icon.
+    auto pictures = rt::New<KvPushButton>();
+    pictures->Bitmap = BITMAP_FACTORY;
+    pictures->Icon = ICON_FOLDER;
+    pictures->iconPos = Value::list({60, 5});
+    pictures->iconSize = Value::list({32, 32});
+    pictures->create(area, {}, Point{10, 10}, Size{120, 50});
+    ASSERT_EQ(pictures->oCaptions.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        const PartRef part = pictures->oCaptions[i];
+        ASSERT_TRUE(part) << i;
+        const Point at = part->currentPos();
+        const Size size = part->currentSize();
+        auto shownRows = [&] {
+            kvtest::PumpNative();
+            const kvtest::Picture face = kvtest::Grab(pictures->drawingArea);
+            const Rgb plain = face.at(at.x + size.w + 2, at.y + size.h / 2);
+            int rows = 0;
+            for (int y = at.y; y < at.y + size.h; ++y)
+                for (int x = at.x; x < at.x + size.w; ++x)
+                    if (!(face.at(x, y) == plain)) {
+                        ++rows;
+                        break;
+                    }
+            return rows;
+        };
+        EXPECT_GT(shownRows(), size.h / 2) << i;
+        part->hide();
+        EXPECT_EQ(shownRows(), 0) << i;
+        part->show();
+    }
 }
