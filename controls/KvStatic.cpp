@@ -188,6 +188,12 @@ Value KvStatic::doSetColorFG(const Value& color)
     return Value(std::static_pointer_cast<KvStatic>(shared_from_this()));
 }
 
+void KvStatic::parentGone()
+{
+    // As at destroy: holding itself would keep the object alive for ever.
+    if (drawingArea.get() == this) drawingArea.reset();
+}
+
 bool KvStatic::doToFront()
 {
     if (clipSiblings) XbpStatic::doToFront();

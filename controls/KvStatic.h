@@ -76,6 +76,7 @@ protected:
     rt::Value doSetColorFG(const rt::Value& color) override;
     bool doToFront() override;
     bool doToBack() override;
+    void parentGone() override;
 
 private:
     using Args = rt::CreateArgs;

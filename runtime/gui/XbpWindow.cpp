@@ -70,6 +70,7 @@ XbpWindow::XbpWindow() : m_native(std::make_unique<Native>()), m_queue(detail::C
 
 XbpWindow::~XbpWindow()
 {
+    for (const PartRef& child : m_children) child->parentGone();
     if (detail::Exiting()) return;
     // The last reference may go on another thread: the widget goes on the GUI thread.
     OnGui([&] {

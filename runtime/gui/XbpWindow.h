@@ -212,6 +212,9 @@ protected:
     virtual detail::WidgetRef createWidget(detail::WidgetRef parent);
     // Called at the end of create(), the widget exists and geometry is applied.
     virtual void afterCreate() {}
+    // The parent is going without having been destroyed (the program ends
+    // and its windows with it): a part that holds itself lets go here.
+    virtual void parentGone() {}
     // Applies colours and font to the native widget after they change.
     virtual void applyLook();
     // Whether the native widget draws with a Qt palette; a part that paints
