@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "ListingTestSupport.h"
 #include "files/KvPrintScreen.h"
@@ -147,8 +148,11 @@ TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)
 TEST_F(PrintScreen, WhileAnotherPartHoldsTheClipboardNothingIsMissed)
 {
     ScriptedDialogs dialogs({kvtest::PrintOk()});
-    auto holdFor = [&](int ms) {
-        ASSERT_TRUE(m_board->open());
+    // Holds the clipboard from before `meanwhile` until `ms` later: the thread
+    // can take it at no moment in between.
+    auto holding = [&](int ms, const std::function<void()>& meanwhile) {
+        ASSERT_TRUE(kvtest::RunUntil([&] { return m_board->open(); }));
+        meanwhile();
         kvtest::DispatchFor(ms);
         const Value f = m_board->queryFormats();
         m_board->close();
@@ -157,20 +161,15 @@ TEST_F(PrintScreen, WhileAnotherPartHoldsTheClipboardNothingIsMissed)
     };
     put(picture(40, 40, qRgb(0, 0, 255)));
     m_thread = std::make_shared<kv::KvPrintScreen>();
-    m_thread->nClearWait = 30;
-    ASSERT_TRUE(m_board->open());
-    m_thread->start();
-    m_board->close();
-    holdFor(400);
+    m_thread->nClearWait = 100;
+    holding(400, [&] { m_thread->start(); });
     ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); })) << "thrown away once free";
 
-    ASSERT_TRUE(m_board->open());
-    m_board->setBuffer(picture(100, 100, qRgb(255, 0, 0)));
-    m_board->close();
-    holdFor(500);
+    holding(500, [&] { m_board->setBuffer(picture(100, 100, qRgb(255, 0, 0))); });
     EXPECT_TRUE(dialogs.requests().empty());
     ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000)) << "printed once free";
-    holdFor(700);
+    // Past the second the thread waits before emptying.
+    holding(1500, [] {});
     ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 3000)) << "emptied once free";
     EXPECT_FALSE(std::filesystem::exists(job(2)));
 }
