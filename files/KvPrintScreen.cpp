@@ -36,6 +36,7 @@ KvPrintScreen::KvPrintScreen() : oClipboard(std::make_shared<XbpClipBoard>()) { 
 void KvPrintScreen::atStart(const Value&)
 {
     pthread_setname_np(pthread_self(), "KvPrintScreen");
+    oClipboard->onChange([this] { wake(); });
     if (!openWhenFree()) return;
     if (HoldsPicture(oClipboard->queryFormats())) oClipboard->clear();
     oClipboard->close();
@@ -49,7 +50,12 @@ void KvPrintScreen::execute(const Value&)
         ++m_turns;
         // Read before the look: a change during it is looked at again next turn.
         const long long seen = oClipboard->changeCount();
-        if (seen == looked) continue;
+        if (seen == looked) {
+            // Nothing new: no turn until the clipboard changes, so that an
+            // idle program wakes for nothing.
+            if (!waitForChange(looked)) break;
+            continue;
+        }
         // Held open by another part: looked at next turn, not missed.
         if (!oClipboard->open()) continue;
         looked = seen;
@@ -66,6 +72,15 @@ void KvPrintScreen::execute(const Value&)
         // What was copied after the picture is the user's: it stays.
         if (oClipboard->changeCount() == seen) oClipboard->clear();
         oClipboard->close();
+    }
+}
+
+bool KvPrintScreen::waitForChange(long long looked)
+{
+    for (;;) {
+        const int wakes = wakeCount();
+        if (oClipboard->changeCount() != looked) return true;
+        if (!waitForWake(wakes)) return false;
     }
 }
 

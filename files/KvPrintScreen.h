@@ -31,9 +31,9 @@ public:
 protected:
     // Throws away a picture that is on the clipboard already.
     void atStart(const rt::Value&) override;
-    // Turns every 20 hundredths of a second until asked to stop, and looks at
-    // the clipboard in the turns after it changed: a turn in which nothing
-    // was copied asks neither the GUI thread nor the display anything.
+    // Looks at the clipboard 20 hundredths of a second after it changed,
+    // until asked to stop; while nothing is copied it sleeps, asking neither
+    // the GUI thread nor the display anything.
     void execute(const rt::Value&) override;
     void atEnd(const rt::Value&) override;
 
@@ -41,6 +41,9 @@ private:
     // The clipboard is open to one part at a time: waits until it is free, or
     // false when asked to stop meanwhile.
     bool openWhenFree();
+    // Waits until the clipboard changed after `looked`, or false when asked
+    // to stop meanwhile.
+    bool waitForChange(long long looked);
 
     std::atomic<int> m_turns{0}, m_looks{0};
 };

@@ -100,6 +100,7 @@ void Thread::stop()
 {
     m_stop = 1;
     detail::WakeAll(m_stop);
+    wake();
     if (int id = m_threadId.load())
         if (auto q = detail::QueueOfThread(id)) q->wake();
 }
@@ -113,6 +114,18 @@ bool Thread::sleepFor(int hundredths)
         if (left <= Clock::duration::zero()) break;
         detail::WaitWhile(m_stop, 0, left);  // at once when stop() came first
     }
+    return !m_stop;
+}
+
+void Thread::wake()
+{
+    ++m_wakes;
+    detail::WakeAll(m_wakes);
+}
+
+bool Thread::waitForWake(int seen)
+{
+    while (!m_stop && m_wakes == seen) detail::WaitWhile(m_wakes, seen, std::nullopt);
     return !m_stop;
 }
 

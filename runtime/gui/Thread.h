@@ -34,12 +34,21 @@ public:
     // ends at once.
     virtual void stop();
     bool stopping() const { return m_stop.load() != 0; }
+    // Ends a wait in waitForWake(); callable from any thread.
+    void wake();
 
 protected:
     // Sleeps n hundredths of a second, less when the thread is asked to stop
     // meanwhile; answers false when it is. A poller that waits here costs
     // nothing between its turns and still ends at once.
     bool sleepFor(int hundredths);
+    // How many wake() and stop() calls came so far. Read it before looking at
+    // what a wake stands for and hand it to waitForWake(): a wake in between
+    // is not missed.
+    int wakeCount() const { return m_wakes.load(); }
+    // Waits, without a limit, until wake() or stop() came after wakeCount()
+    // answered `seen`; answers false when the thread is asked to stop.
+    bool waitForWake(int seen);
 
     virtual void atStart(const Value&) {}
     virtual void execute(const Value&) {}
@@ -55,6 +64,7 @@ private:
     // A word sleepFor() waits on, so that a turn of a poller costs one call
     // into the system (a condition variable's wake costs a second one).
     std::atomic<int> m_stop{0};
+    std::atomic<int> m_wakes{0};
     std::atomic<int> m_threadId{0};
     std::mutex m_mutex;
 };

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "gra/PresSpaceImpl.h"
 #include "gra/QtText.h"
@@ -17,6 +19,18 @@ namespace {
 std::atomic<const XbpClipBoard*> g_openedBy{nullptr};
 std::atomic<long long> g_changes{0};
 
+// What onChange() asked for. Never destroyed: a change may come while the
+// program's statics go.
+struct Watchers {
+    std::mutex mutex;
+    std::map<const XbpClipBoard*, std::function<void()>> changed;
+};
+Watchers& watchers()
+{
+    static auto* w = new Watchers;
+    return *w;
+}
+
 // Counts every change of the clipboard's content from the first open on.
 void WatchChanges()
 {
@@ -24,12 +38,32 @@ void WatchChanges()
         static bool watching = false;
         if (watching || !QGuiApplication::clipboard()) return;
         watching = true;
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] { ++g_changes; });
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+            ++g_changes;
+            std::lock_guard lock(watchers().mutex);
+            for (const auto& [board, changed] : watchers().changed) changed();
+        });
     });
 }
 }  // namespace
 
-XbpClipBoard::~XbpClipBoard() { close(); }
+XbpClipBoard::~XbpClipBoard() { destroy(); }
+
+void XbpClipBoard::destroy()
+{
+    onChange({});
+    close();
+}
+
+void XbpClipBoard::onChange(std::function<void()> changed)
+{
+    if (changed) WatchChanges();
+    std::lock_guard lock(watchers().mutex);
+    if (changed)
+        watchers().changed[this] = std::move(changed);
+    else
+        watchers().changed.erase(this);
+}
 
 bool XbpClipBoard::open()
 {

@@ -3,6 +3,8 @@
 // the work is done on the GUI thread.
 #pragma once
 
+#include <functional>
+
 #include "core/Value.h"
 
 namespace rt {
@@ -14,7 +16,7 @@ public:
     ~XbpClipBoard() override;
 
     std::shared_ptr<XbpClipBoard> create() { return std::static_pointer_cast<XbpClipBoard>(shared_from_this()); }
-    void destroy() { close(); }
+    void destroy();
 
     // False while another clipboard object has it open.
     bool open();
@@ -23,6 +25,10 @@ public:
     // Moves on with every change of what the clipboard holds, by this program
     // or another, once any clipboard object was opened.
     long long changeCount() const;
+    // Runs `changed` on the GUI thread after each change of what the
+    // clipboard holds, until destroy() or the next call (empty: nothing).
+    // It must not wait for the GUI thread.
+    void onChange(std::function<void()> changed);
 
     // What the clipboard holds: XBPCLPBRD_TEXT, XBPCLPBRD_BITMAP. An empty array when closed.
     Value queryFormats() const;

@@ -174,21 +174,33 @@ TEST_F(PrintScreen, WhileAnotherPartHoldsTheClipboardNothingIsMissed)
     EXPECT_FALSE(std::filesystem::exists(job(2)));
 }
 
-TEST_F(PrintScreen, ATurnInWhichNothingWasCopiedLooksAtNothing)
+TEST_F(PrintScreen, WhileNothingIsCopiedTheThreadSleeps)
 {
     start(30);
-    // The picture thrown away at the start is a change the first turn looks at.
-    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->turns() >= 2; }, 3000));
+    // Until a second passes without a turn (a thread that polls turns five times a second).
+    auto settled = [&] {
+        for (int i = 0; i < 10; ++i) {
+            const int turns = m_thread->turns();
+            kvtest::DispatchFor(600);
+            if (m_thread->turns() == turns) return true;
+        }
+        return false;
+    };
+    // The picture thrown away at the start may be a change it looks at once.
+    ASSERT_TRUE(settled()) << "it keeps turning though nothing was copied";
     const int looks = m_thread->looks();
-    int turns = m_thread->turns();
-    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->turns() >= turns + 3; }, 3000));
-    EXPECT_EQ(m_thread->looks(), looks) << "the clipboard was asked though nothing was copied";
+    const int turns = m_thread->turns();
+    kvtest::DispatchFor(1000);
+    EXPECT_EQ(m_thread->turns(), turns) << "woke though nothing was copied";
 
     put("some text");
     ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->looks() == looks + 1; }, 3000)) << "a copy is looked at";
-    turns = m_thread->turns();
-    ASSERT_TRUE(kvtest::RunUntil([&] { return m_thread->turns() >= turns + 2; }, 3000));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(m_thread->looks(), looks + 1) << "once";
+
+    // A stop ends the sleep at once.
+    m_thread->stop();
+    EXPECT_TRUE(kvtest::RunUntil([&] { return !m_thread->active(); }, 1000));
 }
 
 }  // namespace

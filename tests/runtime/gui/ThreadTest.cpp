@@ -193,6 +193,53 @@ TEST(Threads, AStopRequestEndsAWaitAtOnce)
 }
 
 namespace {
+// Reads its wake count, then waits for a wake once it may.
+class WakeWaiter : public Thread {
+public:
+    std::atomic<bool> counted{false}, mayWait{false};
+    std::atomic<int> answer{-1};
+
+protected:
+    void execute(const Value&) override
+    {
+        const int seen = wakeCount();
+        counted = true;
+        while (!mayWait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        answer = waitForWake(seen) ? 1 : 0;
+    }
+};
+}  // namespace
+
+TEST(Threads, AWakeEndsAWaitForOneThoughItCameBeforeTheWait)
+{
+    for (bool wakeFirst : {true, false}) {
+        SCOPED_TRACE(wakeFirst ? "woken between count and wait" : "woken while waiting");
+        auto w = std::make_shared<WakeWaiter>();
+        ASSERT_TRUE(w->start());
+        ASSERT_TRUE(kvtest::RunUntil([&] { return w->counted.load(); }, 2000));
+        if (wakeFirst) w->wake();
+        w->mayWait = true;
+        if (!wakeFirst) {
+            kvtest::DispatchFor(50);
+            EXPECT_TRUE(w->active()) << "the wait ended without a wake";
+            w->wake();
+        }
+        EXPECT_TRUE(kvtest::RunUntil([&] { return !w->active(); }, 2000)) << "the wake was missed";
+        w->synchronize();
+        EXPECT_EQ(w->answer.load(), 1);
+    }
+    // A stop ends it too, answering false.
+    auto w = std::make_shared<WakeWaiter>();
+    ASSERT_TRUE(w->start());
+    ASSERT_TRUE(kvtest::RunUntil([&] { return w->counted.load(); }, 2000));
+    w->stop();
+    w->mayWait = true;
+    EXPECT_TRUE(kvtest::RunUntil([&] { return !w->active(); }, 2000));
+    w->synchronize();
+    EXPECT_EQ(w->answer.load(), 0);
+}
+
+namespace {
 // Sleeps 5 hundredths three times, then once more after it is asked to stop.
 class Sleeper : public Thread {
 public:
