@@ -130,7 +130,8 @@ void DrawDisplayImage(QPainter& p, QPoint at, const XbpBitmap& bitmap)
 {
     const QImage& image = bitmap.data()->image;
     Rgb rgb;
-    if (image.isNull() || !bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb))
+    if (image.isNull()) return;
+    if (!bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb))
         p.drawImage(at, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     else
         DrawKeyed(p, at, image, qRgb(rgb.r, rgb.g, rgb.b));
