@@ -24,6 +24,8 @@ namespace rt {
 // loaded), the picture with the transparent colour cleared, and replacing the picture.
 QImage BitmapImage(const XbpBitmap& bitmap);
 QImage DisplayImage(const XbpBitmap& bitmap);
+// Draws the bitmap with its top-left corner at `at` as DisplayImage(bitmap) is drawn there.
+void DrawDisplayImage(QPainter& p, QPoint at, const XbpBitmap& bitmap);
 void SetBitmapImage(XbpBitmap& bitmap, const QImage& image);
 // The picture XbpBitmap::make() makes, its pixels not yet set; null for a size make() refuses.
 QImage NewBitmapImage(double width, double height);
@@ -119,6 +121,8 @@ QPaintDevice* Screen96Device();
 // img with the pixels of the opaque colour key made transparent (a copy only
 // when it holds such pixels).
 QImage ClearColor(const QImage& img, QRgb key);
+// Draws `img` at `at` as ClearColor(img, key) is drawn there.
+void DrawKeyed(QPainter& p, QPoint at, const QImage& img, QRgb key);
 
 template <class F>
 bool XbpPresSpace::Impl::paint(F&& f)

@@ -126,6 +126,17 @@ QImage DisplayImage(const XbpBitmap& bitmap)
     return ClearColor(image, qRgb(rgb.r, rgb.g, rgb.b));
 }
 
+void DrawDisplayImage(QPainter& p, QPoint at, const XbpBitmap& bitmap)
+{
+    const QImage& image = bitmap.data()->image;
+    Rgb rgb;
+    if (image.isNull()) return;
+    if (!bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb))
+        p.drawImage(at, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    else
+        DrawKeyed(p, at, image, qRgb(rgb.r, rgb.g, rgb.b));
+}
+
 void SetBitmapImage(XbpBitmap& bitmap, const QImage& image) { bitmap.data()->image = normalized(image); }
 
 }  // namespace rt

@@ -1,8 +1,11 @@
 #include "gra/XbpPresSpace.h"
 
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "gra/FontMap.h"
 #include "gra/PagedImage.h"
@@ -246,6 +249,42 @@ QImage ClearColor(const QImage& img, QRgb key)
     made.push_front({img.cacheKey(), k, out});
     if (made.size() > kKept) made.pop_back();
     return out;
+}
+
+void DrawKeyed(QPainter& p, QPoint at, const QImage& img, QRgb key)
+{
+    // A picture whose key colour lies in a few rows is drawn in bands around
+    // them, and those rows in runs between its key pixels: no copy of the
+    // picture is made to clear a few pixels. Where the key is spread wide, or
+    // the painter does more than move and blend, the cleared copy is drawn.
+    constexpr int kMostPieces = 64;
+    const QRgb k = key & 0xffffff;
+    const auto isKey = [k](QRgb px) { return qAlpha(px) == 255 && (px & 0xffffff) == k; };
+    const QTransform& t = p.worldTransform();
+    const bool banded = t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) &&
+                        t.dy() == std::trunc(t.dy()) &&
+                        p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        img.format() == QImage::Format_ARGB32_Premultiplied;
+    std::vector<QRect> pieces;
+    int band = 0;  // the first row of the band of rows without the key
+    for (int y = 0; banded && y < img.height() && int(pieces.size()) <= kMostPieces; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        const QRgb* end = row + img.width();
+        if (std::none_of(row, end, isKey)) continue;
+        if (y > band) pieces.emplace_back(0, band, img.width(), y - band);
+        band = y + 1;
+        for (const QRgb* from = row; from != end;) {
+            const QRgb* to = std::find_if(from, end, isKey);
+            if (to != from) pieces.emplace_back(int(from - row), y, int(to - from), 1);
+            from = std::find_if_not(to, end, isKey);
+        }
+    }
+    if (band < img.height()) pieces.emplace_back(0, band, img.width(), img.height() - band);
+    if (!banded || int(pieces.size()) > kMostPieces) {
+        p.drawImage(at, ClearColor(img, key));
+        return;
+    }
+    for (const QRect& r : pieces) p.drawImage(at + r.topLeft(), img, r);
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "sys/Drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include <dirent.h>
 
@@ -67,12 +66,42 @@ bool isFolder(const std::string& native)
     return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Read with plain calls, not streams: the first stream of a program sets up
+// the C++ locales, a good part of a millisecond of every start.
+std::string readText(const char* file)
+{
+    std::string out;
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, std::size_t(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
 std::string readFirstLine(const std::string& file)
 {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    std::string text = readText(file.c_str());
+    text.resize(std::min(text.find('\n'), text.size()));
+    return text;
+}
+
+// The next blank-separated field of `line`, taken off it; empty at its end.
+std::string_view nextField(std::string_view& line)
+{
+    constexpr std::string_view blanks = " \t\n\v\f\r";
+    const std::size_t start = std::min(line.find_first_not_of(blanks), line.size());
+    const std::size_t end = std::min(line.find_first_of(blanks, start), line.size());
+    const std::string_view field = line.substr(start, end - start);
+    line.remove_prefix(end);
+    return field;
 }
 
 std::string realPath(const std::string& p)
@@ -279,14 +308,15 @@ std::vector<Drive> DrivesFromMounts(std::string_view mounts, const std::function
 
     Drive c{'C', "/", DriveKind::Fixed, "", ""};
     std::vector<Drive> extra;
-    std::istringstream in{std::string(mounts)};
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string src, mnt, type;
-        if (!(fields >> src >> mnt >> type)) continue;
-        src = unescapeMount(src);
-        mnt = trimSlashes(unescapeMount(mnt));
+    while (!mounts.empty()) {
+        const std::size_t eol = std::min(mounts.find('\n'), mounts.size());
+        std::string_view line = mounts.substr(0, eol);
+        mounts.remove_prefix(std::min(eol + 1, mounts.size()));
+        const std::string_view srcField = nextField(line), mntField = nextField(line);
+        const std::string type(nextField(line));
+        if (type.empty()) continue;
+        std::string src = unescapeMount(srcField);
+        std::string mnt = trimSlashes(unescapeMount(mntField));
         bool device = src.rfind("/dev/", 0) == 0;
         if (mnt == "/") {
             c.source = src;
@@ -348,10 +378,7 @@ std::vector<Drive> DrivesFromSpec(std::string_view spec)
 std::vector<Drive> SystemDrives()
 {
     if (const char* spec = std::getenv("KV_DRIVES"); spec && *spec) return DrivesFromSpec(spec);
-    std::ifstream in("/proc/self/mounts");
-    std::stringstream text;
-    text << in.rdbuf();
-    return DrivesFromMounts(text.str());
+    return DrivesFromMounts(readText("/proc/self/mounts"));
 }
 
 std::vector<Drive> DriveTable()

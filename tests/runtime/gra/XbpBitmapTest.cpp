@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 
 #include "GraTestUtil.h"
 #include "gra/Colors.h"
 #include "gra/Gra.h"
 #include "gra/ImageIO.h"
+#include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 
 using namespace rt;
@@ -303,6 +305,57 @@ TEST(XbpBitmap, KeyedPictureShowsItsPixelsAsTheyAreNow)
     Canvas plain = MakeCanvas(4, 4, blue);
     ASSERT_TRUE(GraBitBlt(pic.ps, plain.ps, {0, 0, 3, 3}, {0, 0, 3, 3}));
     EXPECT_EQ(rt::DisplayImage(*pic.bmp).pixel(2, 0), blue);
+}
+
+// A bitmap drawn where it shows (in bands around its key pixels) gives the
+// pixels its cleared picture gives, wherever the key lies and however the
+// painter is set.
+TEST(XbpBitmap, DrawnAsShownGivesThePixelsOfItsClearedPicture)
+{
+    const QRgb key = qRgb(255, 0, 255), back = qRgb(0, 128, 0);
+    const struct {
+        const char* name;
+        int keys;      // key pixels, spread over the rows
+        bool keyBand;  // and whole rows of the key
+        QPoint shift;
+        QPainter::CompositionMode mode;
+    } cases[] = {
+        {"no key", 0, false, {}, QPainter::CompositionMode_SourceOver},
+        {"one corner pixel", 1, false, {}, QPainter::CompositionMode_SourceOver},
+        {"a few rows and a band", 5, true, {3, 2}, QPainter::CompositionMode_SourceOver},
+        {"spread over every row", 200, false, {}, QPainter::CompositionMode_SourceOver},
+        {"copied, not blended", 5, false, {}, QPainter::CompositionMode_Source},
+    };
+    for (const auto& c : cases) {
+        QImage pic(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x) pic.setPixel(x, y, qRgb(x * 4, y * 6, 90));
+        for (int i = 0; i < c.keys; ++i) pic.setPixel((i * 37) % pic.width(), (i * 7 + pic.height() - 1) % pic.height(), key);
+        if (c.keyBand)
+            for (int y : {10, 11})
+                for (int x = 0; x < pic.width(); ++x) pic.setPixel(x, y, key);
+        XbpBitmap bmp;
+        rt::SetBitmapImage(bmp, pic);
+        bmp.transparentClr = RgbColor(255, 0, 255);
+
+        auto painted = [&](bool asShown) {
+            QImage out(80, 60, QImage::Format_ARGB32_Premultiplied);
+            out.fill(back);
+            QPainter p(&out);
+            p.translate(c.shift);
+            p.setCompositionMode(c.mode);
+            if (asShown)
+                rt::DrawDisplayImage(p, QPoint(5, 7), bmp);
+            else
+                p.drawImage(QPoint(5, 7), rt::DisplayImage(bmp));
+            return out;
+        };
+        const QImage shown = painted(true);
+        EXPECT_EQ(shown, painted(false)) << c.name;
+        if (c.keys > 0 && c.mode == QPainter::CompositionMode_SourceOver) {
+            EXPECT_EQ(shown.pixel(QPoint(5, 7 + pic.height() - 1) + c.shift), back) << c.name;
+        }
+    }
 }
 
 TEST(XbpBitmap, DrawStretchesOntoARectangleAndThroughAViewport)
