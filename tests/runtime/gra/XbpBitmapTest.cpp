@@ -315,22 +315,24 @@ TEST(XbpBitmap, DrawnAsShownGivesThePixelsOfItsClearedPicture)
     const QRgb key = qRgb(255, 0, 255), back = qRgb(0, 128, 0);
     const struct {
         const char* name;
-        int keys;      // key pixels, spread over the rows
+        int keys;      // key pixels, spread over the rows from this one on
+        int firstRow;
         bool keyBand;  // and whole rows of the key
         QPoint shift;
         QPainter::CompositionMode mode;
     } cases[] = {
-        {"no key", 0, false, {}, QPainter::CompositionMode_SourceOver},
-        {"one corner pixel", 1, false, {}, QPainter::CompositionMode_SourceOver},
-        {"a few rows and a band", 5, true, {3, 2}, QPainter::CompositionMode_SourceOver},
-        {"spread over every row", 200, false, {}, QPainter::CompositionMode_SourceOver},
-        {"copied, not blended", 5, false, {}, QPainter::CompositionMode_Source},
+        {"no key", 0, 39, false, {}, QPainter::CompositionMode_SourceOver},
+        {"one corner pixel", 1, 39, false, {}, QPainter::CompositionMode_SourceOver},
+        {"one pixel in the row above the last", 1, 38, false, {}, QPainter::CompositionMode_SourceOver},
+        {"a few rows and a band", 5, 39, true, {3, 2}, QPainter::CompositionMode_SourceOver},
+        {"spread over every row", 200, 39, false, {}, QPainter::CompositionMode_SourceOver},
+        {"copied, not blended", 5, 39, false, {}, QPainter::CompositionMode_Source},
     };
     for (const auto& c : cases) {
         QImage pic(60, 40, QImage::Format_RGB32);
         for (int y = 0; y < pic.height(); ++y)
             for (int x = 0; x < pic.width(); ++x) pic.setPixel(x, y, qRgb(x * 4, y * 6, 90));
-        for (int i = 0; i < c.keys; ++i) pic.setPixel((i * 37) % pic.width(), (i * 7 + pic.height() - 1) % pic.height(), key);
+        for (int i = 0; i < c.keys; ++i) pic.setPixel((i * 37) % pic.width(), (i * 7 + c.firstRow) % pic.height(), key);
         if (c.keyBand)
             for (int y : {10, 11})
                 for (int x = 0; x < pic.width(); ++x) pic.setPixel(x, y, key);
@@ -353,7 +355,7 @@ TEST(XbpBitmap, DrawnAsShownGivesThePixelsOfItsClearedPicture)
         const QImage shown = painted(true);
         EXPECT_EQ(shown, painted(false)) << c.name;
         if (c.keys > 0 && c.mode == QPainter::CompositionMode_SourceOver) {
-            EXPECT_EQ(shown.pixel(QPoint(5, 7 + pic.height() - 1) + c.shift), back) << c.name;
+            EXPECT_EQ(shown.pixel(QPoint(5, 7 + c.firstRow) + c.shift), back) << c.name;
         }
     }
 }
