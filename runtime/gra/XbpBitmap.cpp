@@ -21,6 +21,14 @@ QImage normalized(const QImage& img)
         return img;
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+// The colour a bitmap is drawn without, if it has one.
+std::optional<QRgb> KeyOf(const XbpBitmap& bitmap)
+{
+    Rgb rgb;
+    if (!bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb)) return std::nullopt;
+    return qRgb(rgb.r, rgb.g, rgb.b);
+}
 }  // namespace
 
 XbpBitmap::XbpBitmap() : m_data(std::make_shared<BitmapData>()) {}
@@ -97,10 +105,7 @@ bool XbpBitmap::draw(const std::shared_ptr<XbpPresSpace>& ps, std::optional<GraR
     if (!ps || m_data->image.isNull()) return false;
     const QImage src = m_data->image;
     GraRect r = target ? *target : GraRect{0, 0, double(src.width() - 1), double(src.height() - 1)};
-    std::optional<QRgb> key;
-    Rgb rgb;
-    if (transparentClr && ColorToRgb(*transparentClr, rgb)) key = qRgb(rgb.r, rgb.g, rgb.b);
-    return ps->impl().blitImage(r, src, QRectF(0, 0, src.width(), src.height()), detail::BlitOp::Over, key);
+    return ps->impl().blitImage(r, src, QRectF(0, 0, src.width(), src.height()), detail::BlitOp::Over, KeyOf(*this));
 }
 
 QImage NewBitmapImage(double width, double height)
@@ -120,21 +125,19 @@ QImage BitmapImage(const XbpBitmap& bitmap) { return bitmap.data()->image; }
 QImage DisplayImage(const XbpBitmap& bitmap)
 {
     const QImage& image = bitmap.data()->image;
-    Rgb rgb;
-    if (image.isNull() || !bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb))
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return ClearColor(image, qRgb(rgb.r, rgb.g, rgb.b));
+    const auto key = KeyOf(bitmap);
+    if (image.isNull() || !key) return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return ClearColor(image, *key);
 }
 
 void DrawDisplayImage(QPainter& p, QPoint at, const XbpBitmap& bitmap)
 {
     const QImage& image = bitmap.data()->image;
-    Rgb rgb;
     if (image.isNull()) return;
-    if (!bitmap.transparentClr || !ColorToRgb(*bitmap.transparentClr, rgb))
-        p.drawImage(at, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    if (const auto key = KeyOf(bitmap))
+        DrawKeyed(p, at, image, *key);
     else
-        DrawKeyed(p, at, image, qRgb(rgb.r, rgb.g, rgb.b));
+        p.drawImage(at, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void SetBitmapImage(XbpBitmap& bitmap, const QImage& image) { bitmap.data()->image = normalized(image); }

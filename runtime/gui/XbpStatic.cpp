@@ -274,11 +274,11 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
     }
     case XBPSTATIC_TYPE_BITMAP: {
         fillBackground();
-        const bool handle = caption.isNumber() && IsBitmapHandle(WinHandle(caption.toInt()));
         if (auto bitmap = caption.as<XbpBitmap>()) {
             DrawDisplayImage(p, QPoint(0, r.height() - BitmapImage(*bitmap).height()), *bitmap);
             break;
         }
+        const bool handle = caption.isNumber() && IsBitmapHandle(WinHandle(caption.toInt()));
         QImage img = handle ? HandleImage(WinHandle(caption.toInt())) : ImageOfBitmapValue(caption);
         // On a transparent static a bitmap resource's background colour, its
         // bottom-left pixel, lets the parent show through (a bitmap object
