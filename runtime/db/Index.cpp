@@ -21,24 +21,7 @@ constexpr int kMaxHeight = 32;
 constexpr std::size_t kMaxDirtyPages = 4096;  // written back early past this
 constexpr unsigned char kLeaf = 1, kBranch = 2;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable()
-{
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-constexpr auto kCrcTable = makeCrcTable();
-
-std::uint32_t crc32(const unsigned char* p, std::size_t n)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
+std::uint32_t crc32(const unsigned char* p, std::size_t n) { return DbCrc32(p, n); }
 
 std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
@@ -652,17 +635,16 @@ bool Index::atPosition(double fraction, Entry& out)
 
 // ---- changes ------------------------------------------------------------------
 
-void Index::insert(const Entry& e)
+void Index::update(const Entry* old, const Entry& now, const std::function<void()>& write)
 {
     Txn txn(*this, true);
-    insertEntry(e);
-    txn.commit();
-}
-
-void Index::replace(const Entry& old, const Entry& now)
-{
-    Txn txn(*this, true);
-    removeEntry(old);
+    try {
+        if (write) write();
+    } catch (...) {
+        txn.commit();  // the table kept its old record (see Table::writeRecordBytes): nothing to undo
+        throw;
+    }
+    if (old) removeEntry(*old);
     insertEntry(now);
     txn.commit();
 }

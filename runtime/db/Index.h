@@ -32,8 +32,8 @@
 // ordered like the values; dates as "YYYYMMDD"; logicals as "T" or "F".
 //
 // Crash safety: the index is derived data. A change sets the header's dirty
-// flag on disk before any page is written and clears it once all pages are
-// written; an index found dirty, or holding another number of entries than the
+// flag on disk before the table or any page is written and clears it once all
+// pages are written; an index found dirty, or holding another number of entries than the
 // table has records, is rebuilt from the table when it is attached. Shared use:
 // a reader holds a read lock and a writer a write lock on one byte at
 // kLockOffset of the index file for each operation; page caches are dropped
@@ -110,8 +110,12 @@ public:
     double position(const Entry& e);
     bool atPosition(double fraction, Entry& out);
 
-    void insert(const Entry& e);  // an entry that is there already stays once
-    void replace(const Entry& old, const Entry& now);
+    // Changes the entries around a change of the table: the index is locked
+    // and marked dirty on disk before `write` changes the table, then `old`
+    // (when given) goes out and `now` comes in (an entry that is there already
+    // stays once). A writer stopped anywhere in it leaves the index dirty, to
+    // be rebuilt, never clean with an entry the table no longer matches.
+    void update(const Entry* old, const Entry& now, const std::function<void()>& write);
     void zap();
     // Writes back cached changes and clears the dirty flag.
     void flush();
