@@ -680,7 +680,7 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
         return;
     }
     // A damaged tip opens with what could be read, to be written anew.
-    if (damaged) TipNotice(kTipDamagedText + cSeek);
+    if (damaged && m_toldDamaged.insert(cSeek).second) TipNotice(kTipDamagedText + cSeek);
     ++m_editorsOpened;
     TipEdit(text, 0);
 }

@@ -31,6 +31,7 @@ std::function<std::string(std::string_view)> g_resolver;
 std::atomic<std::uint64_t> g_steps{0};
 std::atomic<std::uint64_t> g_crashAt{0};
 std::atomic<bool> g_torn{false};
+std::atomic<int> g_signal{SIGKILL};
 
 // One step of the crash tests (DbCrashAt); a write passes its bytes, so that a
 // torn crash can write the part before the first page end.
@@ -39,8 +40,9 @@ void step(int fd = -1, std::uint64_t offset = 0, const void* buf = nullptr, std:
     if (++g_steps != g_crashAt.load() || g_crashAt.load() == 0) return;
     const std::uint64_t pageEnd = (offset / 4096 + 1) * 4096;
     if (g_torn.load() && fd >= 0 && offset + n > pageEnd) (void)::pwrite(fd, buf, pageEnd - offset, off_t(offset));
-    ::kill(::getpid(), SIGKILL);
-    for (;;) ::pause();
+    ::kill(::getpid(), g_signal.load());
+    if (g_signal.load() == SIGKILL)
+        for (;;) ::pause();
 }
 
 constexpr std::array<std::uint32_t, 256> makeCrcTable()
@@ -252,10 +254,11 @@ std::uint32_t DbCrc32(const void* data, std::size_t n)
     return c ^ 0xFFFFFFFFu;
 }
 
-void DbCrashAt(std::uint64_t step, bool torn)
+void DbCrashAt(std::uint64_t step, bool torn, int signal)
 {
     g_steps = 0;
     g_torn = torn;
+    g_signal = signal;
     g_crashAt = step;
 }
 

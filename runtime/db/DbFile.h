@@ -4,6 +4,7 @@
 // rt::RuntimeError naming the file.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,11 +65,12 @@ private:
 std::uint32_t DbCrc32(const void* data, std::size_t n);
 
 // Crash tests. Every write, sync, size change and rename of the engine's files
-// is a step, counted process-wide from 1. With DbCrashAt(n) the process kills
-// itself (SIGKILL) at step n: before it runs, or, torn, after a write that
-// crosses a 4 KiB page of the file has written up to that page's end, as the
-// kernel may leave a write whose writer was killed. 0 turns it off.
-void DbCrashAt(std::uint64_t step, bool torn = false);
+// is a step, counted process-wide from 1. With DbCrashAt(n) the process sends
+// itself the signal (SIGKILL; SIGSTOP lets a test look, then go on) at step n:
+// before it runs, or, torn, after a write that crosses a 4 KiB page of the
+// file has written up to that page's end, as the kernel may leave a write
+// whose writer was killed. 0 turns it off.
+void DbCrashAt(std::uint64_t step, bool torn = false, int signal = SIGKILL);
 std::uint64_t DbSteps();
 
 // The file name the engine uses for a name given by a caller: the default

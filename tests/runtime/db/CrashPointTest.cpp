@@ -67,9 +67,17 @@ protected:
         std::filesystem::remove("tips.jnl");
     }
 
-    // Runs act in a child that has the table open as the tooltip thread has
-    // it, killed at the step (0: not killed); answers the steps it took.
-    static std::uint64_t runChild(const std::function<void()>& act, std::uint64_t step, bool torn)
+    static void openTips()
+    {
+        DbUseArea(false, {}, "tips", "TIP", true, false);
+        DbSetIndex("tips");
+    }
+
+    // Runs act in a child, after `before` (the table opened as the tooltip
+    // thread has it), killed at the step of act (0: not killed); answers the
+    // steps act took.
+    static std::uint64_t runChild(const std::function<void()>& act, std::uint64_t step, bool torn,
+                                  const std::function<void()>& before = openTips)
     {
         int fds[2];
         if (::pipe(fds) != 0) std::abort();
@@ -78,8 +86,7 @@ protected:
             ::close(fds[0]);
             try {
                 DbSelectArea(0);
-                DbUseArea(false, {}, "tips", "TIP", true, false);
-                DbSetIndex("tips");
+                before();
                 DbCrashAt(step, torn);
                 act();
                 std::uint64_t steps = DbSteps();
@@ -109,8 +116,7 @@ protected:
     // record, the index walking every record once.
     static void checkSound()
     {
-        DbUseArea(false, {}, "tips", "TIP", true, false);
-        DbSetIndex("tips");
+        openTips();
         for (long r = 1; r <= RecCount(); ++r) {
             DbGoto(r);
             std::string key = trimmed("PROG_NAME");
@@ -213,6 +219,55 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
         EXPECT_GT(olds, 0);
         EXPECT_GT(news, 0) << "no kill came late enough to keep the change";
     }
+}
+
+// The tooltip thread's first start (table, memo and index made) killed at
+// every step: the table is not there, to be made at the next start, or it is
+// whole and empty; a missing or incomplete index is made again from it.
+TEST_F(DbCrashPoint, AFirstStartKilledAtEveryStepLeavesNoTableOrAWholeOne)
+{
+    auto start = [] {
+        DbCreate("KTOOL.DBF", dbtest::tipStructure());
+        DbUseArea(true, {}, "KTOOL", "TIP", false, false);
+        DbCreateIndex("KTOOL", "PROG_NAME", dbtest::keyBlock("PROG_NAME"));
+        DbCloseArea();
+    };
+    auto clean = [] {
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            if (e.path().filename().string().find("KTOOL") != std::string::npos) std::filesystem::remove(e.path());
+    };
+    clean();
+    const std::uint64_t steps = runChild(start, 0, false, [] {});
+    ASSERT_GT(steps, 3u);
+    int absent = 0, made = 0;
+    for (std::uint64_t step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        clean();
+        runChild(start, step, false, [] {});
+        if (!std::filesystem::exists("KTOOL.DBF")) {
+            ++absent;
+            ASSERT_NO_THROW(start()) << "the next start cannot make the table";
+        } else {
+            ++made;
+            ASSERT_GE(std::filesystem::file_size("KTOOL.DBF"), 32u * 4 + 1) << "an incomplete table";
+        }
+        DbUseArea(true, {}, "KTOOL", "TIP", true, false);
+        EXPECT_EQ(RecCount(), 0);
+        try {
+            DbSetIndex("KTOOL");
+        } catch (const RuntimeError&) {
+            DbCloseArea();
+            DbUseArea(true, {}, "KTOOL", "TIP", false, false);
+            ASSERT_NO_THROW(DbCreateIndex("KTOOL", "PROG_NAME", dbtest::keyBlock("PROG_NAME")));
+        }
+        DbAppend();
+        FieldPutAll({{"PROG_NAME", "MAIN1"}, {"T_STRING", std::string(50, 'x')}, {"T_MEMO", "the rest"}});
+        EXPECT_TRUE(DbSeek("MAIN1"));
+        EXPECT_EQ(FieldGet("T_MEMO").text(), "the rest");
+        DbCloseAll();
+    }
+    EXPECT_GT(absent, 0);
+    EXPECT_GT(made, 0);
 }
 
 }  // namespace
