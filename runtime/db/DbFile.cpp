@@ -45,17 +45,22 @@ void step(int fd = -1, std::uint64_t offset = 0, const void* buf = nullptr, std:
         for (;;) ::pause();
 }
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable()
+// Eight tables, so that the checksum takes eight bytes a step: an index page
+// is summed at every shared change, where it was the larger part of the time.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables()
 {
-    std::array<std::uint32_t, 256> t{};
+    CrcTables t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr CrcTables kCrc = makeCrcTables();
 
 [[noreturn]] void ioError(int code, const std::string& what, const std::string& path, int err)
 {
@@ -249,8 +254,14 @@ void DbFile::unlock(std::uint64_t offset, std::uint64_t len)
 std::uint32_t DbCrc32(const void* data, std::size_t n)
 {
     const auto* p = static_cast<const unsigned char*>(data);
+    auto le32 = [](const unsigned char* q) { return q[0] | q[1] << 8 | q[2] << 16 | std::uint32_t(q[3]) << 24; };
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = c ^ le32(p), hi = le32(p + 4);
+        c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^ kCrc[4][lo >> 24] ^
+            kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^ kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

@@ -157,6 +157,16 @@ TEST_F(DbIndex, AnIndexThatMissedAppendsIsRebuiltWhenAttached)
     EXPECT_EQ(indexOrder(), (std::vector<std::string>{"A", "AA", "B"}));
 }
 
+// Index pages and the record journal carry the zip CRC-32: files written
+// before read with the same sums.
+TEST_F(DbIndex, ChecksumsAreTheZipCrc32)
+{
+    const std::pair<std::string, std::uint32_t> cases[] = {
+        {"", 0}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339u}, {std::string(4096, '\0'), 0xC71C0011u}};
+    for (const auto& [text, sum] : cases) EXPECT_EQ(DbCrc32(text.data(), text.size()), sum) << text.size();
+}
+
 // An index whose writer stopped between marking it dirty and finishing has the
 // right number of entries but may hold wrong ones: the dirty flag alone makes
 // the next attach rebuild it.
