@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -183,8 +184,8 @@ TEST_F(DbCorrupt, ACutMemoKeepsEveryTextBeforeTheCut)
 }
 
 // Memo pointers aimed into a large run of zeros (a sparse gigabyte, every
-// block of it "in use"): a read stops at the size limit of one text with an
-// error, never growing without bound.
+// block of it "in use", an end mark 64 MiB on): a read stops at the size
+// limit of one text with an error, never growing without bound.
 TEST_F(DbCorrupt, AMemoPointerIntoZerosIsAnErrorNotAnEndlessRead)
 {
     constexpr std::uint64_t kHuge = std::uint64_t(1) << 30;
@@ -194,6 +195,11 @@ TEST_F(DbCorrupt, AMemoPointerIntoZerosIsAnErrorNotAnEndlessRead)
     writeFile("good.dbt", dbt);
     std::filesystem::resize_file("good.dbt", kHuge);
     const std::uint32_t pointer = std::uint32_t(m_dbt.size() / 512 + 16);
+    {
+        std::fstream f("good.dbt", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(std::streamoff(pointer) * 512 + (std::streamoff(64) << 20));
+        f.write("\x1A\x1A", 2);
+    }
     std::string digits = std::to_string(pointer);
     std::string dbf = m_dbf;
     const std::size_t memoField = 32 * 4 + 1 + 1 + 8 + 6;  // record 1's memo field
