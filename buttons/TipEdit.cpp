@@ -171,10 +171,9 @@ bool TakeTipRecord(const std::string& key, std::string& text, bool& damaged)
         return true;
     }
     // A free record, else a new one; a free record someone else takes first is passed by.
-    bool claimed = false;
-    for (rt::DbGoTop(); !claimed && !rt::Eof(); rt::DbSkip())
-        if (rt::Empty(rt::FieldGet("PROG_NAME")) && ClaimFreeTipRecord()) claimed = true;
-    if (!claimed) rt::DbAppend();  // locked before it is counted
+    rt::DbGoTop();
+    while (!rt::Eof() && !(rt::Empty(rt::FieldGet("PROG_NAME")) && ClaimFreeTipRecord())) rt::DbSkip();
+    if (rt::Eof()) rt::DbAppend();  // locked before it is counted
     rt::FieldPut("PROG_NAME", key);
     return true;
 }
