@@ -144,7 +144,7 @@ TEST_F(TipTableTest, AnotherProgramReadsTheTipTableAndItsTexts)
                                 "for r in t:\n"
                                 "    print(' '.join(str(f).encode('utf-8').hex() for f in (r.prog_name, r.t_string, r.t_memo)))\n"
                                 "t.close()\n";
-    FILE* out = ::popen((std::string(python) + " read.py 2>&1").c_str(), "r");
+    FILE* out = ::popen((std::string(python) + " -W ignore read.py 2>&1").c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string lines;
     char buf[4096];
