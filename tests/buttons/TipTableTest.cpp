@@ -19,6 +19,12 @@ const std::string kE = "\xC3\xA9", kEuro = "\xE2\x82\xAC", kClef = "\xF0\x9D\x84
 
 class TipTableTest : public ToolHelpTest {
 protected:
+    void TearDown() override
+    {
+        rt::DbCloseAll();
+        ToolHelpTest::TearDown();
+    }
+
     // The tip table open as the tooltip thread has it, with one new record, locked.
     void OpenWithARecord()
     {
@@ -55,12 +61,13 @@ TEST_F(TipTableTest, TextsReadBackWhateverStandsAtTheFiftyByteSeam)
         {"a blank at byte 50, then a two-byte letter", a49 + " " + kE + "tail", false},
         {"a blank at byte 50, then a three-byte sign", a49 + " " + kEuro + "tail", false},
         {"a blank at byte 49, then a sign across the seam", a48 + " " + kEuro + "tail", false},
-        {"two blanks, then a sign across the seam", a47 + "  " + kEuro + "tail", true},
+        {"two blanks, then a sign across the seam", a47 + "  " + kEuro + "tail", false},
         {"a blank at byte 48, then a four-byte sign across", a47 + " " + kClef + "tail", false},
         {"a letter across the seam", a49 + kE + "tail", true},
         {"a blank at byte 50, then a plain letter", a49 + " b", true},
         {"a blank at byte 50 and nothing more", a49 + " ", true},
-        {"blanks on both sides of the seam", a48 + "    " + kE, false},
+        {"blanks on both sides of the seam", a48 + "    " + kE, true},
+        {"a blank at byte 49 and the seam on a sign of two", a48 + " " + kE + kE, true},
         {"fifty bytes exactly", a49 + kE.substr(0, 0) + "z", true},
     };
     OpenWithARecord();

@@ -490,10 +490,7 @@ TEST_F(ToolHelpTest, TheRestClockIsNotTheTimeOfDay)
 
 TEST_F(ToolHelpTest, ADamagedTableLeavesTheFixedTextsWorking)
 {
-    {
-        std::ofstream bad("KTOOL.DBF", std::ios::binary);
-        bad << "not a table at all";
-    }
+    Overwrite("KTOOL.DBF", rt::Replicate("not a table at all. ", 5));  // long enough to hold a table
     auto button = Tag(Button(da, {50, 60}), "MAIN3");
     auto readOnly = Tag(Make<rt::XbpSLE>(da, {200, 60}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
     auto help = Start(0.2);
@@ -548,7 +545,9 @@ TEST_F(ToolHelpTest, AMissingOrDamagedIndexOrMemoIsMadeAgainBesideASoundTable)
         auto first = Tag(Button(da, {50, 60}), "MAIN3");
         auto second = Tag(Button(da, {160, 60}), "MAIN4");
         auto help = Start(0.2);
-        if (c.told) EXPECT_TRUE(DismissTableNotice(c.told)) << "the user is told, not only the error output";
+        if (c.told) {
+            EXPECT_TRUE(DismissTableNotice(c.told)) << "the user is told, not only the error output";
+        }
         ASSERT_TRUE(RestUntilTip(help, second)) << "the table was not used";
         EXPECT_EQ(help->tipView().text, "Short and sound");
         kvtest::Move(first, {5, 5});
