@@ -96,7 +96,13 @@ public:
         if (ix.m_shared) {
             ix.m_file.lock(kLockOffset, 1, write, true);
             try {
-                ix.refresh();
+                if (!ix.refresh()) {
+                    // Left dirty by a writer that stopped: made again from the table first.
+                    ix.m_file.unlock(kLockOffset, 1);
+                    ix.rebuildLeftDirty();
+                    ix.m_file.lock(kLockOffset, 1, write, true);
+                    if (!ix.refresh()) ix.corrupt("it was left incomplete again while it was rebuilt");
+                }
             } catch (...) {
                 ix.m_file.unlock(kLockOffset, 1);
                 throw;
@@ -245,14 +251,44 @@ void Index::readHeader(bool strict)
     if (std::uint64_t(m_pageCount) * kPageSize > m_file.size()) corrupt("the file is truncated");
 }
 
-void Index::refresh()
+bool Index::refresh()
 {
     unsigned char h[48];
     m_file.readAt(0, h, sizeof h);
-    if (get64(&h[32]) == m_generation && !(h[17] & 1)) return;
+    if (get64(&h[32]) == m_generation && !(h[17] & 1)) return true;
     m_pages.clear();
     m_dirtyList.clear();
+    if ((h[17] & 1) && m_collect && m_file.writable()) return false;
     readHeader(true);
+    return true;
+}
+
+void Index::rebuildLeftDirty()
+{
+    m_file.lock(kLockOffset, 1, true, true);
+    try {
+        readHeader(false);
+        if (m_dirtyOnDisk) rebuild(m_collect());
+    } catch (...) {
+        m_file.unlock(kLockOffset, 1);
+        throw;
+    }
+    m_file.unlock(kLockOffset, 1);
+}
+
+void Index::rebuild(std::vector<Entry> entries)
+{
+    m_pages.clear();
+    m_dirtyList.clear();
+    m_root = 0, m_height = 0, m_entries = 0, m_pageCount = 1;
+    m_dirtyOnDisk = false;
+    markDirty();
+    build(std::move(entries));
+    if (m_shared) {
+        ++m_generation;
+        m_dirtyOnDisk = false;
+        writeHeader();
+    }
 }
 
 void Index::validate(std::uint32_t recCount, const Collect& collect)
@@ -264,17 +300,7 @@ void Index::validate(std::uint32_t recCount, const Collect& collect)
         }
         if (!collect || !m_file.writable())
             dbError(dbcode::Corruption, "index does not match its table; create it again", path());
-        m_pages.clear();
-        m_dirtyList.clear();
-        m_root = 0, m_height = 0, m_entries = 0, m_pageCount = 1;
-        m_dirtyOnDisk = false;
-        markDirty();
-        build(collect());
-        if (m_shared) {
-            ++m_generation;
-            m_dirtyOnDisk = false;
-            writeHeader();
-        }
+        rebuild(collect());
     };
     if (!m_shared) {
         readHeader(false);

@@ -1019,6 +1019,9 @@ void Table::setIndex(const std::string& path, KeyFn key)
     }
     Index& ix = *index;
     auto keyOf = [&] { return ix.encode(key()); };
+    // Appends and key changes take the index's lock before they write, so a
+    // rebuild under it needs no lock of the table's.
+    ix.rebuildWith([this, &ix, key] { return collectEntries([&] { return ix.encode(key()); }); });
     {
         AppendGuard guard(*this);
         refreshCount();

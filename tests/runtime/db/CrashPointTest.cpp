@@ -111,12 +111,11 @@ protected:
         return steps;
     }
 
-    // Opens the table as the next start does and checks what every start
-    // relies on: each record readable, each key found by the index at its
-    // record, the index walking every record once.
+    // Checks, in the table open in the selected area, what every user relies
+    // on: each record readable, each key found by the index at its record,
+    // the index walking every record once.
     static void checkSound()
     {
-        openTips();
         for (long r = 1; r <= RecCount(); ++r) {
             DbGoto(r);
             std::string key = trimmed("PROG_NAME");
@@ -207,13 +206,22 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
             for (bool torn : {false, true}) {
                 SCOPED_TRACE("killed at step " + std::to_string(step) + (torn ? ", torn" : ""));
                 restore();
+                // A user that has the table open meanwhile, and one that opens it afterwards.
+                DbUseArea(true, {}, "tips", "LIVE", true, false);
+                DbSetIndex("tips");
                 runChild(c.act, step, torn);
-                checkSound();
-                if (HasFatalFailure()) return;
-                int state = c.state();
-                ASSERT_NE(state, -1) << "neither the old state nor the new one";
-                (state == 0 ? olds : news)++;
-                DbCloseAll();
+                int states[2] = {};
+                for (int& state : states) {
+                    SCOPED_TRACE(&state == states ? "open meanwhile" : "opened afterwards");
+                    if (&state != states) openTips();
+                    checkSound();
+                    if (HasFatalFailure()) return;
+                    state = c.state();
+                    ASSERT_NE(state, -1) << "neither the old state nor the new one";
+                    DbCloseArea();
+                }
+                EXPECT_EQ(states[0], states[1]);
+                (states[1] == 0 ? olds : news)++;
             }
         }
         EXPECT_GT(olds, 0);
