@@ -57,9 +57,9 @@ inline constexpr const char* kTipLockedText =
     "This tip is being edited elsewhere. Please try again later; nothing was changed.";
 inline constexpr const char* kTipNotSavedText = "The tip could not be saved: its record is held by someone else.";
 inline constexpr const char* kTipNoticeTitle = "Tip Editor";
-// What the user is told about a tip whose memo cannot be read (the key follows).
+// What the user is told about tips whose memo text cannot be read (their keys follow).
 inline constexpr const char* kTipDamagedText =
-    "The end of this tip was lost: its memo file is damaged. It shows its first 50 characters; "
-    "press Ctrl+Alt+E over the control to write it anew. Tip: ";
+    "The memo file of the tips is damaged: these tips lost their end and show their first 50 characters. "
+    "Press Ctrl+Alt+E over a control to write its tip anew. Damaged: ";
 
 }  // namespace kv
