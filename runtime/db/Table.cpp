@@ -240,7 +240,7 @@ void Table::open(const std::string& path, bool renewMemo)
         // added: the sizes and the counts agree only between two appends.
         AppendGuard guard(*this);
         readHeader();
-        if (m_file.writable()) {
+        if (!readOnly) {
             ByteLock writing(*this, kWriteLock, true);
             finishPendingWrite();
         }
@@ -391,8 +391,8 @@ void Table::readRecord(std::uint32_t recNo)
             ByteLock reading(*this, kWriteLock, false);
             got = m_file.readSome(recordOffset(recNo), m_rec.data(), m_recLen);
             // In shared use another writer may have been stopped in a journalled write.
-            pending = (m_shared || !m_file.writable()) && pendingWrite();
-            if (pending && !m_file.writable()) {
+            pending = (m_shared || m_readOnly) && pendingWrite();
+            if (pending && m_readOnly) {  // it writes nothing: what the journal holds is read over the record
                 overlayPendingWrite(recordOffset(recNo), m_rec);
                 pending = false;
             }

@@ -210,6 +210,11 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
                 DbUseArea(true, {}, "tips", "LIVE", true, false);
                 DbSetIndex("tips");
                 runChild(c.act, step, torn);
+                // First a reader that writes nothing (it reads a journalled write over the record).
+                DbUseArea(true, {}, "tips", "READER", true, true);
+                const int read = c.state();
+                DbCloseArea();
+                DbSelectArea("LIVE");
                 int states[2] = {};
                 for (int& state : states) {
                     SCOPED_TRACE(&state == states ? "open meanwhile" : "opened afterwards");
@@ -220,6 +225,7 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
                     ASSERT_NE(state, -1) << "neither the old state nor the new one";
                     DbCloseArea();
                 }
+                EXPECT_EQ(read, states[0]) << "the reader that writes nothing";
                 EXPECT_EQ(states[0], states[1]);
                 (states[1] == 0 ? olds : news)++;
             }
