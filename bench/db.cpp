@@ -74,22 +74,31 @@ void BM_SeekIn100kKeys(benchmark::State& state)
 }
 BENCHMARK(BM_SeekIn100kKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// One iteration opens the table, appends a batch of records with their keys
+// and closes it: the index's last pages and the flush of the close are part
+// of the work, spread over the batch as a program's appends spread them.
 void BM_AppendWithIndex(benchmark::State& state)
 {
     TempFolder folder;
+    const bool shared = state.range(0) != 0;
+    constexpr long kBatch = 1000;
     rt::DbCreate("append", structure());
-    rt::DbUseArea(true, {}, "append", "APPEND", state.range(0) != 0, false);
+    rt::DbUseArea(true, {}, "append", "APPEND", false, false);
     rt::DbCreateIndex("append", "KEY");
+    rt::DbCloseArea();
     long i = 0;
     for (auto _ : state) {
-        rt::DbAppend();
-        rt::FieldPut("KEY", keyOf(i));
-        rt::FieldPut("VAL", double(i));
-        ++i;
+        rt::DbUseArea(true, {}, "append", "APPEND", shared, false);
+        rt::DbSetIndex("append");
+        for (long n = 0; n < kBatch; ++n, ++i) {
+            rt::DbAppend();
+            rt::FieldPut("KEY", keyOf(i));
+            rt::FieldPut("VAL", double(i));
+        }
+        rt::DbCloseArea();
     }
-    rt::DbCloseArea();  // the index's last pages and the flush are part of the work
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel(state.range(0) ? "shared" : "exclusive");
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.SetLabel(shared ? "shared" : "exclusive");
 }
 BENCHMARK(BM_AppendWithIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

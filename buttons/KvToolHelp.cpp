@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Kv.h"
@@ -17,6 +18,8 @@
 #include "gui/XbpStatic.h"
 #include "gui/XbpToggleButton.h"
 #include "sys/Files.h"
+#include "sys/Paths.h"
+#include "sys/SetAside.h"
 #include "sys/Strings.h"
 
 namespace kv {
@@ -98,7 +101,10 @@ constexpr int kPollHundredths = 20;
 constexpr double kSiblingHopSeconds = 0.5;  // fixed, whatever the sensitivity
 constexpr int kEventLikeClick = EVENT_USER + 12;
 constexpr const char* kDefaultTable = "KTOOL";
-constexpr const char* kAlias = "TIP";
+constexpr const char* kAlias = kTipAlias;
+// A table's smallest file: its header, one field and the end of the fields.
+// A shorter one holds no tip (a start stopped before it was made whole).
+constexpr std::uint64_t kSmallestTable = 32 + 32 + 1;
 constexpr const char* kTipFont = "9.Arial";
 constexpr int kTipPaletteSlot = 16;
 constexpr rt::Rgb kTipColor{255, 255, 210};
@@ -251,10 +257,21 @@ bool KvToolHelp::openTable()
         return false;
     };
     try {
+        std::vector<rt::DirEntry> found = rt::ListDirectory(name + ".DBF");
+        std::string keptAs;
+        if (found.size() == 1 && found.front().size < kSmallestTable) {
+            // It holds no tip: kept aside, not thrown away, and made anew.
+            auto native = rt::ToNative(name + ".DBF");
+            if (int e = native ? rt::SetAside(*native, keptAs) : ENOENT; e != 0)
+                rt::dbError(rt::dbcode::Create, "the table is incomplete and cannot be set aside", name + ".DBF", e);
+        }
         if (!rt::File(name + ".DBF")) {
             MakeHelp(name);
             createIndex();
         }
+        if (!keptAs.empty())
+            TipNotice("The tip table " + name + ".DBF was incomplete and holds no tips; it was made anew. "
+                      "The incomplete file is kept as " + keptAs + ".");
     } catch (const rt::RuntimeError& e) {
         return unusable(e);
     }
@@ -270,9 +287,13 @@ bool KvToolHelp::openTable()
             // it damaged: others may have it open and be writing to it.
             std::string keptAs;
             try {
-                if (rt::DbRenewMemo(name, keptAs))
+                if (rt::DbRenewMemo(name, keptAs)) {
+                    const std::string kept = keptAs.empty() ? "" : "the damaged memo was kept as " + keptAs + "; ";
                     std::fprintf(stderr, "KvToolHelp: tip table: %s; %sthe memo texts start empty\n", e.what(),
-                                 keptAs.empty() ? "" : ("the damaged memo was kept as " + keptAs + "; ").c_str());
+                                 kept.c_str());
+                    TipNotice("The memo file of the tip table " + name + ".DBF could not be used (" + e.description() +
+                              "); it was made anew, " + kept + "and every tip keeps its first 50 characters.");
+                }
             } catch (const rt::RuntimeError& again) {
                 // In use elsewhere: nothing confirmed, nothing replaced; the shared open is tried once more.
                 if (again.genCode() != rt::dbcode::Open) return unusable(again);
@@ -281,7 +302,6 @@ bool KvToolHelp::openTable()
         }
         try {
             rt::DbSetIndex(name);
-            return true;
         } catch (const rt::RuntimeError& e) {
             rt::DbCloseArea();
             if (indexMade) return unusable(e);
@@ -292,8 +312,30 @@ bool KvToolHelp::openTable()
                 return unusable(again);
             }
             std::fprintf(stderr, "KvToolHelp: tip table: %s; the index was made again from the table\n", e.what());
+            continue;
         }
+        try {
+            tellDamagedTips();
+        } catch (const rt::RuntimeError& e) {
+            reportTableError(e);
+        }
+        return true;
     }
+}
+
+// Tips whose memo text cannot be read keep their first 50 characters; the
+// user learns which, once, when the table opens.
+void KvToolHelp::tellDamagedTips()
+{
+    std::string keys;
+    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip()) {
+        bool damaged = false;
+        (void)StoredTipText(&damaged);
+        std::string key = rt::AllTrim(rt::FieldGet("PROG_NAME").text());
+        if (!damaged || !m_toldDamaged.insert(key).second) continue;
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    if (!keys.empty()) TipNotice(kTipDamagedText + keys);
 }
 
 void KvToolHelp::createIndex()
@@ -496,7 +538,12 @@ std::string KvToolHelp::tableText(const std::string& key)
         rt::DbSelectArea(kAlias);
         rt::DbGoTop();
         rt::DbSeek(key, false);
-        if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == rt::AllTrim(key)) return StoredTipText();
+        if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == rt::AllTrim(key)) {
+            bool damaged = false;
+            std::string text = StoredTipText(&damaged);
+            if (damaged && m_toldDamaged.insert(rt::AllTrim(key)).second) TipNotice(kTipDamagedText + rt::AllTrim(key));
+            return text;
+        }
     } catch (const rt::RuntimeError& e) {
         reportTableError(e);
     }
@@ -621,29 +668,19 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
     const std::string& cSeek = f.key;
 
     std::string text;
+    bool damaged = false;
     try {
-        rt::DbSelectArea(kAlias);
-        rt::DbGoTop();
-        rt::DbSeek(cSeek, false);
-        if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == cSeek) {
-            if (!rt::RLock()) {
-                TipNotice(kTipLockedText);
-                return;
-            }
-            text = StoredTipText();
-        } else {
-            // A free record, else a new one; a free record someone else holds is passed by.
-            rt::DbGoTop();
-            auto isFree = [](const rt::Array&) { return Value(rt::Empty(rt::FieldGet("PROG_NAME"))); };
-            rt::DbLocate(Value(rt::Block(isFree)));
-            if (!rt::Found() || !rt::RLock()) rt::DbAppend();
-            rt::FieldPut("PROG_NAME", cSeek);
+        if (!TakeTipRecord(cSeek, text, damaged)) {
+            TipNotice(kTipLockedText);
+            return;
         }
     } catch (const rt::RuntimeError&) {
         rt::DbUnlock();
         TipNotice(kTipLockedText);
         return;
     }
+    // A damaged tip opens with what could be read, to be written anew.
+    if (damaged && m_toldDamaged.insert(cSeek).second) TipNotice(kTipDamagedText + cSeek);
     ++m_editorsOpened;
     TipEdit(text, 0);
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,7 @@ private:
     // when it cannot be used. Answers whether it is open.
     bool openTable();
     void createIndex();
+    void tellDamagedTips();
     void poll(double& nLastMotionTime);
     // Reads the GUI thread's last event and the parts it concerns, on the GUI thread.
     void look(Seen& s);
@@ -114,6 +116,7 @@ private:
 
     std::unique_ptr<Seen> m_seen;  // what the last look read
     bool m_tableOpen = false;
+    std::set<std::string> m_toldDamaged;  // keys of damaged tips the user was told about
     std::atomic<int> m_editorsOpened{0};
     long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for
     std::chrono::steady_clock::time_point m_requestedAt;

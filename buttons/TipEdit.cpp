@@ -16,6 +16,7 @@
 #include "gui/XbpMLE.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
+#include "db/DbError.h"
 #include "sys/Strings.h"
 #include "sys/Text.h"
 
@@ -92,25 +93,89 @@ bool MakeHelp(std::string_view cToolFileName)
     return true;
 }
 
-std::string StoredTipText()
+namespace {
+
+// The blanks a field of T_STRING cut short before a character of several
+// bytes is padded with: fewer than that character has bytes. Files written
+// before carry these blanks only; where a reader could take one of the text's
+// own blanks for padding, the field is padded with NULs instead, which say
+// where the text ends.
+std::size_t paddingBefore(const std::string& head, const std::string& memo)
 {
-    std::string head = rt::FieldGet("T_STRING").text();
-    const std::string memo = rt::FieldGet("T_MEMO").text();
-    // A field cut short before the memo's first character is padded with
-    // fewer blanks than that character has bytes: they are no part of the text.
     std::size_t firstBytes = 0;
     if (!memo.empty()) rt::NextChar(memo, firstBytes);
-    for (std::size_t pad = 1; pad < firstBytes && !head.empty() && head.back() == ' '; ++pad) head.pop_back();
+    std::size_t pad = 0;
+    while (pad + 1 < firstBytes && pad < head.size() && head[head.size() - 1 - pad] == ' ') ++pad;
+    return pad;
+}
+
+}  // namespace
+
+std::string StoredTipText(bool* damaged)
+{
+    std::string head = rt::FieldGet("T_STRING").text();
+    std::string memo;
+    try {
+        memo = rt::FieldGet("T_MEMO").text();
+    } catch (const rt::RuntimeError& e) {
+        if (!damaged || e.genCode() != rt::dbcode::Corruption) throw;
+        *damaged = true;
+    }
+    if (const std::size_t end = head.find_last_not_of('\0') + 1; end < head.size()) head.resize(end);
+    else head.resize(head.size() - paddingBefore(head, memo));
     return rt::RTrim(head + memo);
 }
 
 void WriteTipText(const std::string& text)
 {
-    std::vector<std::pair<std::string, Value>> fields{{"T_STRING", text}};  // the whole characters that fit its bytes
-    const std::string rest = text.substr(rt::LeftBytes(text, kStringWidth).size());
-    // An empty memo stays untouched while the text fits the field.
-    if (!rt::Empty(Value(rest)) || !rt::Empty(rt::FieldGet("T_MEMO"))) fields.emplace_back("T_MEMO", rt::RTrim(rest));
+    std::string head(rt::LeftBytes(text, kStringWidth));  // the whole characters that fit its bytes
+    std::string rest = text.substr(head.size());
+    const std::string padded = head + std::string(kStringWidth - head.size(), ' ');
+    if (paddingBefore(padded, rest) != kStringWidth - head.size()) {
+        // Blank padding would lose a blank of the text: NULs, with room for one.
+        if (head.size() == kStringWidth) rest.insert(0, 1, head.back()), head.pop_back();
+        head.resize(kStringWidth, '\0');
+    }
+    std::vector<std::pair<std::string, Value>> fields{{"T_STRING", head}};
+    // An empty memo stays untouched while the text fits the field; one that
+    // cannot be read counts as not empty, so that it is written anew.
+    bool memoEmpty = false;
+    try {
+        memoEmpty = rt::Empty(rt::FieldGet("T_MEMO"));
+    } catch (const rt::RuntimeError& e) {
+        if (e.genCode() != rt::dbcode::Corruption) throw;
+    }
+    if (!rt::Empty(Value(rest)) || !memoEmpty) fields.emplace_back("T_MEMO", rt::RTrim(rest));
     rt::FieldPutAll(fields);
+}
+
+bool ClaimFreeTipRecord()
+{
+    if (!rt::RLock()) return false;
+    // The lock reads the record again: someone may have named it meanwhile.
+    if (rt::Empty(rt::FieldGet("PROG_NAME"))) return true;
+    rt::DbUnlock();
+    return false;
+}
+
+bool TakeTipRecord(const std::string& key, std::string& text, bool& damaged)
+{
+    text.clear();
+    damaged = false;
+    rt::DbSelectArea(kTipAlias);
+    rt::DbGoTop();
+    rt::DbSeek(key, false);
+    if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == key) {
+        if (!rt::RLock()) return false;
+        text = StoredTipText(&damaged);
+        return true;
+    }
+    // A free record, else a new one; a free record someone else takes first is passed by.
+    rt::DbGoTop();
+    while (!rt::Eof() && !(rt::Empty(rt::FieldGet("PROG_NAME")) && ClaimFreeTipRecord())) rt::DbSkip();
+    if (rt::Eof()) rt::DbAppend();  // locked before it is counted
+    rt::FieldPut("PROG_NAME", key);
+    return true;
 }
 
 void TipNotice(const std::string& text)

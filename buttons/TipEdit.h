@@ -23,13 +23,27 @@ bool MakeHelp(std::string_view cToolFileName);
 // given; nChild is not used.
 std::string TipEdit(const std::string& cText, int nChild = 0);
 
-// The stored text of the current "TIP" record: T_STRING then T_MEMO, trailing blanks removed.
-std::string StoredTipText();
+inline constexpr const char* kTipAlias = "TIP";
+
+// The stored text of the current "TIP" record: T_STRING then T_MEMO, trailing
+// blanks removed. With `damaged`, a memo that cannot be read gives the first
+// part alone and sets it; without, it is an error.
+std::string StoredTipText(bool* damaged = nullptr);
 
 // Writes a text into the current "TIP" record, which the caller holds locked,
 // in one write of the record, so that no stop half-way leaves a tip whose
-// beginning is new and whose rest is old.
+// beginning is new and whose rest is old. A damaged memo is written anew.
 void WriteTipText(const std::string& text);
+
+// Locks the current "TIP" record when it is still free once locked (the lock
+// reads it again); otherwise leaves it unlocked and answers false.
+bool ClaimFreeTipRecord();
+
+// Makes the record of the key current and locked, for the editor: the key's
+// own record with its stored text (`damaged` when its memo cannot be read),
+// else a free record that is still free once locked, else a new one, given
+// the key at once. False when the key's own record is held by someone else.
+bool TakeTipRecord(const std::string& key, std::string& text, bool& damaged);
 
 // Shows a modal message of the tip editor on the calling thread and waits for OK.
 void TipNotice(const std::string& text);
@@ -43,5 +57,9 @@ inline constexpr const char* kTipLockedText =
     "This tip is being edited elsewhere. Please try again later; nothing was changed.";
 inline constexpr const char* kTipNotSavedText = "The tip could not be saved: its record is held by someone else.";
 inline constexpr const char* kTipNoticeTitle = "Tip Editor";
+// What the user is told about tips whose memo text cannot be read (their keys follow).
+inline constexpr const char* kTipDamagedText =
+    "The memo file of the tips is damaged: these tips lost their end and show their first 50 characters. "
+    "Press Ctrl+Alt+E over a control to write its tip anew. Damaged: ";
 
 }  // namespace kv

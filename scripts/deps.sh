@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-comic-neue fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils libx11-dev libxtst-dev
   xdg-utils  # xdg-open: help, mail and documents open with the desktop's programs
+  python3-dbf  # another program's reading of the tip table (tests/buttons/TipTableTest.cpp)
   cups cups-client cups-bsd cups-filters enscript ghostscript
 )
 missing=()

@@ -53,7 +53,7 @@ void DbCreateFrom(std::string_view file, std::string_view fromFile, bool newArea
 Value DbStruct();  // {{name, type, len, dec}, ...}
 
 // ---- records
-void DbAppend();  // in shared use the new record is locked
+void DbAppend();  // in shared use the new record is locked, before it is counted
 void DbZap();     // needs exclusive use
 void DbCommit();
 void DbGoTop();

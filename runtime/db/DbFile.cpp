@@ -1,9 +1,13 @@
 #include "db/DbFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include "core/Value.h"
 #include "db/DbError.h"
 
+#include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 #include "sys/RegularFile.h"
 
@@ -22,6 +27,40 @@ namespace {
 
 std::mutex g_resolverMutex;
 std::function<std::string(std::string_view)> g_resolver;
+
+std::atomic<std::uint64_t> g_steps{0};
+std::atomic<std::uint64_t> g_crashAt{0};
+std::atomic<bool> g_torn{false};
+std::atomic<int> g_signal{SIGKILL};
+
+// One step of the crash tests (DbCrashAt); a write passes its bytes, so that a
+// torn crash can write the part before the first page end.
+void step(int fd = -1, std::uint64_t offset = 0, const void* buf = nullptr, std::size_t n = 0)
+{
+    if (++g_steps != g_crashAt.load() || g_crashAt.load() == 0) return;
+    const std::uint64_t pageEnd = (offset / 4096 + 1) * 4096;
+    if (g_torn.load() && fd >= 0 && offset + n > pageEnd) (void)::pwrite(fd, buf, pageEnd - offset, off_t(offset));
+    ::kill(::getpid(), g_signal.load());
+    if (g_signal.load() == SIGKILL)
+        for (;;) ::pause();
+}
+
+// Eight tables, so that the checksum takes eight bytes a step: an index page
+// is summed at every shared change, where it was the larger part of the time.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables()
+{
+    CrcTables t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
+}
+constexpr CrcTables kCrc = makeCrcTables();
 
 [[noreturn]] void ioError(int code, const std::string& what, const std::string& path, int err)
 {
@@ -114,6 +153,7 @@ void DbFile::readAt(std::uint64_t offset, void* buf, std::size_t n) const
 
 void DbFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n)
 {
+    step(m_fd, offset, buf, n);
     const auto* p = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -128,6 +168,7 @@ void DbFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n)
 
 void DbFile::truncate(std::uint64_t size)
 {
+    step();
     int r;
     do {
         r = ::ftruncate(m_fd, off_t(size));
@@ -137,6 +178,7 @@ void DbFile::truncate(std::uint64_t size)
 
 void DbFile::sync()
 {
+    step();
     if (m_fd >= 0 && m_writable && ::fdatasync(m_fd) < 0 && errno != EINVAL)
         ioError(dbcode::Write, "cannot flush file", m_path, errno);
 }
@@ -145,6 +187,42 @@ void DbFile::close()
 {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+}
+
+void DbFile::placeWhole(const std::string& path, std::string_view bytes, bool replace)
+{
+    struct stat st {};
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && !replace) ioError(dbcode::Create, "cannot create file", path, EEXIST);
+    if (exists && S_ISLNK(st.st_mode))
+        dbError(dbcode::Create, "is a symbolic link: a file is not made through one", path, ELOOP);
+    std::string temp;
+    int fd = OpenTemporaryBeside(path, temp);
+    if (fd < 0) ioError(dbcode::Create, "cannot create file", path, errno);
+    DbFile file;
+    file.m_fd = fd;
+    file.m_writable = true;
+    file.m_path = temp;
+    try {
+        mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
+        if (::fchmod(fd, mode) != 0) ioError(dbcode::Create, "cannot create file", temp, errno);
+        file.writeAt(0, bytes.data(), bytes.size());
+        file.sync();
+        step();
+        const int r = replace ? ::rename(temp.c_str(), path.c_str())
+                              : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (r != 0) ioError(dbcode::Create, "cannot create file", path, errno);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    file.close();
+    // The rename itself is made durable by syncing the folder.
+    int dirFd = ::open(NativeParent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
 }
 
 bool DbFile::lock(std::uint64_t offset, std::uint64_t len, bool exclusive, bool wait)
@@ -173,6 +251,30 @@ void DbFile::unlock(std::uint64_t offset, std::uint64_t len)
     }
 }
 
+std::uint32_t DbCrc32(const void* data, std::size_t n)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    auto le32 = [](const unsigned char* q) { return q[0] | q[1] << 8 | q[2] << 16 | std::uint32_t(q[3]) << 24; };
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = c ^ le32(p), hi = le32(p + 4);
+        c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^ kCrc[4][lo >> 24] ^
+            kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^ kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p) c = kCrc[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void DbCrashAt(std::uint64_t step, bool torn, int signal)
+{
+    g_steps = 0;
+    g_torn = torn;
+    g_signal = signal;
+    g_crashAt = step;
+}
+
+std::uint64_t DbSteps() { return g_steps.load(); }
+
 std::string DbFileName(std::string_view name, std::string_view defaultExt)
 {
     std::string given(name);
@@ -195,7 +297,15 @@ std::string DbFileName(std::string_view name, std::string_view defaultExt)
 std::string DbSiblingName(const std::string& path, std::string_view ext)
 {
     std::filesystem::path p(path);
-    p.replace_extension(std::string(ext));
+    // A new file takes the case of the given file's extension (KTOOL.DBF:
+    // KTOOL.DBT), where other readers look for it; an existing one is found in any case.
+    const std::string own = p.extension().string();
+    const bool upper = std::any_of(own.begin(), own.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                       std::none_of(own.begin(), own.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    std::string e(ext);
+    if (upper)
+        for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    p.replace_extension(e);
     return findCaseless(p);
 }
 

@@ -4,6 +4,7 @@
 // rt::RuntimeError naming the file.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,13 @@ public:
     void sync();
     void close();
 
+    // Makes the file `path` with `bytes` as its whole content, or nothing: the
+    // bytes go to a temporary file beside it, which is synced and renamed into
+    // place (over an existing file only with replace; otherwise EEXIST), and
+    // the folder is synced. A writer killed meanwhile leaves no part under the
+    // name; its temporary file is swept by the next one.
+    static void placeWhole(const std::string& path, std::string_view bytes, bool replace);
+
     // Byte-range locks; exclusive needs a file open for writing. With wait the
     // call blocks until the lock is free; without, it answers false at once.
     bool lock(std::uint64_t offset, std::uint64_t len, bool exclusive, bool wait);
@@ -53,13 +61,26 @@ private:
     std::string m_path;
 };
 
+// CRC-32 (the zip polynomial) of the engine's checksums.
+std::uint32_t DbCrc32(const void* data, std::size_t n);
+
+// Crash tests. Every write, sync, size change and rename of the engine's files
+// is a step, counted process-wide from 1. With DbCrashAt(n) the process sends
+// itself the signal (SIGKILL; SIGSTOP lets a test look, then go on) at step n:
+// before it runs, or, torn, after a write that crosses a 4 KiB page of the
+// file has written up to that page's end, as the kernel may leave a write
+// whose writer was killed. 0 turns it off.
+void DbCrashAt(std::uint64_t step, bool torn = false, int signal = SIGKILL);
+std::uint64_t DbSteps();
+
 // The file name the engine uses for a name given by a caller: the default
 // extension added when the name has none, the path passed through the resolver
 // (DbSetPathResolver), and an existing file of the same name in another case
 // taken when the exact name does not exist.
 std::string DbFileName(std::string_view name, std::string_view defaultExt);
 
-// The same base name with another extension (memo beside table), matched as above.
+// The same base name with another extension (memo beside table), matched as
+// above; a name not there yet takes the case of the path's extension.
 std::string DbSiblingName(const std::string& path, std::string_view ext);
 
 // Maps the names callers give (for example virtual Windows paths) to real paths.

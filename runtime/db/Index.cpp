@@ -21,24 +21,7 @@ constexpr int kMaxHeight = 32;
 constexpr std::size_t kMaxDirtyPages = 4096;  // written back early past this
 constexpr unsigned char kLeaf = 1, kBranch = 2;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable()
-{
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-constexpr auto kCrcTable = makeCrcTable();
-
-std::uint32_t crc32(const unsigned char* p, std::size_t n)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
+std::uint32_t crc32(const unsigned char* p, std::size_t n) { return DbCrc32(p, n); }
 
 std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
@@ -113,7 +96,13 @@ public:
         if (ix.m_shared) {
             ix.m_file.lock(kLockOffset, 1, write, true);
             try {
-                ix.refresh();
+                if (!ix.refresh()) {
+                    // Left dirty by a writer that stopped: made again from the table first.
+                    ix.m_file.unlock(kLockOffset, 1);
+                    ix.rebuildLeftDirty();
+                    ix.m_file.lock(kLockOffset, 1, write, true);
+                    if (!ix.refresh()) ix.corrupt("it was left incomplete again while it was rebuilt");
+                }
             } catch (...) {
                 ix.m_file.unlock(kLockOffset, 1);
                 throw;
@@ -262,14 +251,44 @@ void Index::readHeader(bool strict)
     if (std::uint64_t(m_pageCount) * kPageSize > m_file.size()) corrupt("the file is truncated");
 }
 
-void Index::refresh()
+bool Index::refresh()
 {
     unsigned char h[48];
     m_file.readAt(0, h, sizeof h);
-    if (get64(&h[32]) == m_generation && !(h[17] & 1)) return;
+    if (get64(&h[32]) == m_generation && !(h[17] & 1)) return true;
     m_pages.clear();
     m_dirtyList.clear();
+    if ((h[17] & 1) && m_collect && m_file.writable()) return false;
     readHeader(true);
+    return true;
+}
+
+void Index::rebuildLeftDirty()
+{
+    m_file.lock(kLockOffset, 1, true, true);
+    try {
+        readHeader(false);
+        if (m_dirtyOnDisk) rebuild(m_collect());
+    } catch (...) {
+        m_file.unlock(kLockOffset, 1);
+        throw;
+    }
+    m_file.unlock(kLockOffset, 1);
+}
+
+void Index::rebuild(std::vector<Entry> entries)
+{
+    m_pages.clear();
+    m_dirtyList.clear();
+    m_root = 0, m_height = 0, m_entries = 0, m_pageCount = 1;
+    m_dirtyOnDisk = false;
+    markDirty();
+    build(std::move(entries));
+    if (m_shared) {
+        ++m_generation;
+        m_dirtyOnDisk = false;
+        writeHeader();
+    }
 }
 
 void Index::validate(std::uint32_t recCount, const Collect& collect)
@@ -281,17 +300,7 @@ void Index::validate(std::uint32_t recCount, const Collect& collect)
         }
         if (!collect || !m_file.writable())
             dbError(dbcode::Corruption, "index does not match its table; create it again", path());
-        m_pages.clear();
-        m_dirtyList.clear();
-        m_root = 0, m_height = 0, m_entries = 0, m_pageCount = 1;
-        m_dirtyOnDisk = false;
-        markDirty();
-        build(collect());
-        if (m_shared) {
-            ++m_generation;
-            m_dirtyOnDisk = false;
-            writeHeader();
-        }
+        rebuild(collect());
     };
     if (!m_shared) {
         readHeader(false);
@@ -652,17 +661,16 @@ bool Index::atPosition(double fraction, Entry& out)
 
 // ---- changes ------------------------------------------------------------------
 
-void Index::insert(const Entry& e)
+void Index::update(const Entry* old, const Entry& now, const std::function<void()>& write)
 {
     Txn txn(*this, true);
-    insertEntry(e);
-    txn.commit();
-}
-
-void Index::replace(const Entry& old, const Entry& now)
-{
-    Txn txn(*this, true);
-    removeEntry(old);
+    try {
+        if (write) write();
+    } catch (...) {
+        txn.commit();  // the table kept its old record (see Table::writeRecordBytes): nothing to undo
+        throw;
+    }
+    if (old) removeEntry(*old);
     insertEntry(now);
     txn.commit();
 }

@@ -32,9 +32,10 @@
 // ordered like the values; dates as "YYYYMMDD"; logicals as "T" or "F".
 //
 // Crash safety: the index is derived data. A change sets the header's dirty
-// flag on disk before any page is written and clears it once all pages are
-// written; an index found dirty, or holding another number of entries than the
-// table has records, is rebuilt from the table when it is attached. Shared use:
+// flag on disk before the table or any page is written and clears it once all
+// pages are written; an index found dirty, or holding another number of entries than the
+// table has records, is rebuilt from the table when it is attached, and in
+// shared use also when an operation finds it so (rebuildWith). Shared use:
 // a reader holds a read lock and a writer a write lock on one byte at
 // kLockOffset of the index file for each operation; page caches are dropped
 // when the generation changed. In exclusive use pages are cached and written
@@ -86,6 +87,10 @@ public:
     // the table) when the file is writable and collect is set; otherwise, and
     // for a truncated file, an error.
     void validate(std::uint32_t recCount, const Collect& collect);
+    // In shared use, how to rebuild the index when an operation finds it left
+    // dirty by a writer that stopped (a dirty header under the lock can mean
+    // nothing else there); without it, or read-only, that is an error.
+    void rebuildWith(Collect collect) { m_collect = std::move(collect); }
 
     const std::string& path() const { return m_file.path(); }
     char keyType() const { return m_keyType; }
@@ -110,8 +115,12 @@ public:
     double position(const Entry& e);
     bool atPosition(double fraction, Entry& out);
 
-    void insert(const Entry& e);  // an entry that is there already stays once
-    void replace(const Entry& old, const Entry& now);
+    // Changes the entries around a change of the table: the index is locked
+    // and marked dirty on disk before `write` changes the table, then `old`
+    // (when given) goes out and `now` comes in (an entry that is there already
+    // stays once). A writer stopped anywhere in it leaves the index dirty, to
+    // be rebuilt, never clean with an entry the table no longer matches.
+    void update(const Entry* old, const Entry& now, const std::function<void()>& write);
     void zap();
     // Writes back cached changes and clears the dirty flag.
     void flush();
@@ -127,7 +136,10 @@ private:
 
     // File access and checks.
     void readHeader(bool strict);
-    void refresh();
+    // Brings the header up to date; false when it was left dirty and can be rebuilt.
+    bool refresh();
+    void rebuildLeftDirty();
+    void rebuild(std::vector<Entry> entries);
     void writeHeader();
     void markDirty();
     Page& page(std::uint32_t no, int expectLevel);
@@ -167,6 +179,7 @@ private:
     bool m_broken = false;                       // a change failed half-way
     std::vector<std::unique_ptr<Page>> m_pages;  // cache by page number
     std::vector<std::uint32_t> m_dirtyList;      // changed pages not yet written
+    Collect m_collect;                           // see rebuildWith
 };
 
 }  // namespace rt

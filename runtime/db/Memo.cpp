@@ -1,5 +1,6 @@
 #include "db/Memo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -27,12 +28,10 @@ void putU32(unsigned char* p, std::uint32_t v)
 
 void MemoFile::create(const std::string& path)
 {
-    DbFile file(path, DbFile::Mode::Create);
-    file.truncate(0);
     unsigned char header[kBlockSize] = {};
     putU32(header, 1);
     header[16] = 3;
-    file.writeAt(0, header, sizeof header);
+    DbFile::placeWhole(path, std::string_view(reinterpret_cast<const char*>(header), sizeof header), true);
 }
 
 MemoFile::MemoFile(const std::string& path, bool writable)
@@ -42,9 +41,9 @@ MemoFile::MemoFile(const std::string& path, bool writable)
     unsigned char head[4];
     if (m_file.readSome(0, head, 4) != 4) corrupt(path, "the header is incomplete");
     std::uint32_t next = getU32(head);
-    std::uint64_t size = m_file.size();
-    if (size < kBlockSize) corrupt(path, "the header is incomplete");
-    if (next == 0 || std::uint64_t(next - 1) * kBlockSize > size) corrupt(path, "the file is truncated");
+    if (m_file.size() < kBlockSize || next == 0) corrupt(path, "the header is incomplete");
+    // A file cut short is still used: every text that lies before the cut
+    // reads whole, and one that does not is an error of its own (read).
 }
 
 std::uint32_t MemoFile::nextFree() const
@@ -56,27 +55,31 @@ std::uint32_t MemoFile::nextFree() const
 
 std::string MemoFile::read(std::uint32_t block) const
 {
-    if (block == 0 || block >= nextFree()) corrupt(path(), "block " + std::to_string(block) + " is not in use");
+    const std::uint32_t next = nextFree();
+    if (block == 0 || block >= next) corrupt(path(), "block " + std::to_string(block) + " is not in use");
+    // A text ends before the blocks in use, the file and the size limit end.
     std::uint64_t offset = std::uint64_t(block) * kBlockSize;
+    const std::uint64_t end = std::min({std::uint64_t(next) * kBlockSize, m_file.size(), offset + kMaxText + 2});
     std::string text;
     std::vector<char> chunk(8 * kBlockSize);
-    for (;;) {
-        std::size_t got = m_file.readSome(offset, chunk.data(), chunk.size());
-        const void* end = std::memchr(chunk.data(), kEndMark, got);
-        if (end) {
-            text.append(chunk.data(), static_cast<const char*>(end) - chunk.data());
+    while (offset < end) {
+        std::size_t got = m_file.readSome(offset, chunk.data(), std::size_t(std::min<std::uint64_t>(chunk.size(), end - offset)));
+        if (got == 0) break;
+        if (const void* mark = std::memchr(chunk.data(), kEndMark, got)) {
+            text.append(chunk.data(), static_cast<const char*>(mark) - chunk.data());
             return text;
         }
         text.append(chunk.data(), got);
-        if (got < chunk.size()) corrupt(path(), "the text at block " + std::to_string(block) + " has no end");
         offset += got;
     }
+    corrupt(path(), "the text at block " + std::to_string(block) + " has no end");
 }
 
 std::uint32_t MemoFile::write(std::string_view text)
 {
     if (text.find(kEndMark) != std::string_view::npos)
         dbError(dbcode::DataType, "a memo text cannot hold the character 26", path());
+    if (text.size() > kMaxText) dbError(dbcode::Limit, "a memo text is longer than 16 MiB", path());
     std::uint64_t blocks = (text.size() + 2 + kBlockSize - 1) / kBlockSize;
     std::uint32_t first = nextFree();
     if (first + blocks >= 0xFFFFFFFFull) dbError(dbcode::Limit, "memo file is full", path());

@@ -20,13 +20,16 @@ namespace rt {
 class MemoFile {
 public:
     static constexpr std::uint32_t kBlockSize = 512;
+    static constexpr std::uint64_t kMaxText = std::uint64_t(16) << 20;  // bytes of one text
 
     static void create(const std::string& path);
-    // Opens and checks the header; a damaged or truncated file is an error.
+    // Opens and checks the header; a damaged header is an error. A file cut
+    // short is used: the texts before the cut read whole.
     MemoFile(const std::string& path, bool writable);
 
-    // The text that starts at the block; an error when it lies outside the file
-    // or has no end mark before the file ends.
+    // The text that starts at the block; a "memo file is damaged" error when
+    // the block is not in use or the text has no end mark before the blocks
+    // in use, the file or kMaxText end, so a damaged pointer never reads without limit.
     std::string read(std::uint32_t block) const;
     // Stores the text in new blocks and returns the first one. Callers sharing
     // the file hold the table's append lock around it.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/Date.h"
@@ -23,6 +24,16 @@ namespace {
 constexpr std::uint32_t kFieldDesc = 32;
 constexpr char kEndMark = 0x1A;
 constexpr int kMaxFields = 2046;
+// Header bytes beyond dBASE III's own: 14, set while a record write through
+// the journal is under way (dBASE IV's "incomplete transaction"), and 29, the
+// language driver, 0xF0 (UTF-8) so that other readers decode the texts.
+constexpr std::uint64_t kPendingByte = 14;
+constexpr std::uint32_t kDriverByte = 29;
+constexpr unsigned char kUtf8Driver = 0xF0;
+constexpr std::uint64_t kPageBytes = 4096;
+// The journal: magic, CRC-32 of the rest, the record's offset (u64), its length (u32), its new bytes.
+constexpr char kJournalMagic[8] = {'K', 'V', 'J', 'N', 'L', '0', '1', '\0'};
+constexpr std::size_t kJournalHead = 24;
 
 std::uint32_t get16(const unsigned char* p) { return std::uint32_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
@@ -34,6 +45,12 @@ void put16(unsigned char* p, std::uint32_t v)
 void put32(unsigned char* p, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+std::uint64_t get64(const unsigned char* p) { return get32(p) | std::uint64_t(get32(p + 4)) << 32; }
+void put64(unsigned char* p, std::uint64_t v)
+{
+    put32(p, std::uint32_t(v));
+    put32(p + 4, std::uint32_t(v >> 32));
 }
 
 std::string upper(std::string_view s)
@@ -154,20 +171,26 @@ void Table::create(const std::string& path, const std::vector<DbField>& fields, 
     }
     h[headerLen - 1] = 0x0D;
     h[headerLen] = kEndMark;
+    h[kDriverByte] = kUtf8Driver;
 
-    DbFile file(path, newFile ? DbFile::Mode::CreateNew : DbFile::Mode::Create);
-    bool wasEmpty = newFile;
-    try {
-        if (!file.lock(kOpenLock, 1, true, false)) dbError(dbcode::Create, "table is in use", path);
-        wasEmpty = wasEmpty || file.size() == 0;
-        if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));  // first: a memo refused leaves the table as it was
-        file.truncate(0);
-        file.writeAt(0, h.data(), h.size());
-        file.sync();
-    } catch (...) {
-        if (wasEmpty) ::unlink(path.c_str());  // made here: nothing half-written stays
-        throw;
+    // An existing table is replaced only while nobody uses it: its lock is
+    // held until the new file is in place.
+    DbFile old;
+    if (!newFile) {
+        try {
+            old = DbFile(path, DbFile::Mode::ReadWrite);
+        } catch (const RuntimeError& e) {
+            if (e.osCode() != ENOENT) throw;
+        }
+        if (old.isOpen() && !old.lock(kOpenLock, 1, true, false)) dbError(dbcode::Create, "table is in use", path);
+    } else if (struct stat st {}; ::lstat(path.c_str(), &st) == 0) {
+        dbError(dbcode::Create, "cannot create file (" + std::string(std::strerror(EEXIST)) + ")", path, EEXIST);
     }
+    // The memo first, so that a table is never there without it; each file is
+    // whole under its name or not there (a start killed meanwhile leaves no
+    // empty table behind).
+    if (memo) MemoFile::create(DbSiblingName(path, ".dbt"));
+    DbFile::placeWhole(path, std::string_view(reinterpret_cast<const char*>(h.data()), h.size()), !newFile);
 }
 
 std::string Table::formatNumber(double v, int len, int dec)
@@ -217,6 +240,10 @@ void Table::open(const std::string& path, bool renewMemo)
         // added: the sizes and the counts agree only between two appends.
         AppendGuard guard(*this);
         readHeader();
+        if (!readOnly) {
+            ByteLock writing(*this, kWriteLock, true);
+            finishPendingWrite();
+        }
         if (std::any_of(m_fields.begin(), m_fields.end(), [](const DbField& f) { return f.type == 'M'; })) {
             std::string memoPath = DbSiblingName(path, ".dbt");
             try {
@@ -243,7 +270,7 @@ void Table::replaceMemo(const std::string& memoPath, bool missing)
     const std::string blank(10, ' ');
     for (std::uint32_t r = 1; r <= m_count; ++r)
         for (const DbField& f : m_fields)
-            if (f.type == 'M') m_file.writeAt(recordOffset(r) + f.offset, blank.data(), blank.size());
+            if (f.type == 'M') writeRecordBytes(recordOffset(r) + f.offset, blank);
     m_changed = true;
     if (!missing)
         if (int e = SetAside(memoPath, m_memoKeptAs); e != 0)
@@ -356,11 +383,23 @@ void Table::readRecord(std::uint32_t recNo)
 {
     m_rec.resize(m_recLen);
     std::size_t got;
-    {
-        // A read is not atomic against another process's write: without the
-        // lock a half-new record (a memo's block number cut short) could be read.
-        ByteLock reading(*this, kWriteLock, false);
-        got = m_file.readSome(recordOffset(recNo), m_rec.data(), m_recLen);
+    for (;;) {
+        bool pending = false;
+        {
+            // A read is not atomic against another process's write: without the
+            // lock a half-new record (a memo's block number cut short) could be read.
+            ByteLock reading(*this, kWriteLock, false);
+            got = m_file.readSome(recordOffset(recNo), m_rec.data(), m_recLen);
+            // In shared use another writer may have been stopped in a journalled write.
+            pending = (m_shared || m_readOnly) && pendingWrite();
+            if (pending && m_readOnly) {  // it writes nothing: what the journal holds is read over the record
+                overlayPendingWrite(recordOffset(recNo), m_rec);
+                pending = false;
+            }
+        }
+        if (!pending) break;
+        ByteLock writing(*this, kWriteLock, true);
+        finishPendingWrite();
     }
     if (got != m_recLen) dbError(dbcode::Corruption, "table is truncated at record " + std::to_string(recNo), path());
     if (m_rec[0] != ' ' && m_rec[0] != '*')
@@ -382,6 +421,87 @@ void Table::writeCount(std::uint32_t count)
     stampDate(b);
     put32(&b[3], count);
     m_file.writeAt(1, b, sizeof b);
+}
+
+bool Table::pendingWrite() const
+{
+    unsigned char b = 0;
+    return m_file.readSome(kPendingByte, &b, 1) == 1 && b != 0;
+}
+
+DbFile& Table::journal()
+{
+    if (!m_journal.isOpen()) m_journal = DbFile(DbSiblingName(path(), ".jnl"), DbFile::Mode::Create);
+    return m_journal;
+}
+
+// The offset and new bytes of the journalled write; false when the journal
+// holds none that is whole.
+bool Table::readJournal(std::uint64_t& offset, std::string& bytes)
+{
+    std::string at = DbSiblingName(path(), ".jnl");
+    DbFile file;
+    try {
+        file = DbFile(at, DbFile::Mode::Read);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    unsigned char head[kJournalHead];
+    if (file.readSome(0, head, sizeof head) != sizeof head || std::memcmp(head, kJournalMagic, 8) != 0) return false;
+    offset = get64(&head[12]);
+    const std::uint32_t n = get32(&head[20]);
+    if (n > m_recLen) return false;
+    std::string data(kJournalHead + n, '\0');
+    if (file.readSome(0, data.data(), data.size()) != data.size()) return false;
+    if (get32(&head[8]) != DbCrc32(data.data() + 12, data.size() - 12)) return false;
+    bytes = data.substr(kJournalHead);
+    return true;
+}
+
+void Table::finishPendingWrite()
+{
+    if (!pendingWrite()) return;
+    std::uint64_t offset = 0;
+    std::string bytes;
+    // Without a whole journal the record was not yet touched: the flag went on after it.
+    if (readJournal(offset, bytes) && offset >= m_headerLen) m_file.writeAt(offset, bytes.data(), bytes.size());
+    const unsigned char clear = 0;
+    m_file.writeAt(kPendingByte, &clear, 1);
+}
+
+void Table::overlayPendingWrite(std::uint64_t recOffset, std::string& rec)
+{
+    std::uint64_t offset = 0;
+    std::string bytes;
+    if (!readJournal(offset, bytes)) return;
+    const std::uint64_t from = std::max(offset, recOffset), to = std::min(offset + bytes.size(), recOffset + rec.size());
+    if (from < to) std::memcpy(rec.data() + (from - recOffset), bytes.data() + (from - offset), to - from);
+}
+
+// Bytes of records, whole or not at all when the writer is stopped: the kernel
+// copies a write page by page, so one that crosses a page goes through the
+// journal beside the table (its new bytes, then the pending flag, then the
+// write, then the flag cleared), and the next reader or writer completes it.
+// The caller holds the write lock.
+void Table::writeRecordBytes(std::uint64_t offset, const std::string& bytes)
+{
+    if (offset / kPageBytes == (offset + bytes.size() - 1) / kPageBytes) {
+        m_file.writeAt(offset, bytes.data(), bytes.size());
+        return;
+    }
+    finishPendingWrite();  // its journal is about to be reused
+    std::string j(kJournalHead, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(j.data());
+    std::memcpy(h, kJournalMagic, 8);
+    put64(&h[12], offset);
+    put32(&h[20], std::uint32_t(bytes.size()));
+    j += bytes;
+    put32(reinterpret_cast<unsigned char*>(j.data()) + 8, DbCrc32(j.data() + 12, j.size() - 12));
+    journal().writeAt(0, j.data(), j.size());
+    const unsigned char on = 1, off = 0;
+    m_file.writeAt(kPendingByte, &on, 1);
+    m_file.writeAt(offset, bytes.data(), bytes.size());
+    m_file.writeAt(kPendingByte, &off, 1);
 }
 
 void Table::requireWritable(const char* op) const
@@ -639,13 +759,14 @@ void Table::put(const std::vector<std::pair<int, Value>>& values)
         m_rec = old;
         throw;
     }
-    {
-        ByteLock writing(*this, kWriteLock, true);
-        m_file.writeAt(recordOffset(m_recNo), m_rec.data(), m_recLen);  // one write: all of the values or none
-    }
-    m_changed = true;
+    std::vector<IndexChange> changes;
     for (std::size_t i = 0; i < m_orders.size(); ++i)
-        if (before[i].key != after[i].key) m_orders[i].index->replace(before[i], after[i]);
+        if (before[i].key != after[i].key) changes.push_back({m_orders[i].index.get(), &before[i], after[i]});
+    changeIndexes(changes, [&] {
+        ByteLock writing(*this, kWriteLock, true);
+        writeRecordBytes(recordOffset(m_recNo), m_rec);  // all of the values or none
+    });
+    m_changed = true;
     if (!m_orders.empty()) {
         m_entry = after.front();
         m_entryValid = true;
@@ -702,22 +823,47 @@ void Table::append()
     refreshCount();
     if (m_count == 0xFFFFFFFEu) dbError(dbcode::Limit, "table is full", path());
     std::uint32_t recNo = m_count + 1;
+    if (m_shared) {
+        // Locked before it is counted, so that nobody else can take it meanwhile.
+        unlock();
+        if (!m_file.lock(kRecordLock + recNo, 1, true, false))
+            dbError(dbcode::AppendLock, "record " + std::to_string(recNo) + " is locked by another user", path());
+        m_locks.insert(recNo);
+    }
     std::string rec(m_recLen + 1, ' ');
     rec[m_recLen] = kEndMark;
-    m_file.writeAt(recordOffset(recNo), rec.data(), rec.size());  // the record first,
-    writeCount(recNo);                                              // then the count
-    m_count = recNo;
-    m_changed = true;
     m_rec.assign(m_recLen, ' ');
     m_recNo = recNo;
     m_eof = m_bof = m_found = false;
-    for (const Order& o : m_orders) o.index->insert(currentEntry(o));
-    m_entryValid = !m_orders.empty();
-    if (m_entryValid) m_entry = currentEntry(m_orders.front());
-    if (m_shared) {
-        unlock();
-        if (m_file.lock(kRecordLock + recNo, 1, true, false)) m_locks.insert(recNo);
+    std::vector<Index::Entry> entries;
+    for (const Order& o : m_orders) entries.push_back(currentEntry(o));
+    std::vector<IndexChange> changes;
+    for (std::size_t i = 0; i < m_orders.size(); ++i) changes.push_back({m_orders[i].index.get(), nullptr, entries[i]});
+    try {
+        changeIndexes(changes, [&] {
+            m_file.writeAt(recordOffset(recNo), rec.data(), rec.size());  // the record first,
+            writeCount(recNo);                                              // then the count
+            m_count = recNo;
+        });
+    } catch (...) {
+        if (m_count < recNo) {  // not counted: the record is given up
+            if (m_shared) m_file.unlock(kRecordLock + recNo, 1), m_locks.erase(recNo);
+            setEof();
+        }
+        throw;
     }
+    m_changed = true;
+    m_entryValid = !m_orders.empty();
+    if (m_entryValid) m_entry = entries.front();
+}
+
+// Runs `write` with every index of `changes` marked dirty on disk, then
+// changes their entries (see Index::update).
+void Table::changeIndexes(const std::vector<IndexChange>& changes, const std::function<void()>& write, std::size_t from)
+{
+    if (from == changes.size()) return write();
+    const IndexChange& c = changes[from];
+    c.index->update(c.old, c.now, [&] { changeIndexes(changes, write, from + 1); });
 }
 
 void Table::zap()
@@ -873,6 +1019,9 @@ void Table::setIndex(const std::string& path, KeyFn key)
     }
     Index& ix = *index;
     auto keyOf = [&] { return ix.encode(key()); };
+    // Appends and key changes take the index's lock before they write, so a
+    // rebuild under it needs no lock of the table's.
+    ix.rebuildWith([this, &ix, key] { return collectEntries([&] { return ix.encode(key()); }); });
     {
         AppendGuard guard(*this);
         refreshCount();

@@ -9,11 +9,19 @@
 // 0x1A. Field types: C text (1..255), N number (1..20), D date (8, YYYYMMDD),
 // L logical (1), M memo (10, block number in the .dbt).
 //
-// Crash safety: a record is written (with the end mark after it) before the
-// header's count includes it; fields are written through at once; memo texts
-// go to fresh blocks before the record points at them. A killed writer leaves
-// at most an uncounted record behind, and the table opens with every record
-// that was complete. Indexes repair themselves (see Index.h).
+// Header bytes 14 (a journalled write under way) and 29 (language driver,
+// 0xF0: UTF-8 texts) are set as dBASE IV readers know them; a new memo file
+// takes the case of the table's extension (KTOOL.DBF, KTOOL.DBT).
+//
+// Crash safety (a writer killed at any point): a record is written (with the
+// end mark after it) before the header's count includes it; fields are written
+// through at once; memo texts go to fresh blocks before the record points at
+// them. A record write is whole or not done: one that crosses a 4 KiB page of
+// the file goes through a journal beside the table (<name>.jnl), which the
+// next open, reader or writer completes. Indexes are marked dirty before the
+// record changes (see Index.h). A killed writer leaves at most an uncounted
+// record behind, and the table opens with every record that was complete. A
+// new table is made whole under a temporary name and renamed into place.
 //
 // Locks (fcntl F_OFD_SETLK on the .dbf, so that two opens in one process
 // conflict as two processes do):
@@ -146,6 +154,19 @@ private:
         KeyFn key;
     };
 
+    struct IndexChange {
+        Index* index;
+        const Index::Entry* old;  // none: a new entry
+        Index::Entry now;
+    };
+    void changeIndexes(const std::vector<IndexChange>& changes, const std::function<void()>& write,
+                       std::size_t from = 0);
+    bool pendingWrite() const;
+    DbFile& journal();
+    bool readJournal(std::uint64_t& offset, std::string& bytes);
+    void finishPendingWrite();
+    void overlayPendingWrite(std::uint64_t recOffset, std::string& rec);
+    void writeRecordBytes(std::uint64_t offset, const std::string& bytes);
     void readHeader();
     std::string fieldText(const DbField& f, const Value& v);
     void refreshCount();
@@ -163,6 +184,7 @@ private:
     class AppendGuard;
 
     DbFile m_file;
+    DbFile m_journal;  // opened at the first write that needs it
     std::unique_ptr<MemoFile> m_memo;
     bool m_shared;
     bool m_readOnly;

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "core/Date.h"
 #include "sys/Drives.h"
@@ -411,15 +410,6 @@ std::string MemoRead(std::string_view name)
 
 namespace {
 
-mode_t processUmask()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
 bool writeAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
@@ -465,7 +455,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
         fail(errno);
         return false;
     }
-    mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~processUmask());
+    mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
     bool good = ::fchmod(fd, mode) == 0;
     if (good && exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);
     good = good && writeAll(fd, text) && ::fsync(fd) == 0;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -255,6 +256,15 @@ std::string FileErrorText(int err)
     case EXDEV: return "A drive or folder is mounted there.";
     default: return std::error_code(err, std::generic_category()).message() + ".";
     }
+}
+
+mode_t ProcessUmask()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
 }
 
 }  // namespace rt

@@ -62,6 +62,8 @@ int RemoveTree(const std::string& native, const RemovalCheck& check = {}, std::s
 // `path` gets the name. The caller renames it over the target when complete,
 // or unlinks it.
 int OpenTemporaryBeside(const std::string& target, std::string& path, bool sweep = true);
+// The process's umask, read without changing it (new files get 0666 less it).
+mode_t ProcessUmask();
 // Removes the temporary files of every target in a folder whose writers were
 // killed: for a writer of many files there, once rather than per file.
 void RemoveStaleTemporaries(const std::string& folder);

@@ -184,6 +184,47 @@ TEST_F(TipEditTest, TextsWithLettersBeyondAsciiSplitBetweenCharacters)
     }
 }
 
+// A memo cut short costs only the tips that reached past the cut: the others
+// keep their whole text, the user is told at the start which tips lost their
+// end (they show their first 50 characters), and the editor opens such a tip
+// with what could be read and writes it anew.
+TEST_F(TipEditTest, ACutMemoCostsOnlyTheTipsPastTheCutAndTheEditorWritesThemAnew)
+{
+    const std::string whole = std::string(50, 'a') + " and its rest", lost = std::string(50, 'c') + std::string(900, 'z');
+    SeedTips({{"MAIN3", whole}, {"MAIN4", "Short"}, {"MAIN5", lost}});
+    std::filesystem::resize_file("KTOOL.DBT", std::filesystem::file_size("KTOOL.DBT") - 700);
+    auto kept = Tag(Button(da, {50, 60}), "MAIN3");
+    auto damaged = Tag(Button(da, {160, 60}), "MAIN5");
+    auto help = Start(0.3);
+    ASSERT_TRUE(kvtest::RunUntil([] { return Notice() != nullptr; }, 3000)) << "the user was not told";
+    EXPECT_EQ(NoticeText(Notice()), kv::kTipDamagedText + std::string("MAIN5"));
+    DismissAll();
+    EXPECT_EQ(StoredText("MAIN3"), whole);
+    ASSERT_TRUE(RestUntilTip(help, kept));
+    EXPECT_EQ(help->tipView().text, whole);
+    PointAtWindow();
+    const auto shown = help->tipView().count;
+    kvtest::Move(damaged, {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([&] { return help->tipView().count > shown && help->tipView().shown; }, 3000));
+    EXPECT_EQ(help->tipView().text, std::string(50, 'c'));
+    EXPECT_EQ(Notice(), nullptr) << "told once";
+
+    auto editor = OpenEditor(damaged);
+    ASSERT_TRUE(editor) << "the damaged tip cannot be edited";
+    auto mle = ChildOf<rt::XbpMLE>(editor);
+    EXPECT_EQ(mle->editBuffer(), std::string(50, 'c'));
+    const std::string anew = std::string(50, 'n') + " written anew";
+    mle->setData(anew);
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(StoredText("MAIN5"), anew);
+    EXPECT_EQ(StoredText("MAIN3"), whole);
+    std::size_t setAside = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        setAside += e.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(setAside, 0u) << "the memo was set aside";
+}
+
 TEST_F(TipEditTest, EscAndCancelWriteNothingAndReleaseTheRecord)
 {
     SeedTips({{"MAIN3", "Original"}});
@@ -213,7 +254,7 @@ TEST_F(TipEditTest, ASaveStoppedHalfWayLeavesTheOldTipWhole)
     const std::string old = std::string(50, 'o') + std::string(5000, 'p');
     const std::string typed = std::string(50, 'n') + " and a new rest after the first fifty";
     SeedTips({{"MAIN3", old}});
-    ASSERT_GT(std::filesystem::file_size("KTOOL.dbt"), 4096u);
+    ASSERT_GT(std::filesystem::file_size("KTOOL.DBT"), 4096u);
     auto save = [&] {
         rt::DbUseArea(true, {}, "KTOOL", "TIP", true, false);
         rt::DbGoTop();

@@ -29,12 +29,12 @@ std::string NextTip(const std::shared_ptr<kv::KvToolHelp>& help, std::uint64_t c
     return came ? help->tipView().text : std::string();
 }
 
-// Waits for the notice that the tip table cannot be used and closes it.
-bool DismissTableNotice()
+// Waits for the notice of the tip table (by default, that it cannot be used), checks it holds `says` and closes it.
+bool DismissTableNotice(const std::string& says = "KTOOL.DBF cannot be used")
 {
     if (!kvtest::RunUntil([] { return Notice() != nullptr; }, 3000)) return false;
     auto notice = Notice();
-    EXPECT_NE(NoticeText(notice).find("KTOOL.DBF cannot be used"), std::string::npos) << NoticeText(notice);
+    EXPECT_NE(NoticeText(notice).find(says), std::string::npos) << NoticeText(notice);
     auto ok = ChildOf<rt::XbpPushButton>(notice);
     if (!ok) return false;
     kvtest::SendKey(KEY_ESC, ok);
@@ -58,7 +58,7 @@ std::multiset<std::string> DamagedMemos()
 {
     std::multiset<std::string> held;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        if (e.path().filename().string().rfind("KTOOL.dbt.damaged-", 0) == 0) held.insert(ReadAll(e.path().string()));
+        if (e.path().filename().string().rfind("KTOOL.DBT.damaged-", 0) == 0) held.insert(ReadAll(e.path().string()));
     return held;
 }
 
@@ -490,10 +490,7 @@ TEST_F(ToolHelpTest, TheRestClockIsNotTheTimeOfDay)
 
 TEST_F(ToolHelpTest, ADamagedTableLeavesTheFixedTextsWorking)
 {
-    {
-        std::ofstream bad("KTOOL.DBF", std::ios::binary);
-        bad << "not a table at all";
-    }
+    Overwrite("KTOOL.DBF", rt::Replicate("not a table at all. ", 5));  // long enough to hold a table
     auto button = Tag(Button(da, {50, 60}), "MAIN3");
     auto readOnly = Tag(Make<rt::XbpSLE>(da, {200, 60}, {120, 24}, [](rt::XbpSLE& s) { s.editable = false; }), "SLE2");
     auto help = Start(0.2);
@@ -532,26 +529,30 @@ TEST_F(ToolHelpTest, AMissingOrDamagedIndexOrMemoIsMadeAgainBesideASoundTable)
         const char* what;
         std::function<void()> harm;
         std::string tip3;  // what MAIN3, whose text went on in the memo, shows afterwards
+        const char* told;  // what the user is told at the start, if anything
     };
     const Case cases[] = {
-        {"index missing", [] { std::filesystem::remove("KTOOL.ntx"); }, longText},
-        {"index damaged", [] { Overwrite("KTOOL.ntx", "not an index"); }, longText},
-        {"memo missing", [] { std::filesystem::remove("KTOOL.dbt"); }, std::string(50, 'a')},
-        {"memo damaged", [] { Overwrite("KTOOL.dbt", "short"); }, std::string(50, 'a')},
+        {"index missing", [] { std::filesystem::remove("KTOOL.ntx"); }, longText, nullptr},
+        {"index damaged", [] { Overwrite("KTOOL.ntx", "not an index"); }, longText, nullptr},
+        {"memo missing", [] { std::filesystem::remove("KTOOL.DBT"); }, std::string(50, 'a'), "was made anew"},
+        {"memo damaged", [] { Overwrite("KTOOL.DBT", "short"); }, std::string(50, 'a'), "was made anew"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* file : {"KTOOL.DBF", "KTOOL.ntx", "KTOOL.dbt"}) std::filesystem::remove(file);
+        for (const char* file : {"KTOOL.DBF", "KTOOL.ntx", "KTOOL.DBT"}) std::filesystem::remove(file);
         SeedTips({{"MAIN3", longText}, {"MAIN4", "Short and sound"}});
         c.harm();
         auto first = Tag(Button(da, {50, 60}), "MAIN3");
         auto second = Tag(Button(da, {160, 60}), "MAIN4");
         auto help = Start(0.2);
+        if (c.told) {
+            EXPECT_TRUE(DismissTableNotice(c.told)) << "the user is told, not only the error output";
+        }
         ASSERT_TRUE(RestUntilTip(help, second)) << "the table was not used";
         EXPECT_EQ(help->tipView().text, "Short and sound");
         kvtest::Move(first, {5, 5});
         EXPECT_EQ(NextTip(help, help->tipView().count), c.tip3);
-        EXPECT_EQ(Notice(), nullptr) << "nothing to tell the user";
+        EXPECT_EQ(Notice(), nullptr) << "nothing more to tell the user";
         StopHelp(help);
         EXPECT_EQ(StoredText("MAIN4"), "Short and sound");
         first->destroy();
@@ -566,8 +567,9 @@ TEST_F(ToolHelpTest, EveryDamagedMemoIsKeptUnderANameOfItsOwn)
     auto button = Tag(Button(da, {50, 60}), "MAIN4");
     for (const char* harm : {"first damage", "second damage"}) {
         SCOPED_TRACE(harm);
-        Overwrite("KTOOL.dbt", harm);
+        Overwrite("KTOOL.DBT", harm);
         auto help = Start(0.2);
+        EXPECT_TRUE(DismissTableNotice("was made anew"));
         ASSERT_TRUE(RestUntilTip(help, button)) << "the table was not used";
         StopHelp(help);
         kvtest::Move(da, {390, 290});
@@ -580,10 +582,10 @@ TEST_F(ToolHelpTest, AMemoThatFailsToReadWhileOthersHaveTheTableOpenIsLeftInPlac
     // Another user of the table (a second open conflicts as another process would).
     SeedTips({{"MAIN4", "Short and sound"}});
     rt::DbUseArea(true, {}, "KTOOL", "OTHER", true, false);
-    Overwrite("KTOOL.dbt", "what one read saw");
+    Overwrite("KTOOL.DBT", "what one read saw");
     auto help = Start(0.2);
     EXPECT_TRUE(DismissTableNotice()) << "the tips from the table are off";
-    EXPECT_EQ(ReadAll("KTOOL.dbt"), "what one read saw") << "a memo in use was set aside";
+    EXPECT_EQ(ReadAll("KTOOL.DBT"), "what one read saw") << "a memo in use was set aside";
     EXPECT_TRUE(DamagedMemos().empty());
     rt::DbCloseArea();
 }
@@ -600,10 +602,30 @@ TEST_F(ToolHelpTest, AnIndexThatIsALinkToAnotherFileIsNotWrittenThrough)
     EXPECT_TRUE(std::filesystem::is_symlink("KTOOL.ntx"));
 }
 
+// A start stopped while an older engine made the table left it empty or cut
+// short: it holds no tip, so it is kept aside, made anew, and the user told.
+TEST_F(ToolHelpTest, AnEmptyOrCutShortTableIsKeptAsideAndMadeAnew)
+{
+    for (const std::string& bytes : {std::string(), std::string("\x83\x7d\x0c\x10", 4)}) {
+        SCOPED_TRACE(bytes.size());
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+        Overwrite("KTOOL.DBF", bytes);
+        auto help = Start(0.2);
+        EXPECT_TRUE(DismissTableNotice("was incomplete and holds no tips; it was made anew"));
+        StopHelp(help);
+        std::multiset<std::string> kept;
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            if (e.path().filename().string().rfind("KTOOL.DBF.damaged-", 0) == 0) kept.insert(ReadAll(e.path().string()));
+        EXPECT_EQ(kept, std::multiset<std::string>{bytes}) << "the incomplete file is kept";
+        SeedTips({{"MAIN3", "Works again"}});
+        EXPECT_EQ(StoredText("MAIN3"), "Works again");
+    }
+}
+
 TEST_F(ToolHelpTest, AnUnusableTableIsToldOnceAndTurnsOnlyItsTipsOff)
 {
     SeedTips({{"MAIN3", "Never seen"}});
-    Overwrite("KTOOL.DBF", "not a table at all");
+    Overwrite("KTOOL.DBF", rt::Replicate("not a table at all. ", 5));  // long enough to hold a table
     auto button = Tag(Button(da, {50, 60}), "MAIN3");
     auto help = Start(0.2);
     ASSERT_TRUE(DismissTableNotice());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -150,6 +151,71 @@ TEST_F(DbCorrupt, DamagedMemoFilesAreErrors)
     std::filesystem::remove("bad.dbt");
     writeFile("bad.dbf", m_dbf);
     EXPECT_THROW(DbUseArea(true, {}, "bad"), RuntimeError);
+}
+
+// A cut memo file keeps every text that still reads whole; each one that
+// reached past the cut is a "memo damaged" error of its own record.
+TEST_F(DbCorrupt, ACutMemoKeepsEveryTextBeforeTheCut)
+{
+    const std::size_t cut = m_dbt.size() - 700;
+    writeFile("good.dbt", m_dbt.substr(0, cut));
+    DbUseArea(true, {}, "good", "G", true, false);
+    DbSetIndex("good");
+    int whole = 0, damaged = 0;
+    for (int r = 1; r <= kRecords; ++r) {
+        DbGoto(r);
+        try {
+            EXPECT_EQ(FieldGet("M").text(), memoOf(r)) << "record " << r;
+            ++whole;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.genCode(), dbcode::Corruption);
+            EXPECT_NE(std::string(e.what()).find("memo file is damaged"), std::string::npos) << e.what();
+            ++damaged;
+        }
+    }
+    EXPECT_GE(whole, kRecords - 2);
+    EXPECT_GE(damaged, 1);
+    // A text written now reads back whole.
+    DbGoto(1);
+    ASSERT_TRUE(RLock());
+    FieldPut("M", "written after the cut");
+    DbCommit();
+    EXPECT_EQ(FieldGet("M").text(), "written after the cut");
+}
+
+// Memo pointers aimed into a large run of zeros (a sparse gigabyte, every
+// block of it "in use", an end mark 64 MiB on): a read stops at the size
+// limit of one text with an error, never growing without bound.
+TEST_F(DbCorrupt, AMemoPointerIntoZerosIsAnErrorNotAnEndlessRead)
+{
+    constexpr std::uint64_t kHuge = std::uint64_t(1) << 30;
+    std::string dbt = m_dbt;
+    const std::uint32_t next = std::uint32_t(kHuge / 512);
+    for (int i = 0; i < 4; ++i) dbt[std::size_t(i)] = char(next >> (8 * i));
+    writeFile("good.dbt", dbt);
+    std::filesystem::resize_file("good.dbt", kHuge);
+    const std::uint32_t pointer = std::uint32_t(m_dbt.size() / 512 + 16);
+    {
+        std::fstream f("good.dbt", std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(std::streamoff(pointer) * 512 + (std::streamoff(64) << 20));
+        f.write("\x1A\x1A", 2);
+    }
+    std::string digits = std::to_string(pointer);
+    std::string dbf = m_dbf;
+    const std::size_t memoField = 32 * 4 + 1 + 1 + 8 + 6;  // record 1's memo field
+    dbf.replace(memoField, 10, std::string(10 - digits.size(), ' ') + digits);
+    writeFile("good.dbf", dbf);
+    DbUseArea(true, {}, "good", "G", false, true);
+    DbGoto(1);
+    try {
+        (void)FieldGet("M");
+        ADD_FAILURE() << "a text without an end was read";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.genCode(), dbcode::Corruption);
+        EXPECT_NE(std::string(e.what()).find("has no end"), std::string::npos) << e.what();
+    }
+    DbGoto(2);
+    EXPECT_EQ(FieldGet("M").text(), memoOf(2)) << "the other texts read as before";
 }
 
 TEST_F(DbCorrupt, FifosAreErrorsWithoutWaiting)

@@ -1,11 +1,13 @@
 // Locks between two opens in one process and between two processes, and opens while another process appends.
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include "DbTestSupport.h"
+#include "db/DbFile.h"
 
 using namespace rt;
 using dbtest::field;
@@ -140,6 +142,52 @@ TEST_F(DbLock, AnAppendedRecordIsLockedForItsWriter)
     DbUnlock();
     DbSelectArea("B");
     EXPECT_TRUE(RLock());
+}
+
+// Another writer stopped at every step of its append: whenever the new record
+// is counted, it is locked, so that nobody else (a tip editor looking for a
+// free record) can take it before its writer does.
+TEST_F(DbLock, AnAppendedRecordIsLockedBeforeItIsCounted)
+{
+    DbUseArea(true, {}, "locks", "SETUP", false, false);
+    DbCreateIndex("locks", "V", Value(Block([](const Array&) { return FieldGet("V"); })));
+    DbCloseArea();
+    auto append = [](std::uint64_t step) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            DbSelectArea(0);
+            DbUseArea(true, {}, "locks", "W", true, false);
+            DbSetIndex("locks");
+            DbCrashAt(step, false, SIGSTOP);
+            DbAppend();
+            ::_exit(int(DbSteps()));
+        }
+        return pid;
+    };
+    pid_t counting = append(0);
+    int status = 0;
+    ::waitpid(counting, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int steps = WEXITSTATUS(status);
+    ASSERT_GT(steps, 2);
+
+    DbUseArea(true, {}, "locks", "R", true, false);
+    int counted = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("stopped before step " + std::to_string(step));
+        const long before = RecCount();
+        pid_t pid = append(std::uint64_t(step));
+        ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        if (RecCount() > before) {
+            ++counted;
+            DbGoto(RecCount());
+            EXPECT_FALSE(RLock()) << "the new record is counted but not locked";
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_GT(counted, 0) << "no stop came after the count";
 }
 
 TEST_F(DbLock, LocksConflictBetweenProcesses)

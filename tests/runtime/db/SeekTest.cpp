@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DbTestSupport.h"
+#include "db/DbFile.h"
 #include "core/Date.h"
 
 using namespace rt;
@@ -154,6 +155,52 @@ TEST_F(DbIndex, AnIndexThatMissedAppendsIsRebuiltWhenAttached)
     DbUseArea(true, {}, "KTOOL", "TIP", false, false);
     DbSetIndex("KTOOL");
     EXPECT_EQ(indexOrder(), (std::vector<std::string>{"A", "AA", "B"}));
+}
+
+// Index pages and the record journal carry the zip CRC-32: files written
+// before read with the same sums.
+TEST_F(DbIndex, ChecksumsAreTheZipCrc32)
+{
+    const std::pair<std::string, std::uint32_t> cases[] = {
+        {"", 0}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339u}, {std::string(4096, '\0'), 0xC71C0011u}};
+    for (const auto& [text, sum] : cases) EXPECT_EQ(DbCrc32(text.data(), text.size()), sum) << text.size();
+}
+
+// An index whose writer stopped between marking it dirty and finishing has the
+// right number of entries but may hold wrong ones: the dirty flag alone makes
+// the next attach rebuild it.
+TEST_F(DbIndex, AnIndexLeftDirtyIsRebuiltWhenAttachedAndSeeksRight)
+{
+    makeTips({"B", "A", "C"});
+    DbCloseArea();
+    // The keys change behind the index's back: its entries are now all stale.
+    DbUseArea(true, {}, "KTOOL", "TIP", false, false);
+    for (const auto& [from, to] : {std::pair{1, "Z"}, std::pair{2, "Y"}}) {
+        DbGoto(from);
+        FieldPut("PROG_NAME", to);
+    }
+    DbCloseArea();
+    // The flag as a writer leaves it (header byte 17, under the header's checksum).
+    std::string ntx = dbtest::readFile("KTOOL.ntx");
+    ntx[17] = char(ntx[17] | 1);
+    const std::uint32_t crc = DbCrc32(ntx.data() + 12, 512 - 12);
+    for (int i = 0; i < 4; ++i) ntx[8 + i] = char(crc >> (8 * i));
+    dbtest::writeFile("KTOOL.ntx", ntx);
+
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        DbUseArea(true, {}, "KTOOL", "TIP", shared, false);
+        DbSetIndex("KTOOL");
+        EXPECT_EQ(indexOrder(), (std::vector<std::string>{"C", "Y", "Z"}));
+        for (const auto& [key, rec] : {std::pair{"Z", 1}, std::pair{"Y", 2}, std::pair{"C", 3}}) {
+            EXPECT_TRUE(DbSeek(key)) << key;
+            EXPECT_EQ(RecNo(), rec) << key;
+        }
+        EXPECT_FALSE(DbSeek("A"));
+        EXPECT_FALSE(DbSeek("B"));
+        DbCloseArea();
+    }
 }
 
 TEST_F(DbIndex, KeyExpressionsAreEvaluatedWithoutABlockAfterReopening)

@@ -520,6 +520,39 @@ TEST_F(DbTable, CaseOfTheFileNameOnDiskDoesNotMatter)
     EXPECT_EQ(FieldName(1), "LANG");
 }
 
+// A new memo takes the case of its table's extension, where other readers
+// look for it; a memo of either spelling that is there already is used; the
+// header marks the texts as UTF-8 (language driver 0xF0).
+TEST_F(DbTable, ANewMemoIsNamedInTheCaseOfItsTableAndEitherSpellingIsRead)
+{
+    struct Case {
+        const char* table;
+        const char* memoMade;
+        const char* renamedTo;  // the memo as an older program named it
+    } cases[] = {{"KTOOL.DBF", "KTOOL.DBT", "KTOOL.dbt"}, {"tips.dbf", "tips.dbt", "tips.DBT"},
+                 {"Plain", "Plain.dbt", "Plain.DBT"}, {"Mixed.Dbf", "Mixed.dbt", "Mixed.DBT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        DbCreate(c.table, dbtest::tipStructure());
+        EXPECT_TRUE(std::filesystem::exists(c.memoMade));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2)
+            << "a table and one memo";
+        std::string dbf = dbtest::readFile(std::filesystem::path(c.table).has_extension() ? c.table
+                                                                                          : std::string(c.table) + ".dbf");
+        ASSERT_GT(dbf.size(), 29u);
+        EXPECT_EQ(static_cast<unsigned char>(dbf[29]), 0xF0);
+        std::filesystem::rename(c.memoMade, c.renamedTo);
+        DbUseArea(true, {}, c.table, "T", false, false);
+        DbAppend();
+        FieldPut("T_MEMO", "read through " + std::string(c.renamedTo));
+        DbCloseArea();
+        DbUseArea(true, {}, c.table, "T", true, true);
+        EXPECT_EQ(FieldGet("T_MEMO").text(), "read through " + std::string(c.renamedTo));
+        DbCloseArea();
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+    }
+}
+
 TEST_F(DbTable, CrossAreaIndexBlocksEvaluateInTheirOwnArea)
 {
     DbCreate("one", Value::list({field("K", "C", 4)}));
