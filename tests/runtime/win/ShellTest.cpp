@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Kv.h"
@@ -13,6 +14,7 @@
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "support/GuiTest.h"
 #include "support/PathScope.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Paths.h"
@@ -114,6 +116,46 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
         EXPECT_TRUE(messages[0].starts_with(c.named)) << messages[0];
         EXPECT_NE(messages[0].find("xdg-utils"), std::string::npos) << "names what to install";
     }
+    driver->destroy();
+}
+
+// An opener that starts but finds nothing to open the target with ends with
+// an error: the user is told so, with what the opener said, once it ended.
+TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
+{
+    TempDir tmp;
+    for (const char* name : {"good.txt", "bad.txt"}) systest::writeFile(tmp / name, "x");
+    PathScope path;
+    {
+        std::ofstream(path.dir() / "xdg-open")
+            << "#!/bin/sh\n"
+            << "case \"$1\" in *bad*) echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3;; esac\n"
+            << "exit 0\n";
+    }
+    ::chmod((path.dir() / "xdg-open").c_str(), 0755);
+    auto driver = std::make_shared<XbpStatic>();
+    driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+    std::vector<std::string> messages;
+    // Taken by whatever loop runs: reads a shown box from inside its own loop, or comes again.
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        for (const PartRef& p : AppDesktop()->childList()) {
+            auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+            if (!box || box->title != "Open" || !box->isVisible()) continue;
+            for (const PartRef& c : box->drawingArea()->childList())
+                if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
+            PostAppEvent(EVENT_CLOSE, {}, {}, box);
+            return;
+        }
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    };
+    const std::string v = ToVirtual(tmp.path());
+    EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\good.txt").c_str(), nullptr, nullptr, 1), 42);
+    EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\bad.txt").c_str(), nullptr, nullptr, 1), 42) << "it started";
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !messages.empty(); }, 5000));
+    EXPECT_EQ(messages, std::vector<std::string>{"\"bad.txt\" cannot be opened: the desktop's opener, xdg-open, ended "
+                                                 "with an error: xdg-open: no method available for opening '" +
+                                                 (tmp / "bad.txt") + "'"});
     driver->destroy();
 }
 
