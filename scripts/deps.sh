@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-comic-neue fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils libx11-dev libxtst-dev
   xdg-utils  # xdg-open: help, mail and documents open with the desktop's programs
+  libcups2-dev  # print jobs are handed to CUPS directly, to learn whether a queue took them
   cups cups-client cups-bsd cups-filters enscript ghostscript
 )
 missing=()
