@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -181,6 +182,16 @@ DialogAnswer showFont(const DialogRequest& r)
     QFontDialog dlg(initial, ownerWindow(r.owner));
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    if (r.position) {
+        // The bottom-left corner where asked; the frame's height is known once the dialog shows.
+        const int deskH = AppDesktop()->currentSize().h;
+        const QPoint corner(r.position->x, deskH - r.position->y);
+        dlg.adjustSize();
+        dlg.move(corner.x(), corner.y() - dlg.height());
+        QTimer::singleShot(0, &dlg, [&dlg, corner] {
+            dlg.move(corner.x(), corner.y() - dlg.frameGeometry().height());
+        });
+    }
     DialogAnswer a;
     if (!runModal(dlg)) return a;
     const QFont f = dlg.selectedFont();
