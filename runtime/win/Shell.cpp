@@ -41,13 +41,17 @@ bool hasScheme(std::string_view s)
     return true;
 }
 
-// The first line the program wrote to its error output, else its exit status.
+// The last line the program wrote to its error output (its verdict, after
+// what it tried), else its exit status.
 std::string WhyItFailed(int errFd, int status)
 {
-    char buffer[512];
-    const ssize_t n = ::pread(errFd, buffer, sizeof buffer, 0);
+    char buffer[1024];
+    const off_t size = ::lseek(errFd, 0, SEEK_END);
+    const off_t from = size > off_t(sizeof buffer) ? size - off_t(sizeof buffer) : 0;
+    const ssize_t n = errFd >= 0 ? ::pread(errFd, buffer, sizeof buffer, from) : -1;
     std::string text = n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
-    text = CleanText(text.substr(0, text.find('\n')));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    text = CleanText(text.substr(text.find_last_of('\n') + 1));
     if (!text.empty()) return text;
     return WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : "it was ended by a signal";
 }

@@ -120,7 +120,7 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
 }
 
 // An opener that starts but finds nothing to open the target with ends with
-// an error: the user is told so, with what the opener said, once it ended.
+// an error: the user is told so, with the opener's last word, once it ended.
 TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
 {
     TempDir tmp;
@@ -129,7 +129,8 @@ TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
     {
         std::ofstream(path.dir() / "xdg-open")
             << "#!/bin/sh\n"
-            << "case \"$1\" in *bad*) echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3;; esac\n"
+            << "case \"$1\" in *bad*) echo 'x-www-browser: not found' >&2\n"
+            << "  echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3;; esac\n"
             << "exit 0\n";
     }
     ::chmod((path.dir() / "xdg-open").c_str(), 0755);
