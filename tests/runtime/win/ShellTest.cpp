@@ -25,6 +25,39 @@ using kvtest::PathScope;
 using kvtest::RecordedPrograms;
 using systest::TempDir;
 
+namespace {
+
+// Reads the "Open" boxes from inside their own loops and closes them: a
+// click on a hidden part, taken by whatever loop runs next; `comeAgain`
+// posts it again until a box was there.
+class OpenBoxes {
+public:
+    explicit OpenBoxes(bool comeAgain = false)
+    {
+        m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+        m_driver->lbClick = [this, comeAgain](const Value&, const Value&, XbpWindow*) {
+            for (const PartRef& p : AppDesktop()->childList()) {
+                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+                if (!box || box->title != "Open" || !box->isVisible()) continue;
+                for (const PartRef& c : box->drawingArea()->childList())
+                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
+                PostAppEvent(EVENT_CLOSE, {}, {}, box);
+                return;
+            }
+            if (comeAgain) look();
+        };
+    }
+    ~OpenBoxes() { m_driver->destroy(); }
+    void look() { PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver); }
+
+    std::vector<std::string> messages;
+
+private:
+    std::shared_ptr<XbpStatic> m_driver = std::make_shared<XbpStatic>();
+};
+
+}  // namespace
+
 TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpener)
 {
     TempDir tmp;
@@ -88,19 +121,8 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
     TempDir tmp;
     systest::writeFile(tmp / "Notes.txt", "x");
     PathScope path;  // no xdg-open on it
-    auto driver = std::make_shared<XbpStatic>();
-    driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
-    std::vector<std::string> messages;
-    // Each box runs a loop of its own: read it from inside and close it.
-    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
-        for (const PartRef& p : AppDesktop()->childList()) {
-            auto box = std::dynamic_pointer_cast<XbpDialog>(p);
-            if (!box || box->title != "Open" || !box->isVisible()) continue;
-            for (const PartRef& c : box->drawingArea()->childList())
-                if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
-            PostAppEvent(EVENT_CLOSE, {}, {}, box);
-        }
-    };
+    OpenBoxes boxes;
+    std::vector<std::string>& messages = boxes.messages;
     struct Case {
         std::string target;
         std::string named;
@@ -110,13 +132,12 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
     };
     for (const Case& c : cases) {
         messages.clear();
-        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        boxes.look();
         EXPECT_EQ(ShellExecuteA(0, "open", c.target.c_str(), nullptr, nullptr, 1), SE_ERR_NOASSOC);
         ASSERT_EQ(messages.size(), 1u) << c.target;
         EXPECT_TRUE(messages[0].starts_with(c.named)) << messages[0];
         EXPECT_NE(messages[0].find("xdg-utils"), std::string::npos) << "names what to install";
     }
-    driver->destroy();
 }
 
 // An opener that starts but finds nothing to open the target with ends with
@@ -134,30 +155,15 @@ TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
             << "exit 0\n";
     }
     ::chmod((path.dir() / "xdg-open").c_str(), 0755);
-    auto driver = std::make_shared<XbpStatic>();
-    driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
-    std::vector<std::string> messages;
-    // Taken by whatever loop runs: reads a shown box from inside its own loop, or comes again.
-    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
-        for (const PartRef& p : AppDesktop()->childList()) {
-            auto box = std::dynamic_pointer_cast<XbpDialog>(p);
-            if (!box || box->title != "Open" || !box->isVisible()) continue;
-            for (const PartRef& c : box->drawingArea()->childList())
-                if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
-            PostAppEvent(EVENT_CLOSE, {}, {}, box);
-            return;
-        }
-        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
-    };
+    OpenBoxes boxes(true);  // shown later, by whatever loop runs then
     const std::string v = ToVirtual(tmp.path());
     EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\good.txt").c_str(), nullptr, nullptr, 1), 42);
     EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\bad.txt").c_str(), nullptr, nullptr, 1), 42) << "it started";
-    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
-    ASSERT_TRUE(kvtest::RunUntil([&] { return !messages.empty(); }, 5000));
-    EXPECT_EQ(messages, std::vector<std::string>{"\"bad.txt\" cannot be opened: the desktop's opener, xdg-open, ended "
+    boxes.look();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !boxes.messages.empty(); }, 5000));
+    EXPECT_EQ(boxes.messages, std::vector<std::string>{"\"bad.txt\" cannot be opened: the desktop's opener, xdg-open, ended "
                                                  "with an error: xdg-open: no method available for opening '" +
                                                  (tmp / "bad.txt") + "'"});
-    driver->destroy();
 }
 
 TEST(Shell, AProgramGetsEachArgumentAsGivenWithoutAShell)
