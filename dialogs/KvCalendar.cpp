@@ -1,5 +1,6 @@
 #include "dialogs/KvCalendar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Kv.h"
@@ -85,10 +86,7 @@ void KvCalendar::doInit(const rt::CreateArgs& args)
     YearSpin->clipSiblings = true;
     YearSpin->tabstop = true;
     YearSpin->keyboard = [weak](const Value&, const Value&, rt::XbpWindow*) {
-        auto me = weak.lock();
-        if (!me || me->nYear == me->YearSpin->editBuffer()) return;
-        me->nYear = me->YearSpin->getData();
-        me->setDays();
+        if (auto me = weak.lock()) me->yearTyped();
     };
     YearSpin->endSpin = [weak](const Value&, const Value&, rt::XbpWindow*) {
         auto me = weak.lock();
@@ -260,11 +258,28 @@ rt::Date KvCalendar::getData() const
     return rt::StoD(text);
 }
 
+// A year typed outside the spin button's limits is taken at the nearer
+// limit once no further digit can bring it in, so that the field never shows
+// a year the grid does not.
+void KvCalendar::yearTyped()
+{
+    const int typed = YearSpin->editBuffer();
+    if (typed == nYear) return;
+    const int year = std::clamp(typed, YearSpin->minimum(), YearSpin->maximum());
+    if (year != typed && std::to_string(typed).size() < std::to_string(YearSpin->maximum()).size()) return;
+    nYear = year;
+    YearSpin->setData();
+    setDays();
+}
+
 bool KvCalendar::setData(rt::Date dDate)
 {
     nMonth = rt::Month(dDate);
     MonthBox->setData();
     nYear = rt::Year(dDate);
+    // A date outside the limits is shown as it is: its year joins them.
+    if (!dDate.isEmpty() && (nYear < YearSpin->minimum() || nYear > YearSpin->maximum()))
+        YearSpin->setNumLimits(std::min(nYear, YearSpin->minimum()), std::max(nYear, YearSpin->maximum()));
     YearSpin->setData();
     nDay = rt::Day(dDate);
     setDays();

@@ -70,6 +70,7 @@ private:
     int weekendColor() const;
     bool isWeekend(int day) const;
     void paintNormal(rt::XbpStatic& cell, int day);
+    void yearTyped();
 
     int m_offset = 0;
     std::shared_ptr<rt::XbpStatic> m_groupBox, m_header;

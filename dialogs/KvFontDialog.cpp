@@ -8,7 +8,7 @@ using namespace rt;
 namespace kv {
 
 FontRef KvFontDialog(const PartRef& oParent, const PartRef& oOwner, const PresSpaceRef& oScreenPS,
-                     const PresSpaceRef& oPrinterPS, Point aPos, const std::string& cFont)
+                     const PresSpaceRef& oPrinterPS, std::optional<Point> aPos, const std::string& cFont)
 {
     PartRef parent = oParent ? oParent : SetAppWindow();
     PartRef owner = oOwner ? oOwner : parent;

@@ -1,6 +1,7 @@
 // The font dialog with the library's defaults.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "gra/XbpFont.h"
@@ -10,12 +11,13 @@
 namespace kv {
 
 // Shows the font dialog over oParent (null: the application window), owned
-// by oOwner (null: oParent), with cFont preselected (empty: "Times New
+// by oOwner (null: oParent), its bottom-left corner at aPos from the
+// parent's (none: centred), with cFont preselected (empty: "Times New
 // Roman"). The font list is that of oScreenPS, or of a space made on the
 // parent's window for the time of the dialog; an XbpCrt parent uses none.
 // Answers the chosen font, or null after Cancel.
 rt::FontRef KvFontDialog(const rt::PartRef& oParent = nullptr, const rt::PartRef& oOwner = nullptr,
                          const rt::PresSpaceRef& oScreenPS = nullptr, const rt::PresSpaceRef& oPrinterPS = nullptr,
-                         rt::Point aPos = {}, const std::string& cFont = "");
+                         std::optional<rt::Point> aPos = std::nullopt, const std::string& cFont = "");
 
 }  // namespace kv

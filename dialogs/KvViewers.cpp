@@ -33,9 +33,7 @@ namespace {
 constexpr int kLargestSize = 72;  // a face whose text never gets high enough stops here
 
 std::mutex g_settingsMutex;
-ViewerFontChooser g_chooser = [](const PartRef& oDa, const std::string& cFont) {
-    return KvFontDialog(oDa, nullptr, nullptr, nullptr, {}, cFont);
-};
+ViewerFontChooser g_chooser = ViewerFontDialog;
 std::string g_picture = "Cabin3.bmp";
 
 // "11.Courier New" gives "Courier New"; a name without a dot is all face.
@@ -62,14 +60,22 @@ std::vector<std::string> charactersOf(std::string_view text)
     return out;
 }
 
-// A character field is four bytes wide, enough for any character; what the
-// padding adds is dropped where the character is read.
-Value charBlock()
+// A character field is four bytes wide, enough for any character, and a code
+// field seven, enough for any code; what the padding adds is dropped where
+// the field is read.
+Value trimmedField(int n)
 {
-    return Value(rt::Block([](const rt::Array&) -> Value {
-        const Value v = rt::FieldGet(2);
+    return Value(rt::Block([n](const rt::Array&) -> Value {
+        const Value v = rt::FieldGet(n);
         return v.isText() ? Value(rt::RTrim(v.text())) : v;
     }));
+}
+
+// A character's code, right-aligned in four characters; a longer one whole.
+std::string codeText(const std::string& character)
+{
+    const std::string digits = std::to_string(rt::Asc(character));
+    return digits.size() < 4 ? std::string(4 - digits.size(), ' ') + digits : digits;
 }
 
 // The string viewer's rows from character `from` (counting from 0) on: position, character and code.
@@ -79,7 +85,7 @@ void appendRows(const std::vector<std::string>& chars, std::size_t from)
         rt::DbAppend();
         rt::FieldPut(1, rt::Str(double(i + 1), 4));
         rt::FieldPut(2, chars[i]);
-        rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
+        rt::FieldPut(3, codeText(chars[i]));
     }
 }
 
@@ -237,6 +243,11 @@ struct Viewer {
 
 }  // namespace
 
+rt::FontRef ViewerFontDialog(const PartRef& oDa, const std::string& cFont)
+{
+    return KvFontDialog(oDa, nullptr, nullptr, nullptr, rt::Point{20, 20}, cFont);
+}
+
 void SetViewerFontChooser(ViewerFontChooser chooser)
 {
     std::lock_guard lock(g_settingsMutex);
@@ -310,7 +321,7 @@ void setBrowse(const std::string& cString, const std::shared_ptr<rt::XbpBrowse>&
         if (rows[i] == chars[i]) continue;
         rt::DbGoto(long(i + 1));
         rt::FieldPut(2, chars[i]);
-        rt::FieldPut(3, rt::Str(rt::Asc(chars[i]), 4));
+        rt::FieldPut(3, codeText(chars[i]));
     }
     appendRows(chars, rows.size());
     const long length = long(chars.size());
@@ -346,7 +357,7 @@ void KvFontAscii(std::optional<std::string> cFontArg, std::optional<bool> lStand
     v.makeBrowse({18, 18}, {122, 425}, {115, 418}, [] { return Value(100); });
     v.addColumn("Asc", false, rt::FieldBlock(rt::FieldName(1)))
         ->dataArea->setFontCompoundName("10.Courier New Bold");
-    v.addColumn("Char", true, charBlock())->dataArea->setFontCompoundName(boldOf(*cFont));
+    v.addColumn("Char", true, trimmedField(2))->dataArea->setFontCompoundName(boldOf(*cFont));
 
     std::weak_ptr<rt::XbpWindow> da = v.da;
     std::weak_ptr<rt::XbpBrowse> browse = v.browse;
@@ -377,7 +388,7 @@ void KvStringInfo(std::optional<std::string> cStringArg, std::optional<std::stri
     auto cString = std::make_shared<std::string>(cStringArg.value_or("Enter a Text String Here"));
     auto cFont = std::make_shared<std::string>(cFontArg.value_or("11.Courier New"));
     Viewer v(lStandAloneApp.value_or(false));
-    ViewerTable table("AscStrg", {{"Pos", "c", 4, 0}, {"Char", "C", 4, 0}, {"Asc", "c", 4, 0}});
+    ViewerTable table("AscStrg", {{"Pos", "c", 4, 0}, {"Char", "C", 4, 0}, {"Asc", "c", 7, 0}});
     v.open("String Information", {310, 515});
     v.takeClose();
 
@@ -397,8 +408,8 @@ void KvStringInfo(std::optional<std::string> cStringArg, std::optional<std::stri
     v.makeBrowse({18, 18}, {172, 425}, {165, 418},
                  [] { return Value(rt::RecCount() > 17 ? 2.0 * double(rt::RecCount()) : 1.0); });
     v.addColumn("Pos", false, rt::FieldBlock(rt::FieldName(1)))->setFontCompoundName("10.Courier New");
-    v.addColumn("Char", true, charBlock())->dataArea->setFontCompoundName(boldOf(*cFont));
-    v.addColumn("Asc", false, rt::FieldBlock(rt::FieldName(3)))
+    v.addColumn("Char", true, trimmedField(2))->dataArea->setFontCompoundName(boldOf(*cFont));
+    v.addColumn("Asc", false, trimmedField(3))
         ->dataArea->setFontCompoundName("11.Courier New Bold");
     rt::DbGoTop();
 

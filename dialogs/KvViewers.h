@@ -44,6 +44,8 @@ void setBrowse(const std::string& cString, const std::shared_ptr<rt::XbpBrowse>&
 // style words, or null.
 using ViewerFontChooser = std::function<rt::FontRef(const rt::PartRef& oDa, const std::string& cFont)>;
 void SetViewerFontChooser(ViewerFontChooser chooser);
+// The default chooser: the font dialog at {20, 20} from oDa's corner, cFont offered.
+rt::FontRef ViewerFontDialog(const rt::PartRef& oDa, const std::string& cFont);
 
 // The picture of the stand-alone viewers (a bitmap file; none shows nothing).
 void SetViewerPicture(const std::string& file);

@@ -190,9 +190,7 @@ void KvListProg(bool lFromMain)
                 SetAppFocus(sle);
             }
             if (!aFileNames.empty()) {
-                PresSpaceRef ps = PrinterPS();
-                for (const std::string& name : aFileNames) ListFile(name, ps, lUpdate);
-                if (ps) ps->destroy();
+                PrintListings(aFileNames, lUpdate);
                 cDir = FolderOf(aFileNames.front());
                 cFile.clear();
                 aFileNames.clear();

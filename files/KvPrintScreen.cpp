@@ -7,6 +7,7 @@
 #include "files/SetPrinter.h"
 #include "gra/XbpPrinter.h"
 #include "gui/App.h"
+#include "gui/XbpPrintDialog.h"
 
 using namespace rt;
 
@@ -27,6 +28,24 @@ PresSpaceRef PrntScrnPS()
     PresSpaceRef ps = detail::PaperSpace(SetPrinter(true, 1, {}, true));
     if (focus) SetAppFocus(focus);
     return ps;
+}
+
+// One page with the picture, on the printer the user chooses; false when none was chosen.
+bool PrintOnPage(const std::shared_ptr<XbpBitmap>& oBitMap)
+{
+    PresSpaceRef ps = PrntScrnPS();
+    if (!ps) return false;
+    auto printer = std::static_pointer_cast<XbpPrinter>(ps->device());
+    const auto p = printer->paperSize();
+    const int width = p[4] - 2 * p[2];
+    const int height = int(double(width) * oBitMap->ySize() / oBitMap->xSize());
+    const int top = p[5] - 200;
+    printer->startDoc("Screen print");
+    // The clipboard's picture, whatever the system; it is what the user captured.
+    oBitMap->draw(ps, GraRect{double(p[2]), double(top - height), double(p[2] + width), double(top)});
+    printer->endDoc();
+    ps->destroy();
+    return true;
 }
 
 }  // namespace
@@ -67,10 +86,14 @@ void KvPrintScreen::execute(const Value&)
         auto picture = oClipboard->getBuffer(XBPCLPBRD_BITMAP).as<XbpBitmap>();
         // Closed before the print dialog, so that other programs can use it meanwhile.
         oClipboard->close();
-        if (picture) PrintWindow(picture);
+        if (picture) detail::PrintWindowWhenFree(picture, [this] {
+            ++m_waits;
+            return sleepFor(20);
+        });
         if (!sleepFor(nClearWait) || !openWhenFree()) break;
-        // What was copied after the picture is the user's: it stays.
-        if (oClipboard->changeCount() == seen) oClipboard->clear();
+        // What was copied after the picture is the user's and stays, but for
+        // a picture: a screen print within the wait goes unprinted.
+        if (oClipboard->changeCount() == seen || HoldsPicture(oClipboard->queryFormats())) oClipboard->clear();
         oClipboard->close();
     }
 }
@@ -95,23 +118,30 @@ void KvPrintScreen::atEnd(const Value&) { oClipboard->destroy(); }
 
 bool PrintWindow(const std::shared_ptr<XbpBitmap>& oBitMap)
 {
-    bool printed = false;
-    RunOnGui([&] {
-        if (!oBitMap || oBitMap->xSize() <= 0 || oBitMap->ySize() <= 0) return;
-        PresSpaceRef ps = PrntScrnPS();
-        if (!ps) return;
-        auto printer = std::static_pointer_cast<XbpPrinter>(ps->device());
-        const auto p = printer->paperSize();
-        const int width = p[4] - 2 * p[2];
-        const int height = int(double(width) * oBitMap->ySize() / oBitMap->xSize());
-        const int top = p[5] - 200;
-        printer->startDoc("Screen print");
-        // The clipboard's picture, whatever the system; it is what the user captured.
-        oBitMap->draw(ps, GraRect{double(p[2]), double(top - height), double(p[2] + width), double(top)});
-        printer->endDoc();
-        ps->destroy();
-        printed = true;
+    return detail::PrintWindowWhenFree(oBitMap, [] {
+        Sleep(20);
+        return true;
     });
+}
+
+bool detail::PrintWindowWhenFree(const std::shared_ptr<XbpBitmap>& oBitMap, const std::function<bool()>& pause)
+{
+    // The GUI thread cannot be inside a print dialog when it gets here;
+    // another thread's work reaches it from inside one, whose loop serves it.
+    const bool fromGui = AtGui();
+    bool printed = false, busy = false;
+    do {
+        if (busy && !pause()) return false;
+        busy = false;
+        RunOnGui([&] {
+            if (!oBitMap || oBitMap->xSize() <= 0 || oBitMap->ySize() <= 0) return;
+            if (!fromGui && XbpPrintDialog::shown()) {
+                busy = true;
+                return;
+            }
+            printed = PrintOnPage(oBitMap);
+        });
+    } while (busy);
     return printed;
 }
 

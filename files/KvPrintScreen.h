@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "gra/XbpBitmap.h"
@@ -24,9 +25,11 @@ public:
     // Hundredths of a second between a print and the emptying of the clipboard.
     int nClearWait = 6000;
 
-    // Turns of the loop so far, and how many of them looked at the clipboard.
+    // Turns of the loop so far, how many of them looked at the clipboard, and
+    // how often a print waited for another print dialog to close.
     int turns() const { return m_turns.load(); }
     int looks() const { return m_looks.load(); }
+    int waits() const { return m_waits.load(); }
 
 protected:
     // Throws away a picture that is on the clipboard already.
@@ -45,11 +48,19 @@ private:
     // to stop meanwhile.
     bool waitForChange(long long looked);
 
-    std::atomic<int> m_turns{0}, m_looks{0};
+    std::atomic<int> m_turns{0}, m_looks{0}, m_waits{0};
 };
 
 // Prints the picture on one page of the printer the user chooses; false when
-// none was chosen. Callable from any thread: the work is done on the GUI thread.
+// none was chosen. Callable from any thread: the work is done on the GUI
+// thread, and from another thread it waits while a print dialog is open (the
+// listing's), so that one print dialog shows at a time.
 bool PrintWindow(const std::shared_ptr<rt::XbpBitmap>& oBitMap);
+
+namespace detail {
+// PrintWindow, which waits for an open print dialog with `pause`; false from
+// it gives up, and nothing is printed.
+bool PrintWindowWhenFree(const std::shared_ptr<rt::XbpBitmap>& oBitMap, const std::function<bool()>& pause);
+}  // namespace detail
 
 }  // namespace kv

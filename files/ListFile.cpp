@@ -1,5 +1,8 @@
 #include "files/ListFile.h"
 
+#include <algorithm>
+#include <array>
+
 #include "dialogs/KvSetPrinter.h"
 #include "files/SetPrinter.h"
 #include "gra/Gra.h"
@@ -85,6 +88,50 @@ int KeywordColor(const std::string& check)
     return GRA_CLR_BLACK;
 }
 
+// Where a listing goes on the paper. The layout's own coordinates hold
+// where the printer can print there; where its printable area is smaller,
+// the layout moves in (right and down) and its rows end higher, so that
+// every row and the foot stay inside.
+struct PageFrame {
+    double dx = 0;      // added to every x
+    double top = 2500;  // y of a page's first head line
+    double floor = 100; // lowest y at which a row may stand
+    double headWidth = 2000;  // room for the head, centred about x 1000 + dx
+};
+
+PageFrame FrameOf(const std::array<int, 6>& paper, double headAscent)
+{
+    const int left = paper[2], bottom = paper[3], right = paper[4], top = paper[5];
+    PageFrame f;
+    // The foot stands 40 to 80 below the first row position under the floor,
+    // and its letters reach about 10 below their line.
+    f.floor = std::max(100, bottom + 90);
+    f.dx = std::max(0, left - 100);
+    f.top = std::min(2500.0, top - headAscent);
+    f.headWidth = 2 * std::min(1000 + f.dx - left, right - 1000 - f.dx);
+    return f;
+}
+
+double TextWidth(const PresSpaceRef& ps, std::string_view text)
+{
+    const auto box = GraQueryTextBox(ps, text);
+    return box[2].x - box[0].x;
+}
+
+// The name as the head shows it: whole where it fits the room, else its end
+// after "...", from a backslash where that fits, so that the file's own name
+// stays.
+std::string FittedName(const PresSpaceRef& ps, const std::string& name, double room)
+{
+    if (TextWidth(ps, name) <= room) return name;
+    for (std::size_t cut = name.find('\\', 1); cut != std::string::npos; cut = name.find('\\', cut + 1))
+        if (std::string s = "..." + name.substr(cut); TextWidth(ps, s) <= room) return s;
+    const int length = Len(name);
+    for (int keep = length - 1; keep > 0; --keep)
+        if (std::string s = "..." + Right(name, keep); TextWidth(ps, s) <= room) return s;
+    return "...";
+}
+
 // The listing's drawing on one space: fonts, the row position and the pages.
 class Listing {
 public:
@@ -95,6 +142,9 @@ public:
         m_body = std::make_shared<XbpFont>(m_ps);
         m_body->create("8.Courier New");
         m_face = m_body->familyName;
+        GraSetFont(m_ps, m_head);
+        m_frame = FrameOf(m_printer->paperSize(), GraQueryTextBox(m_ps, "Ag")[0].y);
+        y = m_frame.top;
         GraSetFont(m_ps, m_body);
     }
 
@@ -106,15 +156,20 @@ public:
     }
     int bodyPoints() const { return m_bodyPoints; }
 
+    bool atTop() const { return y == m_frame.top; }
+    bool belowFloor() const { return y < m_frame.floor; }
+
     void head(const std::string& name, const DirEntry& modified)
     {
+        const double x = 1000 + m_frame.dx;
         GraSetFont(m_ps, m_head);
         GraSetColor(m_ps, GRA_CLR_DARKRED);
         GraSetAttrString(m_ps, {.hAlign = GRA_HALIGN_CENTER});
-        GraStringAt(m_ps, {1000, y}, Upper(name));
+        if (m_headName.empty()) m_headName = FittedName(m_ps, Upper(name), m_frame.headWidth);
+        GraStringAt(m_ps, {x, y}, m_headName);
         bodySize(10);
-        GraStringAt(m_ps, {1000, y - 50}, "Last Modified on " + DtoC(modified.date) + " at " + modified.time);
-        GraStringAt(m_ps, {1000, y - 90}, "Printed on " + DtoC(Today()) + " at " + Time());
+        GraStringAt(m_ps, {x, y - 50}, "Last Modified on " + DtoC(modified.date) + " at " + modified.time);
+        GraStringAt(m_ps, {x, y - 90}, "Printed on " + DtoC(Today()) + " at " + Time());
         y -= 120;
         GraSetColor(m_ps, GRA_CLR_BLACK);
         GraSetAttrString(m_ps, {.hAlign = GRA_HALIGN_LEFT});
@@ -124,18 +179,32 @@ public:
     {
         bodySize(10);
         GraSetColor(m_ps, GRA_CLR_DARKRED);
-        GraStringAt(m_ps, {0, y - 40}, PadC("Page " + std::to_string(page), 100));
+        GraStringAt(m_ps, {m_frame.dx, y - 40}, PadC("Page " + std::to_string(page), 100));
     }
 
     void newPage()
     {
         foot();
-        y = 2500;
+        y = m_frame.top;
         m_printer->newPage();
         ++page;
     }
 
-    void row(const std::string& text) { GraStringAt(m_ps, {100, y}, text); }
+    void number(int n) { GraStringAt(m_ps, {100 + m_frame.dx, y}, Str(n, 5)); }
+    void row(const std::string& text) { GraStringAt(m_ps, {100 + m_frame.dx, y}, text); }
+
+    // The position of a wrapped line's next row: one that would stand below
+    // the floor goes to the next page, under its head, in the line's colour.
+    void nextRow(const std::string& name, const DirEntry& modified, int color)
+    {
+        y -= 40;
+        if (!belowFloor()) return;
+        newPage();
+        head(name, modified);
+        y -= 40;
+        bodySize(8);
+        GraSetColor(m_ps, color);
+    }
 
     double y = 2500;
     int page = 1;
@@ -145,6 +214,8 @@ private:
     std::shared_ptr<XbpPrinter> m_printer;
     FontRef m_head, m_body;
     std::string m_face;
+    std::string m_headName;
+    PageFrame m_frame;
     int m_bodyPoints = 8;
 };
 
@@ -177,7 +248,10 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
     auto entries = ListDirectory(cFilename);
     const DirEntry modified = entries.empty() ? DirEntry{} : entries.front();
 
-    if (!printer->startDoc(cFilename)) return false;
+    if (!printer->startDoc(cFilename)) {
+        RunOnGui([&] { MsgBox("The listing of " + cFilename + " was not printed: " + printer->message() + "."); });
+        return false;
+    }
     Listing out(oPrinterPS, printer);
     std::string rewrite;
     bool continued = false;
@@ -186,10 +260,10 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
     const std::string_view breakChars = " ,+)}|\\";
 
     for (std::size_t li = 0; li < lines.size();) {
-        if (out.y == 2500) out.head(cFilename, modified);
+        if (out.atTop()) out.head(cFilename, modified);
         GraSetColor(oPrinterPS, GRA_CLR_BLACK);
         out.y -= 40;
-        if (out.y < 100) {
+        if (out.belowFloor()) {
             out.newPage();
             continue;  // the same line, under a new head
         }
@@ -217,7 +291,7 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
             out.bodySize(8);
             GraSetColor(oPrinterPS, GRA_CLR_BLACK);
         }
-        GraStringAt(oPrinterPS, {100, out.y}, Str(number, 5));
+        out.number(number);
 
         if (!print.empty() && print[0] != ' ' && Len(print) <= 75) out.bodySize(10);
 
@@ -235,8 +309,8 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
             if (p == 0) p = limit;
             if (out.bodyPoints() != 8) out.bodySize(8);
             out.row(Space(8 + sp) + AllTrim(Left(print, p)) + " ;");
-            out.y -= 40;
             print = AllTrim(SubStr(print, p + 1));
+            out.nextRow(cFilename, modified, color);
             if (sp + Len(print) <= 90) print = "   " + print;
         }
         if (!print.empty()) {
@@ -248,9 +322,14 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
         ++li;
     }
 
-    while (out.y >= 100) out.y -= 40;
+    while (!out.belowFloor()) out.y -= 40;
     out.foot();
-    printer->endDoc();
+    if (!printer->endDoc()) {
+        RunOnGui([&] { MsgBox("The listing of " + cFilename + " was not printed: " + printer->message() + "."); });
+        return false;
+    }
+    if (!printer->message().empty())
+        RunOnGui([&] { MsgBox("The listing of " + cFilename + " was handed over, but " + printer->message() + "."); });
 
     if (lUpdate) {
         std::string problem;
@@ -261,6 +340,21 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
         if (!problem.empty()) RunOnGui([&] { MsgBox(problem + cFilename); });
     }
     return true;
+}
+
+void PrintListings(const std::vector<std::string>& names, bool lUpdate)
+{
+    PresSpaceRef ps = PrinterPS();
+    auto printer = ps ? std::dynamic_pointer_cast<XbpPrinter>(ps->device()) : nullptr;
+    std::string files;
+    int written = 0;
+    for (const std::string& name : names) {
+        if (!ListFile(name, ps, lUpdate) || !printer || printer->printFile().empty()) continue;
+        files += "\n" + printer->outputFile() + " (" + name + ")";
+        ++written;
+    }
+    if (ps) ps->destroy();
+    if (written > 1) RunOnGui([&] { MsgBox("The listings were printed to files of their own:" + files); });
 }
 
 PresSpaceRef PrinterPS()

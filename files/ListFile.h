@@ -13,12 +13,20 @@
 namespace kv {
 
 // Prints the file (a virtual path) as one print job on a printer space in
-// 0.1 mm. False without a space, when the file cannot be read, and when its
-// first 100 characters hold one that a text file should not (after a
-// message). With lUpdate the re-indented text, one tab a level and CR LF
-// line ends, replaces the file's content afterwards, unless the file is not
-// wholly text or the write fails (each shown in a message).
+// 0.1 mm. False without a space, when the file cannot be read, when its
+// first 100 characters hold one that a text file should not, and when the
+// printer refuses the job (each of the last two after a message, the
+// printer's reason in it). The layout keeps inside what the printer can
+// print, and a page break falls between the rows of a wrapped line where
+// they reach the page's end. With lUpdate the re-indented text, one tab a
+// level and CR LF line ends, replaces the file's content afterwards, unless
+// the file is not wholly text or the write fails (each shown in a message).
 bool ListFile(const std::string& cFilename, const rt::PresSpaceRef& oPrinterPS, bool lUpdate = false);
+
+// The listing dialog's print: one printer space for all the names (PrinterPS),
+// a listing of each, the space destroyed. Where the listings went to files of
+// their own (printed to a file), the user is told which file holds which.
+void PrintListings(const std::vector<std::string>& names, bool lUpdate);
 
 // A space in 0.1 mm on the printer the user confirms in the print dialog,
 // the print-to-file choice offered; null when there is none. The focus is

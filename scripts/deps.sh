@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils libx11-dev libxtst-dev
   xdg-utils  # xdg-open: help, mail and documents open with the desktop's programs
   python3-dbf  # another program's reading of the tip table (tests/buttons/TipTableTest.cpp)
+  libcups2-dev  # print jobs are handed to CUPS directly, to learn whether a queue took them
   cups cups-client cups-bsd cups-filters enscript ghostscript
 )
 missing=()

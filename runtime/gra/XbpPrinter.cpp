@@ -1,11 +1,15 @@
 #include "gra/XbpPrinter.h"
 
+#include <cups/cups.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -67,6 +71,57 @@ detail::Hook<std::shared_ptr<PrinterSource>> g_source;
 
 int Tenths(double mm) { return int(std::lround(mm * 10)); }
 
+// What a print queue says of itself; unknown when the system cannot be
+// asked, and then a job is tried all the same.
+struct QueueState {
+    bool accepting = true;
+    bool stopped = false;
+    std::string reason;  // the queue's message, or else its state reasons
+};
+
+QueueState AskQueue(const std::string& name)
+{
+    QueueState st;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
+                                         "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response) return st;
+    if (ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            st.accepting = ippGetBoolean(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            st.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_ZERO))
+            if (const char* m = ippGetString(a, 0, nullptr)) st.reason = m;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_ZERO); a && st.reason.empty())
+            for (int i = 0; i < ippGetCount(a); ++i)
+                if (const char* r = ippGetString(a, i, nullptr); r && std::string_view(r) != "none")
+                    st.reason += (st.reason.empty() ? "" : ", ") + std::string(r);
+    }
+    ippDelete(response);
+    return st;
+}
+
+std::string InBrackets(const std::string& reason) { return reason.empty() ? std::string() : " (" + reason + ")"; }
+
+// The first name of "<stem>-<n><suffix>", n from 2, that names no file.
+std::string FreeNameBeside(const std::string& file)
+{
+    const QFileInfo info(detail::QText(file));
+    const QString stem = info.path() + u'/' + info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + u'-' + QString::number(n) + suffix;
+        if (!QFileInfo::exists(candidate)) return detail::StdText(candidate);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<PrinterSource> SystemPrinters() { return std::make_shared<SystemSource>(); }
@@ -91,11 +146,55 @@ struct XbpPrinter::Impl {
     std::shared_ptr<PrinterSource> source;
     std::string name;
     std::string printFile;
+    int printFileJobs = 0;  // jobs written to files since the print file was set
+    std::string outputFile;
+    std::unique_ptr<QTemporaryFile> spool;  // the job for a queue, until it is handed over
+    std::string docName;
+    std::string message;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
     int formId = QPageSize::A4;
+    QMarginsF margins;  // the printable area's, in mm, as the printer reports them
     int copies = 1;
     bool collate = false;
+
+    void setForm(int id)
+    {
+        formId = id;
+        printer->setPageSize(QPageSize(QPageSize::PageSizeId(id)));
+        QPageLayout layout = printer->pageLayout();
+        layout.setUnits(QPageLayout::Millimeter);
+        margins = layout.minimumMargins();
+    }
+    // The printer describes the queue again, not the spool file of its last job.
+    void backToQueue()
+    {
+        spool.reset();
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setPrinterName(detail::QText(name));
+        printer->setPageSize(QPageSize(QPageSize::PageSizeId(formId)));
+    }
+    // Hands the spooled job to the queue.
+    bool submit()
+    {
+        cups_option_t* options = nullptr;
+        int count = cupsAddOption("copies", std::to_string(copies).c_str(), 0, &options);
+        if (collate) count = cupsAddOption("collate", "true", count, &options);
+        const std::string media = detail::StdText(QPageSize(QPageSize::PageSizeId(formId)).key());
+        count = cupsAddOption("media", media.c_str(), count, &options);
+        const std::string file = detail::StdText(spool->fileName());
+        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), docName.c_str(), count, options);
+        cupsFreeOptions(count, options);
+        backToQueue();
+        if (job == 0) {
+            message = "the printer " + name + " refused the job: " + cupsLastErrorString();
+            return false;
+        }
+        if (const QueueState st = AskQueue(name); st.stopped)
+            message = "the printer " + name + " is stopped" + InBrackets(st.reason) +
+                      ": the job waits in its queue until the printer is started again";
+        return true;
+    }
 };
 
 XbpPrinter::XbpPrinter() : m_d(std::make_unique<Impl>()) {}
@@ -126,7 +225,7 @@ bool XbpPrinter::create(std::string_view name)
     } else {
         m_d->printer->setOutputFormat(QPrinter::PdfFormat);
     }
-    m_d->printer->setPageSize(QPageSize(QPageSize::PageSizeId(m_d->formId)));
+    m_d->setForm(m_d->formId);
     return true;
 }
 
@@ -143,9 +242,17 @@ bool XbpPrinter::isCreated() const { return m_d->printer != nullptr; }
 
 std::string XbpPrinter::devName() const { return m_d->name; }
 
-void XbpPrinter::setPrintFile(std::string_view fileName) { m_d->printFile = fileName; }
+void XbpPrinter::setPrintFile(std::string_view fileName)
+{
+    m_d->printFile = fileName;
+    m_d->printFileJobs = 0;
+}
 
 std::string XbpPrinter::printFile() const { return m_d->printFile; }
+
+std::string XbpPrinter::outputFile() const { return m_d->outputFile; }
+
+std::string XbpPrinter::message() const { return m_d->message; }
 
 std::vector<PrinterForm> XbpPrinter::forms() const
 {
@@ -169,8 +276,8 @@ bool XbpPrinter::setFormSize(int formId)
     if (!m_d->printer || m_d->painter) return false;
     for (const PrinterForm& f : forms()) {
         if (f.id != formId) continue;
-        m_d->formId = formId;
-        return m_d->printer->setPageSize(QPageSize(QPageSize::PageSizeId(formId)));
+        m_d->setForm(formId);
+        return true;
     }
     return false;
 }
@@ -179,10 +286,9 @@ bool XbpPrinter::setFormSize(int formId)
 std::array<int, 6> XbpPrinter::paperSize() const
 {
     if (!m_d->printer) return {};
-    QPageLayout layout = m_d->printer->pageLayout();
-    layout.setUnits(QPageLayout::Millimeter);
-    const QRectF full = layout.fullRect();
-    const QMarginsF m = layout.minimumMargins();
+    // The margins as the printer reported them: a job's own engine knows of none.
+    const QSizeF full = QPageSize(QPageSize::PageSizeId(m_d->formId)).size(QPageSize::Millimeter);
+    const QMarginsF& m = m_d->margins;
     const int w = Tenths(full.width()), h = Tenths(full.height());
     return {w, h, Tenths(m.left()), Tenths(m.bottom()), w - Tenths(m.right()), h - Tenths(m.top())};
 }
@@ -195,22 +301,42 @@ bool XbpPrinter::collate() const { return m_d->collate; }
 bool XbpPrinter::startDoc(std::string_view docName)
 {
     if (!m_d->printer || m_d->painter) return false;
+    m_d->message.clear();
+    m_d->outputFile.clear();
     QPrinter& p = *m_d->printer;
     std::string file = m_d->printFile;
+    if (!file.empty() && m_d->printFileJobs++ > 0) file = FreeNameBeside(file);
     if (file.empty() && m_d->source->writesPdf()) file = m_d->source->nextPdfFile(m_d->name);
-    if (!file.empty()) {
+    m_d->docName = docName.empty() ? std::string("Document") : std::string(docName);
+    if (file.empty()) {
+        // For a queue: written to a spool file, handed to the queue at the end.
+        if (const QueueState st = AskQueue(m_d->name); !st.accepting) {
+            m_d->message = "the printer " + m_d->name + " does not accept jobs" + InBrackets(st.reason);
+            return false;
+        }
+        m_d->spool = std::make_unique<QTemporaryFile>();
+        if (!m_d->spool->open()) {
+            m_d->message = "no temporary file for the job: " + detail::StdText(m_d->spool->errorString());
+            m_d->spool.reset();
+            return false;
+        }
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(m_d->spool->fileName());
+    } else {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(detail::QText(file));
-    } else {
-        p.setOutputFormat(QPrinter::NativeFormat);
-        p.setPrinterName(detail::QText(m_d->name));
-        p.setOutputFileName({});
+        m_d->outputFile = file;
     }
-    p.setDocName(detail::QText(docName.empty() ? std::string_view("Document") : docName));
-    p.setCopyCount(m_d->copies);
+    p.setPageSize(QPageSize(QPageSize::PageSizeId(m_d->formId)));
+    p.setDocName(detail::QText(m_d->docName));
+    p.setCopyCount(m_d->spool ? 1 : m_d->copies);  // the queue makes a job's copies
     p.setCollateCopies(m_d->collate);
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&p)) return false;
+    if (!painter->begin(&p)) {
+        m_d->message = file.empty() ? "the job could not be started" : "the file " + file + " cannot be written";
+        if (m_d->spool) m_d->backToQueue();
+        return false;
+    }
     m_d->painter = std::move(painter);
     m_painter = m_d->painter.get();
     return true;
@@ -227,7 +353,17 @@ bool XbpPrinter::endDoc()
     bool ok = m_d->painter->end();
     m_d->painter.reset();
     m_painter = nullptr;
-    return ok && m_d->printer->printerState() != QPrinter::Error;
+    ok = ok && m_d->printer->printerState() != QPrinter::Error;
+    if (!m_d->spool) {
+        if (!ok) m_d->message = "the file " + m_d->outputFile + " could not be written";
+        return ok;
+    }
+    if (!ok) {
+        m_d->backToQueue();
+        m_d->message = "the job could not be written";
+        return false;
+    }
+    return m_d->submit();
 }
 
 bool XbpPrinter::abort()
@@ -237,6 +373,7 @@ bool XbpPrinter::abort()
     m_d->painter->end();
     m_d->painter.reset();
     m_painter = nullptr;
+    if (m_d->spool) m_d->backToQueue();
     // A PDF writer has written what it had; an aborted job leaves no file.
     if (m_d->printer->outputFormat() == QPrinter::PdfFormat) QFile::remove(m_d->printer->outputFileName());
     return true;

@@ -65,9 +65,13 @@ public:
     std::string devName() const;
 
     // Sends the jobs to this PDF file instead of the printer (empty: to the
-    // printer again). Takes effect at the next startDoc().
+    // printer again). Takes effect at the next startDoc(). The first job
+    // writes the file; each further job of this printer writes a file of its
+    // own beside it ("name-2.pdf", the first free name), never replacing one.
     void setPrintFile(std::string_view fileName);
     std::string printFile() const;
+    // The file the current or last job writes; empty for a job to a queue.
+    std::string outputFile() const;
 
     // The paper sizes the printer offers, and the one in use.
     std::vector<PrinterForm> forms() const;
@@ -80,11 +84,18 @@ public:
     void setCollate(bool collate);
     bool collate() const;
 
-    // One document per job. Drawing reaches the page only between them.
+    // One document per job. Drawing reaches the page only between them. A
+    // queue that does not accept jobs refuses it here, before anything is
+    // drawn.
     bool startDoc(std::string_view docName = {});
     bool newPage();
     // Ends the job and hands it to the printer (or closes the file).
     bool endDoc();
+    // Why the last startDoc() or endDoc() failed, with the reason the
+    // printing system gives ("the printer Office does not accept jobs (Out
+    // of paper)"); after a job handed to a stopped queue, that it waits
+    // there, and why. Empty after a job that went its way.
+    std::string message() const;
     // Throws the job away.
     bool abort();
     bool inDocument() const;

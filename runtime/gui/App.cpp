@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #ifdef KV_HAVE_XCB
@@ -181,6 +182,37 @@ void MsgBox(const std::string& text, const std::string& title)
     detail::RunTextBox(*box.dialog, ok);
 }
 
+namespace {
+
+std::string ErrorMessage(const std::string& what, const std::exception_ptr& error)
+{
+    std::string text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "an error of unknown kind";
+    }
+    return "A run-time error stopped " + what + ": " + text;
+}
+
+}  // namespace
+
+void ShowError(const std::string& what, std::exception_ptr error)
+{
+    const std::string text = ErrorMessage(what, error);
+    std::fprintf(stderr, "kvlib: %s\n", text.c_str());
+    RunOnGui([&] { MsgBox(text, "Error"); });
+}
+
+void detail::ShowErrorLater(const std::string& what, std::exception_ptr error)
+{
+    const std::string text = ErrorMessage(what, error);
+    std::fprintf(stderr, "kvlib: %s\n", text.c_str());
+    QMetaObject::invokeMethod(g_guiContext, [text] { MsgBox(text, "Error"); }, Qt::QueuedConnection);
+}
+
 void UpdateScreen()
 {
     OnGui([] {
@@ -219,19 +251,29 @@ void RunOnGui(const std::function<void()>& f)
         std::mutex m;
         std::condition_variable cv;
         bool done = false;
+        std::exception_ptr error;
     };
     auto h = std::make_shared<Handover>();
     QMetaObject::invokeMethod(
         g_guiContext,
         [h, &f] {
-            f();
+            // An error of f is the caller's, as if f had run on its thread;
+            // it must not leave through Qt's event handling.
+            std::exception_ptr error;
+            try {
+                f();
+            } catch (...) {
+                error = std::current_exception();
+            }
             std::lock_guard lock(h->m);
+            h->error = error;
             h->done = true;
             h->cv.notify_one();
         },
         Qt::QueuedConnection);
     std::unique_lock lock(h->m);
     h->cv.wait(lock, [&] { return h->done; });
+    if (h->error) std::rethrow_exception(h->error);
 }
 
 }  // namespace rt

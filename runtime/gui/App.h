@@ -2,6 +2,7 @@
 // application window, the focus, and running work on the GUI thread.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ PartRef SetAppFocus(const PartRef& part);  // answers the previous focus
 
 // A modal message box with an OK button; its own loop runs until it closes.
 void MsgBox(const std::string& text, const std::string& title = "");
+
+// The runtime's error box: `error` stopped `what` (a phrase such as "a menu
+// item's action"). It is written to stderr and shown in a message box titled
+// "Error", with the error's own text; the program goes on once the user
+// closed it. Callable from any thread: the box runs on the GUI thread.
+void ShowError(const std::string& what, std::exception_ptr error);
 
 namespace detail {
 // The frame of a message box: a centred dialog of the given inner size

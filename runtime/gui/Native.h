@@ -141,6 +141,10 @@ PartRef FocusPart();
 bool Exiting();
 // On the GUI thread: runs the calls other threads are waiting to have run there.
 void ServeGuiCalls();
+// ShowError for an error caught inside the toolkit's own event handling (a
+// paint), where no loop may run: written to stderr now, the box shown from
+// the GUI thread's next turn.
+void ShowErrorLater(const std::string& what, std::exception_ptr error);
 
 // Key codes both ways.
 int KeyCodeOf(const QKeyEvent* e);

@@ -10,6 +10,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -181,6 +184,32 @@ DialogAnswer showFont(const DialogRequest& r)
     QFontDialog dlg(initial, ownerWindow(r.owner));
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
+    if (r.position) {
+        // The bottom-left corner where asked; the frame's height is known once the dialog shows.
+        const int deskH = AppDesktop()->currentSize().h;
+        const QPoint corner(r.position->x, deskH - r.position->y);
+        dlg.adjustSize();
+        dlg.move(corner.x(), corner.y() - dlg.height());
+        // Once the window manager framed it (a few turns after it shows), the frame's height is known.
+        auto* settle = new QTimer(&dlg);
+        settle->setInterval(20);
+        QObject::connect(settle, &QTimer::timeout, &dlg, [&dlg, corner, settle, turns = 0]() mutable {
+            const bool framed = dlg.frameGeometry().height() > dlg.height();
+            if (framed || ++turns == 25) {
+                settle->stop();
+                // Where asked, but kept on the screen: a wide dialog is moved in rather than cut off.
+                const QRect frame = dlg.frameGeometry();
+                QRect at(QPoint(corner.x(), corner.y() - frame.height()), frame.size());
+                if (const QScreen* screen = dlg.screen()) {
+                    const QRect room = screen->availableGeometry();
+                    at.moveLeft(std::max(room.left(), std::min(at.left(), room.right() + 1 - at.width())));
+                    at.moveTop(std::max(room.top(), std::min(at.top(), room.bottom() + 1 - at.height())));
+                }
+                dlg.move(at.topLeft());
+            }
+        });
+        settle->start();
+    }
     DialogAnswer a;
     if (!runModal(dlg)) return a;
     const QFont f = dlg.selectedFont();

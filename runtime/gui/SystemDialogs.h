@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,11 @@ struct DialogRequest {
     bool enableMark = false, enablePrintToFile = false, enableCollate = false, enableNumCopies = false;
     int fromPage = 0, toPage = 0;
 
-    // Font dialog (XbpFontDialog): the font preselected, a face as the program names it ("Times New Roman").
+    // Font dialog (XbpFontDialog): the font preselected, a face as the program names it ("Times New Roman"),
+    // and where its bottom-left corner goes on the desktop (none: the dialog is centred).
     std::string familyName;
     double pointSize = 0;
+    std::optional<Point> position;
 };
 
 struct DialogAnswer {

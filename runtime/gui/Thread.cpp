@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Futex.h"
+#include "gui/App.h"
 #include "gui/EventQueue.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
@@ -84,9 +85,18 @@ bool Thread::start(const Value& args)
     m_thread = std::thread([self, given = Value(args)]() mutable {
         t_self = self.get();
         self->m_threadId = ThreadID();
-        self->atStart(given);
-        self->execute(given);
-        self->atEnd(given);
+        // An error ends the thread's work, not the program.
+        const auto step = [&](void (Thread::*method)(const Value&)) {
+            try {
+                (self.get()->*method)(given);
+                return true;
+            } catch (...) {
+                ShowError("the work of the thread " + self->className(), std::current_exception());
+                return false;
+            }
+        };
+        if (step(&Thread::atStart)) step(&Thread::execute);
+        step(&Thread::atEnd);
         given = Value();  // while the GUI thread still serves what its parts ask
         std::lock_guard lock(running().mutex);
         std::erase(running().threads, self);

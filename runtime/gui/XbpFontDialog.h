@@ -2,6 +2,8 @@
 // door (gui/SystemDialogs.h).
 #pragma once
 
+#include <optional>
+
 #include "gra/XbpFont.h"
 #include "gra/XbpPresSpace.h"
 #include "gui/XbpWindow.h"
@@ -14,9 +16,10 @@ class XbpFontDialog : public Object {
 public:
     // The chosen font is made for the printer space when there is one,
     // else for the screen space. Owner defaults to the parent, the parent to
-    // the application window.
+    // the application window. `pos` is where the dialog's bottom-left corner
+    // goes, from the parent's; none centres it.
     explicit XbpFontDialog(PartRef parent = nullptr, PartRef owner = nullptr, PresSpaceRef screenPS = nullptr,
-                           PresSpaceRef printerPS = nullptr, Point pos = {});
+                           PresSpaceRef printerPS = nullptr, std::optional<Point> pos = std::nullopt);
 
     XbpFontDialog& create();
     void destroy();
@@ -32,8 +35,9 @@ public:
     FontRef display(int mode = 0);
 
 private:
-    PartRef m_owner;
+    PartRef m_parent, m_owner;
     PresSpaceRef m_screenPS, m_printerPS;
+    std::optional<Point> m_pos;
 };
 
 }  // namespace rt

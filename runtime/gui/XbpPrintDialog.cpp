@@ -1,10 +1,17 @@
 #include "gui/XbpPrintDialog.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gui/SystemDialogs.h"
 
 namespace rt {
+
+namespace {
+std::atomic<int> g_shown{0};
+}  // namespace
+
+bool XbpPrintDialog::shown() { return g_shown > 0; }
 
 XbpPrintDialog& XbpPrintDialog::create(PartRef parent, PartRef owner)
 {
@@ -33,6 +40,10 @@ PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
     r.fromPage = pageRange[0];
     r.toPage = pageRange[1];
 
+    ++g_shown;
+    struct Shown {
+        ~Shown() { --g_shown; }
+    } closing;
     DialogAnswer a = ShowSystemDialog(r);
     // A printer the dialog names that is not ours to list (the system dialog
     // over printers that write PDF files) leaves the preselected one.

@@ -47,6 +47,10 @@ public:
     // Cancel or when there is no printer.
     PrinterRef display(const PrinterRef& printer = nullptr);
 
+    // Whether a print dialog is shown now. Read on the GUI thread, where
+    // dialogs are shown, it cannot change under the reader.
+    static bool shown();
+
 private:
     PartRef m_owner;
 };

@@ -6,10 +6,14 @@
 #include <QScreen>
 #include <QWidget>
 #include <cassert>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "gra/StylePainter.h"
 #include "gra/FontMap.h"
 #include "gra/WindowDevice.h"
+#include "gui/App.h"
 #include "gui/Native.h"
 
 namespace rt {
@@ -167,7 +171,19 @@ void detail::PartAccess::paintLayer(XbpWindow* part, QPainter& painter)
         QWidget* w = native.widget;
         const Size size = w ? Size{w->width(), w->height()} : part->m_size;
         Value rect = Value::list({0, 0, size.w, size.h});
-        cb = [part, rect] { part->runCallback(part->paint, rect, Value()); };
+        cb = [part, rect] {
+            // Inside the toolkit's paint no box may run its loop. A paint that
+            // fails fails again at every repaint: its box shows once.
+            try {
+                part->runCallback(part->paint, rect, Value());
+            } catch (const std::exception& e) {
+                static std::set<std::pair<const XbpWindow*, std::string>> shown;
+                if (shown.emplace(part, e.what()).second)
+                    ShowErrorLater("the painting of a window", std::current_exception());
+            } catch (...) {
+                ShowErrorLater("the painting of a window", std::current_exception());
+            }
+        };
     }
     // A part painted by its parent keeps no drawings of its own: its callback alone runs.
     if (!native.device) {

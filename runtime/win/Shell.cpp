@@ -1,14 +1,24 @@
 #include "win/Shell.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QProcess>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "core/Hook.h"
 #include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/GuiThread.h"
+#include "gui/Native.h"
 #include "sys/Paths.h"
 #include "sys/Text.h"
 
@@ -31,6 +41,58 @@ bool hasScheme(std::string_view s)
     return true;
 }
 
+// The last line the program wrote to its error output (its verdict, after
+// what it tried), else its exit status.
+std::string WhyItFailed(int errFd, int status)
+{
+    char buffer[1024];
+    const off_t size = ::lseek(errFd, 0, SEEK_END);
+    const off_t from = size > off_t(sizeof buffer) ? size - off_t(sizeof buffer) : 0;
+    const ssize_t n = errFd >= 0 ? ::pread(errFd, buffer, sizeof buffer, from) : -1;
+    std::string text = n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    text = CleanText(text.substr(text.find_last_of('\n') + 1));
+    if (!text.empty()) return text;
+    return WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : "it was ended by a signal";
+}
+
+// Starts the program (from its argument vector, its error output going to a
+// file of its own) and answers whether it started. A thread of its own waits
+// for it, so that the GUI thread never does; when it ends with an error,
+// `failed` runs on the GUI thread with why.
+bool StartWatched(const ProgramStart& program, std::function<void(const std::string&)> failed)
+{
+    if (program.argv.empty()) return false;
+    // Unnamed: the programs it starts in turn may keep writing to it, harmlessly.
+    const int errFd = ::open(fs::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (!program.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.folder.c_str());
+    std::vector<char*> argv;
+    for (const std::string& a : program.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failedToStart = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failedToStart) {
+        if (errFd >= 0) ::close(errFd);
+        return false;
+    }
+    std::thread([pid, errFd, failed = std::move(failed)] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const std::string why = ok ? std::string() : WhyItFailed(errFd, status);
+        if (errFd >= 0) ::close(errFd);
+        if (ok || detail::Exiting()) return;
+        QMetaObject::invokeMethod(qApp, [failed, why] { failed(why); }, Qt::QueuedConnection);
+    }).detach();
+    return true;
+}
+
 }  // namespace
 
 bool StartProgram(const ProgramStart& program)
@@ -46,14 +108,17 @@ ProgramRunner SetProgramRunner(ProgramRunner runner) { return g_runner.set(std::
 
 bool OpenWithDesktop(const std::string& target, const std::string& folder)
 {
-    if (StartProgram({{"xdg-open", target}, folder})) return true;
     // An address shows without its subject and body; a file by its name.
-    const std::string what = hasScheme(target) ? target.substr(0, target.find('?'))
-                                               : fs::path(target).filename().string();
+    const std::string what = "\"" + CleanText(hasScheme(target) ? target.substr(0, target.find('?'))
+                                                                 : fs::path(target).filename().string()) +
+                             "\" cannot be opened: ";
+    const ProgramStart opener{{"xdg-open", target}, folder};
+    const auto failed = [what](const std::string& why) {
+        MsgBox(what + "the desktop's opener, xdg-open, ended with an error: " + why, "Open");
+    };
+    if (g_runner.get() ? StartProgram(opener) : StartWatched(opener, failed)) return true;
     RunOnGui([&] {
-        MsgBox("\"" + CleanText(what) + "\" cannot be opened: the desktop's opener, xdg-open, could not be started.\n"
-               "Install the package xdg-utils.",
-               "Open");
+        MsgBox(what + "the desktop's opener, xdg-open, could not be started.\nInstall the package xdg-utils.", "Open");
     });
     return false;
 }

@@ -36,7 +36,9 @@ ProgramRunner SetProgramRunner(ProgramRunner runner);
 // Opens a document or folder (a native path) or an address with the
 // desktop's opener, xdg-open, the target its one argument, in `folder` (""
 // the current one). When the opener cannot be started the user is told so in
-// a message box (the package to install named); false then.
+// a message box (the package to install named); false then. The opener is
+// waited for off the GUI thread: when it ends with an error (nothing on the
+// desktop opens the target), the same box tells the user why, later.
 bool OpenWithDesktop(const std::string& target, const std::string& folder = {});
 
 inline constexpr std::intptr_t SE_ERR_FNF = 2;

@@ -5,9 +5,7 @@
 
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,13 +16,6 @@
 namespace rt {
 
 namespace {
-
-std::optional<std::string> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -171,9 +162,7 @@ private:
             };
             bool whole = false;
             if (!path.empty()) {
-                const auto bytes = readFile(path);
-                const auto sound = bytes ? ReadWav(*bytes) : std::nullopt;
-                if (sound) whole = playOn(*sound, cancelled);
+                if (const auto sound = ReadWavFile(path)) whole = playOn(*sound, cancelled);
             }
             lock.lock();
             m_finished = mine;

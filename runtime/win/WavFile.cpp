@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 
 namespace rt {
 
@@ -55,6 +57,16 @@ std::optional<WavSound> ReadWav(std::string_view b)
         at = body + size + (size & 1);
     }
     return std::nullopt;
+}
+
+std::optional<WavSound> ReadWavFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(12, '\0');
+    if (!in.read(head.data(), std::streamsize(head.size())) || head.substr(0, 4) != "RIFF" ||
+        head.substr(8, 4) != "WAVE")
+        return std::nullopt;
+    return ReadWav(head + std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 }  // namespace rt

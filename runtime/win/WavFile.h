@@ -18,5 +18,8 @@ struct WavSound {
 // missing or cut format chunk, a chunk longer than the file). A data chunk
 // cut short gives the whole frames that are there.
 std::optional<WavSound> ReadWav(std::string_view bytes);
+// ReadWav of a file. A file that does not begin as a WAVE file is refused from
+// its first bytes, unread beyond them, whatever its size.
+std::optional<WavSound> ReadWavFile(const std::string& path);
 
 }  // namespace rt

@@ -12,8 +12,15 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "files/ListFile.h"
+#include "files/ListingTestSupport.h"
+#include "gui/App.h"
+#include "gui/Events.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpStatic.h"
 #include "gra/XbpPrinter.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "support/GuiTest.h"
@@ -62,6 +69,32 @@ std::string JobError(const std::string& log, std::uintmax_t from)
         }
     }
     return failed.empty() || ended.empty() ? failed : ended;
+}
+
+// Runs a CUPS client program against the test run's daemon, its chatter
+// dropped; answers its exit status, -1 when it could not run.
+int RunClient(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;  // no "request id is ..." in the test's output
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    // cupsaccept and its kin live in sbin, which a plain user's PATH may lack.
+    const std::string path = std::string(std::getenv("PATH") ? std::getenv("PATH") : "") + ":/usr/sbin:/sbin";
+    std::vector<std::string> env = {"PATH=" + path};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("PATH=")) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int failed = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127) return -1;
+    return WEXITSTATUS(status);
 }
 
 struct Printed {
@@ -129,16 +162,108 @@ TEST(CupsQueue, AListingPrintedThroughTheQueueReadsBack)
     const kvtest::PdfDoc& doc = printed.doc;
     ASSERT_TRUE(doc.ok) << "no PDF from the queue at " << output;
     EXPECT_EQ(doc.pages, 2);
-    EXPECT_EQ(doc.find(Upper(name)).size(), 2u) << "a head on each page";
-    EXPECT_EQ(doc.find("line1", 1).size(), 1u);
-    EXPECT_EQ(doc.find("line57", 1).size(), 1u);
-    EXPECT_EQ(doc.find("line58", 2).size(), 1u);
-    EXPECT_EQ(doc.find("line70", 2).size(), 1u);
+    EXPECT_TRUE(listtest::HeadNames(doc, name, 1)) << "a head on each page";
+    EXPECT_TRUE(listtest::HeadNames(doc, name, 2));
+    // Every line once, in order, page 1 as full as the printable area lets it be.
+    int last = 0;
+    for (int page = 1; page <= 2; ++page)
+        for (int n = last + 1; n <= 70 && doc.find("line" + std::to_string(n), page).size() == 1; ++n) last = n;
+    EXPECT_EQ(last, 70) << "a line missing or out of order";
     // The first row where the layout puts it, whatever the queue did to the page.
     auto first = doc.find("line1", 1);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_NEAR(first[0].x, 100 + (8 + 5 + 6) * 4.8 * 254 / 72, 5);
     EXPECT_TRUE(first[0].bottom < 2340 && first[0].bottom > 2315) << first[0].bottom;
+    // Nothing outside what the printer can print (its printable area, as the queue describes it).
+    for (const kvtest::PdfWord& w : doc.words) {
+        EXPECT_GE(w.x, paper[2]) << w.text;
+        EXPECT_LE(w.right, paper[4]) << w.text;
+        EXPECT_GE(w.bottom, paper[3] - 5) << w.text << " on page " << w.page;
+        EXPECT_LE(w.top, paper[5]) << w.text;
+    }
+    EXPECT_FALSE(doc.find("line50", 1).empty()) << "page 1 cut short";
+}
+
+// Reads the runtime's message box from inside its loop and closes it: a
+// click on a hidden part posted before the box is shown.
+class BoxReader {
+public:
+    BoxReader()
+    {
+        m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+        m_driver->lbClick = [this](const Value&, const Value&, XbpWindow*) {
+            for (const PartRef& p : AppDesktop()->childList()) {
+                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+                if (!box || !box->isVisible()) continue;
+                for (const PartRef& c : box->drawingArea()->childList())
+                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) text = s->caption.text();
+                PostAppEvent(EVENT_CLOSE, {}, {}, box);
+            }
+        };
+    }
+    ~BoxReader() { m_driver->destroy(); }
+    void next()
+    {
+        text.clear();
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
+    }
+    std::string text;
+
+private:
+    std::shared_ptr<XbpStatic> m_driver = std::make_shared<XbpStatic>();
+};
+
+// A queue that does not accept jobs refuses the listing, and the user reads
+// the reason its administrator gave; a stopped queue keeps it until started
+// again, and the user is told so. Nothing is lost without a word.
+TEST(CupsQueue, AQueueThatRefusesOrHoldsAJobSaysWhy)
+{
+    auto settings = QueueSettings();
+    if (settings.empty()) GTEST_SKIP() << "no CUPS queue (see the output of CupsQueue.Start)";
+    ::setenv("CUPS_SERVER", settings["CUPS_SERVER"].c_str(), 1);
+    const std::string queue = settings["KV_CUPS_QUEUE"], output = settings["KV_CUPS_OUTPUT"];
+    std::filesystem::remove(output);
+    if (RunClient({"cupsreject", "-r", "Out of paper", queue}) != 0) GTEST_SKIP() << "no cupsreject to refuse jobs with";
+    struct Restore {
+        std::string queue;
+        ~Restore()
+        {
+            RunClient({"cupsaccept", queue});
+            RunClient({"cupsenable", queue});
+        }
+    } restore{queue};
+
+    SetPrinterSource(SystemPrinters());
+    auto printer = std::make_shared<XbpPrinter>();
+    ASSERT_TRUE(printer->create(queue));
+    auto paper = printer->paperSize();
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create(printer, {double(paper[0]), double(paper[1])}, GRA_PU_LOMETRIC);
+    systest::TempDir tmp;
+    systest::writeFile(tmp / "held.prg", "   LOCAL held\n");
+    const std::string name = ToVirtual(tmp / "held.prg");
+    BoxReader box;
+
+    box.next();
+    EXPECT_FALSE(kv::ListFile(name, ps));
+    EXPECT_EQ(box.text, "The listing of " + name + " was not printed: the printer " + queue +
+                            " does not accept jobs (Out of paper).");
+
+    ASSERT_EQ(RunClient({"cupsaccept", queue}), 0);
+    ASSERT_EQ(RunClient({"cupsdisable", "-r", "Paper jam", queue}), 0);
+    const auto logFrom = LogSize(settings["KV_CUPS_LOG"]);
+    box.next();
+    EXPECT_TRUE(kv::ListFile(name, ps));
+    EXPECT_EQ(box.text, "The listing of " + name + " was handed over, but the printer " + queue +
+                            " is stopped (Paper jam): the job waits in its queue until the printer is started again.");
+    EXPECT_FALSE(std::filesystem::exists(output)) << "printed by a stopped printer";
+    ASSERT_EQ(RunClient({"cupsenable", queue}), 0);
+    auto printed = WaitForQueue(settings, logFrom, [](const kvtest::PdfDoc& d) {
+        return d.text().find("held") != std::string::npos;
+    });
+    ASSERT_TRUE(printed.error.empty()) << printed.error;
+    EXPECT_TRUE(printed.doc.ok) << "the held job never came out";
+    ps->destroy();
 }
 
 // A job the filters cannot print ends the wait at once, saying why.
@@ -151,21 +276,10 @@ TEST(CupsQueue, AJobTheFiltersRefuseIsToldInOneLine)
     systest::TempDir tmp;
     systest::writeFile(tmp / "broken.pdf", "%PDF-1.4\nno objects, no trailer\n");
     const auto logFrom = LogSize(settings["KV_CUPS_LOG"]);
-    std::vector<std::string> args = {"lp", "-d", settings["KV_CUPS_QUEUE"],
-                                     "-o", "document-format=application/pdf", tmp / "broken.pdf"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;  // no "request id is ..." in the test's output
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    const int failed = posix_spawnp(&pid, "lp", &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
-        GTEST_SKIP() << "no lp to queue a file with";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "lp queued the file";
+    const int queued = RunClient({"lp", "-d", settings["KV_CUPS_QUEUE"], "-o", "document-format=application/pdf",
+                            tmp / "broken.pdf"});
+    if (queued < 0) GTEST_SKIP() << "no lp to queue a file with";
+    ASSERT_EQ(queued, 0) << "lp queued the file";
 
     auto printed = WaitForQueue(settings, logFrom, [](const kvtest::PdfDoc&) { return true; });
     EXPECT_FALSE(printed.doc.ok);

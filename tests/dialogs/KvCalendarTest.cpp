@@ -208,6 +208,32 @@ TEST_F(CalendarTest, MonthAndYearChangesKeepTheDay)
     EXPECT_EQ(cal->YearSpin->getData(), 1980);
 }
 
+// The spin button's year and the grid show the same year: a start date
+// outside the spin button's limits is shown with its own year, and a year
+// typed outside them is taken at the nearer limit.
+TEST_F(CalendarTest, TheYearShownAndTheGridAgree)
+{
+    Make(rt::DateFromYMD(1975, 6, 10));
+    EXPECT_EQ(cal->YearSpin->editBuffer(), 1975);
+    EXPECT_EQ(cal->getData(), rt::DateFromYMD(1975, 6, 10));
+    EXPECT_EQ(Grid()[0][6], "1") << "1 June 1975 is a Sunday";
+    EXPECT_EQ(cal->YearSpin->minimum(), 1975);
+
+    Make(rt::DateFromYMD(2026, 3, 17));
+    rt::SetAppFocus(cal->YearSpin);
+    kvtest::SendKey(KEY_END, cal->YearSpin);
+    for (int i = 0; i < 4; ++i) kvtest::SendKey(8, cal->YearSpin);  // Backspace
+    kvtest::SendText("197", cal->YearSpin);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(cal->nYear, 2026) << "a year still being typed";
+    kvtest::SendText("5", cal->YearSpin);
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(cal->YearSpin->editBuffer(), 1980);
+    EXPECT_EQ(cal->nYear, 1980);
+    EXPECT_EQ(cal->getData(), rt::DateFromYMD(1980, 3, 17));
+    EXPECT_EQ(Grid()[0][5], "1") << "1 March 1980 is a Saturday";
+}
+
 TEST_F(CalendarTest, ADayMissingFromTheShownMonthGivesTheEmptyDate)
 {
     // Without leading cells the cell that showed 31 January shows 28 February;

@@ -19,6 +19,7 @@
 #include "gui/XbpBrowse.h"
 #include "gui/XbpSLE.h"
 #include "support/Environment.h"
+#include "support/ScriptedAnswers.h"
 #include "sys/Drives.h"
 #include "sys/Strings.h"
 
@@ -65,7 +66,8 @@ std::vector<std::string> TableRows()
 {
     std::vector<std::string> out;
     const long at = rt::RecNo();
-    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1)) out.push_back(Field(1) + "|" + rt::RTrim(Field(2)) + "|" + Field(3));
+    for (rt::DbGoTop(); !rt::Eof(); rt::DbSkip(1))
+        out.push_back(Field(1) + "|" + rt::RTrim(Field(2)) + "|" + rt::RTrim(Field(3)));
     rt::DbGoto(at);
     return out;
 }
@@ -304,8 +306,18 @@ TEST_F(ViewerTest, TheTableFollowsTheField)
             EXPECT_EQ(rows(), (std::vector<std::string>{"   1|x| 120", "   2|\xE2\x82\xAC| 128", "   3|\xD1\x8F|1103",
                                                         "   4||  32"}));
             EXPECT_EQ(browse->cellText(1, 2), "x");
+            // Codes of five and six digits, whole: a CJK character and an emoji.
+            sle->setData(sle->editBuffer() + "\xE4\xB8\xAD\xF0\x9F\x98\x80");
+        },
+        [&] {
+            const std::vector<std::string> all = rows();
+            ASSERT_EQ(all.size(), 6u);
+            EXPECT_EQ(all[4], "   5|\xE4\xB8\xAD|20013");
+            EXPECT_EQ(all[5], "   6|\xF0\x9F\x98\x80|128512");
+            EXPECT_EQ(browse->cellText(5, 3), "20013");
+            EXPECT_EQ(browse->cellText(6, 3), "128512");
             // Emptied: no rows.
-            sle->setMarked(1, 5);
+            sle->setMarked(1, 7);
             kvtest::SendKey(KEY_DEL, sle);
         },
         [&] {
@@ -433,6 +445,33 @@ TEST_F(ViewerTest, FontButtonSetsTheCharacterColumnAndTheField)
         EXPECT_LE(size, 16) << "as high as 10-point Courier New Bold";
         EXPECT_EQ(fieldFont, "10." + c.face);
     }
+}
+
+// The viewers' font dialog opens at {20, 20} from their drawing area's
+// corner, not where the system would centre it.
+TEST_F(ViewerTest, TheFontDialogOpensAtItsPlaceOverTheViewer)
+{
+    kv::SetViewerFontChooser(kv::ViewerFontDialog);
+    kvtest::ScriptedDialogs dialogs;  // the user cancels
+    rt::Point at;
+    Steps({
+        [&] { kvtest::Click(LookAtViewer().button->drawingArea, {40, 20}); },
+        [] {},  // the click posts the button's activation
+        [&] {
+            at = LookAtViewer().dlg->currentPos();
+            CloseViewer();
+        },
+    });
+    kv::KvStringInfo();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    const rt::DialogRequest r = dialogs.requests()[0];
+    EXPECT_EQ(r.kind, rt::DialogKind::Font);
+    ASSERT_TRUE(r.position.has_value()) << "left to the system, which centres it";
+    // The drawing area lies inside the viewer's frame, a few pixels in from its outer corner.
+    EXPECT_GE(r.position->x - at.x, 20);
+    EXPECT_LE(r.position->x - at.x, 32);
+    EXPECT_GE(r.position->y - at.y, 20);
+    EXPECT_LE(r.position->y - at.y, 32);
 }
 
 TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)

@@ -147,8 +147,8 @@ TEST_F(ListProg, ATypedFolderAddsItsRecentProgramsAndUpdateRewrites)
     kv::KvListProg();
 
     EXPECT_NE(text(1).find("LOCAL a"), std::string::npos);
-    EXPECT_NE(text(2).find(Upper(sub) + "X.PRG"), std::string::npos);
-    EXPECT_NE(text(3).find(Upper(sub) + "Z.PRG"), std::string::npos);
+    EXPECT_TRUE(listtest::HeadNames(kvtest::ReadPdf(job(2)), sub + "x.prg"));
+    EXPECT_TRUE(listtest::HeadNames(kvtest::ReadPdf(job(3)), sub + "z.prg"));
     EXPECT_FALSE(std::filesystem::exists(job(4)));
     EXPECT_EQ(systest::readFile(m_tmp / "a.prg"), "\tLOCAL a\r\n");
     EXPECT_EQ(systest::readFile(m_tmp / "sub/z.prg"), "\tLOCAL z\r\n");

@@ -8,6 +8,7 @@
 
 #include "ListingTestSupport.h"
 #include "files/KvPrintScreen.h"
+#include "files/ListFile.h"
 #include "gra/PresSpaceImpl.h"
 #include "gui/XbpClipBoard.h"
 #include "support/ScriptedAnswers.h"
@@ -141,6 +142,46 @@ TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)
     ASSERT_TRUE(kvtest::RunUntil([&] { return dialogs.requests().size() == 2; }, 5000));
     ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 5000));
     EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
+// A screen print within the wait after a print is not printed: the wait's
+// end empties the clipboard, the new picture with it.
+TEST_F(PrintScreen, APictureCopiedDuringTheWaitIsClearedUnprinted)
+{
+    ScriptedDialogs dialogs({kvtest::PrintOk(), kvtest::PrintOk()});
+    start(100);
+    put(picture(100, 100, qRgb(255, 0, 0)));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000));
+    put(picture(50, 50, qRgb(255, 0, 0)));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 5000));
+    EXPECT_EQ(dialogs.requests().size(), 1u) << "the second picture was printed";
+    EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
+// A screen print while another print dialog is open (the listing's) waits
+// until it closed: one print dialog at a time.
+TEST_F(PrintScreen, OnePrintDialogAtATime)
+{
+    ScriptedDialogs dialogs({kvtest::PrintOk(), kvtest::PrintOk()});
+    start(30);
+    int open = 0, most = 0;
+    bool first = true;
+    dialogs.onShow([&](const DialogRequest&) {
+        most = std::max(most, ++open);
+        if (first) {
+            first = false;
+            // Copied while the dialog shows; the dialog's loop serves what the thread asks meanwhile.
+            put(picture(100, 100, qRgb(255, 0, 0)));
+            EXPECT_TRUE(kvtest::RunUntil([&] { return m_thread->waits() > 0 || most > 1; }, 5000));
+        }
+        --open;
+    });
+    PresSpaceRef ps = kv::PrinterPS();
+    ASSERT_TRUE(ps);
+    ps->destroy();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 5000)) << "printed afterwards";
+    EXPECT_EQ(most, 1) << "a second print dialog over the first";
+    EXPECT_EQ(dialogs.requests().size(), 2u);
 }
 
 // The clipboard is open to one part at a time: while another holds it, the

@@ -7,6 +7,7 @@
 #include "sys/Dates.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
+#include "support/ScriptedAnswers.h"
 
 using namespace rt;
 using kvtest::PdfDoc;
@@ -72,7 +73,10 @@ TEST_F(ListFileTest, SourceListingLayoutAndColours)
     ASSERT_EQ(doc.pages, 1);
 
     // Head: the name in capitals, the dates, centred about x 1000.
-    auto title = doc.find(Upper(name));
+    ASSERT_TRUE(listtest::HeadNames(doc, name));
+    std::vector<PdfWord> title;
+    for (const PdfWord& w : doc.words)
+        if (w.bottom > 2460 && w.bottom < 2500) title.push_back(w);
     ASSERT_EQ(title.size(), 1u);
     EXPECT_NEAR((title[0].x + title[0].right) / 2, 1000, 10);
     EXPECT_TRUE(title[0].bottom < 2500 && title[0].bottom > 2470);
@@ -147,10 +151,79 @@ TEST_F(ListFileTest, WrappingSeparatorsContinuationsAndPages)
     EXPECT_TRUE(At(doc, "L56", 1, 100 + 8 * kCell10, Row(57)));
     EXPECT_TRUE(At(doc, "57", 2, 100 + 3 * kCell8, Row(1)));
     EXPECT_TRUE(At(doc, "L57", 2, 100 + 8 * kCell10, Row(1)));
-    EXPECT_EQ(doc.find(Upper(rt::ToVirtual(m_tmp / "wrap.prg")), 2).size(), 1u);
+    EXPECT_TRUE(listtest::HeadNames(doc, rt::ToVirtual(m_tmp / "wrap.prg"), 2));
     EXPECT_TRUE(At(doc, "1", 1, 47 * kCell10 + 5 * kCell10, 20)) << "Page 1";
     EXPECT_TRUE(At(doc, "Page", 2, 47 * kCell10, 20));
     EXPECT_TRUE(At(doc, "2", 2, 52 * kCell10, 20));
+}
+
+// A line that wraps at the page's foot: the rows that do not fit go on the
+// next page, under its head, and nothing reaches below the last row's place.
+TEST_F(ListFileTest, WrappedRowsThatDoNotFitGoToTheNextPage)
+{
+    std::string text;
+    for (int n = 1; n <= 56; ++n) text += "L" + std::to_string(n) + "\r\n";
+    // Line 57, on the last row: three rows, broken at its blanks.
+    text += std::string(87, 'a') + " " + std::string(87, 'b') + " " + std::string(30, 'c') + "\r\n";
+    text += "L58\r\n";
+    const std::string name = write("foot.prg", text);
+    PdfDoc doc = print(name);
+    ASSERT_TRUE(doc.ok);
+    ASSERT_EQ(doc.pages, 2);
+    EXPECT_TRUE(At(doc, std::string(87, 'a'), 1, 100 + 8 * kCell8, Row(57)));
+    EXPECT_TRUE(At(doc, std::string(87, 'b'), 2, 100 + 8 * kCell8, Row(1)));
+    EXPECT_TRUE(At(doc, std::string(30, 'c'), 2, 100 + 11 * kCell8, Row(2)));
+    EXPECT_TRUE(At(doc, "58", 2, 100 + 3 * kCell8, Row(3)));
+    EXPECT_TRUE(At(doc, "L58", 2, 100 + 8 * kCell10, Row(3)));
+    EXPECT_TRUE(listtest::HeadNames(doc, name, 2));
+    for (const PdfWord& w : doc.words) {
+        const bool foot = w.text == "Page" || (w.text == std::to_string(w.page) && w.bottom < 40);
+        EXPECT_TRUE(foot || w.bottom > 100 - 25) << "\"" << w.text << "\" on page " << w.page << " below the last row";
+    }
+    EXPECT_TRUE(At(doc, "Page", 1, 47 * kCell10, 20));
+}
+
+// The head is fitted to the page: a name too long for it keeps its end, the
+// file's own name, after "...", inside the paper.
+TEST_F(ListFileTest, ALongNameInTheHeadKeepsItsEndInsideThePage)
+{
+    std::filesystem::path deep = m_tmp.path();
+    for (char c : {'d', 'e', 'f', 'g'}) deep /= std::string(50, c);
+    std::filesystem::create_directories(deep);
+    systest::writeFile((deep / "longname.prg").string(), "LOCAL x\n");
+    const std::string name = rt::ToVirtual((deep / "longname.prg").string());
+    ASSERT_GT(name.size(), 200u);
+    PdfDoc doc = print(name);
+    ASSERT_TRUE(doc.ok);
+    ASSERT_TRUE(listtest::HeadNames(doc, name));
+    for (const PdfWord& w : doc.words) {
+        if (w.bottom < 2460 || w.bottom > 2500) continue;
+        EXPECT_TRUE(w.text.starts_with("...")) << w.text;
+        EXPECT_TRUE(w.text.ends_with("\\LONGNAME.PRG")) << w.text;
+        EXPECT_GE(w.x, 0);
+        EXPECT_LE(w.right, 2100);
+        EXPECT_NEAR((w.x + w.right) / 2, 1000, 10) << "centred";
+    }
+}
+
+// Printed to a file, every listing of one print is kept: the first in the
+// file named, each further one in a file of its own beside it, never
+// replacing one; the user is told which file holds which listing.
+TEST_F(ListFileTest, ListingsPrintedToOneFileEachKeepAFileOfTheirOwn)
+{
+    const std::string a = write("a.prg", "FUNCTION a\n"), b = write("b.prg", "FUNCTION b\n");
+    systest::writeFile(m_tmp / "out-2.pdf", "the user's");
+    const std::string out = m_tmp / "out.pdf";
+    kvtest::ScriptedDialogs dialogs({kvtest::PrintToFile(out)});
+    std::string message;
+    answerMessage(message);
+    kv::PrintListings({a, b}, false);
+    EXPECT_NE(kvtest::ReadPdf(out).text().find("FUNCTION a"), std::string::npos);
+    EXPECT_NE(kvtest::ReadPdf(m_tmp / "out-3.pdf").text().find("FUNCTION b"), std::string::npos);
+    EXPECT_EQ(systest::readFile(m_tmp / "out-2.pdf"), "the user's");
+    EXPECT_EQ(message, "The listings were printed to files of their own:\n" + out + " (" + a + ")\n" + (m_tmp / "out-3.pdf") +
+                           " (" + b + ")");
+    EXPECT_FALSE(std::filesystem::exists(job())) << "nothing went to the printer";
 }
 
 TEST_F(ListFileTest, LinesAreSplitWithoutLoss)

@@ -14,8 +14,24 @@
 #include "support/PdfPrinters.h"
 #include "support/PdfText.h"
 #include "sys/Paths.h"
+#include "sys/Strings.h"
 
 namespace listtest {
+
+// Whether the head of the page names the file: the name whole, upper-cased,
+// or where the page has no room for all of it, its end after "...", the
+// file's own name kept.
+inline ::testing::AssertionResult HeadNames(const kvtest::PdfDoc& doc, const std::string& name, int page = 1)
+{
+    const std::string up = rt::Upper(name);
+    const std::string file = up.substr(up.rfind('\\'));
+    for (const kvtest::PdfWord& w : doc.words) {
+        if (w.page != page || w.bottom > 2500 || w.bottom < 2460) continue;
+        if (w.text == up || (w.text.starts_with("...") && up.ends_with(w.text.substr(3)) && w.text.ends_with(file)))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no head naming " << up << " on page " << page << ": " << doc.text(page);
+}
 
 class Listing : public boxtest::BoxTest {
 protected:

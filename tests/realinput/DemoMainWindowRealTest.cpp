@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -11,7 +12,11 @@
 #include "buttons/ToolHelpFixture.h"
 #include "files/KvPbMenuBar.h"
 #include "gui/App.h"
+#include "core/Error.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpPushButton.h"
+#include "gui/XbpStatic.h"
 #include "shell/KvDemo.h"
 #include "support/RealInput.h"
 
@@ -125,6 +130,67 @@ TEST_F(DemoMainWindow, EscInTheMenusNeverReachesTheWindow)
 
     x::Key("Escape");
     EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window itself";
+}
+
+// A run-time error out of an action in the demonstration's main window, with
+// real input under a window manager: the error box comes up over the window
+// and takes the keys; Return closes it, the main window is active again and
+// its next click works.
+TEST_F(DemoMainWindow, AnErrorOutOfAnActionIsShownAndTheWindowGoesOn)
+{
+    auto button = std::make_shared<rt::XbpPushButton>();
+    button->caption = "Fails";
+    int presses = 0;
+    button->activate = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
+        if (++presses == 1) throw rt::RuntimeError("BASE", 1003, "no free name for a temporary table", "Asciinf");
+    };
+    button->create(main->drawingArea(), {}, rt::Point{640, 120}, rt::Size{100, 30});
+    x::Settle(100);
+
+    // Inside the box's own loop: reads it once it is on the screen and
+    // active, then presses Return for that loop to take.
+    std::string shown;
+    bool active = false, done = false;
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(rt::AppDesktop(), {}, rt::Point{0, 0}, rt::Size{1, 1}, {}, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * kvtest::WaitScale());
+    driver->lbClick = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
+        std::shared_ptr<rt::XbpDialog> box;
+        for (const rt::PartRef& p : rt::AppDesktop()->childList())
+            if (auto d = std::dynamic_pointer_cast<rt::XbpDialog>(p); d && d->title == "Error" && d->isVisible()) box = d;
+        if (!box && !shown.empty()) {
+            done = true;  // closed
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            done = true;
+            if (box) rt::PostAppEvent(EVENT_CLOSE, {}, {}, box);  // Return never closed it
+            return;
+        }
+        if (box && shown.empty()) {
+            for (const rt::PartRef& c : box->drawingArea()->childList())
+                if (auto t = std::dynamic_pointer_cast<rt::XbpStatic>(c)) shown = t->caption.text();
+            const x::Window w = x::WindowOf(box);
+            active = x::WaitFor([&] { return x::Viewable(w) && x::ActiveWindow() == w; });
+            const x::LeaveToLoop leave;
+            x::Key("Return");
+        }
+        rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, driver);
+    };
+    {
+        const x::LeaveToLoop leave;
+        x::Click(button, {50, 15});
+    }
+    rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, driver);
+    rt::RunEventLoop({.until = [&](const rt::LoopEvent&) { return done; }});
+    driver->destroy();
+
+    EXPECT_EQ(shown, "A run-time error stopped a button's action: BASE/1003 no free name for a temporary table: Asciinf");
+    EXPECT_TRUE(active) << "the error box did not take the activation";
+    EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(main); })) << "the main window is not active";
+    x::Click(button, {50, 15});
+    EXPECT_TRUE(x::WaitFor([&] { return presses == 2; })) << "the window no longer takes clicks";
+    button->destroy();
 }
 
 }  // namespace

@@ -58,4 +58,13 @@ inline rt::DialogAnswer PrintPages(std::string printer, int from, int to, int co
     return a;
 }
 
+// The print dialog's OK with "print to file" ticked and `file` (native) named.
+inline rt::DialogAnswer PrintToFile(std::string file)
+{
+    rt::DialogAnswer a = PrintOk();
+    a.printToFile = true;
+    a.paths = {std::move(file)};
+    return a;
+}
+
 }  // namespace kvtest

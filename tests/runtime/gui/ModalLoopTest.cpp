@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
+#include "core/Error.h"
 #include "gui/App.h"
 #include "gui/ModalLoop.h"
+#include "gui/Thread.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpMenu.h"
 #include "gui/XbpPushButton.h"
+#include "gui/XbpStatic.h"
 #include "support/GuiTest.h"
 
 using namespace rt;
@@ -27,6 +33,39 @@ std::shared_ptr<XbpPushButton> MakeButton(const PartRef& parent, Point pos)
     b->create(parent, {}, pos, Size{80, 24});
     return b;
 }
+
+// Reads the runtime's error boxes from inside their loops and closes them: a
+// click on a hidden part, taken by whatever loop runs, looks for a shown box
+// and comes again until it found one.
+class ErrorBoxes {
+public:
+    ErrorBoxes()
+    {
+        m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+        m_driver->lbClick = [this](const Value&, const Value&, XbpWindow*) {
+            for (const PartRef& p : AppDesktop()->childList()) {
+                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+                if (!box || box->title != "Error" || !box->isVisible()) continue;
+                for (const PartRef& c : box->drawingArea()->childList())
+                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) texts.push_back(s->caption.text());
+                focusInBox = SetAppFocus() && SetAppFocus()->setParent() == box->drawingArea();
+                PostAppEvent(EVENT_CLOSE, {}, {}, box);
+                if (then) PostAppEvent(EVENT_USER + 1, {}, {}, then);  // for the loop the box was over
+                return;
+            }
+            look();
+        };
+    }
+    ~ErrorBoxes() { m_driver->destroy(); }
+    void look() { PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver); }
+
+    std::vector<std::string> texts;
+    bool focusInBox = false;
+    PartRef then;  // gets EVENT_USER + 1 once the box is closed
+
+private:
+    std::shared_ptr<XbpStatic> m_driver = std::make_shared<XbpStatic>();
+};
 
 // Takes whatever is still queued, so that one case leaves nothing to the next.
 void Drain()
@@ -87,14 +126,15 @@ TEST(ModalLoop, AfterSeesEachHandledEventAndSharedVariablesOutliveTheLoop)
     dlg->destroy();
 }
 
-TEST(ModalLoop, ScopeUndoesModalitySiblingsAndFocusWhenACallbackThrows)
+// An error that leaves the loop itself (one of its rules; a callback's error
+// is shown and the loop goes on) passes the scope on its way out.
+TEST(ModalLoop, ScopeUndoesModalitySiblingsAndFocusWhenAnErrorLeavesTheLoop)
 {
     auto main = MakeDialog(AppDesktop(), {0, 0}, {400, 300});
     const PartRef da = main->drawingArea();
     auto sibling = MakeButton(da, {10, 10});
     auto dlg = MakeDialog(da, {100, 50}, {200, 150});
     auto thrower = MakeButton(dlg->drawingArea(), {10, 10});
-    thrower->activate = [](const Value&, const Value&, XbpWindow*) { throw std::runtime_error("from a callback"); };
     SetAppFocus(sibling);
 
     bool threw = false;
@@ -104,7 +144,9 @@ TEST(ModalLoop, ScopeUndoesModalitySiblingsAndFocusWhenACallbackThrows)
         EXPECT_EQ(dlg->modalState(), XBP_DISP_APPMODAL);
         EXPECT_FALSE(sibling->isEnabled()) << "the dialog's siblings are disabled while it is modal";
         PostAppEvent(EVENT_ACTIVATE, {}, {}, thrower);
-        RunEventLoop();
+        RunEventLoop({.after = [](const LoopEvent& ev) {
+            if (ev.nEvent == EVENT_ACTIVATE) throw std::runtime_error("from the loop's rule");
+        }});
     } catch (const std::runtime_error&) {
         threw = true;
     }
@@ -140,4 +182,144 @@ TEST(ModalLoop, ScopeEndsOnceAndSkipsAFocusThatIsGone)
     }  // the destructor does nothing more
     EXPECT_EQ(SetAppFocus(), PartRef(main->drawingArea()));
     main->destroy();
+}
+
+// An error that leaves a callback is shown in the runtime's error box and
+// written to stderr; the loop goes on with the part that had the focus.
+TEST(ModalLoop, AnErrorOutOfACallbackIsShownAndTheLoopGoesOn)
+{
+    auto dlg = MakeDialog(AppDesktop(), {10, 10}, {300, 200});
+    auto button = MakeButton(dlg->drawingArea(), {10, 10});
+    auto menu = std::make_shared<XbpMenu>();
+    menu->create(dlg->menuBar());
+    menu->addItem("~Item", Value(Block([](const Array&) -> Value {
+        throw RuntimeError("BASE", 1003, "no free name for a temporary table", "Asciinf");
+    })));
+    const RuntimeError tableError("BASE", 1003, "no free name for a temporary table", "Asciinf");
+    struct Case {
+        const char* name;
+        std::function<void()> post;
+        std::string shown;
+    } cases[] = {
+        {"a button's action",
+         [&] {
+             button->activate = [](const Value&, const Value&, XbpWindow*) { throw std::runtime_error("bad state"); };
+             PostAppEvent(EVENT_ACTIVATE, {}, {}, button);
+         },
+         "A run-time error stopped a button's action: bad state"},
+        {"a menu item's block", [&] { PostAppEvent(EVENT_MENUSELECT, 1, {}, menu); },
+         std::string("A run-time error stopped a menu item's action: ") + tableError.what()},
+        {"a key, an error of no known kind",
+         [&] {
+             button->keyboard = [](const Value&, const Value&, XbpWindow*) { throw 42; };
+             PostAppEvent(EVENT_KEYBOARD, 'x', {}, button);
+         },
+         "A run-time error stopped the handling of a key: an error of unknown kind"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorBoxes boxes;
+        boxes.then = dlg;
+        SetAppFocus(button);
+        c.post();
+        boxes.look();
+        std::vector<int> after;
+        testing::internal::CaptureStderr();
+        RunEventLoop({.until = [](const LoopEvent& ev) { return ev.nEvent == EVENT_USER + 1; },
+                      .after = [&](const LoopEvent& ev) { after.push_back(ev.nEvent); }});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{c.shown});
+        EXPECT_TRUE(boxes.focusInBox) << "the box has the focus while it shows";
+        EXPECT_EQ(err, "kvlib: " + c.shown + "\n");
+        EXPECT_EQ(after.back(), EVENT_USER + 1) << "the loop went on to the next event";
+        EXPECT_EQ(SetAppFocus(), PartRef(button)) << "the focus is back where it was";
+        Drain();
+    }
+    dlg->destroy();
+}
+
+// A paint callback runs inside the toolkit's paint, where no box may run its
+// loop: the box follows, once however often the window is painted.
+TEST(ModalLoop, AnErrorOutOfAPaintCallbackIsShownOnceAfterThePaint)
+{
+    auto dlg = MakeDialog(AppDesktop(), {10, 10}, {300, 200});
+    auto face = std::make_shared<XbpStatic>();
+    int paints = 0;
+    face->paint = [&](const Value&, const Value&, XbpWindow*) {
+        ++paints;
+        throw std::runtime_error("no picture");
+    };
+    face->create(dlg->drawingArea(), {}, Point{10, 10}, Size{100, 50});
+    dlg->show();
+    ErrorBoxes boxes;
+    testing::internal::CaptureStderr();
+    boxes.look();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !boxes.texts.empty(); }));
+    for (int i = 0; i < 3; ++i) {
+        const int before = paints;
+        face->invalidateRect();
+        ASSERT_TRUE(kvtest::RunUntil([&] { return paints > before; }));
+    }
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "kvlib: A run-time error stopped the painting of a window: no picture\n");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"A run-time error stopped the painting of a window: no picture"});
+    Drain();
+    dlg->destroy();
+}
+
+// Work handed to the GUI thread is the calling thread's: its error comes back
+// there, as from a call of its own, and no box shows it in its place.
+TEST(ModalLoop, AnErrorOfWorkHandedToTheGuiThreadReachesTheCaller)
+{
+    std::string caught;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            RunOnGui([] { throw RuntimeError("BASE", 2001, "from the GUI thread"); });
+        } catch (const RuntimeError& e) {
+            caught = e.what();
+        }
+        done = true;
+    });
+    const bool finished = kvtest::RunUntil([&] { return done.load(); });
+    if (!finished) worker.detach();  // still waiting for the GUI thread: the test has failed
+    ASSERT_TRUE(finished);
+    worker.join();
+    EXPECT_EQ(caught, "BASE/2001 from the GUI thread");
+    for (const PartRef& p : AppDesktop()->childList()) {
+        auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+        EXPECT_FALSE(box && box->title == "Error") << "shown in a box in the caller's place";
+    }
+}
+
+namespace {
+class Failing : public Thread {
+    RT_CLASS(Failing, Thread)
+protected:
+    void execute(const Value&) override { throw RuntimeError("DBFNTX", 1001, "open error", "TIPS.DBF"); }
+    void atEnd(const Value&) override { ended = true; }
+
+public:
+    std::atomic<bool> ended{false};
+};
+}  // namespace
+
+// An error that leaves a thread's work ends that thread, not the program; the
+// user sees it as any other.
+TEST(ModalLoop, AnErrorThatEndsAThreadsWorkIsShown)
+{
+    ErrorBoxes boxes;
+    boxes.look();
+    auto worker = std::make_shared<Failing>();
+    testing::internal::CaptureStderr();
+    worker->start();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !worker->active(); }, 5000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string shown = "A run-time error stopped the work of the thread Failing: DBFNTX/1001 open error: TIPS.DBF";
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{shown});
+    EXPECT_EQ(err, "kvlib: " + shown + "\n");
+    EXPECT_TRUE(worker->ended) << "its end runs all the same";
+    worker->synchronize();
+    Drain();
 }

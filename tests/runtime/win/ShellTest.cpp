@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Kv.h"
@@ -13,6 +14,7 @@
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "support/GuiTest.h"
 #include "support/PathScope.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Paths.h"
@@ -22,6 +24,39 @@ using namespace rt;
 using kvtest::PathScope;
 using kvtest::RecordedPrograms;
 using systest::TempDir;
+
+namespace {
+
+// Reads the "Open" boxes from inside their own loops and closes them: a
+// click on a hidden part, taken by whatever loop runs next; `comeAgain`
+// posts it again until a box was there.
+class OpenBoxes {
+public:
+    explicit OpenBoxes(bool comeAgain = false)
+    {
+        m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+        m_driver->lbClick = [this, comeAgain](const Value&, const Value&, XbpWindow*) {
+            for (const PartRef& p : AppDesktop()->childList()) {
+                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+                if (!box || box->title != "Open" || !box->isVisible()) continue;
+                for (const PartRef& c : box->drawingArea()->childList())
+                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
+                PostAppEvent(EVENT_CLOSE, {}, {}, box);
+                return;
+            }
+            if (comeAgain) look();
+        };
+    }
+    ~OpenBoxes() { m_driver->destroy(); }
+    void look() { PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver); }
+
+    std::vector<std::string> messages;
+
+private:
+    std::shared_ptr<XbpStatic> m_driver = std::make_shared<XbpStatic>();
+};
+
+}  // namespace
 
 TEST(Shell, OpenHandsDocumentsFoldersAndAddressesToTheOpener)
 {
@@ -86,19 +121,8 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
     TempDir tmp;
     systest::writeFile(tmp / "Notes.txt", "x");
     PathScope path;  // no xdg-open on it
-    auto driver = std::make_shared<XbpStatic>();
-    driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
-    std::vector<std::string> messages;
-    // Each box runs a loop of its own: read it from inside and close it.
-    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
-        for (const PartRef& p : AppDesktop()->childList()) {
-            auto box = std::dynamic_pointer_cast<XbpDialog>(p);
-            if (!box || box->title != "Open" || !box->isVisible()) continue;
-            for (const PartRef& c : box->drawingArea()->childList())
-                if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
-            PostAppEvent(EVENT_CLOSE, {}, {}, box);
-        }
-    };
+    OpenBoxes boxes;
+    std::vector<std::string>& messages = boxes.messages;
     struct Case {
         std::string target;
         std::string named;
@@ -108,13 +132,38 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
     };
     for (const Case& c : cases) {
         messages.clear();
-        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        boxes.look();
         EXPECT_EQ(ShellExecuteA(0, "open", c.target.c_str(), nullptr, nullptr, 1), SE_ERR_NOASSOC);
         ASSERT_EQ(messages.size(), 1u) << c.target;
         EXPECT_TRUE(messages[0].starts_with(c.named)) << messages[0];
         EXPECT_NE(messages[0].find("xdg-utils"), std::string::npos) << "names what to install";
     }
-    driver->destroy();
+}
+
+// An opener that starts but finds nothing to open the target with ends with
+// an error: the user is told so, with the opener's last word, once it ended.
+TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
+{
+    TempDir tmp;
+    for (const char* name : {"good.txt", "bad.txt"}) systest::writeFile(tmp / name, "x");
+    PathScope path;
+    {
+        std::ofstream(path.dir() / "xdg-open")
+            << "#!/bin/sh\n"
+            << "case \"$1\" in *bad*) echo 'x-www-browser: not found' >&2\n"
+            << "  echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3;; esac\n"
+            << "exit 0\n";
+    }
+    ::chmod((path.dir() / "xdg-open").c_str(), 0755);
+    OpenBoxes boxes(true);  // shown later, by whatever loop runs then
+    const std::string v = ToVirtual(tmp.path());
+    EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\good.txt").c_str(), nullptr, nullptr, 1), 42);
+    EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\bad.txt").c_str(), nullptr, nullptr, 1), 42) << "it started";
+    boxes.look();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !boxes.messages.empty(); }, 5000));
+    EXPECT_EQ(boxes.messages, std::vector<std::string>{"\"bad.txt\" cannot be opened: the desktop's opener, xdg-open, ended "
+                                                 "with an error: xdg-open: no method available for opening '" +
+                                                 (tmp / "bad.txt") + "'"});
 }
 
 TEST(Shell, AProgramGetsEachArgumentAsGivenWithoutAShell)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,6 +131,32 @@ TEST(PlaySound, TheDeviceGetsTheFileSamplesPlayedOrStartedAtOnce)
     ASSERT_TRUE(played);
     EXPECT_EQ(played->data, Ramp());
     std::filesystem::remove(path);
+}
+
+// Bytes the process has read so far; -1 where the system does not say.
+static long long BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        long long n = 0;
+        io >> n;
+        if (key == "rchar:") return n;
+    }
+    return -1;
+}
+
+// A large file that is no sound is refused from its first bytes, not read
+// whole first.
+TEST(PlaySound, AFileThatIsNoSoundIsRefusedUnread)
+{
+    SoundSink sink(SoundSink::NoDevice);
+    if (BytesRead() < 0) GTEST_SKIP() << "the system does not count the bytes a process reads";
+    const std::string big = WriteTemp("kv-sound-big.dat", std::string("PK\x03\x04 an archive, no sound"));
+    std::filesystem::resize_file(big, 64 << 20);  // sparse: no disk taken
+    const long long before = BytesRead();
+    EXPECT_EQ(PlaySoundA(big.c_str(), 0, SND_FILENAME), 0);
+    EXPECT_LT(BytesRead() - before, 1 << 20) << "read before it was refused";
+    std::filesystem::remove(big);
 }
 
 TEST(PlaySound, MissingFilesUnreadableSoundsAndNoDeviceAreSilence)
