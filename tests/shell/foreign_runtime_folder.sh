@@ -45,8 +45,10 @@ for how in link held; do
   if [ "$how" = link ]; then
     runuser -u nobody -- ln -s /tmp/victim "$taken/kv-KvDemo.lock" || fail "no link"
   else
-    runuser -u nobody -- flock "$taken/kv-KvDemo.lock" sleep 600 &
-    pids+=($!)
+    # Held until this script ends and the pipe it feeds closes.
+    mkfifo "$work/hold"
+    runuser -u nobody -- flock "$taken/kv-KvDemo.lock" cat <"$work/hold" >/dev/null 2>&1 &
+    exec 7>"$work/hold"
     until_true test -e "$taken/kv-KvDemo.lock" || fail "nobody's lock is not there"
   fi
 
