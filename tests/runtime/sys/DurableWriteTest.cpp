@@ -1,7 +1,6 @@
 // The one durable write and the one rename that never replaces.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,18 +25,6 @@ using systest::writeFile;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::vector<std::string> Entries(const std::string& dir)
-{
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 rt::DurableContent Text(const std::string& text)
 {
@@ -84,10 +71,9 @@ TEST(DurableWrite, ReplacesWholeOrLeavesTheOldFileAndNoTemporary)
     };
     for (const Case& c : cases) {
         writeFile(target, "old");
-        ::chmod(target.c_str(), 0644);
         EXPECT_EQ(rt::DurableWrite(target, c.content, c.replace), c.err) << c.what;
         EXPECT_EQ(readFile(target), c.err ? "old" : "new") << c.what;
-        EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"data.txt"}) << c.what << ": no temporary file left";
+        EXPECT_EQ(systest::entriesOf(tmp.path()), std::vector<std::string>{"data.txt"}) << c.what << ": no temporary file left";
     }
     // The writer sets the new file's mode on its descriptor; a new name is made.
     EXPECT_EQ(rt::DurableWrite(
@@ -112,7 +98,7 @@ TEST(DurableWrite, AFullDiskLeavesTheOldFileWhole)
     writeFile(point + "/data.bin", old);
     EXPECT_EQ(rt::DurableWrite(point + "/data.bin", Text(std::string(1 << 20, 'n'))), ENOSPC);
     EXPECT_TRUE(readFile(point + "/data.bin") == old);
-    EXPECT_EQ(Entries(point), std::vector<std::string>{"data.bin"}) << "no temporary file left";
+    EXPECT_EQ(systest::entriesOf(point), std::vector<std::string>{"data.bin"}) << "no temporary file left";
 }
 
 TEST(RenameNoReplace, MovesEveryKindOfEntryAndNeverReplacesOne)
@@ -142,7 +128,7 @@ TEST(RenameNoReplace, MovesEveryKindOfEntryAndNeverReplacesOne)
         for (const std::string kind : {"file", "folder", "link"}) {
             for (const std::string taken : {"", "file", "folder"}) {
                 const std::string label = std::string(r.name) + ", a " + kind + (taken.empty() ? "" : " onto a " + taken);
-                for (const auto& e : Entries(tmp.path())) fs::remove_all(tmp / e);
+                for (const auto& e : systest::entriesOf(tmp.path())) fs::remove_all(tmp / e);
                 make(kind, "from");
                 make(taken, "to");
                 const std::string from = what("from"), to = what("to");
@@ -157,7 +143,7 @@ TEST(RenameNoReplace, MovesEveryKindOfEntryAndNeverReplacesOne)
                     EXPECT_EQ(what("from"), from) << label;
                     EXPECT_EQ(what("to"), to) << label;
                 }
-                EXPECT_LE(Entries(tmp.path()).size(), 2u) << label << ": nothing else made";
+                EXPECT_LE(systest::entriesOf(tmp.path()).size(), 2u) << label << ": nothing else made";
             }
         }
     }
