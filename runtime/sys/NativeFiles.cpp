@@ -180,14 +180,15 @@ bool removeStaleTemporaries(const std::string& folder, const std::string& prefix
         char* end = nullptr;
         long pid = std::strtol(d->d_name + start, &end, 10);
         if (pid <= 0 || *end != '-' || std::strlen(end) != 7) continue;
-        none = false;
-        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // the writer lives
-        int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            none = ::unlinkat(dfd, d->d_name, 0) == 0;
-        ::close(fd);
+        bool removed = false;
+        if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) {  // the writer is gone
+            const int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st;
+            removed = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dfd, d->d_name, 0) == 0;
+            if (fd >= 0) ::close(fd);
+        }
+        none = none && removed;
     }
     ::closedir(dir);
     return none;
