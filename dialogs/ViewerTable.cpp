@@ -1,57 +1,65 @@
 #include "dialogs/ViewerTable.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "core/Error.h"
 #include "db/Db.h"
 #include "db/DbError.h"
-#include "sys/Drives.h"
+#include "sys/RuntimeFolder.h"
 
 namespace kv {
 
 namespace {
 
-// A real folder (no link) that this user owns and may write in.
-bool usersFolder(const std::string& dir)
-{
-    struct stat st {};
-    return !dir.empty() && ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           ::access(dir.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string withSlash(std::string dir)
-{
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
-}
-
-std::string tempFolder()
-{
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && usersFolder(run)) return withSlash(run);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = withSlash(tmp && *tmp ? tmp : "/tmp") + "kvlib-" + std::to_string(::geteuid());
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        rt::dbError(rt::dbcode::Create, "cannot make the temporary folder", dir, errno);
-    // Somebody else's folder of that name, or one others may write in, is not used.
-    struct stat st {};
-    if (!usersFolder(dir) || ::lstat(dir.c_str(), &st) != 0 || (st.st_mode & 077) != 0)
-        rt::dbError(rt::dbcode::Create, "the temporary folder is not the user's own", dir);
-    return withSlash(dir);
-}
-
 void eraseFile(const std::string& path) { ::unlink(path.c_str()); }
+
+// Held while tables are swept, and while one is made until it is open: a
+// table made but not yet open is in use by nobody, yet no viewer may take it
+// for one left behind.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : m_fd(::open((folder + "kv-viewers.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// The tables of viewers that were killed: open nowhere, so nobody's.
+void removeLeftTables(const std::string& folder, const std::string& base)
+{
+    for (int n = 0; n <= 9; ++n)
+        for (const std::string& name : {base + std::to_string(n), "Struct" + std::to_string(n)}) {
+            const std::string path = folder + name + ".dbf";
+            if (::access(path.c_str(), F_OK) == 0 && !rt::DbInUse(path)) eraseFile(path);
+        }
+}
 
 }  // namespace
 
 std::string ViewerFolder()
 {
-    if (auto drive = rt::FindDrive(rt::CurDrive().front()); drive && usersFolder(drive->mountPoint))
-        return withSlash(drive->mountPoint);
-    return tempFolder();
+    const std::string folder = rt::RuntimeFolder();
+    if (folder.empty()) rt::dbError(rt::dbcode::Create, "no private folder for the temporary tables", {}, errno);
+    return folder + "/";
 }
 
 ViewerTable::ViewerTable(const std::string& base, const std::vector<Field>& fields)
@@ -68,6 +76,8 @@ ViewerTable::ViewerTable(const std::string& base, const std::vector<Field>& fiel
 void ViewerTable::make(const std::string& base, const std::vector<Field>& fields)
 {
     const std::string folder = ViewerFolder();
+    const FolderLock lock(folder);
+    if (lock.held()) removeLeftTables(folder, base);
     for (int n = 0; n <= 9 && m_path.empty(); ++n) {
         const std::string digit = std::to_string(n);
         const std::string table = folder + base + digit + ".dbf";

@@ -1,14 +1,15 @@
 // The temporary table of the character viewers.
 //
-// It lives in a folder of the user's: the current drive's root when it is a
-// folder the user owns and may write, else the user's temporary folder
-// ($XDG_RUNTIME_DIR, else a folder of the user's own under the system's
-// temporary folder, made with mode 0700). Its name is base + N + ".dbf", N
-// the first digit 0 to 9 free for it. Every file is made with an exclusive
-// create, so a file the viewer did not make, its own structure table
-// ("Struct" + N + ".dbf" beside it) included, is never overwritten; the
-// structure table is erased as soon as the table is made, and the table when
-// the viewer closes it (or when the object goes, whatever happened).
+// It lives in the runtime folder (sys/RuntimeFolder.h), a folder only this
+// user may enter, never in a folder others share nor in a drive's root. Its
+// name is base + N + ".dbf", N the first digit 0 to 9 free for it. Every file
+// is made with an exclusive create, so a file the viewer did not make, its
+// own structure table ("Struct" + N + ".dbf" beside it) included, is never
+// overwritten; the structure table is erased as soon as the table is made,
+// and the table when the viewer closes it (or when the object goes, whatever
+// happened). Tables of viewers that were killed (open nowhere: a table in use
+// holds its open lock) are erased before a viewer makes its own, so kills
+// never use the ten names up.
 #pragma once
 
 #include <string>

@@ -119,6 +119,11 @@ bool DbRenewMemo(std::string_view file, std::string& keptAs)
     return Table::renewMemo(DbFileName(file, ".dbf"), keptAs);
 }
 
+bool DbInUse(std::string_view file)
+{
+    return Table::inUse(DbFileName(file, ".dbf"));
+}
+
 void DbSelectArea(const Value& area)
 {
     if (area.isNumber()) {

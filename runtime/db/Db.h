@@ -40,6 +40,9 @@ void DbCloseAll();
 // and the memo fields are emptied. A sound memo is left alone. Answers
 // whether the memo was made anew. Opens no work area.
 bool DbRenewMemo(std::string_view file, std::string& keptAs);
+// Whether a table is open now, in any process or work area; a file that
+// cannot be opened (or is missing) is not.
+bool DbInUse(std::string_view file);
 // Structure-extended tables: FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N5, FIELD_DEC N4.
 // Creates the table and opens it exclusively in the selected area.
 // With newFile (both functions) the table file must not exist yet, under any

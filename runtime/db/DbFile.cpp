@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -196,33 +197,31 @@ void DbFile::placeWhole(const std::string& path, std::string_view bytes, bool re
     if (exists && !replace) ioError(dbcode::Create, "cannot create file", path, EEXIST);
     if (exists && S_ISLNK(st.st_mode))
         dbError(dbcode::Create, "is a symbolic link: a file is not made through one", path, ELOOP);
-    std::string temp;
-    int fd = OpenTemporaryBeside(path, temp);
-    if (fd < 0) ioError(dbcode::Create, "cannot create file", path, errno);
-    DbFile file;
-    file.m_fd = fd;
-    file.m_writable = true;
-    file.m_path = temp;
-    try {
-        mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
-        if (::fchmod(fd, mode) != 0) ioError(dbcode::Create, "cannot create file", temp, errno);
-        file.writeAt(0, bytes.data(), bytes.size());
-        file.sync();
-        step();
-        const int r = replace ? ::rename(temp.c_str(), path.c_str())
-                              : ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        if (r != 0) ioError(dbcode::Create, "cannot create file", path, errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    file.close();
-    // The rename itself is made durable by syncing the folder.
-    int dirFd = ::open(NativeParent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
+    std::exception_ptr failure;
+    const int err = DurableWrite(
+        path,
+        [&](int fd) {
+            DbFile file;
+            file.m_fd = fd;
+            file.m_writable = true;
+            file.m_path = path;
+            try {
+                if (::fchmod(fd, mode) != 0) ioError(dbcode::Create, "cannot create file", path, errno);
+                file.writeAt(0, bytes.data(), bytes.size());
+                // A new table is synced too: the durable write leaves that to
+                // the caller when nothing is replaced.
+                file.sync();
+                step();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            file.m_fd = -1;  // the durable write closes it
+            return failure ? EIO : 0;
+        },
+        replace);
+    if (failure) std::rethrow_exception(failure);
+    if (err) ioError(dbcode::Create, "cannot create file", path, err);
 }
 
 bool DbFile::lock(std::uint64_t offset, std::uint64_t len, bool exclusive, bool wait)

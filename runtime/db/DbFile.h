@@ -43,11 +43,11 @@ public:
     void sync();
     void close();
 
-    // Makes the file `path` with `bytes` as its whole content, or nothing: the
-    // bytes go to a temporary file beside it, which is synced and renamed into
-    // place (over an existing file only with replace; otherwise EEXIST), and
-    // the folder is synced. A writer killed meanwhile leaves no part under the
-    // name; its temporary file is swept by the next one.
+    // Makes the file `path` with `bytes` as its whole content, or nothing,
+    // through the one durable write (over an existing file only with replace;
+    // otherwise EEXIST). The new file is synced either way. A writer killed
+    // meanwhile leaves no part under the name; its temporary file is swept by
+    // the next one.
     static void placeWhole(const std::string& path, std::string_view bytes, bool replace);
 
     // Byte-range locks; exclusive needs a file open for writing. With wait the

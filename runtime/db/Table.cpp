@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/Date.h"
@@ -218,6 +219,20 @@ bool Table::renewMemo(const std::string& path, std::string& keptAs)
     Table t(path, RenewTag{});
     keptAs = t.m_memoKeptAs;
     return t.m_memoRenewed;
+}
+
+bool Table::inUse(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(kOpenLock);
+    fl.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 void Table::open(const std::string& path, bool renewMemo)

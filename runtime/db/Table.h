@@ -86,6 +86,8 @@ public:
     // the old file. Answers whether the memo was made anew; a sound one is
     // left alone.
     static bool renewMemo(const std::string& path, std::string& keptAs);
+    // Whether anyone has the table open now (its open lock is held).
+    static bool inUse(const std::string& path);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;

@@ -5,8 +5,6 @@
 #include <QStyleFactory>
 #include <QWindow>
 #include <QThread>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
+#include "sys/RuntimeFolder.h"
 
 namespace rt {
 
@@ -64,11 +63,9 @@ void RuntimeInit(int& argc, char** argv)
     // Qt's own event loop rather than GLib's: GLib's writes to its wake-up
     // file at every event posted, and every widget made or shown posts some.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QByteArray dir = "/tmp/kvrt-" + QByteArray::number(qulonglong(getuid()));
-        mkdir(dir.constData(), 0700);
-        qputenv("XDG_RUNTIME_DIR", dir);
-    }
+    // Qt's runtime files and ours in the one folder of this user's.
+    if (const std::string run = RuntimeFolder(); !run.empty() && qgetenv("XDG_RUNTIME_DIR") != run.c_str())
+        qputenv("XDG_RUNTIME_DIR", run.c_str());
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Windows"));

@@ -349,15 +349,14 @@ int FRename(std::string_view from, std::string_view to)
             NameFromVirtual(slash != std::string::npos ? t.substr(slash + 1) : t.size() >= 2 && t[1] == ':' ? t.substr(2) : t);
         if (spelled != NativeName(*b) && iequals(spelled, NativeName(*b))) *b = NativeParent(*b) + "/" + spelled;
     }
-    // renameat2(RENAME_NOREPLACE) would be atomic; link/unlink does not work for
-    // folders, so check first (a race can at worst replace a file created meanwhile).
-    struct stat st;
-    if (::lstat(b->c_str(), &st) == 0 && *a != *b) {
-        fail(EEXIST);
-        return -1;
+    // The same spelling: nothing to do (a rename that never replaces would
+    // find the name taken by the file itself).
+    if (*a == *b) {
+        ok();
+        return 0;
     }
-    if (::rename(a->c_str(), b->c_str()) != 0) {
-        fail(errno);
+    if (int e = RenameNoReplace(*a, *b)) {
+        fail(e);
         return -1;
     }
     ok();
@@ -408,24 +407,6 @@ std::string MemoRead(std::string_view name)
     return text;
 }
 
-namespace {
-
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        text.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-}  // namespace
-
 bool MemoWrit(std::string_view name, std::string_view text)
 {
     auto native = ToNative(name);
@@ -449,35 +430,15 @@ bool MemoWrit(std::string_view name, std::string_view text)
         fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
         return false;
     }
-    std::string temp;
-    int fd = OpenTemporaryBeside(target, temp);
-    if (fd < 0) {
-        fail(errno);
-        return false;
-    }
-    mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
-    bool good = ::fchmod(fd, mode) == 0;
-    if (good && exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);
-    good = good && writeAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && good) {
-        good = false;
-        err = errno;
-    }
-    if (good && ::rename(temp.c_str(), target.c_str()) != 0) {
-        good = false;
-        err = errno;
-    }
-    if (!good) {
-        ::unlink(temp.c_str());
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
+    const int err = DurableWrite(target, [&](int fd) {
+        if (::fchmod(fd, mode) != 0) return errno;
+        if (exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);
+        return WriteAll(fd, text);
+    });
+    if (err) {
         fail(err);
         return false;
-    }
-    // The rename itself is made durable by syncing the folder.
-    int dirFd = ::open(NativeParent(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     ok();
     return true;

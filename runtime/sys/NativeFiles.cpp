@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/Hook.h"
 #include "sys/Drives.h"
 #include "sys/Paths.h"
 
@@ -159,12 +160,14 @@ constexpr std::string_view kTempInfix = ".kvtmp-";
 // Removes the temporary files ("<prefix><pid>-XXXXXX") that writers killed
 // mid-write left in the folder; an empty prefix takes those of every target
 // ("." + name + ".kvtmp-"). A file stays while its writer's process lives or
-// anyone holds its lock (a writer in another process namespace).
-void removeStaleTemporaries(const std::string& folder, const std::string& prefix)
+// anyone holds its lock (a writer in another process namespace). True when
+// no temporary file is left there.
+bool removeStaleTemporaries(const std::string& folder, const std::string& prefix)
 {
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    if (!dir) return true;
     int dfd = ::dirfd(dir);
+    bool none = true;
     while (dirent* d = ::readdir(dir)) {
         std::string_view name = d->d_name;
         std::size_t start = prefix.size();
@@ -178,15 +181,18 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
         char* end = nullptr;
         long pid = std::strtol(d->d_name + start, &end, 10);
         if (pid <= 0 || *end != '-' || std::strlen(end) != 7) continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;  // the writer lives
-        int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dfd, d->d_name, 0);
-        ::close(fd);
+        bool removed = false;
+        if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) {  // the writer is gone
+            const int fd = ::openat(dfd, d->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st;
+            removed = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dfd, d->d_name, 0) == 0;
+            if (fd >= 0) ::close(fd);
+        }
+        none = none && removed;
     }
     ::closedir(dir);
+    return none;
 }
 
 }  // namespace
@@ -205,12 +211,23 @@ int RemoveTree(const std::string& native, const RemovalCheck& check, std::string
     return result == kKeepEntry ? 0 : result;
 }
 
-void RemoveStaleTemporaries(const std::string& folder)
+bool RemoveStaleTemporaries(const std::string& folder)
 {
-    removeStaleTemporaries(folder, {});
+    return removeStaleTemporaries(folder, {});
 }
 
-int OpenTemporaryBeside(const std::string& target, std::string& path, bool sweep)
+namespace {
+
+detail::Hook<detail::DurableProbe> g_probe;
+
+void reach(detail::DurableStep step)
+{
+    if (auto probe = g_probe.get()) probe(step);
+}
+
+// A new temporary file beside `target`, mode 0600, locked while its writer
+// holds it open: the descriptor, or -1 with errno; `path` gets its name.
+int openTemporaryBeside(const std::string& target, std::string& path, bool sweep)
 {
     // Room for the additions within a name's 255 bytes; never half a character.
     std::string name = NativeName(target);
@@ -226,6 +243,91 @@ int OpenTemporaryBeside(const std::string& target, std::string& path, bool sweep
     if (fd >= 0) ::flock(fd, LOCK_EX);  // held while the file is written: a sweeper leaves it alone
     return fd;
 }
+
+}  // namespace
+
+int DurableWrite(const std::string& target, const DurableContent& content, bool replace, bool sweep)
+{
+    std::string temp;
+    const int fd = openTemporaryBeside(target, temp, sweep);
+    if (fd < 0) return errno;
+    int err = content(fd);
+    if (!err) reach(detail::DurableStep::Written);
+    // The data on the disk before the name: a power cut after the rename
+    // must not find the new name over an empty file.
+    if (!err && replace && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err) reach(detail::DurableStep::Synced);
+    if (!err) err = replace ? (::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno) : RenameNoReplace(temp, target);
+    if (err) {
+        ::unlink(temp.c_str());
+        return err;
+    }
+    reach(detail::DurableStep::Renamed);
+    // The rename itself goes to the disk with the folder. The file has its
+    // name by now: a folder that cannot be synced is no failure to report.
+    if (int dir = replace ? ::open(NativeParent(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1; dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    reach(detail::DurableStep::Done);
+    return 0;
+}
+
+int WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        data.remove_prefix(std::size_t(n));
+    }
+    return 0;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    // EINVAL also for a folder moved into itself: the fallback says so too.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    return detail::RenameNoReplaceByLink(from, to);
+}
+
+namespace detail {
+
+DurableProbe SetDurableProbe(DurableProbe probe)
+{
+    return g_probe.set(std::move(probe));
+}
+
+int RenameNoReplaceByLink(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) return errno;
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder) {
+        // A second name made only where none is, then the first one goes.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0) return 0;
+            const int e = errno;
+            ::unlink(to.c_str());
+            return e;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) return errno;
+    }
+    // Without links: an empty entry made only where none is, which the rename
+    // then replaces; what another process puts in that folder meanwhile stops
+    // the rename (ENOTEMPTY) rather than being lost.
+    if (folder ? ::mkdir(to.c_str(), 0700) != 0 : ::mknodat(AT_FDCWD, to.c_str(), S_IFREG | 0600, 0) != 0)
+        return errno;
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    const int e = errno;
+    folder ? ::rmdir(to.c_str()) : ::unlink(to.c_str());
+    return e;
+}
+
+}  // namespace detail
 
 std::string NativeName(const std::string& native)
 {

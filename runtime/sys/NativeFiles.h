@@ -1,7 +1,7 @@
 // Native-path helpers shared by the runtime's file functions (Files.h), the
 // shell's file operation (win/ShellFileOp.h) and the folder selector: the one
-// tree walk behind every delete, the rules of what is never deleted, and the
-// temporary files of writers that must never leave a part under a real name.
+// tree walk behind every delete, the rules of what is never deleted, the one
+// durable write that replaces a file and the one rename that never replaces.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -55,18 +56,56 @@ using RemovalCheck = std::function<int(const std::string& native, const struct s
 // 0, or the errno; `failed` gets the native path that failed.
 int RemoveTree(const std::string& native, const RemovalCheck& check = {}, std::string* failed = nullptr);
 
-// A new temporary file beside `target`, named "." + its name + ".kvtmp-" +
-// this process's id + six letters, mode 0600 and locked while the caller
-// holds it open; with `sweep`, the temporary files of the same target whose
-// writers were killed are removed first. The descriptor, or -1 with errno;
-// `path` gets the name. The caller renames it over the target when complete,
-// or unlinks it.
-int OpenTemporaryBeside(const std::string& target, std::string& path, bool sweep = true);
+// Renames a native path, never replacing what has the new name: a name that
+// is taken, or taken meanwhile by another process, answers EEXIST and both
+// stay as they were. renameat2(RENAME_NOREPLACE) where the file system has
+// it; elsewhere a link and an unlink, or for a folder (or where there are no
+// links) a rename over an empty entry made for it. 0, or the errno.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+// What a durable write puts in its new file, given the descriptor (mode 0600,
+// the mode, owner and times are the writer's to set there): 0, or an errno
+// that ends the write.
+using DurableContent = std::function<int(int fd)>;
+
+// The one way a file takes the place of another: whole or not at all. A new
+// temporary file beside `target` gets the content, goes to the disk (fsync),
+// takes the target's name and the folder goes to the disk, so after a crash
+// or a power cut the target is the old file or the new one, whole, never a
+// part. On any failure the temporary file goes and the target is as it was.
+// 0, or the errno.
+//
+// With `replace` false a name that is taken (or taken meanwhile) is never
+// replaced (EEXIST). Nothing is at stake then, so the two syncs, which a copy
+// of many files could not afford, are left out: a process killed still leaves
+// no part under the name, and a caller that removes an original after such a
+// write syncs the file system first (as a move does).
+//
+// The temporary file is named "." + the target's name + ".kvtmp-" + this
+// process's id + six letters and locked while written; with `sweep`, the
+// temporary files of the same target whose writers were killed go first.
+int DurableWrite(const std::string& target, const DurableContent& content, bool replace = true, bool sweep = true);
+// Writes all of `data` where the file stands: 0, or the errno (a write that
+// takes nothing counts as a full disk).
+int WriteAll(int fd, std::string_view data);
+
 // The process's umask, read without changing it (new files get 0666 less it).
 mode_t ProcessUmask();
+
 // Removes the temporary files of every target in a folder whose writers were
-// killed: for a writer of many files there, once rather than per file.
-void RemoveStaleTemporaries(const std::string& folder);
+// killed: for a writer of many files there, once rather than per file. True
+// when none is left there (none of a writer that still runs either).
+bool RemoveStaleTemporaries(const std::string& folder);
+
+namespace detail {
+// The steps of a durable write, for tests that stop a writer at one of them.
+enum class DurableStep { Written, Synced, Renamed, Done };
+using DurableProbe = std::function<void(DurableStep)>;
+// Answers the probe it replaces.
+DurableProbe SetDurableProbe(DurableProbe probe);
+// The rename without replacing of file systems that lack the flag.
+int RenameNoReplaceByLink(const std::string& from, const std::string& to);
+}  // namespace detail
 
 // The last name of a native path, and the folder that holds it ("." for a
 // bare name, "/" for a name at the root).

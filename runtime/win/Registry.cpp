@@ -1,6 +1,5 @@
 #include "win/Registry.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "sys/NativeFiles.h"
 #include "sys/RegularFile.h"
 #include "sys/SetAside.h"
 #include "win/RegistryStore.h"
@@ -32,7 +31,6 @@ namespace {
 
 constexpr const char* kStoreName = "registry.txt";
 constexpr const char* kLockName = "registry.lock";
-constexpr const char* kTempInfix = ".kvtmp-";  // temporary stores: the store's name, this, six letters or digits
 constexpr DWORD kMaxDataSize = 16u << 20;  // keeps the store file a sane size
 // The largest store read or written, in MB: it is read whole and parsed on
 // the calling thread (a GUI call among them), so a store of gigabytes would
@@ -246,7 +244,7 @@ public:
         chooseFolder();
         if (memoryOnly) return ERROR_SUCCESS;
         mapCounter();
-        if (!swept) sweep(false);
+        if (!swept) sweep();
         const auto now = std::chrono::steady_clock::now();
         const std::uint64_t c = count();
         if (loaded && counter && c == seenCount && now - lastCheck < kRecheck) return ERROR_SUCCESS;
@@ -419,69 +417,19 @@ public:
         ::close(fd);
     }
 
-    // Temporary store files are written only under the lock, so one found
-    // while the lock is held was left by a writer that died mid-write. Without
-    // `locked` the lock is tried without waiting; when it is busy a later call
-    // sweeps.
-    void sweep(bool locked)
+    // The temporary stores of writers killed mid-write go; while a writer
+    // that runs has one, a later call looks again.
+    void sweep()
     {
-        if (folder.empty()) return;
-        int lock = -1;
-        if (!locked) {
-            lock = openLock();
-            if (lock < 0) return;
-            if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-                ::close(lock);
-                return;
-            }
-        }
-        swept = true;
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            const std::string prefix = std::string(kStoreName) + kTempInfix;
-            while (dirent* e = ::readdir(dir)) {
-                std::string_view name = e->d_name;
-                if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix ||
-                    !std::all_of(name.begin() + long(prefix.size()), name.end(),
-                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-                    continue;
-                struct stat st;
-                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-                    ::unlinkat(::dirfd(dir), e->d_name, 0);
-            }
-            ::closedir(dir);
-        }
-        if (!locked) releaseLock(lock);
+        if (!folder.empty()) swept = RemoveStaleTemporaries(folder);
     }
 
-    // Writes the tree to a temporary file and renames it over the store;
-    // 0 or an errno value.
+    // Writes the tree durably in place of the store; 0 or an errno value.
     int writeStore(const reg::Tree& t, FileId& fid)
     {
         std::string text = reg::Serialize(t);
         if (off_t(text.size()) > limitBytes()) return EFBIG;  // no store that could not be read back
-        std::string tmp = storeFile() + kTempInfix + "XXXXXX";
-        int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-        if (fd < 0) return errno;
-        int e = 0;
-        ::fchmod(fd, 0600);
-        std::size_t done = 0;
-        while (done < text.size() && e == 0) {
-            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) e = n < 0 ? errno : EIO;
-            else done += std::size_t(n);
-        }
-        if (e == 0 && ::fsync(fd) != 0) e = errno;
-        if (::close(fd) != 0 && e == 0) e = errno;
-        if (e == 0 && ::rename(tmp.c_str(), storeFile().c_str()) != 0) e = errno;
-        if (e != 0) {
-            ::unlink(tmp.c_str());
-            return e;
-        }
-        if (int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+        if (int e = DurableWrite(storeFile(), [&](int fd) { return WriteAll(fd, text); }, true, false)) return e;
         bump();
         struct stat st;
         if (::stat(storeFile().c_str(), &st) != 0) return errno;
@@ -496,7 +444,7 @@ public:
         chooseFolder();
         int lock = takeLock();
         if (lock < 0) return fromErrno(errno);
-        if (!swept) sweep(true);
+        if (!swept) sweep();
         LSTATUS r = ERROR_SUCCESS;
         struct stat st;
         if (::stat(storeFile().c_str(), &st) == 0) {

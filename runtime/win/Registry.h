@@ -4,9 +4,10 @@
 // else ~/.config/kvlib/registry (file "registry.txt", lock "registry.lock",
 // format in RegistryStore.h). Every call sees what other processes wrote: the
 // file is read again whenever it changed. A change is made under an exclusive
-// lock on the lock file, against the file as it is then, and written to a
-// temporary file that replaces the store by rename, so two processes never
-// lose each other's writes and a crash leaves the old store or the new one.
+// lock on the lock file, against the file as it is then, and written in
+// place of the store by the one durable write (sys/NativeFiles.h), so two
+// processes never lose each other's writes and a crash or a power cut leaves
+// the old store or the new one.
 //
 // A store that cannot be read is reported once on stderr, renamed aside
 // ("registry.txt.damaged-<time>") and replaced by a new store; the call that

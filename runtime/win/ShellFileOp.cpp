@@ -88,12 +88,7 @@ struct Identity {
 // Renames without replacing what has the new name, unless asked to.
 int renameTo(const std::string& from, const std::string& to, bool replace)
 {
-    if (!replace) {
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-        if (errno != EINVAL && errno != ENOSYS) return errno;
-        struct stat st;  // a file system without that flag
-        if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    }
+    if (!replace) return RenameNoReplace(from, to);
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -306,31 +301,31 @@ ssize_t Job::readWrite(int in, int out, std::size_t limit)
     return ssize_t(total);
 }
 
-// A file is written under a temporary name and takes its own only when it is
-// whole: a full disk, Cancel or a crash never leaves a part under that name.
+// A file is written durably under a temporary name and takes its own only
+// when it is whole: a full disk, Cancel, a crash or a power cut never leaves
+// a part under that name.
 int Job::copyFile(const std::string& from, const std::string& to, bool move, bool replace)
 {
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return errno;
     struct stat st;
-    std::string temp;
-    // What killed copies left in the folder goes once, not with every file.
-    if (m_swept.insert(NativeParent(to)).second) RemoveStaleTemporaries(NativeParent(to));
-    int out = ::fstat(in, &st) == 0 ? OpenTemporaryBeside(to, temp, false) : -1;
-    if (out < 0) {
+    if (::fstat(in, &st) != 0) {
         int e = errno;
         ::close(in);
         return e;
     }
-    int r = pump(in, out, from);
-    if (!r) keepAttributes(out, temp, st, move);
-    if (::close(out) != 0 && !r) r = errno;
+    // What killed copies left in the folder goes once, not with every file.
+    if (m_swept.insert(NativeParent(to)).second) RemoveStaleTemporaries(NativeParent(to));
+    int r = DurableWrite(
+        to,
+        [&](int out) {
+            int e = pump(in, out, from);
+            if (!e) keepAttributes(out, to, st, move);
+            return e;
+        },
+        replace, false);
     ::close(in);
-    if (!r) r = renameTo(temp, to, replace);
-    if (r)
-        ::unlink(temp.c_str());
-    else if (move)
-        m_copied.emplace(from, Identity(st));
+    if (!r && move) m_copied.emplace(from, Identity(st));
     return r;
 }
 

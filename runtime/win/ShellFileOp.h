@@ -8,7 +8,9 @@
 // permissions, as a move within one file system does (a move also keeps the
 // owner where it may); a file is written under a temporary name and takes its
 // own only when whole, so a full disk, Cancel or a crash leaves no part of it
-// under that name. With FOF_RENAMEONCOLLISION a target that exists is never
+// under that name, and one that replaces a file is on the disk before it
+// does (the durable write of sys/NativeFiles.h), so a power cut leaves the
+// old file or the new one. With FOF_RENAMEONCOLLISION a target that exists is never
 // replaced: the item gets the first free name "Name (2).ext", "Name (3).ext",
 // ...; without it the user is asked before a replacement (unless
 // FOF_NOCONFIRMATION). Deletes with FOF_ALLOWUNDO go to the user's Trash (the

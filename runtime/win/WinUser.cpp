@@ -26,6 +26,7 @@
 #include "gra/QtText.h"
 #include "gui/Native.h"
 #include "gui/X11.h"
+#include "sys/RuntimeFolder.h"
 #include "sys/Text.h"
 
 namespace rt {
@@ -121,15 +122,11 @@ HWND handleOfX11(std::uint32_t xid)
 
 // Runtime folder files of a mutex name: other characters than letters,
 // digits, '.', '_' and '-' are written as %XX, so a name stays one file name.
+// "" when there is no runtime folder.
 std::string runtimeFile(const std::string& name, const char* suffix)
 {
-    std::string dir;
-    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d) {
-        dir = d;
-    } else {
-        dir = "/tmp/kvrt-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-    }
+    const std::string dir = RuntimeFolder();
+    if (dir.empty()) return {};
     std::string file = dir + "/kv-";
     for (unsigned char ch : name) {
         if (std::isalnum(ch) || ch == '.' || ch == '_' || ch == '-') {
@@ -149,7 +146,7 @@ bool socketAddress(const std::string& name, sockaddr_un& addr)
     const std::string path = runtimeFile(name, ".sock");
     addr = {};
     addr.sun_family = AF_UNIX;
-    if (path.size() >= sizeof addr.sun_path) return false;
+    if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
@@ -281,9 +278,13 @@ HANDLE CreateMutexA(const void*, BOOL, const char* name)
         t_lastError = ERROR_ALREADY_EXISTS;
         return it->second;
     }
+    // Never through a link, and only a file of this user's: nobody else
+    // decides what the lock is.
     const std::string path = runtimeFile(name, ".lock");
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        if (fd >= 0) close(fd);
         t_lastError = 5;  // access denied
         return 0;
     }
@@ -365,13 +366,16 @@ bool KnockOnFirstCopy(const std::string& name, int timeoutMs)
     if (!socketAddress(name, addr)) return false;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    // The first copy may hold the mutex and not listen yet.
+    // The first copy may hold the mutex and not listen yet. Only a socket of
+    // this user's is knocked on: a link there is not followed.
     int fd = -1;
     for (;;) {
-        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) break;
-        close(fd);
+        struct stat st;
+        const bool ours = lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
+        fd = ours ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+        if (ours && fd < 0) return false;
+        if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) break;
+        if (fd >= 0) close(fd);
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

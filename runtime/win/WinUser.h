@@ -7,10 +7,12 @@
 // calls act on the program's own windows; of other programs' windows they
 // read the title only.
 //
-// A named mutex is a lock file in the runtime folder ($XDG_RUNTIME_DIR),
-// locked for the life of the process; the system drops the lock when the
-// process ends, however it ends. A copy that holds it may listen on a local
-// socket beside it, on which a later copy asks it to come to the front.
+// A named mutex is a lock file in the runtime folder (sys/RuntimeFolder.h, a
+// folder only this user may enter), locked for the life of the process; the
+// system drops the lock when the process ends, however it ends. A copy that
+// holds it may listen on a local socket beside it, on which a later copy asks
+// it to come to the front. Neither is used through a link, nor when it is not
+// this user's.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +74,8 @@ std::vector<std::string> TableRows()
     return out;
 }
 
-// A drive C: over a fresh folder of ours that is also the current folder.
+// A drive C: over a fresh folder of ours that is also the current folder,
+// and a runtime folder of the test's own, where the tables go.
 class ViewerTest : public boxtest::BoxTest {
 protected:
     void SetUp() override
@@ -80,6 +83,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "kvview-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
+        ::setenv("XDG_RUNTIME_DIR", m_run.path().c_str(), 1);
         m_saved = fs::current_path();
         rt::SetDriveTable({rt::Drive{'C', m_dir.string(), rt::DriveKind::Fixed, "", ""}});
         fs::current_path(m_dir);
@@ -110,10 +114,14 @@ protected:
         rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, m_driver);
     }
     static void CloseViewer() { rt::PostAppEvent(EVENT_CLOSE, {}, {}, LookAtViewer().dlg); }
-    std::vector<std::string> Files() const
+    // The files in the tables' folder (but the viewers' lock), and in the drive's root.
+    std::vector<std::string> Files() const { return FilesIn(m_run.path(), "kv-viewers.lock"); }
+    std::vector<std::string> RootFiles() const { return FilesIn(m_dir); }
+    static std::vector<std::string> FilesIn(const fs::path& dir, const std::string& but = {})
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != but) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -125,6 +133,8 @@ protected:
     }
 
     fs::path m_dir, m_saved;
+    systest::TempDir m_run;
+    kvtest::EnvScope m_keepRun{"XDG_RUNTIME_DIR"};
 };
 
 }  // namespace
@@ -156,7 +166,8 @@ TEST_F(ViewerTest, FontViewerShowsEveryCodeAndLeavesNoTable)
             EXPECT_EQ(rt::Alias(), "ASCIINF0");
             EXPECT_EQ(rt::RecCount(), 255);
             EXPECT_EQ(rt::RecNo(), 32) << "the browse opens on the blank";
-            EXPECT_EQ(Files(), (std::vector<std::string>{"Asciinf0.dbf", "mine.dbf"})) << "no structure table left";
+            EXPECT_EQ(Files(), (std::vector<std::string>{"Asciinf0.dbf"})) << "no structure table left";
+            EXPECT_EQ(RootFiles(), (std::vector<std::string>{"mine.dbf"})) << "nothing in the drive's root";
             rt::DbGoto(1);
             EXPECT_EQ(Field(1), "  1");
             rt::DbGoto(196);
@@ -179,7 +190,8 @@ TEST_F(ViewerTest, FontViewerShowsEveryCodeAndLeavesNoTable)
         EXPECT_TRUE(looked);
         EXPECT_EQ(rt::Select(), callerArea);
         EXPECT_EQ(rt::Alias(), "MINE");
-        EXPECT_EQ(Files(), std::vector<std::string>{"mine.dbf"});
+        EXPECT_TRUE(Files().empty());
+        EXPECT_EQ(RootFiles(), std::vector<std::string>{"mine.dbf"});
         EXPECT_TRUE(kvtest::HasFocus(m_mainButton));
     }
 }
@@ -217,38 +229,78 @@ TEST_F(ViewerTest, FontViewerListTakesTheArrowKeysAtOnce)
     EXPECT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(m_mainButton); }));
 }
 
-TEST_F(ViewerTest, TablesNeverReplaceAFileTheViewerDidNotMake)
+// The user's files named like the tables, in the drive's root, are none of
+// the viewers' business; in the tables' folder a table that is open (another
+// viewer's, in this process or another) is neither replaced nor removed, and
+// the tables of viewers that were killed go, so kills never use the names up.
+TEST_F(ViewerTest, TablesInUseStayAndTablesOfKilledViewersGo)
 {
     Write(m_dir / "Asciinf0.dbf", "user 0");
-    Write(m_dir / "Struct1.dbf", "user struct");
-    Write(m_dir / "ASCSTRG0.DBF", "user upper");
+    Write(m_dir / "Struct0.dbf", "user struct");
+    const rt::Value structure = rt::Value::list({rt::Value::list({"NAME", "C", 10, 0})});
+    auto table = [&](const std::string& name) { return (m_run.path() / fs::path(name + ".dbf")).string(); };
+    // What ten killed viewers left, and a killed viewer's structure table.
+    for (int n = 0; n <= 9; ++n) rt::DbCreate(table("Asciinf" + std::to_string(n)), structure);
+    rt::DbCreate(table("Struct3"), structure);
+    Write(table("AscStrg0"), "cut short");
+    // Open elsewhere: number 2 by another process, number 5 in another area here.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        rt::DbUseArea(true, {}, table("Asciinf2"), "HELD", false);
+        (void)!::write(ready[1], "x", 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other process opened its table";
+    ::close(ready[0]);
+    ::close(ready[1]);
+    rt::DbUseArea(true, {}, table("Asciinf5"), "HERE", true);
+    const int callerArea = rt::Select();
+
     std::string fontTable, stringTable;
+    std::vector<std::string> during;
     Steps({[&] {
         fontTable = rt::Alias();
+        during = Files();
         CloseViewer();
     }});
     kv::KvFontAscii();
-    // Asciinf0 is the user's, Struct1 too: the next free pair is number 2.
-    EXPECT_EQ(fontTable, "ASCIINF2");
+    EXPECT_EQ(fontTable, "ASCIINF0");
+    // The string viewer's left table goes when a string viewer starts.
+    EXPECT_EQ(during, (std::vector<std::string>{"AscStrg0.dbf", "Asciinf0.dbf", "Asciinf2.dbf", "Asciinf5.dbf"}));
     Steps({[&] {
         stringTable = rt::Alias();
         CloseViewer();
     }});
     kv::KvStringInfo();
-    // ASCSTRG0.DBF is the user's in another case, Struct1 is the user's.
-    EXPECT_EQ(stringTable, "ASCSTRG2");
-    EXPECT_EQ(Files(), (std::vector<std::string>{"ASCSTRG0.DBF", "Asciinf0.dbf", "Struct1.dbf"}));
+    EXPECT_EQ(stringTable, "ASCSTRG0");
+    EXPECT_EQ(rt::Select(), callerArea);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Asciinf2.dbf", "Asciinf5.dbf"}));
+    EXPECT_EQ(RootFiles(), (std::vector<std::string>{"Asciinf0.dbf", "Struct0.dbf"}));
     EXPECT_EQ(Read(m_dir / "Asciinf0.dbf"), "user 0");
-    EXPECT_EQ(Read(m_dir / "Struct1.dbf"), "user struct");
+    EXPECT_EQ(Read(m_dir / "Struct0.dbf"), "user struct");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
 
-    // Every name taken: the viewer refuses rather than overwrite.
-    for (int n = 0; n <= 9; ++n) Write(m_dir / ("Asciinf" + std::to_string(n) + ".dbf"), "user");
-    rt::DbSelectArea(7);
+    // Every name in use: the viewer refuses rather than take one.
+    for (int n = 0; n <= 9; ++n)
+        if (n != 5) {
+            rt::DbCreate(table("Asciinf" + std::to_string(n)), structure);
+            rt::DbUseArea(true, {}, table("Asciinf" + std::to_string(n)), "HELD" + std::to_string(n), true);
+        }
+    rt::DbSelectArea(callerArea);
+    Steps({[&] {
+        ADD_FAILURE() << "a viewer opened";
+        CloseViewer();
+    }});
     EXPECT_THROW(kv::KvFontAscii(), rt::RuntimeError);
-    EXPECT_EQ(rt::Select(), 7);
+    m_driver->lbClick = {};  // the click no viewer took does nothing later
+    EXPECT_EQ(rt::Select(), callerArea);
     EXPECT_EQ(LookAtViewer().dlg, m_app) << "no viewer window was opened";
-    for (int n = 0; n <= 9; ++n) EXPECT_EQ(Read(m_dir / ("Asciinf" + std::to_string(n) + ".dbf")), "user");
-    EXPECT_FALSE(fs::exists(m_dir / "Struct0.dbf"));
+    EXPECT_EQ(Files().size(), 10u) << "no table in use was removed";
 }
 
 TEST_F(ViewerTest, TwoViewersAtOnceUseTwoTables)
@@ -474,36 +526,12 @@ TEST_F(ViewerTest, TheFontDialogOpensAtItsPlaceOverTheViewer)
     EXPECT_LE(r.position->y - at.y, 32);
 }
 
-TEST_F(ViewerTest, TablesGoToTheDriveRootOnlyWhenItIsTheUsers)
+// Even a drive root of the user's own gets no table: they go to the
+// runtime folder, which only this user may enter.
+TEST_F(ViewerTest, TablesGoToTheRuntimeFolderOnly)
 {
-    const kvtest::EnvScope keepRun("XDG_RUNTIME_DIR"), keepTmp("TMPDIR");
-    fs::create_directory(m_dir / "run");
-    fs::permissions(m_dir / "run", fs::perms::owner_all);
-    fs::create_directory(m_dir / "tmp");
-    const std::string own = "kvlib-" + std::to_string(::geteuid());
-
-    EXPECT_EQ(kv::ViewerFolder(), m_dir.string() + "/") << "a root of the user's own";
-    // A root that is not the user's: "/", or for root a folder of somebody else's.
-    fs::path root = "/";
-    if (::geteuid() == 0) {
-        root = m_dir / "other";
-        fs::create_directory(root);
-        ASSERT_EQ(::chown(root.c_str(), 65534, 65534), 0);
-    }
-    rt::SetDriveTable({rt::Drive{'C', root.string(), rt::DriveKind::Fixed, "", ""}});
-    fs::current_path(root);
-    {
-        ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
-        EXPECT_EQ(kv::ViewerFolder(), (m_dir / "run").string() + "/");
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
-        EXPECT_EQ(kv::ViewerFolder(), (m_dir / "tmp" / own).string() + "/");
-        EXPECT_EQ(fs::status(m_dir / "tmp" / own).permissions() & fs::perms::all, fs::perms::owner_all);
-        // A folder of that name that others may write in is not taken.
-        fs::permissions(m_dir / "tmp" / own, fs::perms::all);
-        EXPECT_THROW(kv::ViewerFolder(), rt::RuntimeError);
-    }
-    fs::current_path(m_dir);
+    ASSERT_EQ(rt::CurDrive(), "C");
+    EXPECT_EQ(kv::ViewerFolder(), m_run.path() + "/");
 }
 
 TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)

@@ -243,6 +243,29 @@ TEST_F(DbLock, ExclusiveUseConflictsBetweenProcesses)
     EXPECT_EQ(second.wait(), 1);
 }
 
+// A table is in use while any area of any process has it open, shared or not.
+TEST_F(DbLock, InUseWhileOpenAnywhere)
+{
+    EXPECT_FALSE(DbInUse("locks"));
+    EXPECT_FALSE(DbInUse("missing"));
+    for (bool shared : {true, false}) {
+        DbUseArea(true, {}, "locks", "HERE", shared, false);
+        EXPECT_TRUE(DbInUse("locks")) << "open here, shared " << shared;
+        DbCloseArea();
+        EXPECT_FALSE(DbInUse("locks"));
+        Child child([shared](int out, int in) {
+            DbUseArea(true, {}, "locks", "CHILD", shared, false);
+            say(out, 'O');
+            return hear(in) == 'Q' ? 0 : 90;
+        });
+        ASSERT_EQ(child.receive(), 'O');
+        EXPECT_TRUE(DbInUse("locks")) << "open in another process, shared " << shared;
+        child.send('Q');
+        EXPECT_EQ(child.wait(), 0);
+        EXPECT_FALSE(DbInUse("locks")) << "the other process ended";
+    }
+}
+
 TEST_F(DbLock, SharedAppendsOfTwoProcessesAllArrive)
 {
     DbCreate("both", Value::list({field("WHO", "C", 1), field("N", "N", 6)}));

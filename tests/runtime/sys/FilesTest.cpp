@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -34,17 +33,7 @@ struct FilesFixture : ::testing::Test {
         });
     }
 
-    std::vector<std::string> entries(const std::string& dir)
-    {
-        std::vector<std::string> out;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (dirent* e = ::readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-            ::closedir(d);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> entries(const std::string& dir) { return systest::entriesOf(dir); }
 };
 
 // Limits the size of files this process may write, for one scope.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -89,6 +90,18 @@ inline std::size_t AllocatedBytes()
 #else
     return ::mallinfo2().uordblks;
 #endif
+}
+
+// The names in a folder (not "." nor ".."), sorted.
+inline std::vector<std::string> entriesOf(const std::string& dir)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        out.push_back(it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 inline std::string workingFolder()

@@ -345,7 +345,7 @@ TEST_F(Registry, TemporaryFilesOfDeadWritersGoOnTheNextOpen)
     auto temporaries = [&] {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator(m_store.path()))
-            n += e.path().filename().string().rfind("registry.txt.kvtmp-", 0) == 0;
+            n += e.path().filename().string().rfind(".registry.txt.kvtmp-", 0) == 0;
         return n;
     };
     WriteFile(m_store.path() + "/registry.txt.backup", "a file of the user's");
@@ -355,7 +355,7 @@ TEST_F(Registry, TemporaryFilesOfDeadWritersGoOnTheNextOpen)
         ASSERT_EQ(dead.endSignal(), SIGXFSZ);
     }
     ASSERT_EQ(temporaries(), 1) << "the killed writer left its temporary file";
-    hazards::StoppedWriter alive(writeBig, true);  // holds the lock while it waits mid-write
+    hazards::StoppedWriter alive(writeBig, true);  // waits mid-write, alive
     ASSERT_TRUE(alive.stopped());
     ASSERT_EQ(temporaries(), 2);
     RegCloseKey(h);
@@ -364,7 +364,7 @@ TEST_F(Registry, TemporaryFilesOfDeadWritersGoOnTheNextOpen)
     HKEY k = 0;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Temp", 0, KEY_READ, &k), ERROR_SUCCESS);
     EXPECT_EQ(Query(k, "v"), std::string("kept\0", 5));
-    EXPECT_EQ(temporaries(), 2) << "nothing goes while a writer holds the lock";
+    EXPECT_EQ(temporaries(), 1) << "the killed writer's goes; a writer that lives keeps its file";
     alive.kill();
     LSTATUS r = 0;
     Query(k, "big", &r);

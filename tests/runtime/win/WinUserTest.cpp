@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "Kv.h"
@@ -139,4 +141,33 @@ TEST(WinUser, ALaterCopyKnocksAndTheFirstAnswersOnItsGuiThread)
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(knocks, 1);
     EXPECT_TRUE(onGui);
+}
+
+// What another process put in the runtime folder decides nothing: the lock is
+// never opened through a link nor taken when it is not this user's file, and
+// a later copy knocks only on a socket of this user's, never through a link.
+TEST(WinUser, TheLockAndTheSocketAreNeverUsedThroughALink)
+{
+    RuntimeFolder folder;
+    systest::TempDir elsewhere;
+    const std::string victim = elsewhere / "victim";
+    ASSERT_EQ(symlink(victim.c_str(), (folder / "kv-KvLinked.lock").c_str()), 0);
+    EXPECT_EQ(CreateMutexA(nullptr, 1, "KvLinked"), 0);
+    EXPECT_EQ(GetLastError(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(victim)) << "a file was made through the link";
+    ASSERT_EQ(mkfifo((folder / "kv-KvFifo.lock").c_str(), 0600), 0);
+    EXPECT_EQ(CreateMutexA(nullptr, 1, "KvFifo"), 0) << "no lock but a file";
+    EXPECT_EQ(GetLastError(), 5u);
+
+    // A first copy listens elsewhere; the runtime folder holds a link to its socket.
+    {
+        kvtest::EnvScope other("XDG_RUNTIME_DIR", elsewhere.path());
+        ASSERT_TRUE(ListenForCopies("KvKnockLink", [] { ADD_FAILURE() << "knocked through a link"; }));
+    }
+    ASSERT_EQ(symlink((elsewhere / "kv-KvKnockLink.sock").c_str(), (folder / "kv-KvKnockLink.sock").c_str()), 0);
+    std::atomic<int> answered{-1};
+    std::thread later([&] { answered = KnockOnFirstCopy("KvKnockLink", 300); });
+    EXPECT_TRUE(kvtest::RunUntil([&] { return answered != -1; }, 3000));
+    later.join();
+    EXPECT_EQ(answered, 0);
 }
