@@ -64,7 +64,7 @@ void indexFile(const std::string& path, std::string ntx, bool repair)
         bool exact = false;
         for (std::string_view prefix : {"", " ", "A", "\xff"}) (void)index.seek(prefix, e, exact);
         if (index.atPosition(0.5, e)) (void)index.position(e);
-        for (std::uint32_t i = 1; i <= 40; ++i) index.insert({std::string(i % 7 + 1, char('A' + i % 26)), i});
+        for (std::uint32_t i = 1; i <= 40; ++i) index.update(nullptr, {std::string(i % 7 + 1, char('A' + i % 26)), i}, [] {});
         index.flush();
     } catch (const rt::RuntimeError&) {
     }
@@ -106,13 +106,14 @@ void indexOperations(const std::string& path, int keyLen, std::string_view ops)
             switch (what % 4) {
             case 0:
             case 1:
-                index.insert({entry.first, entry.second});
+                index.update(nullptr, {entry.first, entry.second}, [] {});
                 model.insert(entry);
                 break;
             case 2: {
                 if (model.empty()) break;
                 auto old = std::next(model.begin(), long(k % model.size()));
-                index.replace({old->first, old->second}, {entry.first, entry.second});
+                rt::Index::Entry was{old->first, old->second};
+                index.update(&was, {entry.first, entry.second}, [] {});
                 model.erase(old);
                 model.insert(entry);
                 break;

@@ -75,7 +75,7 @@ link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/R
 link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
 "$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
 "$cxx" "${sanitize[@]}" "$obj/image_seeds.o" "${qtlibs[@]}" -o "$build/image_seeds"
-"$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" "$obj/SetAside.o" \
+"$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" "${engine[@]}" \
   -o "$build/registry_seeds"
 
 # The seeds, the longest input and the run of one target.
