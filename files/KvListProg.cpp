@@ -75,11 +75,11 @@ void KvListProg(bool lFromMain)
                  "used to Validate";
     dlg->taskList = false;
     dlg->border = 10;
-    dlg->close = [&lExit](const Value&, const Value&, XbpWindow*) { lExit = true; };
     dlg->create(AppDesktop(), owner ? PartRef(owner->drawingArea()) : app, Point{a.x + 5, a.y + s.h - 170},
                 Size{s.w - 10, 130}, {{XBP_PP_COMPOUNDNAME, "9.Arial Bold"}});
     SetAppFocus(dlg);
-    ModalScope modal(dlg, savedFocus);
+    // Its close ends it, and with it the loop.
+    ModalDialog modal(dlg, savedFocus);
     const PartRef da = dlg->drawingArea();
 
     auto label1 = std::make_shared<XbpStatic>();
@@ -117,9 +117,6 @@ void KvListProg(bool lFromMain)
     });
     dates->create(da, {}, Point{105, -340}, Size{80, 400}, {{XBP_PP_COMPOUNDNAME, "8.Arial Bold"}});
     for (const std::string& d : aDates) dates->addItem(d);
-    dates->listBox()->itemMarked = [](const Value& mp1, const Value&, XbpWindow*) {
-        PostAppEvent(EVENT_USER + 1, mp1);
-    };
     dates->setData();
 
     auto update = std::make_shared<XbpCheckBox>();
@@ -132,12 +129,10 @@ void KvListProg(bool lFromMain)
     auto browse = std::make_shared<XbpPushButton>();
     browse->caption = "Browse";
     browse->clipSiblings = true;
-    browse->activate = [](const Value&, const Value&, XbpWindow*) { PostAppEvent(EVENT_USER + 3); };
     browse->create(da, {}, Point{s.w - 200, 10}, Size{80, 24}, terminal);
     auto print = std::make_shared<XbpPushButton>();
     print->caption = "Print";
     print->clipSiblings = true;
-    print->activate = [](const Value&, const Value&, XbpWindow*) { PostAppEvent(EVENT_USER + 2); };
     print->create(da, {}, Point{s.w - 110, 10}, Size{80, 24}, terminal);
     SetAppFocus(print);
     dlg->show();
@@ -172,39 +167,36 @@ void KvListProg(bool lFromMain)
         cOldfile = cFile;
         return true;
     };
-    // The buttons' events do their work before they reach a part; Esc ends the dialog once handled.
-    const auto answer = [&](const LoopEvent& ev) {
-        const int nEvent = ev.nEvent;
-        if (ev.isKey(KEY_ESC)) lExit = true;
-        if (nEvent == EVENT_USER + 2) {
-            std::string t = AllTrim(sle->editBuffer());
-            if (!t.ends_with("\\") && !File(t) && At(".", t) == 0) t += ".prg";
-            const bool folder = t.ends_with("\\");
-            if (folder || At("*", t) > 0 || At("?", t) > 0) {
-                const std::string dir = folder ? t : FolderOf(t);
-                const Date since = CtoD(dates->editBuffer());
-                for (const DirEntry& e : ListDirectory(folder ? t + "*.prg" : t))
-                    if (e.date >= since) aFileNames.push_back(Upper(dir) + AllTrim(e.name));
-                sle->setData(dir);
-                sle->setMarked(Len(dir) + 1, Len(dir) + 1);
-                SetAppFocus(sle);
-            }
-            if (!aFileNames.empty()) {
-                PresSpaceRef ps = PrinterPS();
-                for (const std::string& name : aFileNames) ListFile(name, ps, lUpdate);
-                if (ps) ps->destroy();
-                cDir = FolderOf(aFileNames.front());
-                cFile.clear();
-                aFileNames.clear();
-            }
-        } else if (nEvent == EVENT_USER + 3) {
+    // A print or a browse drops the selection: the next pass asks for files again.
+    print->activate = [&](const Value&, const Value&, XbpWindow*) {
+        std::string t = AllTrim(sle->editBuffer());
+        if (!t.ends_with("\\") && !File(t) && At(".", t) == 0) t += ".prg";
+        const bool folder = t.ends_with("\\");
+        if (folder || At("*", t) > 0 || At("?", t) > 0) {
+            const std::string dir = folder ? t : FolderOf(t);
+            const Date since = CtoD(dates->editBuffer());
+            for (const DirEntry& e : ListDirectory(folder ? t + "*.prg" : t))
+                if (e.date >= since) aFileNames.push_back(Upper(dir) + AllTrim(e.name));
+            sle->setData(dir);
+            sle->setMarked(Len(dir) + 1, Len(dir) + 1);
+            SetAppFocus(sle);
+        }
+        if (!aFileNames.empty()) {
+            PresSpaceRef ps = PrinterPS();
+            for (const std::string& name : aFileNames) ListFile(name, ps, lUpdate);
+            if (ps) ps->destroy();
             cDir = FolderOf(aFileNames.front());
             cFile.clear();
             aFileNames.clear();
         }
-        return false;
     };
-    RunEventLoop({.until = [&](const LoopEvent&) { return lExit; }, .beforeTake = haveFiles, .intercept = answer});
+    browse->activate = [&](const Value&, const Value&, XbpWindow*) {
+        cDir = FolderOf(aFileNames.front());  // never empty here: the loop asks for files before each event
+        cFile.clear();
+        aFileNames.clear();
+    };
+    // Esc ends the dialog once its target has had it.
+    modal.exec({.until = [&](const LoopEvent& ev) { return lExit || ev.isKey(KEY_ESC); }, .beforeTake = haveFiles});
 }
 
 }  // namespace kv

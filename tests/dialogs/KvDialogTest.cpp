@@ -16,6 +16,12 @@ protected:
         p->create(parent, {}, pos, Size{60, 22});
         return p;
     }
+    // The loop of a dialog made by KvDialog, run through its modal object as the library's boxes run it.
+    static Value RunLoop(const std::shared_ptr<XbpDialog>& dlg)
+    {
+        rt::ModalDialog modal(dlg);
+        return kv::KvModalLoop(modal);
+    }
 };
 
 TEST_F(Dialogs, DefaultDialogLiesOverTheApplicationWindowModalWithTheFocus)
@@ -35,7 +41,7 @@ TEST_F(Dialogs, DefaultDialogLiesOverTheApplicationWindowModalWithTheFocus)
     EXPECT_EQ(SetAppFocus(), PartRef(dlg));
     // Esc closes it and the focus goes back.
     kvtest::SendKey(KEY_ESC, dlg);
-    EXPECT_EQ(kv::KvModalLoop(), EVENT_LOOPDONE);
+    EXPECT_TRUE(RunLoop(dlg).isNil()) << "nothing was given to done()";
     EXPECT_EQ(dlg->status(), XBP_STAT_INIT);
     EXPECT_EQ(dlg->modalState(), XBP_DISP_MODELESS);
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
@@ -78,7 +84,7 @@ TEST_F(Dialogs, ModalDialogIgnoresTheParentAndOwnerGiven)
     // Nothing of the application window was disabled: the dialog is a desktop child.
     EXPECT_TRUE(m_mainButton->isEnabled());
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     other->destroy();
 }
 
@@ -92,7 +98,7 @@ TEST_F(Dialogs, ModalDialogTakesTheInputFromOtherWindows)
     kvtest::Click(m_mainButton, {5, 5});
     kvtest::SendKey('x', inner);
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     EXPECT_EQ(m_mainClicks, 0);
     EXPECT_EQ(dialogKeys, 1);
 }
@@ -113,7 +119,7 @@ TEST_F(Dialogs, OnlyEscClosesThroughTheKeyboard)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), EVENT_CLOSE), 0);
     EXPECT_EQ(dlg->status(), XBP_STAT_CREATE);
     kvtest::SendKey(KEY_ESC, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     EXPECT_EQ(dlg->status(), XBP_STAT_INIT);
 }
 
@@ -126,7 +132,7 @@ TEST_F(Dialogs, FocusComesBackEvenAfterItMovedInside)
     kvtest::DispatchFor(10);
     ASSERT_EQ(SetAppFocus(), PartRef(field));
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
@@ -161,7 +167,7 @@ TEST_F(Dialogs, ClosingAModelessDialogEnablesItsSiblings)
     EXPECT_FALSE(field->isEnabled()) << "making it disables nothing";
     EXPECT_TRUE(m_mainButton->isEnabled());
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunEventLoop();
     EXPECT_TRUE(field->isEnabled()) << "closing it enables every sibling";
 }
 
@@ -187,11 +193,16 @@ TEST_F(Dialogs, LoopEndsOnTheFirstCloseWhateverItWasFor)
     PostAppEvent(EVENT_USER + 1, {}, {}, m_app);
     PostAppEvent(EVENT_CLOSE);  // no target: the desktop's
     PostAppEvent(EVENT_USER + 2, {}, {}, m_app);
-    kv::KvModalLoop();
-    EXPECT_EQ(dlg->status(), XBP_STAT_CREATE) << "a close for another part leaves the dialog";
-    Value mp1, mp2;
-    PartRef target;
-    EXPECT_EQ(AppEvent(mp1, mp2, target, 5), EVENT_USER + 2);
-    dlg->setModalState(XBP_DISP_MODELESS);
-    dlg->destroy();
+    {
+        rt::ModalDialog modal(dlg);
+        kv::KvModalLoop(modal);
+        EXPECT_EQ(dlg->status(), XBP_STAT_CREATE) << "a close for another part leaves the dialog";
+        Value mp1, mp2;
+        PartRef target;
+        EXPECT_EQ(AppEvent(mp1, mp2, target, 5), EVENT_USER + 2);
+    }
+    // No modal dialog outlives the call that showed it: input would stay shut out with no loop of its own.
+    EXPECT_NE(dlg->status(), XBP_STAT_CREATE);
+    EXPECT_EQ(dlg->modalState(), XBP_DISP_MODELESS);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
