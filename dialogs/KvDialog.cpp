@@ -87,6 +87,7 @@ void KvModal(const std::string& cTitle)
     // A copy of the pattern adds its controls to dlg->drawingArea() here.
     dlg->show();
     rt::ModalDialog modal(dlg, oFocus);
+    modal.closeEnds();
     rt::SetAppFocus(dlg);
     bool lDone = false;  // a copy's controls may end the loop through it, as through modal.done()
     KvModalLoop(modal, [&] { return lDone; });

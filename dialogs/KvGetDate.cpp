@@ -78,8 +78,7 @@ rt::Date KvGetDate(const PartRef& oDa, rt::Point& aPos, const std::string& cTitl
     const auto children = da->childList();
     rt::SetAppFocus(children[children.size() - 2]);
 
-    // A close for another part does not end this loop: only OK, Cancel, Esc
-    // and the dialog's own close (as Cancel) do.
+    // No close ends this loop, the dialog's own neither: only OK, Cancel and Esc do.
     modal.exec({.until = [&](const rt::LoopEvent& ev) { return lDone || ev.isKey(KEY_ESC); }, .keyPause = 2});
 
     if (lWanted) result = calendar->getData();

@@ -75,10 +75,10 @@ void KvListProg(bool lFromMain)
                  "used to Validate";
     dlg->taskList = false;
     dlg->border = 10;
+    dlg->close = [&lExit](const Value&, const Value&, XbpWindow*) { lExit = true; };
     dlg->create(AppDesktop(), owner ? PartRef(owner->drawingArea()) : app, Point{a.x + 5, a.y + s.h - 170},
                 Size{s.w - 10, 130}, {{XBP_PP_COMPOUNDNAME, "9.Arial Bold"}});
     SetAppFocus(dlg);
-    // Its close ends it, and with it the loop.
     ModalDialog modal(dlg, savedFocus);
     const PartRef da = dlg->drawingArea();
 

@@ -149,6 +149,7 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
 void RunTextBox(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focus)
 {
     ModalDialog modal(dialog, SetAppFocus());
+    modal.closeEnds();
     dialog->show();
     SetAppFocus(focus);
     // Its own close, not another part's, ends the loop.

@@ -80,20 +80,25 @@ struct ModalDialog::Closer {
     void operator()(const Value&, const Value&, XbpWindow*) const { session->end(); }
 };
 
-void ModalDialog::Begin(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack)
+std::shared_ptr<ModalDialog::Session> ModalDialog::start(const std::shared_ptr<XbpDialog>& dialog,
+                                                         const PartRef& focusBack)
 {
     auto session = std::make_shared<Session>();
     session->dialog = dialog;
     session->focusBack = focusBack;
-    dialog->close = Closer{session};
     dialog->setModalState(XBP_DISP_APPMODAL);
     SetSiblingsEnabled(dialog, false);
+    return session;
 }
 
-ModalDialog::ModalDialog(std::shared_ptr<XbpDialog> dialog, PartRef focusBack) : m_dialog(std::move(dialog))
+void ModalDialog::Begin(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack)
 {
-    Begin(m_dialog, focusBack);
-    m_session = m_dialog->close.target<Closer>()->session;
+    dialog->close = Closer{start(dialog, focusBack)};
+}
+
+ModalDialog::ModalDialog(std::shared_ptr<XbpDialog> dialog, PartRef focusBack)
+    : m_dialog(std::move(dialog)), m_session(start(m_dialog, focusBack))
+{
 }
 
 ModalDialog::ModalDialog(std::shared_ptr<XbpDialog> dialog) : m_dialog(std::move(dialog))
@@ -104,6 +109,8 @@ ModalDialog::ModalDialog(std::shared_ptr<XbpDialog> dialog) : m_dialog(std::move
 }
 
 ModalDialog::~ModalDialog() { end(); }
+
+void ModalDialog::closeEnds() { m_dialog->close = Closer{m_session}; }
 
 Value ModalDialog::exec(const LoopRules& rules, LoopEvent* shared)
 {

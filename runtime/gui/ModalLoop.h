@@ -54,14 +54,14 @@ void EndDialog(XbpDialog& dialog, const std::weak_ptr<XbpWindow>& focusBack);
 Callback EndsOnClose(const PartRef& focusBack);
 
 // A modal dialog, from the moment it turns application-modal to its end, and
-// its loop. Begun: the dialog is application-modal, its siblings are disabled
-// and its close callback ends it. It ends once (EndDialog), on the first of:
-// its close, end(), the end of this object's life (an exception passing
-// through included). So no modal dialog outlives the call that showed it.
+// its loop. Made: the dialog is application-modal and its siblings are
+// disabled. It ends once (EndDialog), on the first of: end(), the end of this
+// object's life (an exception passing through included), and its close once
+// closeEnds() was asked. So no modal dialog outlives the call that showed it.
 //
 //   ModalDialog modal(dialog, SetAppFocus());   // before the dialog is filled
 //   ok->activate = [&](...) { modal.done(1); };
-//   Value answer = modal.exec();                // what is left of it may be read here
+//   Value answer = modal.exec();                // the dialog may still be read here
 class ModalDialog {
 public:
     ModalDialog(std::shared_ptr<XbpDialog> dialog, PartRef focusBack);
@@ -72,9 +72,14 @@ public:
     ModalDialog& operator=(const ModalDialog&) = delete;
     ~ModalDialog();
 
-    // Begins a modal dialog that only its close callback ends: for callers that
-    // run a loop of their own, or take it over later.
+    // Begins a modal dialog that its close ends (closeEnds()), kept by its
+    // close callback alone: for callers that run a loop of their own, or take
+    // it over later.
     static void Begin(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack);
+
+    // From now on the dialog's close callback ends it, at once: the
+    // convention of a dialog whose callers read nothing of it afterwards.
+    void closeEnds();
 
     const std::shared_ptr<XbpDialog>& dialog() const { return m_dialog; }
 
@@ -84,7 +89,7 @@ public:
     // given last, NIL when nothing was.
     Value exec(const LoopRules& rules = {}, LoopEvent* shared = nullptr);
     // Keeps `result` and closes the dialog as its close box does: EVENT_CLOSE
-    // posted to it, whose close callback ends it.
+    // posted to it.
     void done(const Value& result = {});
     // Ends the dialog now; once.
     void end();
@@ -93,6 +98,7 @@ public:
 private:
     struct Session;
     struct Closer;
+    static std::shared_ptr<Session> start(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack);
     std::shared_ptr<XbpDialog> m_dialog;
     std::shared_ptr<Session> m_session;
 };

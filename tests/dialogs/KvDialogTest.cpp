@@ -1,7 +1,11 @@
 // The dialog factory, the sibling helpers and the modal pattern.
 #include "KvMsgBoxTestSupport.h"
 
+#include <stdexcept>
+
 #include "dialogs/KvDialog.h"
+#include "dialogs/KvMsgBox.h"
+#include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
 
 using namespace rt;
@@ -205,4 +209,25 @@ TEST_F(Dialogs, LoopEndsOnTheFirstCloseWhateverItWasFor)
     EXPECT_NE(dlg->status(), XBP_STAT_CREATE);
     EXPECT_EQ(dlg->modalState(), XBP_DISP_MODELESS);
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+}
+
+// A box whose loop an exception leaves (a callback of another part threw)
+// does not stay up, modal, shutting the application out with no loop of its
+// own: it goes, and the focus goes back.
+TEST_F(Dialogs, AnExceptionThroughABoxsLoopLeavesNoModalBoxBehind)
+{
+    auto thrower = Make<XbpPushButton>(m_app->drawingArea(), {10, 100});
+    thrower->activate = [](const Value&, const Value&, XbpWindow*) { throw std::runtime_error("from a callback"); };
+    std::shared_ptr<XbpDialog> box;
+    Inside([&] {
+        box = boxtest::Look().dlg;
+        PostAppEvent(EVENT_ACTIVATE, {}, {}, thrower);
+    });
+    EXPECT_THROW(kv::KvMsgBox("Anything"), std::runtime_error);
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->status(), XBP_STAT_CREATE);
+    EXPECT_EQ(box->modalState(), XBP_DISP_MODELESS);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+    kvtest::Click(m_mainButton, {5, 5});
+    EXPECT_TRUE(kvtest::RunUntil([&] { return m_mainClicks == 1; })) << "the application takes input again";
 }

@@ -152,17 +152,20 @@ TEST(ModalLoop, ModalDialogEndsOnItsCloseOrWithItsObjectAndAnswersDone)
 {
     auto main = MakeDialog(AppDesktop(), {0, 0}, {400, 300});
     auto before = MakeButton(main->drawingArea(), {10, 10});
+    const auto ownClose = [](ModalDialog& m, const PartRef&) { PostAppEvent(EVENT_CLOSE, {}, {}, m.dialog()); };
     struct Case {
         const char* name;
+        bool closeEnds;
         std::function<void(ModalDialog&, const PartRef& other)> act;  // before the loop
         bool endedByLoop;  // the dialog has ended when exec() returns
         Value answer;
     } cases[] = {
-        {"its own close (Esc, the close box)",
-         [](ModalDialog& m, const PartRef&) { PostAppEvent(EVENT_CLOSE, {}, {}, m.dialog()); }, true, {}},
-        {"done(result): closed, the result answered", [](ModalDialog& m, const PartRef&) { m.done(6); }, true, 6},
-        {"done() twice: the last result", [](ModalDialog& m, const PartRef&) { m.done(1), m.done(2); }, true, 2},
-        {"a close for another part ends the loop, not the dialog",
+        {"its own close (Esc, the close box) ends it", true, ownClose, true, {}},
+        {"its own close ends the loop; the dialog waits to be read", false, ownClose, false, {}},
+        {"done(result): closed, the result answered", true, [](ModalDialog& m, const PartRef&) { m.done(6); }, true, 6},
+        {"done() twice: the last result", true, [](ModalDialog& m, const PartRef&) { m.done(1), m.done(2); }, true, 2},
+        {"done(result) read after the loop", false, [](ModalDialog& m, const PartRef&) { m.done("a"); }, false, "a"},
+        {"a close for another part ends the loop, not the dialog", true,
          [](ModalDialog&, const PartRef& other) { PostAppEvent(EVENT_CLOSE, {}, {}, other); }, false, {}},
     };
     for (const Case& c : cases) {
@@ -173,6 +176,7 @@ TEST(ModalLoop, ModalDialogEndsOnItsCloseOrWithItsObjectAndAnswersDone)
         SetAppFocus(before);
         {
             ModalDialog modal(dlg, SetAppFocus());
+            if (c.closeEnds) modal.closeEnds();
             SetAppFocus(MakeButton(dlg->drawingArea(), {10, 10}));
             c.act(modal, other);
             EXPECT_EQ(modal.exec(), c.answer);
@@ -235,11 +239,13 @@ TEST(ModalLoop, NestedModalDialogsEndInTurn)
     auto outerDlg = MakeDialog(AppDesktop(), {50, 50}, {300, 200});
     auto opener = MakeButton(outerDlg->drawingArea(), {10, 10});
     ModalDialog outer(outerDlg, SetAppFocus());
+    outer.closeEnds();
     std::vector<std::string> seen;
     std::shared_ptr<XbpDialog> innerDlg;
     opener->activate = [&](const Value&, const Value&, XbpWindow*) {
         innerDlg = MakeDialog(AppDesktop(), {80, 80}, {200, 100});
         ModalDialog inner(innerDlg, SetAppFocus());
+        inner.closeEnds();
         seen.push_back(detail::InnermostModal() == detail::WidgetOf(innerDlg)->window() ? "inner is modal" : "?");
         PostAppEvent(EVENT_USER + 5, {}, {}, outerDlg);  // reaches the outer dialog from the inner loop
         PostAppEvent(EVENT_CLOSE, {}, {}, innerDlg);
