@@ -1,6 +1,7 @@
 #include "files/KvListProg.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kv.h"
@@ -167,8 +168,14 @@ void KvListProg(bool lFromMain)
         cOldfile = cFile;
         return true;
     };
-    // A print or a browse drops the selection: the next pass asks for files again.
-    print->activate = [&](const Value&, const Value&, XbpWindow*) {
+    // The buttons ask; this loop does the work, before its next take, never a
+    // loop nested in it (a message box while printing). A print or a browse
+    // drops the selection: the next pass asks for files again.
+    enum class Ask { Print, Browse };
+    std::vector<Ask> asked;
+    print->activate = [&](const Value&, const Value&, XbpWindow*) { asked.push_back(Ask::Print); };
+    browse->activate = [&](const Value&, const Value&, XbpWindow*) { asked.push_back(Ask::Browse); };
+    const auto printFiles = [&] {
         std::string t = AllTrim(sle->editBuffer());
         if (!t.ends_with("\\") && !File(t) && At(".", t) == 0) t += ".prg";
         const bool folder = t.ends_with("\\");
@@ -181,22 +188,23 @@ void KvListProg(bool lFromMain)
             sle->setMarked(Len(dir) + 1, Len(dir) + 1);
             SetAppFocus(sle);
         }
-        if (!aFileNames.empty()) {
-            PresSpaceRef ps = PrinterPS();
-            for (const std::string& name : aFileNames) ListFile(name, ps, lUpdate);
-            if (ps) ps->destroy();
+        if (aFileNames.empty()) return;
+        PresSpaceRef ps = PrinterPS();
+        for (const std::string& name : aFileNames) ListFile(name, ps, lUpdate);
+        if (ps) ps->destroy();
+    };
+    const auto answer = [&] {
+        for (const Ask ask : std::exchange(asked, {})) {
+            if (aFileNames.empty()) break;  // dropped by the one before
+            if (ask == Ask::Print) printFiles();
             cDir = FolderOf(aFileNames.front());
             cFile.clear();
             aFileNames.clear();
         }
-    };
-    browse->activate = [&](const Value&, const Value&, XbpWindow*) {
-        cDir = FolderOf(aFileNames.front());  // never empty here: the loop asks for files before each event
-        cFile.clear();
-        aFileNames.clear();
+        return haveFiles();
     };
     // Esc ends the dialog once its target has had it.
-    modal.exec({.until = [&](const LoopEvent& ev) { return lExit || ev.isKey(KEY_ESC); }, .beforeTake = haveFiles});
+    modal.exec({.until = [&](const LoopEvent& ev) { return lExit || ev.isKey(KEY_ESC); }, .beforeTake = answer});
 }
 
 }  // namespace kv
