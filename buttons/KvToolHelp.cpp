@@ -114,6 +114,70 @@ bool Same(const WeakPart& a, const WeakPart& b) { return !a.expired() && !a.owne
 
 bool Alive(const PartRef& p) { return p && p->status() == XBP_STAT_CREATE; }
 
+}  // namespace
+
+namespace toolhelp {
+
+// The order of the tests is the decision: a gone part, a click, the editor
+// key, the blocked part, then motion, paint and the rest.
+PollAction DecidePoll(const PollState& st, const PollSeen& seen, double now)
+{
+    PollAction a;
+    // A tip whose control went away goes too.
+    a.hide = st.tipShown && seen.lastTipGone;
+    if (seen.gone) {
+        if (seen.nEvent != 0) {
+            a.lastMotion = PollPick::None;
+            a.hide = true;
+        }
+        return a;
+    }
+    if (seen.nEvent == EVENT_LBCLICK || seen.nEvent == kEventLikeClick) {
+        a.blocked = PollPick::Target;
+        a.hide = true;
+        return a;
+    }
+    if (seen.nEvent == EVENT_KEYBOARD && seen.key == KEY_CTRL_ALT_E) {
+        // One keystroke opens the editor once, even when the GUI thread takes
+        // nothing newer after the editor closes.
+        a.edit = seen.taken != st.editKeyTaken;
+        return a;
+    }
+    if (seen.targetBlocked) return a;
+    if (seen.nEvent == EVENT_MOTION) {
+        a.blocked = PollPick::None;
+        if (seen.onLastMotion) {
+            if (st.restPos && *st.restPos == seen.pos)
+                a.show = now - st.restSince > st.sensitivity;
+            else
+                a.restart = true;
+        } else if (seen.besideLastTip && !seen.onLastTip) {
+            // Straight on to a sibling of the last tipped control: its tip
+            // shows at once while the last one went away just now.
+            a.hide = true;
+            a.lastMotion = PollPick::Control;
+            a.restart = true;
+            const double hiddenAt = st.tipShown ? now : st.tipHiddenAt;
+            a.show = hiddenAt > 0 && now - hiddenAt <= kSiblingHopSeconds && !seen.controlHasFocus;
+        } else {
+            a.lastMotion = PollPick::Control;
+            a.restart = true;
+            a.hide = true;
+        }
+    } else if (seen.nEvent != EVENT_PAINT) {
+        // A paint is a notification, passed over. The tip window never takes
+        // the focus, so a focus change is the user's doing and hides the tip.
+        if (seen.onLastTip) a.blocked = PollPick::Control;
+        a.lastMotion = PollPick::None;
+        a.hide = true;
+    }
+    return a;
+}
+
+}  // namespace toolhelp
+
+namespace {
+
 // GUI thread: a part's position on the desktop, from its own bottom-left corner.
 Point calcAbsolutePosition(const PartRef& part)
 {
@@ -436,73 +500,45 @@ void KvToolHelp::poll(double& nLastMotionTime)
         m_seen = std::move(fresh);
     }
     const Seen& s = *m_seen;
-    const int nEvent = s.nEvent;
-    const Value& mp1 = s.mp1;
-
-    // A tip whose control went away goes too.
-    if (lTipIsShown && !s.lastTipAlive) hideTip();
-    if (s.gone) {
-        if (nEvent != 0) {
-            oLastMotionXBP.reset();
-            hideTip();
-        }
-        return;
-    }
-
-    if (nEvent == EVENT_LBCLICK || nEvent == kEventLikeClick) {
-        oBlockedXBP = s.target;
-        hideTip();
-        return;
-    }
-    if (nEvent == EVENT_KEYBOARD && mp1.toInt() == KEY_CTRL_ALT_E) {
-        // One keystroke opens the editor once, even when the GUI thread takes
-        // nothing newer after the editor closes.
-        if (s.taken != m_editKeyTaken) {
-            m_editKeyTaken = s.taken;
-            editTip();
-        }
-        return;
-    }
-    if (Same(oBlockedXBP, s.target)) return;
-
-    const WeakPart& target = s.climbed;
+    toolhelp::PollSeen seen;
+    seen.taken = s.taken;
+    seen.nEvent = s.nEvent;
+    if (s.nEvent == EVENT_KEYBOARD) seen.key = s.mp1.toInt();
+    if (s.nEvent == EVENT_MOTION) rt::PointFrom(s.mp1, seen.pos);
+    seen.gone = s.gone;
+    seen.lastTipGone = !s.lastTipAlive;
+    seen.targetBlocked = Same(oBlockedXBP, s.target);
+    seen.onLastMotion = Same(oLastMotionXBP, s.climbed);
+    seen.onLastTip = Same(s.climbed, oLastTipXBP);
+    seen.besideLastTip = s.lastTipAlive && Same(s.climbedParent, s.lastTipParent);
+    seen.controlHasFocus = s.climbedHasFocus;
+    const toolhelp::PollState state{lTipIsShown, aLastMotionPos, nLastMotionTime, nLastTipTime, nTipSensitivity,
+                                    m_editKeyTaken};
     const double now = toolhelp::MonotonicSeconds();
-    if (nEvent == EVENT_MOTION) {
-        m_pollFacts = &s.climbedFacts;
-        m_pollFactsOf = target;
-        Point pos;
-        rt::PointFrom(mp1, pos);
-        oBlockedXBP.reset();
-        if (Same(oLastMotionXBP, target)) {
-            if (aLastMotionPos && *aLastMotionPos == pos) {
-                if (now - nLastMotionTime > nTipSensitivity) showTip();
-            } else {
-                aLastMotionPos = pos;
-                nLastMotionTime = now;
-            }
-        } else if (s.lastTipAlive && Same(s.climbedParent, s.lastTipParent) && !Same(target, oLastTipXBP)) {
-            // Straight on to a sibling of the last tipped control: its tip
-            // shows at once while the last one went away just now.
-            hideTip();
-            oLastMotionXBP = target;
-            aLastMotionPos = pos;
-            nLastMotionTime = now;
-            if (nLastTipTime > 0 && now - nLastTipTime <= kSiblingHopSeconds && !s.climbedHasFocus) showTip();
-        } else {
-            oLastMotionXBP = target;
-            aLastMotionPos = pos;
-            nLastMotionTime = now;
-            hideTip();
-        }
+    const toolhelp::PollAction a = toolhelp::DecidePoll(state, seen, now);
+
+    const auto pick = [&](toolhelp::PollPick p, WeakPart& slot) {
+        if (p == toolhelp::PollPick::None) slot.reset();
+        else if (p == toolhelp::PollPick::Target) slot = s.target;
+        else if (p == toolhelp::PollPick::Control) slot = s.climbed;
+    };
+    if (a.hide) hideTip();
+    pick(a.lastMotion, oLastMotionXBP);
+    pick(a.blocked, oBlockedXBP);
+    if (a.restart) {
+        aLastMotionPos = seen.pos;
+        nLastMotionTime = now;
+    }
+    if (a.edit) {
+        m_editKeyTaken = s.taken;
+        editTip();
+    }
+    if (a.show) {
+        m_pollFacts = &s.climbedFacts;  // what the look read about the control
+        m_pollFactsOf = s.climbed;
+        showTip();
         m_pollFacts = nullptr;
         m_pollFactsOf.reset();
-    } else if (nEvent == EVENT_PAINT) {
-        // A notification, passed over. The tip window never takes the focus,
-        // so a focus change is the user's doing and hides the tip.
-    } else {
-        if (Same(target, oLastTipXBP)) oBlockedXBP = target;
-        oLastMotionXBP.reset();
-        hideTip();
     }
 }
 

@@ -146,6 +146,48 @@ std::vector<std::string> Wrap(std::string_view text);
 // Seconds of a clock that never goes back (the rest timing's clock).
 double MonotonicSeconds();
 
+// One poll's decision, apart from the parts themselves and the tip window.
+//
+// The thread's own state the decision reads.
+struct PollState {
+    bool tipShown = false;
+    std::optional<rt::Point> restPos;  // where the rest clock last started
+    double restSince = 0;              // when it started (monotonic seconds)
+    double tipHiddenAt = 0;            // when the last tip was hidden
+    double sensitivity = 0.5;          // seconds the pointer must rest
+    long long editKeyTaken = -1;       // the event count at which the editor was last asked for
+};
+// What the poll saw: the GUI thread's last event and how its part (the
+// target, and the control it stands for with statics climbed past) stands to
+// the parts the thread remembers, compared by identity.
+struct PollSeen {
+    long long taken = -1;  // the GUI thread's event count with that event taken
+    int nEvent = 0;
+    int key = 0;      // a key event's key
+    rt::Point pos;    // a motion's position
+    bool gone = false;         // the event's part no longer exists
+    bool lastTipGone = false;  // nor does the control of the last tip
+    bool targetBlocked = false;     // the target is the part whose tips are kept away
+    bool onLastMotion = false;      // the control is the one the pointer was on
+    bool onLastTip = false;         // the control is the one last tipped
+    bool besideLastTip = false;     // the control shares its parent with the one last tipped
+    bool controlHasFocus = false;
+};
+// Which part a remembered slot holds afterwards.
+enum class PollPick { Keep, None, Target, Control };
+// What the poll does, in this order: hide the tip, set the slots, restart
+// the rest clock at the motion's position, open the editor, show the tip.
+struct PollAction {
+    bool hide = false;
+    PollPick lastMotion = PollPick::Keep;
+    PollPick blocked = PollPick::Keep;
+    bool restart = false;
+    bool edit = false;
+    bool show = false;
+    bool operator==(const PollAction&) const = default;
+};
+PollAction DecidePoll(const PollState& state, const PollSeen& seen, double now);
+
 }  // namespace toolhelp
 
 }  // namespace kv

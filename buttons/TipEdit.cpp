@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -196,7 +197,8 @@ void TipNotice(const std::string& text)
     if (!registerDialog(ok)) return;
 
     const Size inner{360, 100};
-    // Built in one trip to the GUI thread, so that the window appears whole.
+    std::optional<rt::ModalDialog> modal;
+    // Built in one trip to the GUI thread, so that the window appears whole, modal before it shows.
     rt::RunOnGui([&] {
         Size desk = rt::AppDesktop()->currentSize();
         Size outer = rt::XbpDialog::outerSizeFor(inner, *dlg);
@@ -205,13 +207,12 @@ void TipNotice(const std::string& text)
         auto da = dlg->drawingArea();
         label->create(da, {}, Point{15, 44}, Size{inner.w - 30, inner.h - 54});
         ok->create(da, {}, Point{(inner.w - 80) / 2, 10}, Size{80, 24});
-        dlg->setModalState(XBP_DISP_APPMODAL);
+        modal.emplace(dlg, rt::SetAppFocus());
         dlg->show();
     });
-    // Modal since before it showed; the scope undoes that on every way out.
-    rt::ModalScope modal(dlg, rt::SetAppFocus(ok));
+    rt::SetAppFocus(ok);
     // The box ends on its close, Esc or Enter, none of which reaches a part.
-    rt::RunEventLoop({.intercept = [](const rt::LoopEvent& ev) {
+    modal->exec({.intercept = [](const rt::LoopEvent& ev) {
         return ev.nEvent == EVENT_CLOSE || ev.isKey(KEY_ESC) || ev.isKey(KEY_ENTER);
     }});
     unregisterDialog();
@@ -263,7 +264,8 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         return cText;
     }
     const rt::PresParams buttonFont{{XBP_PP_COMPOUNDNAME, kTerminalFont}};
-    // Built in one trip to the GUI thread, so that the window appears whole.
+    std::optional<rt::ModalDialog> modal;
+    // Built in one trip to the GUI thread, so that the window appears whole, modal before it shows.
     rt::RunOnGui([&] {
         PartRef desktop = rt::AppDesktop();
         Size desk = desktop->currentSize();
@@ -271,7 +273,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
                     {{XBP_PP_COMPOUNDNAME, kTerminalFont}}, false);
         auto da = dlg->drawingArea();
         da->setColorBG(GRA_CLR_BLACK);
-        dlg->setModalState(XBP_DISP_APPMODAL);
+        modal.emplace(dlg, rt::SetAppFocus());
         // White on the dialog's black: a static fills its own background unless told not to.
         label->create(da, {}, Point{10, 150}, Size{350, 20},
                       {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_BGCLR, SYSCLR_TRANSPARENT},
@@ -283,11 +285,9 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         cancel->create(da, da, Point{180, 10}, Size{80, 20}, buttonFont);
         dlg->show();
     });
-    // Modal since before it showed; the scope undoes that on every way out.
-    rt::ModalScope modal(dlg, rt::SetAppFocus(cancel));
     rt::SetAppFocus(mle);
 
-    rt::RunEventLoop({.intercept = [&](const rt::LoopEvent& ev) {
+    modal->exec({.intercept = [&](const rt::LoopEvent& ev) {
         if (ev.isKey(KEY_ESC)) {
             *edit = false;
             return true;
@@ -310,7 +310,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         }
     }
     rt::DbUnlock();
-    modal.end();
+    modal->end();
     if (notSaved) TipNotice(kTipNotSavedText);
     return cText;
 }

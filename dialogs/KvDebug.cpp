@@ -27,7 +27,8 @@ void KvDebug()
         const Size s = app->currentSize();
         aPos = {p.x + s.w - 152, p.y + s.h - 72};
     }
-    auto box = KvDialog({}, {}, aPos, Size{150, 70}, {}, false, "", true, false, false, 9);
+    rt::ModalDialog modal(KvDialog({}, {}, aPos, Size{150, 70}, {}, false, "", true, false, false, 9));
+    const auto& box = modal.dialog();
     const PartRef da = box->drawingArea();
     da->setColorBG(GRA_CLR_RED);
 
@@ -44,10 +45,7 @@ void KvDebug()
 
     auto done = rt::New<KvPushButton>();
     done->caption = "Done";
-    std::weak_ptr<rt::XbpDialog> weakBox = box;
-    done->activate = [weakBox](const Value&, const Value&, rt::XbpWindow*) {
-        if (auto b = weakBox.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, b);
-    };
+    done->activate = [&modal](const Value&, const Value&, rt::XbpWindow*) { modal.done(); };
     done->create(da, {}, Point{10, 5}, Size{70, 24},
                  {{XBP_PP_BGCLR, GRA_CLR_PALEGRAY}, {XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
 
@@ -61,7 +59,7 @@ void KvDebug()
 
     box->show();
     rt::SetAppFocus(done);
-    KvModalLoop();
+    KvModalLoop(modal);
     rt::PublicSet(KV_DEBUG, *chosen);
 }
 

@@ -22,20 +22,6 @@ void EscPostsClose(XbpDialog& dlg)
     };
 }
 
-// The close callback undoes what showing the dialog did; the focus goes
-// back to `focus` (held weakly: it may be gone by then).
-void CloseRestores(XbpDialog& dlg, const PartRef& focus)
-{
-    std::weak_ptr<rt::XbpWindow> saved = focus;
-    dlg.close = [saved](const Value&, const Value&, rt::XbpWindow* self) {
-        const PartRef me = self->self();  // the dialog outlives its own destroy
-        KvEnableSiblings(me);
-        static_cast<XbpDialog*>(self)->setModalState(XBP_DISP_MODELESS);
-        self->destroy();
-        if (PartRef f = saved.lock()) rt::SetAppFocus(f);
-    };
-}
-
 }  // namespace
 
 void KvDisableSiblings(const PartRef& oXbp) { rt::SetSiblingsEnabled(oXbp, false); }
@@ -73,20 +59,17 @@ std::shared_ptr<XbpDialog> KvDialog(const PartRef& oParentArg, const PartRef& oO
     const Value border = Border.isNil() ? Value(kDefaultBorder) : Border;
     if (!rt::Empty(border)) dlg->border = border.toInt();  // otherwise the runtime's own border
     EscPostsClose(*dlg);
-    CloseRestores(*dlg, oFocus);
+    dlg->close = rt::EndsOnClose(oFocus);
     dlg->create(oParent, oOwner, aPos, aSize, aPresParam, lVisible.value_or(true));
-    if (lModal) {
-        dlg->setModalState(XBP_DISP_APPMODAL);
-        KvDisableSiblings(dlg);
-    }
+    // Modal: the close callback becomes the modal object's, which undoes the same.
+    if (lModal) rt::ModalDialog::Begin(dlg, oFocus);
     rt::SetAppFocus(dlg);
     return dlg;
 }
 
-int KvModalLoop(const std::function<bool()>& done)
+rt::Value KvModalLoop(rt::ModalDialog& modal, const std::function<bool()>& done)
 {
-    rt::RunEventLoop({.until = [&](const rt::LoopEvent& ev) { return ev.nEvent == EVENT_CLOSE || (done && done()); }});
-    return EVENT_LOOPDONE;
+    return modal.exec({.until = [&](const rt::LoopEvent& ev) { return ev.nEvent == EVENT_CLOSE || (done && done()); }});
 }
 
 void KvModal(const std::string& cTitle)
@@ -100,15 +83,14 @@ void KvModal(const std::string& cTitle)
     dlg->sysMenu = false;
     dlg->title = cTitle;
     EscPostsClose(*dlg);
-    CloseRestores(*dlg, oFocus);
     dlg->create(rt::AppDesktop(), app, aPos, rt::Size{200, 100}, {{XBP_PP_COMPOUNDNAME, "9.Arial"}}, false);
     // A copy of the pattern adds its controls to dlg->drawingArea() here.
     dlg->show();
-    dlg->setModalState(XBP_DISP_APPMODAL);
-    KvDisableSiblings(dlg);
+    rt::ModalDialog modal(dlg, oFocus);
+    modal.closeEnds();
     rt::SetAppFocus(dlg);
-    bool lDone = false;
-    KvModalLoop([&] { return lDone; });
+    bool lDone = false;  // a copy's controls may end the loop through it, as through modal.done()
+    KvModalLoop(modal, [&] { return lDone; });
 }
 
 }  // namespace kv

@@ -5,7 +5,9 @@
 // goes on painting. Esc posts EVENT_CLOSE to it; its close callback gives
 // back the modeless state and the siblings, destroys the dialog and hands
 // the focus back to the part that had it before. Whoever shows it runs its
-// own loop on the GUI thread (KvModalLoop) until a close is dispatched.
+// own loop on the GUI thread until a close is dispatched, best through the
+// modal object (rt::ModalDialog, KvModalLoop), which also ends the dialog
+// when the call that showed it returns another way, an exception included.
 #pragma once
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "core/Value.h"
+#include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
 
 namespace kv {
@@ -35,10 +38,12 @@ std::shared_ptr<rt::XbpDialog> KvDialog(const rt::PartRef& oParent = {}, const r
 void KvDisableSiblings(const rt::PartRef& oXbp);
 void KvEnableSiblings(const rt::PartRef& oXbp);
 
-// Takes and dispatches every event of the GUI thread until the first
-// EVENT_CLOSE has been dispatched, whichever part it was for, or until
-// `done` holds after an event. Answers EVENT_LOOPDONE.
-int KvModalLoop(const std::function<bool()>& done = {});
+// Runs a modal dialog's loop: takes and dispatches every event of the GUI
+// thread until the first EVENT_CLOSE has been dispatched, whichever part it
+// was for, until the dialog has closed, or until `done` holds after an event.
+// Answers what modal.done() was given. The dialog ends at the latest with `modal`.
+//   rt::ModalDialog modal(KvDialog(...));   // takes over what KvDialog began
+rt::Value KvModalLoop(rt::ModalDialog& modal, const std::function<bool()>& done = {});
 
 // An empty modal dialog of 200 by 100 at the application window's
 // position, without system menu; Esc closes it. A pattern for modal

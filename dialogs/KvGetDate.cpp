@@ -73,13 +73,13 @@ rt::Date KvGetDate(const PartRef& oDa, rt::Point& aPos, const std::string& cTitl
 
     dlg->show();
     const PartRef saved = rt::SetAppFocus();
-    rt::ModalScope modal(dlg, lSaveFocus ? saved : PartRef());
+    rt::ModalDialog modal(dlg, lSaveFocus ? saved : PartRef());
     rt::SetAppFocus(dlg);
     const auto children = da->childList();
     rt::SetAppFocus(children[children.size() - 2]);
 
-    // EVENT_CLOSE does not end this loop: only OK, Cancel and Esc do.
-    rt::RunEventLoop({.until = [&](const rt::LoopEvent& ev) { return lDone || ev.isKey(KEY_ESC); }, .keyPause = 2});
+    // No close ends this loop, the dialog's own neither: only OK, Cancel and Esc do.
+    modal.exec({.until = [&](const rt::LoopEvent& ev) { return lDone || ev.isKey(KEY_ESC); }, .keyPause = 2});
 
     if (lWanted) result = calendar->getData();
     return result;

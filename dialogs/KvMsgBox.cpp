@@ -127,8 +127,9 @@ std::optional<int> RunBox(const Box& box)
     const double points = LeadingNumber(font);
     const int buttonHeight = int(1.5 * points + 12);
 
-    auto dlg = KvDialog({}, {}, start, Size{200, 100}, {{XBP_PP_COMPOUNDNAME, font}}, false, box.title, true,
-                        false, false, kBoxBorder);
+    rt::ModalDialog modal(KvDialog({}, {}, start, Size{200, 100}, {{XBP_PP_COMPOUNDNAME, font}}, false, box.title,
+                                   true, false, false, kBoxBorder));
+    const auto& dlg = modal.dialog();
     const PartRef da = dlg->drawingArea();
     if (!box.colorFG.isNil()) da->setColorFG(box.colorFG);
     if (!box.colorBG.isNil()) da->setColorBG(box.colorBG);
@@ -169,8 +170,6 @@ std::optional<int> RunBox(const Box& box)
     if (icon) icon->setPos({15, inner.h - 48});
     text->setPos({60, textY()});
 
-    auto result = std::make_shared<std::optional<int>>();
-    std::weak_ptr<rt::XbpDialog> weak = dlg;
     const int count = int(box.set.buttons.size());
     int x = (inner.w - (kButtonWidth + (count - 1) * kButtonStep)) / 2;
     std::vector<KvPushButtonRef> buttons;
@@ -178,12 +177,8 @@ std::optional<int> RunBox(const Box& box)
         auto b = rt::New<KvPushButton>();
         b->caption = captions[std::size_t(i)];
         b->create(da, nullptr, Point{x, 10}, Size{kButtonWidth, buttonHeight});
-        const int value = box.set.buttons[std::size_t(i)].result;
-        const bool keep = box.confirm;
-        b->activate = [weak, result, value, keep](const Value&, const Value&, rt::XbpWindow*) {
-            if (auto d = weak.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
-            if (keep) *result = value;
-        };
+        const Value value = box.confirm ? Value(box.set.buttons[std::size_t(i)].result) : Value();
+        b->activate = [&modal, value](const Value&, const Value&, rt::XbpWindow*) { modal.done(value); };
         buttons.push_back(b);
     }
 
@@ -193,8 +188,8 @@ std::optional<int> RunBox(const Box& box)
     if (count == 3 && box.startButton != 0) focus = box.startButton == 256 ? 1 : 2;
     rt::SetAppFocus(buttons[focus]);
 
-    KvModalLoop();
-    return *result;
+    const Value result = KvModalLoop(modal);
+    return result.isNil() ? std::nullopt : std::optional<int>(result.toInt());
 }
 
 // What both boxes take from their callers.

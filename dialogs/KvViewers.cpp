@@ -119,6 +119,7 @@ struct Viewer {
     std::shared_ptr<bool> lExit = std::make_shared<bool>(false);
     PartRef focus;
     int area = 0;
+    std::unique_ptr<rt::ModalDialog> modal;  // the viewer's own window
     std::shared_ptr<rt::XbpDialog> window;
     PartRef da;
     std::shared_ptr<rt::XbpBrowse> browse;
@@ -133,18 +134,23 @@ struct Viewer {
         if (standAlone) window = std::dynamic_pointer_cast<rt::XbpDialog>(rt::SetAppWindow());
         standAlone = window != nullptr;  // an application window that is no dialog cannot hold the viewer
         if (!standAlone) {
-            window = KvDialog({}, {}, pos, size, {{XBP_PP_COMPOUNDNAME, "10.Courier New"}}, false, title, true,
-                              false, true, Value(9));
+            modal = std::make_unique<rt::ModalDialog>(KvDialog({}, {}, pos, size,
+                                                               {{XBP_PP_COMPOUNDNAME, "10.Courier New"}}, false,
+                                                               title, true, false, true, Value(9)));
+            window = modal->dialog();
             window->drawingArea()->setColorBG(rt::GraMakeRGBColor(Value::list({130, 150, 180})));
         }
         da = window->drawingArea();
     }
 
-    // Called once the table is open: the close callback only ends the loop.
+    // Called once the table is open: the application window's close only ends the loop.
     void takeClose()
     {
-        window->close = [exit = lExit](const Value&, const Value&, rt::XbpWindow*) { *exit = true; };
+        if (standAlone)
+            window->close = [exit = lExit](const Value&, const Value&, rt::XbpWindow*) { *exit = true; };
     }
+
+    bool closed() const { return *lExit || (modal && modal->ended()); }
 
     void makeBrowse(rt::Point boxPos, rt::Size boxSize, rt::Size size, std::function<Value()> lastPos)
     {
@@ -226,17 +232,21 @@ struct Viewer {
     // The loop runs until the close callback; afterEach runs after every event.
     void run(const std::function<void()>& afterEach = {})
     {
-        rt::RunEventLoop({.until = [this](const rt::LoopEvent&) { return *lExit; },
-                          .after = [&](const rt::LoopEvent&) {
-                              if (afterEach && !*lExit) afterEach();
-                          }});
+        const rt::LoopRules rules{.until = [this](const rt::LoopEvent&) { return *lExit; },
+                                  .after = [&](const rt::LoopEvent&) {
+                                      if (afterEach && !closed()) afterEach();
+                                  }};
+        if (modal)
+            modal->exec(rules);
+        else
+            rt::RunEventLoop(rules);
     }
 
     void finish(ViewerTable& table)
     {
         table.close();
         rt::DbSelectArea(area);
-        if (!standAlone) window->destroy();
+        if (modal) modal->end();
         if (focus) rt::SetAppFocus(focus);
     }
 };

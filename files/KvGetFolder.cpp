@@ -48,12 +48,12 @@ std::string KvGetFolder(const rt::PartRef&)
     done->create(da, {}, rt::Point{80, 5}, rt::Size{100, 24});
 
     dlg->show();
-    rt::ModalScope modal(dlg, focus);
+    rt::ModalDialog modal(dlg, focus);
     rt::SetAppFocus(dlg);
     rt::SetAppFocus(selector->XbpSLE);
 
     // The first EVENT_CLOSE ends the loop, whichever part it is meant for.
-    rt::RunEventLoop();
+    modal.exec();
     return chosen ? selector->getData() : std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "files/KvListProg.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kv.h"
@@ -79,7 +80,7 @@ void KvListProg(bool lFromMain)
     dlg->create(AppDesktop(), owner ? PartRef(owner->drawingArea()) : app, Point{a.x + 5, a.y + s.h - 170},
                 Size{s.w - 10, 130}, {{XBP_PP_COMPOUNDNAME, "9.Arial Bold"}});
     SetAppFocus(dlg);
-    ModalScope modal(dlg, savedFocus);
+    ModalDialog modal(dlg, savedFocus);
     const PartRef da = dlg->drawingArea();
 
     auto label1 = std::make_shared<XbpStatic>();
@@ -117,9 +118,6 @@ void KvListProg(bool lFromMain)
     });
     dates->create(da, {}, Point{105, -340}, Size{80, 400}, {{XBP_PP_COMPOUNDNAME, "8.Arial Bold"}});
     for (const std::string& d : aDates) dates->addItem(d);
-    dates->listBox()->itemMarked = [](const Value& mp1, const Value&, XbpWindow*) {
-        PostAppEvent(EVENT_USER + 1, mp1);
-    };
     dates->setData();
 
     auto update = std::make_shared<XbpCheckBox>();
@@ -132,12 +130,10 @@ void KvListProg(bool lFromMain)
     auto browse = std::make_shared<XbpPushButton>();
     browse->caption = "Browse";
     browse->clipSiblings = true;
-    browse->activate = [](const Value&, const Value&, XbpWindow*) { PostAppEvent(EVENT_USER + 3); };
     browse->create(da, {}, Point{s.w - 200, 10}, Size{80, 24}, terminal);
     auto print = std::make_shared<XbpPushButton>();
     print->caption = "Print";
     print->clipSiblings = true;
-    print->activate = [](const Value&, const Value&, XbpWindow*) { PostAppEvent(EVENT_USER + 2); };
     print->create(da, {}, Point{s.w - 110, 10}, Size{80, 24}, terminal);
     SetAppFocus(print);
     dlg->show();
@@ -172,37 +168,40 @@ void KvListProg(bool lFromMain)
         cOldfile = cFile;
         return true;
     };
-    // The buttons' events do their work before they reach a part; Esc ends the dialog once handled.
-    const auto answer = [&](const LoopEvent& ev) {
-        const int nEvent = ev.nEvent;
-        if (ev.isKey(KEY_ESC)) lExit = true;
-        if (nEvent == EVENT_USER + 2) {
-            std::string t = AllTrim(sle->editBuffer());
-            if (!t.ends_with("\\") && !File(t) && At(".", t) == 0) t += ".prg";
-            const bool folder = t.ends_with("\\");
-            if (folder || At("*", t) > 0 || At("?", t) > 0) {
-                const std::string dir = folder ? t : FolderOf(t);
-                const Date since = CtoD(dates->editBuffer());
-                for (const DirEntry& e : ListDirectory(folder ? t + "*.prg" : t))
-                    if (e.date >= since) aFileNames.push_back(Upper(dir) + AllTrim(e.name));
-                sle->setData(dir);
-                sle->setMarked(Len(dir) + 1, Len(dir) + 1);
-                SetAppFocus(sle);
-            }
-            if (!aFileNames.empty()) {
-                PrintListings(aFileNames, lUpdate);
-                cDir = FolderOf(aFileNames.front());
-                cFile.clear();
-                aFileNames.clear();
-            }
-        } else if (nEvent == EVENT_USER + 3) {
+    // The buttons ask; this loop does the work, before its next take, never a
+    // loop nested in it (a message box while printing). A print or a browse
+    // drops the selection: the next pass asks for files again.
+    enum class Ask { Print, Browse };
+    std::vector<Ask> asked;
+    print->activate = [&](const Value&, const Value&, XbpWindow*) { asked.push_back(Ask::Print); };
+    browse->activate = [&](const Value&, const Value&, XbpWindow*) { asked.push_back(Ask::Browse); };
+    const auto printFiles = [&] {
+        std::string t = AllTrim(sle->editBuffer());
+        if (!t.ends_with("\\") && !File(t) && At(".", t) == 0) t += ".prg";
+        const bool folder = t.ends_with("\\");
+        if (folder || At("*", t) > 0 || At("?", t) > 0) {
+            const std::string dir = folder ? t : FolderOf(t);
+            const Date since = CtoD(dates->editBuffer());
+            for (const DirEntry& e : ListDirectory(folder ? t + "*.prg" : t))
+                if (e.date >= since) aFileNames.push_back(Upper(dir) + AllTrim(e.name));
+            sle->setData(dir);
+            sle->setMarked(Len(dir) + 1, Len(dir) + 1);
+            SetAppFocus(sle);
+        }
+        if (!aFileNames.empty()) PrintListings(aFileNames, lUpdate);
+    };
+    const auto answer = [&] {
+        for (const Ask ask : std::exchange(asked, {})) {
+            if (aFileNames.empty()) break;  // dropped by the one before
+            if (ask == Ask::Print) printFiles();
             cDir = FolderOf(aFileNames.front());
             cFile.clear();
             aFileNames.clear();
         }
-        return false;
+        return haveFiles();
     };
-    RunEventLoop({.until = [&](const LoopEvent&) { return lExit; }, .beforeTake = haveFiles, .intercept = answer});
+    // Esc ends the dialog once its target has had it.
+    modal.exec({.until = [&](const LoopEvent& ev) { return lExit || ev.isKey(KEY_ESC); }, .beforeTake = answer});
 }
 
 }  // namespace kv

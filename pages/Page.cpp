@@ -119,7 +119,8 @@ Page::Page(PageVariant variant) : m_variant(std::move(variant))
     const Point pos = {appPos.x + m_variant.dx, appPos.y + 20};
     const Size size = {appSize.w - 30, appSize.h - (m_variant.shortPage ? 205 : 30)};
     if (m_variant.modal) {
-        m_dlg = kv::KvDialog({}, {}, pos, size, {}, false);
+        m_modal = std::make_unique<ModalDialog>(kv::KvDialog({}, {}, pos, size, {}, false));
+        m_dlg = m_modal->dialog();
         m_size = m_dlg->drawingArea()->currentSize();
         return;
     }
@@ -136,12 +137,7 @@ Page::Page(PageVariant variant) : m_variant(std::move(variant))
         if (key.isNumber() && key.toInt() == KEY_ESC) PostAppEvent(EVENT_CLOSE, {}, {}, self->self());
     };
     // The focus is held weakly: a part destroyed meanwhile gets nothing back.
-    m_dlg->close = [focus = std::weak_ptr<XbpWindow>(m_focus)](const Value&, const Value&, XbpWindow* self) {
-        auto dlg = static_cast<XbpDialog*>(self);
-        dlg->setModalState(XBP_DISP_MODELESS);
-        dlg->destroy();
-        if (auto f = focus.lock(); f && f->status() == XBP_STAT_CREATE) SetAppFocus(f);
-    };
+    m_dlg->close = EndsOnClose(m_focus);
     PartRef owner = app && m_variant.ownedByWindowArea ? PartRef(app->drawingArea()) : PartRef(app);
     m_dlg->create(AppDesktop(), owner, pos, size, {}, m_variant.visible);
     m_size = m_dlg->drawingArea()->currentSize();
@@ -196,12 +192,24 @@ bool Page::run()
     LoopVars own;
     LoopVars* vars = t_loopVars;
     if (!vars) vars = t_loopVars = &own;
+    // Not left pointing at `own` when an exception ends the loop.
+    struct Unshare {
+        LoopVars* own;
+        ~Unshare()
+        {
+            if (t_loopVars == own) t_loopVars = nullptr;
+        }
+    } unshare{&own};
 
     vars->nEvent = 0;
-    RunEventLoop({.keyPause = m_variant.keyboardPause ? 2 : 0}, vars);
+    const LoopRules rules{.keyPause = m_variant.keyboardPause ? 2 : 0};
+    // A modeless page stays when a close for another part ends its loop; it ends with its own close.
+    if (m_modal)
+        m_modal->exec(rules, vars);
+    else
+        RunEventLoop(rules, vars);
     // The loop of a page beneath tests the same variable when this page returns: it carries on.
     vars->nEvent = EVENT_LOOPDONE;
-    if (vars == &own) t_loopVars = nullptr;
     return true;
 }
 

@@ -146,6 +146,7 @@ public:
 private:
     PageVariant m_variant;
     std::shared_ptr<rt::XbpDialog> m_dlg;
+    std::unique_ptr<rt::ModalDialog> m_modal;  // an application-modal page's: it ends the page with its loop
     std::shared_ptr<CodeScope> m_scope = std::make_shared<CodeScope>();
     rt::PartRef m_focus;
     rt::Size m_size;

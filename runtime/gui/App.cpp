@@ -130,10 +130,6 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
     dlg->title = title;
     dlg->maxButton = dlg->minButton = false;
     dlg->border = XbpDialog::BorderDialog;
-    dlg->close = [](const Value&, const Value&, XbpWindow* self) {
-        static_cast<XbpDialog*>(self)->setModalState(XBP_DISP_MODELESS);
-        self->destroy();
-    };
     Size outer = XbpDialog::outerSizeFor({box.w, box.h}, *dlg);
     dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
                 false);
@@ -148,15 +144,14 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
     return box;
 }
 
-void RunTextBox(XbpDialog& dialog, const PartRef& focus)
+void RunTextBox(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focus)
 {
-    PartRef before = SetAppFocus();
-    dialog.setModalState(XBP_DISP_APPMODAL);
-    dialog.show();
+    ModalDialog modal(dialog, SetAppFocus());
+    modal.closeEnds();
+    dialog->show();
     SetAppFocus(focus);
-    // The box's close callback destroys it: that, not the close event, ends the loop.
-    RunEventLoop({.until = [&dialog](const LoopEvent&) { return dialog.status() != XBP_STAT_CREATE; }});
-    if (before) SetAppFocus(before);
+    // Its own close, not another part's, ends the loop.
+    modal.exec({.until = [](const LoopEvent&) { return false; }});
 }
 
 }  // namespace detail
@@ -176,7 +171,7 @@ void MsgBox(const std::string& text, const std::string& title)
         if (auto d = weak.lock(); d && key.toInt() == KEY_ESC) PostAppEvent(EVENT_CLOSE, {}, {}, d);
     };
     ok->create(box.dialog->drawingArea(), {}, Point{(box.w - 80) / 2, 10}, Size{80, 24});
-    detail::RunTextBox(*box.dialog, ok);
+    detail::RunTextBox(box.dialog, ok);
 }
 
 namespace {

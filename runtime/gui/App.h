@@ -51,7 +51,7 @@ struct TextBox {
 TextBox MakeTextBox(const std::string& text, const std::string& title, int minWidth);
 // Shows the box app-modal with `focus` focused, runs its own loop until it
 // closes, then gives the focus back.
-void RunTextBox(XbpDialog& dialog, const PartRef& focus);
+void RunTextBox(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focus);
 }  // namespace detail
 
 // Brings the windows to the screen as they stand now (windows just shown

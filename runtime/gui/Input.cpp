@@ -6,13 +6,17 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QAction>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSet>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "gui/InputRoute.h"
 #include "gui/Native.h"
 #include "sys/Text.h"
 
@@ -20,7 +24,9 @@ namespace rt::detail {
 
 // Everything native input needs on its way to a part lives in one object:
 // the widget map, the modal windows, the capture, the focus, and the input
-// being handed back.
+// being handed back. What it does with an event is decided apart
+// (DecideRoute) from what it saw (look); its pointers to parts are cleared in
+// one place (forget).
 class InputRouter : public QObject {
 public:
     static InputRouter& get();
@@ -29,41 +35,68 @@ public:
     // After a part's callback: the part's typed handler, else the hand-back.
     void route(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2);
     bool handBack(Dispatching& d, XbpWindow* part, int nEvent, const Value& mp1);
+    bool replaying() const { return m_replay.event != nullptr; }
 
-    QHash<const QObject*, XbpWindow*> parts;
-    std::vector<QPointer<QWidget>> modal;  // innermost last
-    // Pop-up windows opened from a part count as that part's window.
-    QHash<const QObject*, QPointer<QWidget>> popupOwner;
-    // Windows of the runtime's own: their input stays with Qt.
-    QSet<const QObject*> ownWindows;
-    XbpWindow* capture = nullptr;
-    std::weak_ptr<XbpWindow> focus;
-    // Left button pressed on this part: its release also reports a click.
-    XbpWindow* pressed = nullptr;
-    XbpWindow* lastMotionPart = nullptr;
-    QPoint lastMotionPos;
-    QPointer<QObject> shutOutFocus;  // took the Qt focus behind a modal window
-    // The input being handed back: Qt passes it on up the widget chain.
-    struct Replay {
-        const QEvent* event = nullptr;
-        const QObject* receiver = nullptr;
-        XbpWindow* owner = nullptr;  // the part whose callback has seen it last
-    } replay;
+    void registerWidget(QWidget* w, XbpWindow* part) { m_parts.insert(w, part); }
+    void unregisterWidget(QWidget* w);
+    XbpWindow* partOfExact(const QObject* o) const { return m_parts.value(o, nullptr); }
+    XbpWindow* partOf(const QObject* o) const;
 
-    bool blockedByModal(const QObject* receiver);
-    void releaseCapture();
-    void keepModalActive(const QObject* activated);
+    void pushModal(QWidget* window);
+    void removeModal(QWidget* window);
+    QWidget* innermostModal();
+    QWidget* lastActiveOwnedBy(const QWidget* owner);
+    void notePopup(QWidget* popup, QWidget* from) { m_popupOwner.insert(popup, from); }
+    void keepOwn(QWidget* window) { m_ownWindows.insert(window); }
+
+    XbpWindow* capture() const { return m_capture; }
+    void setCapture(XbpWindow* part) { m_capture = part; }
+    void noteFocus(XbpWindow* part) { m_focus = part->self(); }
+    PartRef focusPart() const;
 
 private:
+    // What the filter saw of the event; `part` gets the part it concerns, `window` a pressed window.
+    RouteSeen look(QObject* o, const QEvent* e, XbpWindow*& part, QWidget*& window);
+    // Every pointer to the part goes: its widget is going.
+    void forget(const XbpWindow* part);
+    bool blockedByModal(const QObject* receiver);
+    void loseCapture();
+    void noteActive(const QObject* o);
+    QWidget* partWindowOf(const QObject* nativeWindow) const;
+    static bool clickFocusBelow(QWidget* window, QPoint at);
+    void keepModalActive(const QObject* activated);
     bool handBackPropagation(QObject* o, QEvent* e);
+    static bool menuKey(QObject* receiver, const QEvent* e);
     bool isPropagation(const QObject* o, const QEvent* e) const;
+    void postInput(XbpWindow* part, QObject* o, QEvent* e);
     void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver,
               bool watchOnly = false);
     void postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly);
     bool ownWindow(const QObject* o) const;
     bool ownWindowInput(QObject* o, QEvent* e);
     void pointerLeft(const QObject* o);
-    static XbpWindow* containerOwner(const QObject* o);
+    XbpWindow* containerOwner(const QObject* o) const;
+
+    QHash<const QObject*, XbpWindow*> m_parts;
+    std::vector<QPointer<QWidget>> m_modal;      // innermost last
+    std::vector<QPointer<QWidget>> m_activated;  // windows in the order they were last active, the last last
+    // Pop-up windows opened from a part count as that part's window.
+    QHash<const QObject*, QPointer<QWidget>> m_popupOwner;
+    // Windows of the runtime's own: their input stays with Qt.
+    QSet<const QObject*> m_ownWindows;
+    XbpWindow* m_capture = nullptr;
+    std::weak_ptr<XbpWindow> m_focus;
+    // Left button pressed on this part: its release also reports a click.
+    XbpWindow* m_pressed = nullptr;
+    XbpWindow* m_lastMotionPart = nullptr;
+    QPoint m_lastMotionPos;
+    QPointer<QObject> m_shutOutFocus;  // took the Qt focus behind a modal window
+    // The input being handed back: Qt passes it on up the widget chain.
+    struct Replay {
+        const QEvent* event = nullptr;
+        const QObject* receiver = nullptr;
+        XbpWindow* owner = nullptr;  // the part whose callback has seen it last
+    } m_replay;
 };
 
 namespace {
@@ -127,17 +160,67 @@ InputRouter& InputRouter::get()
     return *router;
 }
 
+RouteDecision DecideRoute(const RouteSeen& s)
+{
+    using A = RouteAction;
+    const QEvent::Type t = s.type;
+    switch (t) {
+    case QEvent::Resize: return {s.partContainer ? A::Resized : A::PassOn};
+    // A capture never outlives its window's activation.
+    case QEvent::WindowDeactivate: return {s.captureWindow ? A::ReleaseCapture : A::PassOn};
+    case QEvent::WindowActivate: return {s.blocked ? A::KeepModalActive : A::NoteActive};
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // A pop-up or the menu bar takes the keys for a while: the part keeps
+        // the focus as far as the user is concerned.
+        if (s.reason == Qt::PopupFocusReason || s.reason == Qt::MenuBarFocusReason) return {};
+        if (t == QEvent::FocusOut && s.popupOpen) return {};
+        if (s.ownWindow) return {};
+        // A click behind a modal window gives a part the focus for a moment
+        // (the modal window takes the activation back): no focus change.
+        if (t == QEvent::FocusIn && s.blocked) return {A::ShutOut};
+        if (t == QEvent::FocusOut && s.shutOut) return {A::EndShutOut};
+        return {s.exactPart ? A::FocusChange : A::PassOn};
+    case QEvent::Leave: return {A::PointerLeft};
+    default: break;
+    }
+    if (!isInput(t)) return {};
+    // A click on a window's background, a text or a picture leaves the focus
+    // where it is in that window; the window takes it only from elsewhere.
+    if (s.windowPress) return {s.pressTakesNoFocus && s.focusInside ? A::KeepFocus : A::PassOn};
+    if (s.propagation) return {A::HandBack};
+    RouteDecision d;
+    d.releaseStaleCapture = s.captureStale;
+    const bool capture = s.capture && !s.captureStale;
+    if (s.blocked) d.action = A::Refuse;
+    else if (s.ownWindow) d.action = A::OwnWindow;
+    // The menu bar has the keys while the user walks it (after Alt, or after
+    // Esc closed one of its menus): Esc there leaves the menu, not the window.
+    else if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && s.menuBar) d.action = A::PassOn;
+    else if (!s.part) d.action = A::PassOn;
+    // Shut out, yet the pointer over it is noted for watchers: a disabled field shows its tip.
+    else if (t != QEvent::Close && !s.takesInput) d.action = t == QEvent::MouseMove && !capture ? A::WatchOnly : A::Swallow;
+    else if (t == QEvent::ShortcutOverride) d.action = A::PassOn;
+    // The right button's own events stand for a context menu.
+    else if (t == QEvent::KeyRelease || t == QEvent::ContextMenu) d.action = A::Swallow;
+    else {
+        d.action = A::Post;
+        d.toCapture = capture && isPointer(t);
+    }
+    return d;
+}
+
 // Input for a window outside the innermost application-modal one is dropped.
 bool InputRouter::blockedByModal(const QObject* receiver)
 {
-    while (!modal.empty() && !modal.back()) modal.pop_back();
-    if (modal.empty() || !receiver->isWidgetType()) return false;
+    while (!m_modal.empty() && !m_modal.back()) m_modal.pop_back();
+    if (m_modal.empty() || !receiver->isWidgetType()) return false;
     const QWidget* win = static_cast<const QWidget*>(receiver)->window();
-    if (auto it = popupOwner.constFind(win); it != popupOwner.constEnd() && *it) win = (*it)->window();
+    if (auto it = m_popupOwner.constFind(win); it != m_popupOwner.constEnd() && *it) win = (*it)->window();
     // A pop-up of no window (a completer's list) opens only from the window that has the input.
     else if (win->windowType() == Qt::Popup && !win->parentWidget()) return false;
     for (const QWidget* w = win; w; w = w->parentWidget())
-        if (w == modal.back()) return false;
+        if (w == m_modal.back()) return false;
     return true;
 }
 
@@ -145,10 +228,9 @@ bool InputRouter::blockedByModal(const QObject* receiver)
 // clicks; the modal window takes the activation back, so it keeps the keys.
 void InputRouter::keepModalActive(const QObject* activated)
 {
-    if (!activated->isWidgetType() || !blockedByModal(activated)) return;
     const Qt::WindowType type = static_cast<const QWidget*>(activated)->windowType();
-    QPointer<QWidget> inner = modal.back();
-    if ((type != Qt::Window && type != Qt::Dialog) || !inner->isVisible()) return;
+    QPointer<QWidget> inner = m_modal.back();
+    if ((type != Qt::Window && type != Qt::Dialog) || !inner || !inner->isVisible()) return;
     QMetaObject::invokeMethod(
         inner,
         [inner] {
@@ -156,8 +238,6 @@ void InputRouter::keepModalActive(const QObject* activated)
         },
         Qt::QueuedConnection);
 }
-
-void InputRouter::releaseCapture() { capture = nullptr; }
 
 void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver,
                        bool watchOnly)
@@ -175,7 +255,7 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
         e.native->receiver = receiver;
     }
     // A key typed for the focused part follows the focus until it is dispatched.
-    e.followsFocus = n == EVENT_KEYBOARD && native && focus.lock().get() == part;
+    e.followsFocus = n == EVENT_KEYBOARD && native && m_focus.lock().get() == part;
     auto q = PartAccess::queue(*part);
     (q ? q : GuiQueue())->post(std::move(e));
 }
@@ -183,15 +263,16 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
 // Qt repeats the last position when windows appear; only movement counts.
 void InputRouter::postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly)
 {
-    if (part == lastMotionPart && global == lastMotionPos) return;
-    lastMotionPart = part;
-    lastMotionPos = global;
+    if (part == m_lastMotionPart && global == m_lastMotionPos) return;
+    m_lastMotionPart = part;
+    m_lastMotionPos = global;
     post(part, EVENT_MOTION, PartPoint(part, global), {}, native, receiver, watchOnly);
 }
 
 bool InputRouter::ownWindow(const QObject* o) const
 {
-    return !ownWindows.isEmpty() && o->isWidgetType() && ownWindows.contains(static_cast<const QWidget*>(o)->window());
+    return !m_ownWindows.isEmpty() && o->isWidgetType() &&
+           m_ownWindows.contains(static_cast<const QWidget*>(o)->window());
 }
 
 // A window of the runtime's own keeps its input with Qt, so nothing of it
@@ -200,7 +281,7 @@ bool InputRouter::ownWindowInput(QObject* o, QEvent* e)
 {
     if (e->type() != QEvent::Close) return false;
     e->ignore();
-    if (XbpWindow* part = PartOf(o)) {
+    if (XbpWindow* part = partOf(o)) {
         // Not from inside the close event Qt is delivering to the window.
         QMetaObject::invokeMethod(
             qApp,
@@ -222,123 +303,153 @@ void InputRouter::pointerLeft(const QObject* o)
 {
     if (!o->isWidgetType() || !static_cast<const QWidget*>(o)->isWindow()) return;
     const QPoint global = QCursor::pos();
-    if (const QWidget* under = QApplication::topLevelAt(global); under && !ownWindows.contains(under)) return;
-    if (capture && detail::WidgetOf(capture)) postMotion(capture, global, nullptr, nullptr, false);
+    if (const QWidget* under = QApplication::topLevelAt(global); under && !m_ownWindows.contains(under)) return;
+    if (m_capture && detail::WidgetOf(m_capture)) postMotion(m_capture, global, nullptr, nullptr, false);
     postMotion(PartAccess::desktop().get(), global, nullptr, nullptr, true);
+}
+
+RouteSeen InputRouter::look(QObject* o, const QEvent* e, XbpWindow*& part, QWidget*& pressed)
+{
+    RouteSeen s;
+    const QEvent::Type t = s.type = e->type();
+    switch (t) {
+    case QEvent::Resize:
+        part = containerOwner(o);
+        s.partContainer = part != nullptr;
+        return s;
+    case QEvent::WindowDeactivate:
+        s.captureWindow = m_capture && detail::WidgetOf(m_capture) && detail::WidgetOf(m_capture)->window() == o;
+        return s;
+    case QEvent::WindowActivate:
+        s.blocked = o->isWidgetType() && blockedByModal(o);
+        return s;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Qt gives the focus by a click before any filter sees the press at a widget.
+        if (o->isWidgetType() || !e->spontaneous()) break;
+        if (QWidget* window = partWindowOf(o)) {
+            s.windowPress = true;
+            s.pressTakesNoFocus = !clickFocusBelow(window, static_cast<const QMouseEvent*>(e)->position().toPoint());
+            const QWidget* focus = QApplication::focusWidget();
+            s.focusInside = focus && focus != window && focus->window() == window;
+            pressed = window;
+            return s;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        s.reason = static_cast<const QFocusEvent*>(e)->reason();
+        s.popupOpen = QApplication::activePopupWidget() != nullptr;
+        s.ownWindow = ownWindow(o);
+        s.blocked = blockedByModal(o);
+        s.shutOut = o == m_shutOutFocus;
+        part = partOfExact(o);
+        s.exactPart = part != nullptr;
+        return s;
+    default: break;
+    }
+    if (!isInput(t)) return s;
+    s.propagation = isPropagation(o, e);
+    if (s.propagation) return s;
+    s.capture = m_capture != nullptr;
+    s.captureStale = m_capture && isPointer(t) &&
+                     (!detail::WidgetOf(m_capture) || blockedByModal(detail::WidgetOf(m_capture)));
+    s.blocked = blockedByModal(o);
+    s.ownWindow = ownWindow(o);
+    s.menuBar = qobject_cast<QMenuBar*>(o) != nullptr;
+    part = partOf(o);
+    s.part = part != nullptr;
+    s.takesInput = part && takesInput(*part);
+    return s;
 }
 
 bool InputRouter::eventFilter(QObject* o, QEvent* e)
 {
-    const QEvent::Type t = e->type();
-    if (t == QEvent::Resize) {
-        if (XbpWindow* part = containerOwner(o)) PartAccess::containerResized(*part);
+    XbpWindow* part = nullptr;
+    QWidget* keepFocusIn = nullptr;
+    const RouteDecision d = DecideRoute(look(o, e, part, keepFocusIn));
+    if (d.releaseStaleCapture) loseCapture();
+    switch (d.action) {
+    case RouteAction::PassOn: return false;
+    case RouteAction::Resized: PartAccess::containerResized(*part); return false;
+    case RouteAction::ReleaseCapture: loseCapture(); return false;
+    case RouteAction::KeepModalActive: keepModalActive(o); return false;
+    case RouteAction::NoteActive: noteActive(o); return false;
+    case RouteAction::KeepFocus:
+        // The window takes no focus by this click; it does again once the click is delivered.
+        keepFocusIn->setFocusPolicy(Qt::NoFocus);
+        QMetaObject::invokeMethod(
+            keepFocusIn,
+            [w = QPointer<QWidget>(keepFocusIn)] {
+                if (w) w->setFocusPolicy(Qt::ClickFocus);
+            },
+            Qt::QueuedConnection);
         return false;
-    }
-    if (t == QEvent::WindowDeactivate) {
-        // A capture never outlives its window's activation.
-        if (capture && detail::WidgetOf(capture) && detail::WidgetOf(capture)->window() == o) releaseCapture();
+    case RouteAction::ShutOut: m_shutOutFocus = o; return false;
+    case RouteAction::EndShutOut: m_shutOutFocus = nullptr; return false;
+    case RouteAction::FocusChange:
+        if (e->type() == QEvent::FocusIn) noteFocus(part);
+        post(part, e->type() == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr, nullptr);
         return false;
-    }
-    if (t == QEvent::WindowActivate) {
-        keepModalActive(o);
-        return false;
-    }
-    if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
-        // A pop-up (a list dropping, a menu) or the menu bar takes the keys
-        // for a while: the part keeps the focus as far as the user is concerned.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-        if (t == QEvent::FocusOut && QApplication::activePopupWidget()) return false;
-        if (ownWindow(o)) return false;
-        // A click behind a modal window gives a part the focus for a moment
-        // (the modal window takes the activation back): no focus change.
-        if (t == QEvent::FocusIn && blockedByModal(o)) {
-            shutOutFocus = o;
-            return false;
-        }
-        if (t == QEvent::FocusOut && o == shutOutFocus) {
-            shutOutFocus = nullptr;
-            return false;
-        }
-        if (XbpWindow* part = PartOfExact(o)) {
-            if (t == QEvent::FocusIn) NoteFocus(part);
-            post(part, t == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr, nullptr);
-        }
-        return false;
-    }
-    if (t == QEvent::Leave) {
-        pointerLeft(o);
-        return false;
-    }
-    if (!isInput(t)) return false;
-    if (isPropagation(o, e)) return handBackPropagation(o, e);
-    if (capture && isPointer(t) && (!detail::WidgetOf(capture) || blockedByModal(detail::WidgetOf(capture)))) releaseCapture();
-    if (blockedByModal(o)) {
-        if (t == QEvent::Close) e->ignore();
+    case RouteAction::PointerLeft: pointerLeft(o); return false;
+    case RouteAction::HandBack: return handBackPropagation(o, e);
+    case RouteAction::Refuse:
+        if (e->type() == QEvent::Close) e->ignore();
         return true;
-    }
-    if (ownWindow(o)) return ownWindowInput(o, e);
-    // The menu bar has the keys while the user walks it (after Alt, or after
-    // Esc closed one of its menus): Esc there leaves the menu, not the window.
-    if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && qobject_cast<QMenuBar*>(o)) return false;
-    XbpWindow* part = PartOf(o);
-    if (!part) return false;
-    if (t != QEvent::Close && !takesInput(*part)) {
-        // Shut out, yet the pointer over it is noted for watchers: a disabled field shows its tip.
-        if (t == QEvent::MouseMove && !capture)
-            postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), nullptr, nullptr, true);
+    case RouteAction::OwnWindow: return ownWindowInput(o, e);
+    case RouteAction::WatchOnly:
+        postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), nullptr, nullptr, true);
         return true;
+    case RouteAction::Swallow: return true;
+    case RouteAction::Post: postInput(d.toCapture ? m_capture : part, o, e); return true;
     }
-    if (capture && isPointer(t)) part = capture;
-    switch (t) {
-    case QEvent::KeyPress: {
-        int code = KeyCodeOf(static_cast<QKeyEvent*>(e));
-        if (code) post(part, EVENT_KEYBOARD, code, {}, e, o);
-        return true;
-    }
-    case QEvent::KeyRelease:
-        return true;
-    case QEvent::ShortcutOverride:
-        return false;
+    return false;
+}
+
+// The queued events that one native input becomes.
+void InputRouter::postInput(XbpWindow* part, QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (int code = KeyCodeOf(static_cast<QKeyEvent*>(e))) post(part, EVENT_KEYBOARD, code, {}, e, o);
+        break;
     case QEvent::Close:
         e->ignore();
         post(part, EVENT_CLOSE, {}, {}, nullptr, nullptr);
-        return true;
+        break;
     case QEvent::MouseMove:
         postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), e, o, false);
-        return true;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         auto* m = static_cast<QMouseEvent*>(e);
+        const QEvent::Type t = e->type();
         Value pos = PartPoint(part, m->globalPosition().toPoint());
         bool left = m->button() == Qt::LeftButton;
         bool right = m->button() == Qt::RightButton;
         if (t == QEvent::MouseButtonPress) {
-            if (left) pressed = part;
+            if (left) m_pressed = part;
             post(part, left ? EVENT_LBDOWN : right ? EVENT_RBDOWN : 0, pos, {}, e, o);
         } else if (t == QEvent::MouseButtonRelease) {
             post(part, left ? EVENT_LBUP : right ? EVENT_RBUP : 0, pos, {}, e, o);
-            if (left && pressed == part) post(part, EVENT_LBCLICK, pos, {}, nullptr, nullptr);
+            if (left && m_pressed == part) post(part, EVENT_LBCLICK, pos, {}, nullptr, nullptr);
             if (right) post(part, EVENT_RBCLICK, pos, {}, nullptr, nullptr);
-            if (left) pressed = nullptr;
+            if (left) m_pressed = nullptr;
         } else if (left) {
             post(part, EVENT_LBDBLCLICK, pos, {}, e, o);
         } else if (right) {
             // No double click of its own: the second press is a press (a second pop-up menu).
             post(part, EVENT_RBDOWN, pos, {}, e, o);
         }
-        return true;
+        break;
     }
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(e);
         post(part, EVENT_WHEEL, PartPoint(part, w->globalPosition().toPoint()), w->angleDelta().y(), e, o);
-        return true;
+        break;
     }
-    case QEvent::ContextMenu:
-        return true;  // the right button's own events stand for it
-    default:
-        return false;
+    default: break;
     }
 }
 
@@ -346,33 +457,130 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
 // event as a new object of the same kind: both belong to the hand-back.
 bool InputRouter::isPropagation(const QObject* o, const QEvent* e) const
 {
-    if (!replay.event) return false;
-    return e == replay.event || (e->type() == replay.event->type() && within(replay.receiver, o));
+    if (!m_replay.event) return false;
+    return e == m_replay.event || (e->type() == m_replay.event->type() && within(m_replay.receiver, o));
 }
 
 // A key that a widget does not take reaches its ancestors' keyboard callbacks
 // on the way up; mouse input belongs to the part it was meant for.
 bool InputRouter::handBackPropagation(QObject* o, QEvent* e)
 {
-    XbpWindow* part = PartOf(o);
-    if (!part || part == replay.owner) return false;
+    XbpWindow* part = partOf(o);
+    if (!part || part == m_replay.owner) return false;
     if (e->type() == QEvent::KeyPress) {
-        replay.owner = part;
+        m_replay.owner = part;
         PartAccess::runCallback(*part, part->keyboard, KeyCodeOf(static_cast<QKeyEvent*>(e)), Value());
         return false;
     }
     return true;
 }
 
-XbpWindow* InputRouter::containerOwner(const QObject* o)
+XbpWindow* InputRouter::containerOwner(const QObject* o) const
 {
-    XbpWindow* part = PartOfExact(o);
+    XbpWindow* part = partOfExact(o);
     if (part && detail::ContainerOf(part) == o) return part;
     // A dialog's client area is its container but belongs to the dialog.
     if (o->isWidgetType()) {
-        if (XbpWindow* owner = PartOf(o); owner && detail::ContainerOf(owner) == o) return owner;
+        if (XbpWindow* owner = partOf(o); owner && detail::ContainerOf(owner) == o) return owner;
     }
     return nullptr;
+}
+
+void InputRouter::unregisterWidget(QWidget* w)
+{
+    XbpWindow* part = m_parts.value(w);
+    m_parts.remove(w);
+    m_popupOwner.remove(w);
+    m_ownWindows.remove(w);
+    if (part) forget(part);
+}
+
+void InputRouter::forget(const XbpWindow* part)
+{
+    if (m_capture == part) m_capture = nullptr;
+    if (m_pressed == part) m_pressed = nullptr;
+    if (m_lastMotionPart == part) m_lastMotionPart = nullptr;
+    if (m_replay.owner == part) m_replay.owner = nullptr;
+}
+
+XbpWindow* InputRouter::partOf(const QObject* o) const
+{
+    while (o) {
+        if (XbpWindow* p = m_parts.value(o, nullptr)) return p;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return nullptr;
+        o = o->parent();
+    }
+    return nullptr;
+}
+
+void InputRouter::pushModal(QWidget* window)
+{
+    removeModal(window);
+    // A capture taken before would keep the modal window from its input.
+    loseCapture();
+    m_modal.push_back(window);
+}
+
+// The runtime ends a capture the part did not give up: the part hears that
+// the pointer is no longer its own, as a motion outside it (a hover look goes).
+void InputRouter::loseCapture()
+{
+    XbpWindow* part = std::exchange(m_capture, nullptr);
+    if (!part || !detail::WidgetOf(part)) return;
+    m_lastMotionPart = nullptr;  // the next real motion is news to whoever gets it
+    post(part, EVENT_MOTION, Value::list({-1, -1}), {}, nullptr, nullptr);
+}
+
+void InputRouter::noteActive(const QObject* o)
+{
+    if (!o->isWidgetType() || !static_cast<const QWidget*>(o)->isWindow()) return;
+    QWidget* window = const_cast<QWidget*>(static_cast<const QWidget*>(o));
+    std::erase_if(m_activated, [window](const QPointer<QWidget>& p) { return !p || p == window; });
+    m_activated.push_back(window);
+}
+
+QWidget* InputRouter::lastActiveOwnedBy(const QWidget* owner)
+{
+    for (auto it = m_activated.rbegin(); it != m_activated.rend(); ++it) {
+        QWidget* w = *it;
+        if (!w || w == owner || !w->isVisible()) continue;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p->window() == owner) return w;
+    }
+    return nullptr;
+}
+
+// The window of a part that a native window (a QWindow) shows; null for others.
+QWidget* InputRouter::partWindowOf(const QObject* nativeWindow) const
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == nativeWindow && partOfExact(w)) return w;
+    return nullptr;
+}
+
+// Whether a click at `at` in the window gives a widget inside it the focus (Qt's own rule).
+bool InputRouter::clickFocusBelow(QWidget* window, QPoint at)
+{
+    for (QWidget* w = window->childAt(at); w && w != window; w = w->parentWidget())
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) return true;
+    return false;
+}
+
+void InputRouter::removeModal(QWidget* window)
+{
+    std::erase_if(m_modal, [window](const QPointer<QWidget>& p) { return !p || p == window; });
+}
+
+QWidget* InputRouter::innermostModal()
+{
+    while (!m_modal.empty() && !m_modal.back()) m_modal.pop_back();
+    return m_modal.empty() ? nullptr : m_modal.back().data();
+}
+
+PartRef InputRouter::focusPart() const
+{
+    PartRef p = m_focus.lock();
+    return p && p->status() == XBP_STAT_CREATE ? p : nullptr;
 }
 
 void InputRouter::route(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2)
@@ -416,45 +624,44 @@ bool InputRouter::handBack(Dispatching& d, XbpWindow* part, int nEvent, const Va
     } else {
         return false;
     }
-    const Replay outer = replay;
-    replay = {ev, receiver, part};
+    const Replay outer = m_replay;
+    m_replay = {ev, receiver, part};
     ev->setAccepted(false);
     QCoreApplication::sendEvent(receiver, ev);
-    replay = outer;
+    m_replay = outer;
     // The native copy is used once: another handleEvent of the same event must not repeat it.
     if (!synth) d.native.reset();
-    return ev->isAccepted();
+    return ev->isAccepted() || menuKey(receiver, ev);
+}
+
+// F10 that no widget took enters the window's menu bar: its first menu opens.
+bool InputRouter::menuKey(QObject* receiver, const QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
+    const auto* key = static_cast<const QKeyEvent*>(e);
+    if (key->key() != Qt::Key_F10 || (key->modifiers() & ~Qt::KeypadModifier)) return false;
+    auto* bar = static_cast<QWidget*>(receiver)->window()->findChild<QMenuBar*>();
+    if (!bar || !bar->isVisible() || !bar->isEnabled()) return false;
+    for (QAction* menu : bar->actions()) {
+        if (menu->isVisible() && menu->isEnabled()) {
+            bar->setActiveAction(menu);
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
 InputRouter& router() { return InputRouter::get(); }
 }  // namespace
 
-void RegisterWidget(QWidget* w, XbpWindow* part) { router().parts.insert(w, part); }
+void RegisterWidget(QWidget* w, XbpWindow* part) { router().registerWidget(w, part); }
 
-void UnregisterWidget(QWidget* w)
-{
-    InputRouter& r = router();
-    XbpWindow* part = r.parts.value(w);
-    r.parts.remove(w);
-    r.popupOwner.remove(w);
-    r.ownWindows.remove(w);
-    if (part && r.pressed == part) r.pressed = nullptr;
-    if (part && r.lastMotionPart == part) r.lastMotionPart = nullptr;
-}
+void UnregisterWidget(QWidget* w) { router().unregisterWidget(w); }
 
-XbpWindow* PartOfExact(const QObject* o) { return router().parts.value(o, nullptr); }
+XbpWindow* PartOfExact(const QObject* o) { return router().partOfExact(o); }
 
-XbpWindow* PartOf(const QObject* o)
-{
-    const auto& parts = router().parts;
-    while (o) {
-        if (XbpWindow* p = parts.value(o, nullptr)) return p;
-        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()) return nullptr;
-        o = o->parent();
-    }
-    return nullptr;
-}
+XbpWindow* PartOf(const QObject* o) { return router().partOf(o); }
 
 void InstallInputFilter()
 {
@@ -465,7 +672,7 @@ void InstallInputFilter()
     }
 }
 
-bool Replaying() { return router().replay.event != nullptr; }
+bool Replaying() { return router().replaying(); }
 
 void RouteInput(XbpWindow& part, int nEvent, const Value& mp1, const Value& mp2)
 {
@@ -510,34 +717,22 @@ void RemoveModal(XbpWindow* dialog)
     RemoveModalWindow(w);
 }
 
-void PushModalWindow(QWidget* window)
-{
-    RemoveModalWindow(window);
-    // A capture taken before would keep the modal window from its input.
-    router().releaseCapture();
-    router().modal.push_back(window);
-}
+void PushModalWindow(QWidget* window) { router().pushModal(window); }
 
-void RemoveModalWindow(QWidget* window)
-{
-    std::erase_if(router().modal, [window](const QPointer<QWidget>& p) { return !p || p == window; });
-}
+void RemoveModalWindow(QWidget* window) { router().removeModal(window); }
 
-QWidget* InnermostModal()
-{
-    auto& modal = router().modal;
-    while (!modal.empty() && !modal.back()) modal.pop_back();
-    return modal.empty() ? nullptr : modal.back().data();
-}
+QWidget* InnermostModal() { return router().innermostModal(); }
+
+QWidget* LastActiveOwnedBy(const QWidget* owner) { return router().lastActiveOwnedBy(owner); }
 
 void NotePopup(QWidget* popup, XbpWindow* from)
 {
-    if (popup && from && detail::WidgetOf(from)) router().popupOwner.insert(popup, detail::WidgetOf(from));
+    if (popup && from && detail::WidgetOf(from)) router().notePopup(popup, detail::WidgetOf(from));
 }
 
 void KeepInputOwn(XbpWindow* window)
 {
-    if (QWidget* w = detail::WidgetOf(window)) router().ownWindows.insert(w->window());
+    if (QWidget* w = detail::WidgetOf(window)) router().keepOwn(w->window());
 }
 
 // Qt gives a widget the release of every press it took. A static has no
@@ -551,20 +746,16 @@ bool ReleaseReaches(const XbpWindow& part, int nEvent, const Value& mp1)
     if (!PointFrom(mp1, at) || !part.isDerivedFrom("XbpStatic")) return true;
     return OnGui([&] {
         const Size size = part.currentSize();
-        return router().capture == &part || (at.x >= 0 && at.y >= 0 && at.x < size.w && at.y < size.h);
+        return router().capture() == &part || (at.x >= 0 && at.y >= 0 && at.x < size.w && at.y < size.h);
     });
 }
 
-void SetCapture(XbpWindow* part) { router().capture = part; }
-XbpWindow* Capture() { return router().capture; }
+void SetCapture(XbpWindow* part) { router().setCapture(part); }
+XbpWindow* Capture() { return router().capture(); }
 
-void NoteFocus(XbpWindow* part) { router().focus = part->self(); }
+void NoteFocus(XbpWindow* part) { router().noteFocus(part); }
 
-PartRef FocusPart()
-{
-    PartRef p = router().focus.lock();
-    return p && p->status() == XBP_STAT_CREATE ? p : nullptr;
-}
+PartRef FocusPart() { return router().focusPart(); }
 
 int KeyCodeOf(const QKeyEvent* e)
 {

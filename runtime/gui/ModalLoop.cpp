@@ -1,5 +1,7 @@
 #include "gui/ModalLoop.h"
 
+#include <stdexcept>
+
 #include "Kv.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -77,24 +79,94 @@ void SetSiblingsEnabled(const PartRef& part, bool enable)
     }
 }
 
-ModalScope::ModalScope(std::shared_ptr<XbpDialog> dialog, PartRef focusBack)
-    : m_dialog(std::move(dialog)), m_focusBack(std::move(focusBack))
+void EndDialog(XbpDialog& dialog, const std::weak_ptr<XbpWindow>& focusBack)
 {
-    m_dialog->setModalState(XBP_DISP_APPMODAL);
-    SetSiblingsEnabled(m_dialog, false);
+    const PartRef keep = dialog.self();  // the dialog outlives its own destroy
+    SetSiblingsEnabled(keep, true);
+    dialog.setModalState(XBP_DISP_MODELESS);
+    dialog.destroy();
+    if (const PartRef f = focusBack.lock(); f && f->status() == XBP_STAT_CREATE) SetAppFocus(f);
 }
 
-ModalScope::~ModalScope() { end(); }
-
-void ModalScope::end()
+Callback EndsOnClose(const PartRef& focusBack)
 {
-    if (!m_dialog) return;
-    const auto dialog = std::move(m_dialog);  // leaves m_dialog empty: a second end() does nothing
-    dialog->setModalState(XBP_DISP_MODELESS);
-    SetSiblingsEnabled(dialog, true);
-    dialog->destroy();
-    if (m_focusBack && m_focusBack->status() == XBP_STAT_CREATE) SetAppFocus(m_focusBack);
-    m_focusBack.reset();
+    return [focus = std::weak_ptr<XbpWindow>(focusBack)](const Value&, const Value&, XbpWindow* self) {
+        EndDialog(static_cast<XbpDialog&>(*self), focus);
+    };
 }
+
+// Shared by the object and the dialog's close callback: either may end it.
+struct ModalDialog::Session {
+    std::weak_ptr<XbpDialog> dialog;
+    std::weak_ptr<XbpWindow> focusBack;
+    Value result;
+    bool ended = false;
+
+    void end()
+    {
+        if (ended) return;
+        ended = true;
+        if (const auto d = dialog.lock()) EndDialog(*d, focusBack);
+    }
+};
+
+// The close callback of a begun modal dialog; the one mark by which a later
+// ModalDialog finds what Begin() started.
+struct ModalDialog::Closer {
+    std::shared_ptr<Session> session;
+    void operator()(const Value&, const Value&, XbpWindow*) const { session->end(); }
+};
+
+std::shared_ptr<ModalDialog::Session> ModalDialog::start(const std::shared_ptr<XbpDialog>& dialog,
+                                                         const PartRef& focusBack)
+{
+    auto session = std::make_shared<Session>();
+    session->dialog = dialog;
+    session->focusBack = focusBack;
+    dialog->setModalState(XBP_DISP_APPMODAL);
+    SetSiblingsEnabled(dialog, false);
+    return session;
+}
+
+void ModalDialog::Begin(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack)
+{
+    dialog->close = Closer{start(dialog, focusBack)};
+}
+
+ModalDialog::ModalDialog(std::shared_ptr<XbpDialog> dialog, PartRef focusBack)
+    : m_dialog(std::move(dialog)), m_session(start(m_dialog, focusBack))
+{
+}
+
+ModalDialog::ModalDialog(std::shared_ptr<XbpDialog> dialog) : m_dialog(std::move(dialog))
+{
+    const Closer* closer = m_dialog ? m_dialog->close.target<Closer>() : nullptr;
+    if (!closer) throw std::logic_error("ModalDialog: the dialog's modal state was not begun");
+    m_session = closer->session;
+}
+
+ModalDialog::~ModalDialog() { end(); }
+
+void ModalDialog::closeEnds() { m_dialog->close = Closer{m_session}; }
+
+Value ModalDialog::exec(const LoopRules& rules, LoopEvent* shared)
+{
+    LoopRules own = rules;
+    own.until = [this, &rules](const LoopEvent& ev) {
+        return m_session->ended || (rules.until ? rules.until(ev) : ev.nEvent == EVENT_CLOSE);
+    };
+    RunEventLoop(own, shared);
+    return m_session->result;
+}
+
+void ModalDialog::done(const Value& result)
+{
+    m_session->result = result;
+    if (!m_session->ended) PostAppEvent(EVENT_CLOSE, {}, {}, m_dialog);
+}
+
+void ModalDialog::end() { m_session->end(); }
+
+bool ModalDialog::ended() const { return m_session->ended; }
 
 }  // namespace rt

@@ -1,5 +1,5 @@
 // The take-and-dispatch loop that the main window, every modal dialog and every
-// page runs, written once, and the scope that keeps a dialog modal while its
+// page runs, written once, and the object that keeps a dialog modal while its
 // loop runs and undoes that on every way out, exceptions included.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/Events.h"
+#include "gui/XbpWindow.h"
 
 namespace rt {
 
@@ -46,22 +47,60 @@ int RunEventLoop(const LoopRules& rules = {}, LoopEvent* shared = nullptr);
 // the parent is the desktop.
 void SetSiblingsEnabled(const PartRef& part, bool enable);
 
-// While it lives, `dialog` is application-modal and its siblings are disabled.
-// When it ends, early or by an exception, the dialog goes back to modeless, its
-// siblings are enabled, it is destroyed, and `focusBack` (if still there) gets the focus.
-class ModalScope {
-public:
-    ModalScope(std::shared_ptr<XbpDialog> dialog, PartRef focusBack);
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-    ~ModalScope();
+// Ends a dialog as its close does, in this order: its siblings enabled, back
+// to modeless, destroyed, and the focus to `focusBack` when that still exists.
+void EndDialog(XbpDialog& dialog, const std::weak_ptr<XbpWindow>& focusBack);
+// A close callback that ends its dialog so: a modeless dialog's close.
+Callback EndsOnClose(const PartRef& focusBack);
 
-    // Undoes it all now (once): for callers that read the dialog first and go on after.
+// A modal dialog, from the moment it turns application-modal to its end, and
+// its loop. Made: the dialog is application-modal and its siblings are
+// disabled. It ends once (EndDialog), on the first of: end(), the end of this
+// object's life (an exception passing through included), and its close once
+// closeEnds() was asked. So no modal dialog outlives the call that showed it.
+//
+//   ModalDialog modal(dialog, SetAppFocus());   // before the dialog is filled
+//   ok->activate = [&](...) { modal.done(1); };
+//   Value answer = modal.exec();                // the dialog may still be read here
+class ModalDialog {
+public:
+    ModalDialog(std::shared_ptr<XbpDialog> dialog, PartRef focusBack);
+    // Takes over what Begin() started on the dialog; throws std::logic_error
+    // when its close callback is not that of a begun modal dialog.
+    explicit ModalDialog(std::shared_ptr<XbpDialog> dialog);
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+    ~ModalDialog();
+
+    // Begins a modal dialog that its close ends (closeEnds()), kept by its
+    // close callback alone: for callers that run a loop of their own, or take
+    // it over later.
+    static void Begin(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack);
+
+    // From now on the dialog's close callback ends it, at once: the
+    // convention of a dialog whose callers read nothing of it afterwards.
+    void closeEnds();
+
+    const std::shared_ptr<XbpDialog>& dialog() const { return m_dialog; }
+
+    // Hands every event of this thread on to its target until `rules` end the
+    // loop (by default once an EVENT_CLOSE has been handed on, whichever part
+    // it was meant for) or the dialog has ended. Answers what done() was
+    // given last, NIL when nothing was.
+    Value exec(const LoopRules& rules = {}, LoopEvent* shared = nullptr);
+    // Keeps `result` and closes the dialog as its close box does: EVENT_CLOSE
+    // posted to it.
+    void done(const Value& result = {});
+    // Ends the dialog now; once.
     void end();
+    bool ended() const;
 
 private:
+    struct Session;
+    struct Closer;
+    static std::shared_ptr<Session> start(const std::shared_ptr<XbpDialog>& dialog, const PartRef& focusBack);
     std::shared_ptr<XbpDialog> m_dialog;
-    PartRef m_focusBack;
+    std::shared_ptr<Session> m_session;
 };
 
 }  // namespace rt

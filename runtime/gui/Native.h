@@ -121,6 +121,8 @@ void RemoveModal(XbpWindow* dialog);
 void PushModalWindow(QWidget* window);
 void RemoveModalWindow(QWidget* window);
 QWidget* InnermostModal();
+// Of the windows `owner` owns, the one that was active last and still shows; null for none.
+QWidget* LastActiveOwnedBy(const QWidget* owner);
 
 // A window of the runtime's own, which the program did not make (the
 // clipboard viewer): its input stays with Qt and reaches none of the

@@ -40,7 +40,7 @@ bool AskYesNo(const std::string& text, const std::string& title)
         };
         auto yesButton = button("&Yes", true, w / 2 - 85);
         button("&No", false, w / 2 + 5);
-        RunTextBox(*box.dialog, yesButton);
+        RunTextBox(box.dialog, yesButton);
     });
     return yes;
 }

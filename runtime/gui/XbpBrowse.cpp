@@ -149,36 +149,50 @@ void XbpBrowse::measure()
 void XbpBrowse::lookChanged()
 {
     measure();
-    if (m_filled && int(m_rows.size()) != rowCount()) fill();
+    if (OnGui([this] { return m_filled && int(m_rows.size()) != rowCount(); })) fill();
     invalidateRect();
 }
 
 bool XbpBrowse::addColumn(const ColumnRef& column)
 {
     if (!column) return false;
-    column->attach(this);
-    m_columns.push_back(column);
-    m_filled = false;
-    measure();
-    if (status() == XBP_STAT_CREATE && isVisible()) refreshAll();
+    const bool shown = OnGui([&] {
+        column->attach(this);
+        m_columns.push_back(column);
+        m_filled = false;
+        measure();
+        return status() == XBP_STAT_CREATE && isVisible();
+    });
+    if (shown) refreshAll();
     return true;
 }
 
 ColumnRef XbpBrowse::getColumn(int n) const
 {
-    return n >= 1 && n <= int(m_columns.size()) ? m_columns[std::size_t(n - 1)] : nullptr;
+    return OnGui([&] { return n >= 1 && n <= int(m_columns.size()) ? m_columns[std::size_t(n - 1)] : nullptr; });
 }
+
+int XbpBrowse::colCount() const { return OnGui([this] { return int(m_columns.size()); }); }
+int XbpBrowse::rowPos() const { return OnGui([this] { return m_rowPos + 1; }); }
+int XbpBrowse::colPos() const { return OnGui([this] { return m_colPos + 1; }); }
+int XbpBrowse::rowsRead() const { return OnGui([this] { return int(m_rows.size()); }); }
 
 int XbpBrowse::rowCount() const
 {
-    int data = m_size.h - 2 - m_headingHeight;
-    return data > 0 ? std::max(1, data / m_rowHeight) : 0;
+    return OnGui([this] {
+        int data = m_size.h - 2 - m_headingHeight;
+        return data > 0 ? std::max(1, data / m_rowHeight) : 0;
+    });
 }
 
 bool XbpBrowse::setColPos(int n)
 {
-    if (n < 1 || n > int(m_columns.size())) return false;
-    m_colPos = n - 1;
+    if (!OnGui([&] {
+            if (n < 1 || n > int(m_columns.size())) return false;
+            m_colPos = n - 1;
+            return true;
+        }))
+        return false;
     stable();
     return true;
 }
@@ -191,9 +205,10 @@ long XbpBrowse::skip(long n)
 
 std::vector<std::string> XbpBrowse::readRow()
 {
+    const std::vector<ColumnRef> columns = OnGui([this] { return m_columns; });
     std::vector<std::string> row;
-    row.reserve(m_columns.size());
-    for (const auto& col : m_columns) row.push_back(detail::DisplayText(col->dataLink.eval()));
+    row.reserve(columns.size());
+    for (const auto& col : columns) row.push_back(detail::DisplayText(col->dataLink.eval()));
     return row;
 }
 
@@ -201,19 +216,34 @@ std::vector<std::string> XbpBrowse::readRow()
 // that the cursor keeps its row where the source allows.
 void XbpBrowse::fill()
 {
-    m_filled = true;
-    m_rows.clear();
-    const int rows = rowCount();
-    if (rows > 0 && !m_columns.empty()) {
-        m_rowPos = std::clamp(m_rowPos, 0, rows - 1);
-        m_rowPos = int(-skip(-m_rowPos));
-        m_rows.push_back(readRow());
-        while (int(m_rows.size()) < rows && skip(1) == 1) m_rows.push_back(readRow());
-        skip(long(m_rowPos) - long(m_rows.size() - 1));
-    } else {
-        m_rowPos = 0;
+    struct Now {
+        int rows, rowPos;
+        bool columns;
+    };
+    const Now now = OnGui([this] {
+        m_filled = true;
+        m_stale = false;
+        return Now{rowCount(), m_rowPos, !m_columns.empty()};
+    });
+    std::vector<std::vector<std::string>> read;
+    int rowPos = 0;
+    if (now.rows > 0 && now.columns) {
+        rowPos = std::clamp(now.rowPos, 0, now.rows - 1);
+        rowPos = int(-skip(-rowPos));
+        read.push_back(readRow());
+        while (int(read.size()) < now.rows && skip(1) == 1) read.push_back(readRow());
+        skip(long(rowPos) - long(read.size() - 1));
     }
+    OnGui([&] {
+        m_rows = std::move(read);
+        m_rowPos = rowPos;
+    });
     stable();
+}
+
+void XbpBrowse::settle()
+{
+    if (OnGui([this] { return !m_filled || m_stale; })) fill();
 }
 
 void XbpBrowse::stable()
@@ -223,17 +253,17 @@ void XbpBrowse::stable()
     int pos = bar ? posBlock.eval({Value(self())}).toInt() : 0;
     int first = firstPosBlock.isBlock() ? firstPosBlock.eval({Value(self())}).toInt() : 0;
     int last = lastPosBlock.isBlock() ? lastPosBlock.eval({Value(self())}).toInt() : 100;
-    std::vector<std::vector<QString>> shown;
-    shown.reserve(m_rows.size());
-    for (const auto& r : m_rows) {
-        std::vector<QString> row;
-        row.reserve(r.size());
-        for (const auto& cell : r) row.push_back(detail::QText(cell));
-        shown.push_back(std::move(row));
-    }
     OnGui([&] {
         auto* w = browseWidget(this);
         if (!w) return;
+        std::vector<std::vector<QString>> shown;
+        shown.reserve(m_rows.size());
+        for (const auto& r : m_rows) {
+            std::vector<QString> row;
+            row.reserve(r.size());
+            for (const auto& cell : r) row.push_back(detail::QText(cell));
+            shown.push_back(std::move(row));
+        }
         w->rows = std::move(shown);
         w->cursor = m_rowPos;
         w->cursorCol = m_colPos;
@@ -254,35 +284,46 @@ bool XbpBrowse::doShow()
     bool ok = XbpWindow::doShow();
     // The source may have moved since the rows were read (columns added to a
     // visible browse read them at once).
-    if (!m_columns.empty() && status() == XBP_STAT_CREATE) fill();
+    if (!m_columns.empty() && status() == XBP_STAT_CREATE) m_stale = true;
     return ok;
 }
 
 bool XbpBrowse::doSetSize(Size size, bool paint)
 {
     bool ok = XbpWindow::doSetSize(size, paint);
-    if (m_filled && int(m_rows.size()) != rowCount()) fill();
+    if (m_filled && int(m_rows.size()) != rowCount()) m_stale = true;
     return ok;
 }
 
+void XbpBrowse::readIfAsked()
+{
+    if (OnGui([this] { return m_stale; })) fill();
+}
+
+void XbpBrowse::afterDoor() { readIfAsked(); }
+
 void XbpBrowse::refreshCurrent()
 {
-    if (!m_filled) return fill();
-    if (m_rowPos < int(m_rows.size())) m_rows[std::size_t(m_rowPos)] = readRow();
+    if (OnGui([this] { return !m_filled; })) return fill();
+    std::vector<std::string> row = readRow();
+    OnGui([&] {
+        if (m_rowPos < int(m_rows.size())) m_rows[std::size_t(m_rowPos)] = std::move(row);
+    });
     stable();
 }
 
 bool XbpBrowse::down()
 {
-    if (!m_filled) fill();
+    settle();
     if (skip(1) != 1) return false;
-    if (m_rowPos + 1 < int(m_rows.size())) {
-        ++m_rowPos;
-    } else {
+    if (!OnGui([this] { return m_rowPos + 1 < int(m_rows.size()) ? (++m_rowPos, true) : false; })) {
         // The rows scroll up by one; only the new row is read.
-        if (!m_rows.empty() && int(m_rows.size()) >= rowCount()) m_rows.erase(m_rows.begin());
-        m_rows.push_back(readRow());
-        m_rowPos = int(m_rows.size()) - 1;
+        std::vector<std::string> row = readRow();
+        OnGui([&] {
+            if (!m_rows.empty() && int(m_rows.size()) >= rowCount()) m_rows.erase(m_rows.begin());
+            m_rows.push_back(std::move(row));
+            m_rowPos = int(m_rows.size()) - 1;
+        });
     }
     stable();
     return true;
@@ -290,13 +331,14 @@ bool XbpBrowse::down()
 
 bool XbpBrowse::up()
 {
-    if (!m_filled) fill();
+    settle();
     if (skip(-1) != -1) return false;
-    if (m_rowPos > 0) {
-        --m_rowPos;
-    } else {
-        m_rows.insert(m_rows.begin(), readRow());
-        if (int(m_rows.size()) > rowCount()) m_rows.pop_back();
+    if (!OnGui([this] { return m_rowPos > 0 ? (--m_rowPos, true) : false; })) {
+        std::vector<std::string> row = readRow();
+        OnGui([&] {
+            m_rows.insert(m_rows.begin(), std::move(row));
+            if (int(m_rows.size()) > rowCount()) m_rows.pop_back();
+        });
     }
     stable();
     return true;
@@ -304,22 +346,22 @@ bool XbpBrowse::up()
 
 bool XbpBrowse::pageDown()
 {
-    if (!m_filled) fill();
+    settle();
     const int rows = rowCount();
     long moved = skip(rows);
     if (moved <= 0) return false;
-    if (moved < rows) m_rowPos = rows - 1;  // the last page, the cursor on the last row
+    if (moved < rows) OnGui([&] { m_rowPos = rows - 1; });  // the last page, the cursor on the last row
     fill();
     return true;
 }
 
 bool XbpBrowse::pageUp()
 {
-    if (!m_filled) fill();
+    settle();
     const int rows = rowCount();
     long moved = -skip(-rows);
     if (moved <= 0) return false;
-    if (moved < rows) m_rowPos = 0;
+    if (moved < rows) OnGui([&] { m_rowPos = 0; });
     fill();
     return true;
 }
@@ -327,7 +369,7 @@ bool XbpBrowse::pageUp()
 bool XbpBrowse::goTop()
 {
     goTopBlock.eval({Value(self())});
-    m_rowPos = 0;
+    OnGui([this] { m_rowPos = 0; });
     fill();
     return true;
 }
@@ -335,16 +377,18 @@ bool XbpBrowse::goTop()
 bool XbpBrowse::goBottom()
 {
     goBottomBlock.eval({Value(self())});
-    m_rowPos = std::max(rowCount() - 1, 0);
+    OnGui([this] { m_rowPos = std::max(rowCount() - 1, 0); });
     fill();
     return true;
 }
 
 std::string XbpBrowse::cellText(int row, int col) const
 {
-    if (row < 1 || row > int(m_rows.size())) return {};
-    const auto& r = m_rows[std::size_t(row - 1)];
-    return col >= 1 && col <= int(r.size()) ? r[std::size_t(col - 1)] : std::string();
+    return OnGui([&] {
+        if (row < 1 || row > int(m_rows.size())) return std::string();
+        const auto& r = m_rows[std::size_t(row - 1)];
+        return col >= 1 && col <= int(r.size()) ? r[std::size_t(col - 1)] : std::string();
+    });
 }
 
 int XbpBrowse::rowAt(int y) const
@@ -357,10 +401,12 @@ int XbpBrowse::rowAt(int y) const
 
 void XbpBrowse::moveTo(int row)
 {
-    if (row < 0 || row >= int(m_rows.size()) || row == m_rowPos) return;
-    long want = long(row) - long(m_rowPos);
-    long moved = skip(want);
-    m_rowPos += int(moved);
+    const long want = OnGui([&] {
+        return row < 0 || row >= int(m_rows.size()) || row == m_rowPos ? 0L : long(row) - long(m_rowPos);
+    });
+    if (want == 0) return;
+    const long moved = skip(want);
+    OnGui([&] { m_rowPos += int(moved); });
     stable();
     marked();
 }
@@ -388,6 +434,8 @@ bool XbpBrowse::scrollAction(int action, int value)
 void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2)
 {
     PartRef keep = self();
+    // Rows asked for anew on the GUI thread's side are read by the thread that takes the browse's events.
+    readIfAsked();
     switch (nEvent) {
     case EVENT_ITEMMARKED: runCallback(itemMarked, mp1, mp2); return;
     case EVENT_ITEMSELECTED: runCallback(itemSelected, mp1, mp2); return;
@@ -423,8 +471,8 @@ bool XbpBrowse::keyPressed(int key)
     case KEY_HOME + KEY_CTRL_FLAG: moved = goTop(); break;
     case KEY_PGDN + KEY_CTRL_FLAG:
     case KEY_END + KEY_CTRL_FLAG: moved = goBottom(); break;
-    case KEY_LEFT: moved = m_colPos > 0 && setColPos(m_colPos); break;
-    case KEY_RIGHT: moved = m_colPos + 1 < colCount() && setColPos(m_colPos + 2); break;
+    case KEY_LEFT: moved = colPos() > 1 && setColPos(colPos() - 1); break;
+    case KEY_RIGHT: moved = colPos() < colCount() && setColPos(colPos() + 1); break;
     case KEY_ENTER:
         PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
         return true;
@@ -449,11 +497,12 @@ bool XbpBrowse::buttonDown(MouseButton button, Point at, bool doubleClick)
         if (row >= 0) PostAppEvent(EVENT_ITEMSELECTED, Value::list({rowPos(), colPos()}), {}, self());
         return true;
     }
-    OnGui([&] {
+    const bool move = OnGui([&] {
         if (auto* w = browseWidget(this)) w->setFocus(Qt::MouseFocusReason);
+        if (col >= 0) m_colPos = col;
+        return row >= 0 && row != m_rowPos;
     });
-    if (col >= 0) m_colPos = col;
-    if (row >= 0 && row != m_rowPos) moveTo(row);
+    if (move) moveTo(row);
     else stable();
     return true;
 }

@@ -16,6 +16,11 @@
 // keys goes to the top and bottom), the mouse and the scroll bar; each move
 // runs `itemMarked` with {row, column}; Enter and a double click run
 // `itemSelected`. Calls move without callbacks.
+//
+// Threads: what the browse keeps (columns, rows read, cursor) is the GUI
+// thread's, changed there as every part's state; the blocks run on the
+// thread that calls (a door, or the loop that hands the browse its input), in
+// that thread's work areas: a browse made by a worker reads the worker's table.
 #pragma once
 
 #include <string>
@@ -44,13 +49,13 @@ public:
 
     bool addColumn(const ColumnRef& column);
     ColumnRef getColumn(int n) const;  // from 1; null when out of range
-    int colCount() const { return int(m_columns.size()); }
+    int colCount() const;
 
     // Rows that fit the browse.
     int rowCount() const;
     // The cursor: row from 1 (within the visible rows) and column from 1.
-    int rowPos() const { return m_rowPos + 1; }
-    int colPos() const { return m_colPos + 1; }
+    int rowPos() const;
+    int colPos() const;
     bool setColPos(int n);
 
     // Reads every visible row anew around the current position of the data
@@ -66,7 +71,7 @@ public:
 
     // What a visible cell shows (row and column from 1); "" outside the rows read.
     std::string cellText(int row, int col) const;
-    int rowsRead() const { return int(m_rows.size()); }
+    int rowsRead() const;
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
@@ -80,10 +85,11 @@ public:
     int rowAt(int y) const;
 
 protected:
-    // Showing reads the rows anew around the source's position; a new size
-    // reads as many as now fit.
+    // Showing reads the rows anew around the source's position, a new size as
+    // many as now fit: asked for here, read once the door is back with the caller.
     bool doShow() override;
     bool doSetSize(Size size, bool paint) override;
+    void afterDoor() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void afterCreate() override;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
@@ -95,9 +101,12 @@ protected:
     bool wheelTurned(Point at, int delta) override;
 
 private:
+    // On the caller's thread.
     long skip(long n);
     std::vector<std::string> readRow();
     void fill();
+    void settle();       // reads the rows when they were never read or were asked for anew
+    void readIfAsked();  // reads them when they were asked for anew
     void stable();
     void measure();
     void moveTo(int row);  // a visible row, by the user
@@ -109,6 +118,7 @@ private:
     int m_rowPos = 0, m_colPos = 0;
     int m_rowHeight = 17, m_headingHeight = 19;
     bool m_filled = false;
+    bool m_stale = false;  // to be read anew (shown, or resized to another number of rows)
 };
 
 }  // namespace rt

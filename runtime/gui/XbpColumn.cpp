@@ -1,41 +1,26 @@
 #include "gui/XbpColumn.h"
 
+#include <utility>
+
+#include "gui/GuiThread.h"
 #include "gui/XbpBrowse.h"
 
 namespace rt {
 
 namespace {
-Value swap(Value& slot, const Value& v)
+// A setting is the GUI thread's, which paints with it: set there, repainted after.
+Value Set(Value& slot, const Value& v, XbpColumn* column)
 {
-    Value old = slot;
-    slot = v;
+    if (v.isNil()) return OnGui([&] { return slot; });
+    Value old = OnGui([&] { return std::exchange(slot, v); });
+    if (column) column->changed();
     return old;
 }
 }  // namespace
 
-Value XbpCellGroup::setFontCompoundName(const Value& name)
-{
-    if (name.isNil()) return m_font;
-    Value old = swap(m_font, name);
-    if (m_column) m_column->changed();
-    return old;
-}
-
-Value XbpCellGroup::setColorFG(const Value& color)
-{
-    if (color.isNil()) return m_fg;
-    Value old = swap(m_fg, color);
-    if (m_column) m_column->changed();
-    return old;
-}
-
-Value XbpCellGroup::setColorBG(const Value& color)
-{
-    if (color.isNil()) return m_bg;
-    Value old = swap(m_bg, color);
-    if (m_column) m_column->changed();
-    return old;
-}
+Value XbpCellGroup::setFontCompoundName(const Value& name) { return Set(m_font, name, m_column); }
+Value XbpCellGroup::setColorFG(const Value& color) { return Set(m_fg, color, m_column); }
+Value XbpCellGroup::setColorBG(const Value& color) { return Set(m_bg, color, m_column); }
 
 XbpColumn::XbpColumn(const PresParams& pp)
     : dataArea(std::make_shared<XbpCellGroup>(this)), headingArea(std::make_shared<XbpCellGroup>(this))
@@ -56,33 +41,13 @@ XbpColumn::XbpColumn(const PresParams& pp)
 
 std::shared_ptr<XbpColumn> XbpColumn::create() { return std::static_pointer_cast<XbpColumn>(shared_from_this()); }
 
-Value XbpColumn::setFontCompoundName(const Value& name)
-{
-    if (name.isNil()) return m_font;
-    Value old = swap(m_font, name);
-    changed();
-    return old;
-}
-
-Value XbpColumn::setColorFG(const Value& color)
-{
-    if (color.isNil()) return m_fg;
-    Value old = swap(m_fg, color);
-    changed();
-    return old;
-}
-
-Value XbpColumn::setColorBG(const Value& color)
-{
-    if (color.isNil()) return m_bg;
-    Value old = swap(m_bg, color);
-    changed();
-    return old;
-}
+Value XbpColumn::setFontCompoundName(const Value& name) { return Set(m_font, name, this); }
+Value XbpColumn::setColorFG(const Value& color) { return Set(m_fg, color, this); }
+Value XbpColumn::setColorBG(const Value& color) { return Set(m_bg, color, this); }
 
 void XbpColumn::changed()
 {
-    if (m_browse) m_browse->lookChanged();
+    if (XbpBrowse* browse = OnGui([this] { return m_browse; })) browse->lookChanged();
 }
 
 Value XbpColumn::fontOf(const XbpCellGroup& area) const { return area.m_font.isNil() ? m_font : area.m_font; }

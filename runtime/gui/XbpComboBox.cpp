@@ -148,17 +148,11 @@ bool XbpComboBox::setData(const Value& value)
     });
 }
 
-Value XbpComboBox::getData()
+Value XbpComboBox::shownData()
 {
-    Value v;
-    if (type == XBPCOMBO_DROPDOWNLIST) {
-        Value marked = m_list->getData();
-        v = marked.size() ? marked.at(0) : Value(0);
-    } else {
-        v = editBuffer();
-    }
-    if (dataLink.isBlock()) dataLink.eval({v});
-    return v;
+    if (type != XBPCOMBO_DROPDOWNLIST) return editBuffer();
+    Value marked = m_list->getData();
+    return marked.size() ? marked.at(0) : Value(0);
 }
 
 std::string XbpComboBox::editBuffer() const

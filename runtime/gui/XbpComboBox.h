@@ -36,9 +36,8 @@ public:
     // A number marks that item; a text marks the item of that text and, in the
     // editable types, shows it in the field. Without argument: what dataLink gives.
     bool setData(const Value& value = {});
-    // The drop-down list answers the marked item's number (0 for none), the
-    // other types the field's text; written through dataLink.
-    Value getData();
+    // getData(): the drop-down list answers the marked item's number (0 for
+    // none), the other types the field's text; written through dataLink.
     // The field's text.
     std::string editBuffer() const;
     // Height of the field without the list.
@@ -48,6 +47,7 @@ public:
 
 protected:
     void applyGeometry() override;
+    Value shownData() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void applyLook() override;
     bool keyPressed(int key) override;

@@ -5,6 +5,13 @@
 
 namespace rt {
 
+Value XbpEntryField::getData()
+{
+    Value v = shownData();
+    if (dataLink.isBlock()) dataLink.eval({v});
+    return v;
+}
+
 void XbpEntryField::applyLook()
 {
     XbpWindow::applyLook();

@@ -12,7 +12,12 @@ class XbpEntryField : public XbpWindow {
 public:
     Value dataLink;  // a block: read by setData() without argument, written by getData()
 
+    // What the field shows; written through dataLink when there is one.
+    Value getData();
+
 protected:
+    // What getData() answers before the data link sees it.
+    virtual Value shownData() = 0;
     int defaultColorBG() const override { return SYSCLR_EDITBG; }
     void applyLook() override;
     bool keyCallbackAfterWidget() const override { return true; }

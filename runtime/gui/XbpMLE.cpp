@@ -91,13 +91,6 @@ bool XbpMLE::setData(const Value& value)
     });
 }
 
-Value XbpMLE::getData()
-{
-    Value v = editBuffer();
-    if (dataLink.isBlock()) dataLink.eval({v});
-    return v;
-}
-
 std::string XbpMLE::editBuffer() const
 {
     return OnGui([&] {

@@ -21,7 +21,6 @@ public:
     int bufferLength = 32000;
 
     bool setData(const Value& value = {});
-    Value getData();
     std::string editBuffer() const;
     bool changed() const;
     void setChanged(bool changed);
@@ -30,6 +29,7 @@ public:
     void setMarked(int from, int to);
 protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
+    Value shownData() override { return editBuffer(); }
 };
 
 }  // namespace rt

@@ -34,13 +34,6 @@ bool XbpSLE::setData(const Value& value)
     });
 }
 
-Value XbpSLE::getData()
-{
-    Value v = editBuffer();
-    if (dataLink.isBlock()) dataLink.eval({v});
-    return v;
-}
-
 std::string XbpSLE::editBuffer() const
 {
     return OnGui([&] {

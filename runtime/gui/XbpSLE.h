@@ -23,8 +23,6 @@ public:
     // With a value: shows it (numbers, dates and logicals as text). Without:
     // shows what dataLink gives. The field counts as unchanged afterwards.
     bool setData(const Value& value = {});
-    // The text shown; written through dataLink when there is one.
-    Value getData();
     std::string editBuffer() const;
     // Whether the user changed the text since the last setData().
     bool changed() const;
@@ -38,6 +36,7 @@ public:
 
 protected:
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
+    Value shownData() override { return editBuffer(); }
 };
 
 // The keyboard buffer: each character of `text` becomes a keyboard event for

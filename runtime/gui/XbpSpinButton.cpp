@@ -76,16 +76,16 @@ bool XbpSpinButton::setData(const Value& value)
     });
 }
 
-int XbpSpinButton::getData()
+int XbpSpinButton::getData() { return XbpEntryField::getData().toInt(); }
+
+Value XbpSpinButton::shownData()
 {
-    int v = OnGui([this] {
+    return OnGui([this] {
         // The widget takes typed digits as its value once they are within the
         // limits; digits still being typed stay as they are.
         if (auto* s = static_cast<QSpinBox*>(detail::WidgetOf(this))) m_value = s->value();
         return m_value;
     });
-    if (dataLink.isBlock()) dataLink.eval({v});
-    return v;
 }
 
 int XbpSpinButton::editBuffer() const

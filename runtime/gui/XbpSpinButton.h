@@ -34,6 +34,7 @@ public:
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
 protected:
+    Value shownData() override;
     void doDestroy() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     bool keyPressed(int key) override;

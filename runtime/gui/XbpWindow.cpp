@@ -92,8 +92,18 @@ XbpWindow& XbpWindow::init(const CreateArgs& args)
     OnGui([&] { doInit(args); });
     return *this;
 }
-PartRef XbpWindow::create(const CreateArgs& args) { return OnGui([&] { return doCreate(args); }); }
-PartRef XbpWindow::configure(const CreateArgs& args) { return OnGui([&] { return doConfigure(args); }); }
+PartRef XbpWindow::create(const CreateArgs& args)
+{
+    PartRef made = OnGui([&] { return doCreate(args); });
+    afterDoor();
+    return made;
+}
+PartRef XbpWindow::configure(const CreateArgs& args)
+{
+    PartRef made = OnGui([&] { return doConfigure(args); });
+    afterDoor();
+    return made;
+}
 void XbpWindow::destroy() { OnGui([&] { doDestroy(); }); }
 int XbpWindow::status() const { return OnGui([&] { return m_status; }); }
 PartRef XbpWindow::setParent() const { return OnGui([&] { return m_parent.lock(); }); }
@@ -103,12 +113,24 @@ std::vector<PartRef> XbpWindow::childList() const { return OnGui([&] { return m_
 Point XbpWindow::currentPos() const { return OnGui([&] { return m_pos; }); }
 Size XbpWindow::currentSize() const { return OnGui([&] { return m_size; }); }
 bool XbpWindow::setPos(Point pos, bool paint) { return OnGui([&] { return doSetPos(pos, paint); }); }
-bool XbpWindow::setSize(Size size, bool paint) { return OnGui([&] { return doSetSize(size, paint); }); }
+bool XbpWindow::setSize(Size size, bool paint)
+{
+    const bool done = OnGui([&] { return doSetSize(size, paint); });
+    afterDoor();
+    return done;
+}
 bool XbpWindow::setPosAndSize(Point pos, Size size, bool paint)
 {
-    return OnGui([&] { return doSetPosAndSize(pos, size, paint); });
+    const bool done = OnGui([&] { return doSetPosAndSize(pos, size, paint); });
+    afterDoor();
+    return done;
 }
-bool XbpWindow::show() { return OnGui([&] { return doShow(); }); }
+bool XbpWindow::show()
+{
+    const bool done = OnGui([&] { return doShow(); });
+    afterDoor();
+    return done;
+}
 bool XbpWindow::hide() { return OnGui([&] { return doHide(); }); }
 bool XbpWindow::enable() { return OnGui([&] { return doEnable(); }); }
 bool XbpWindow::disable() { return OnGui([&] { return doDisable(); }); }

@@ -193,6 +193,11 @@ protected:
     virtual Value doSetFontCompoundName(const Value& name);
     virtual std::shared_ptr<XbpPresSpace> doLockPS();
     virtual void doUnlockPS();
+    // Back on the caller's thread after a door that may change what the part
+    // shows (create, configure, show, setSize, setPosAndSize): a part that reads
+    // its data through the caller's code blocks reads it here, in the caller's
+    // work areas (the browse).
+    virtual void afterDoor() {}
 
     // What only the layer calls (through detail::PartAccess); classes override them.
     virtual bool isTopLevel() const;

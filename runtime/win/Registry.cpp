@@ -156,102 +156,79 @@ reg::Tree seededTree()
 
 class Store {
 public:
-    std::mutex mutex;
 
-    // ---- state, all under `mutex`
-    std::string override;
-    bool overridden = false;
-    std::string folder;
-    bool folderChosen = false;
-    reg::Tree tree;
-    bool loaded = false;
-    bool memoryOnly = false;  // no store file could be made: reads work, writes fail
-    FileId id;
-    std::uint64_t generation = 1;
-    std::vector<std::optional<Handle>> handles;
-    std::set<std::pair<dev_t, ino_t>> reported;
-    // A change counter that every process shares through the first eight
-    // bytes of the lock file: a writer steps it after each rename, so a
-    // reader whose count is current needs no stat of the store file.
-    std::uint64_t* counter = nullptr;
-    std::uint64_t seenCount = 0;
-    std::chrono::steady_clock::time_point lastCheck{};
-    bool swept = false;  // the temporary files of dead writers are gone
-
-    unsigned limitMB = kStoreLimitMB;
-
-    std::string storeFile() const { return folder + "/" + kStoreName; }
-    off_t limitBytes() const { return off_t(limitMB) << 20; }
-    std::string lockFile() const { return folder + "/" + kLockName; }
+    std::string storeFile() const { return m_folder + "/" + kStoreName; }
+    off_t limitBytes() const { return off_t(m_limitMB) << 20; }
+    std::string lockFile() const { return m_folder + "/" + kLockName; }
 
     void chooseFolder()
     {
-        if (folderChosen) return;
-        folder = overridden ? override : defaultFolder();
-        folderChosen = true;
+        if (m_folderChosen) return;
+        m_folder = m_overridden ? m_override : defaultFolder();
+        m_folderChosen = true;
     }
 
     void mapCounter()
     {
-        if (counter || folder.empty() || !makeFolders(folder)) return;
+        if (m_counter || m_folder.empty() || !makeFolders(m_folder)) return;
         int fd = openLock();
         if (fd < 0) return;
         struct stat st;
         bool sized = ::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0);
         void* p = sized ? ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
         ::close(fd);
-        if (p != MAP_FAILED) counter = static_cast<std::uint64_t*>(p);
+        if (p != MAP_FAILED) m_counter = static_cast<std::uint64_t*>(p);
     }
 
     std::uint64_t count() const
     {
-        return counter ? std::atomic_ref<std::uint64_t>(*counter).load(std::memory_order_acquire) : 0;
+        return m_counter ? std::atomic_ref<std::uint64_t>(*m_counter).load(std::memory_order_acquire) : 0;
     }
 
     void bump()
     {
-        if (counter) std::atomic_ref<std::uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+        if (m_counter) std::atomic_ref<std::uint64_t>(*m_counter).fetch_add(1, std::memory_order_acq_rel);
     }
 
     void reset()
     {
-        if (counter) ::munmap(counter, 8);
-        counter = nullptr;
-        seenCount = 0;
-        lastCheck = {};
-        swept = false;
-        handles.clear();
-        tree = reg::Tree();
-        loaded = false;
-        memoryOnly = false;
-        id = FileId{};
-        folderChosen = false;
-        ++generation;
+        if (m_counter) ::munmap(m_counter, 8);
+        m_counter = nullptr;
+        m_seenCount = 0;
+        m_lastCheck = {};
+        m_swept = false;
+        m_handles.clear();
+        m_tree = reg::Tree();
+        m_loaded = false;
+        m_memoryOnly = false;
+        m_id = FileId{};
+        m_folderChosen = false;
+        ++m_generation;
     }
 
     void install(reg::Tree t, FileId fid)
     {
-        tree = std::move(t);
-        id = fid;
-        loaded = true;
-        memoryOnly = false;
-        ++generation;
+        m_tree = std::move(t);
+        m_id = fid;
+        m_loaded = true;
+        m_memoryOnly = false;
+        ++m_generation;
     }
 
     // Makes sure `tree` is what the store file holds now.
     LSTATUS refresh()
     {
         chooseFolder();
-        if (memoryOnly) return ERROR_SUCCESS;
+        if (m_memoryOnly) return ERROR_SUCCESS;
         mapCounter();
-        if (!swept) sweep();
+        if (!m_swept) sweep();
         const auto now = std::chrono::steady_clock::now();
         const std::uint64_t c = count();
-        if (loaded && counter && c == seenCount && now - lastCheck < kRecheck) return ERROR_SUCCESS;
+        if (m_loaded && m_counter && c == m_seenCount && now - m_lastCheck < kRecheck) return ERROR_SUCCESS;
         LSTATUS r = refreshByStat();
-        if (r == ERROR_SUCCESS && !memoryOnly) {
-            seenCount = c;
-            lastCheck = now;
+        if (r == ERROR_SUCCESS && !m_memoryOnly) {
+            m_seenCount = c;
+            m_lastCheck = now;
         }
         return r;
     }
@@ -260,11 +237,11 @@ public:
     {
         struct stat st;
         if (::stat(storeFile().c_str(), &st) == 0) {
-            if (loaded && FileId::of(st) == id) return ERROR_SUCCESS;
+            if (m_loaded && FileId::of(st) == m_id) return ERROR_SUCCESS;
             return readStore(false);
         }
         if (errno == ENOENT) return startStore();
-        if (!loaded) runInMemory(std::strerror(errno));
+        if (!m_loaded) runInMemory(std::strerror(errno));
         return ERROR_SUCCESS;
     }
 
@@ -276,7 +253,7 @@ public:
         if (fd < 0) {
             if (errno == ENOENT) return locked ? ERROR_SUCCESS : startStore();
             int e = errno;
-            if (!loaded) runInMemory(std::strerror(e));
+            if (!m_loaded) runInMemory(std::strerror(e));
             return locked ? fromErrno(e) : ERROR_SUCCESS;
         }
         struct stat st;
@@ -284,7 +261,7 @@ public:
         bool ok = ::fstat(fd, &st) == 0;
         if (ok && st.st_size > limitBytes()) {
             ::close(fd);
-            report(FileId::of(st), "is larger than " + std::to_string(limitMB) +
+            report(FileId::of(st), "is larger than " + std::to_string(m_limitMB) +
                                        " MB, the most a store may hold; it is left as it is and the registry is kept "
                                        "in memory only");
             runInMemory({});
@@ -304,7 +281,7 @@ public:
         int e = errno;
         ::close(fd);
         if (!ok) {
-            if (!loaded) runInMemory(std::strerror(e));
+            if (!m_loaded) runInMemory(std::strerror(e));
             return locked ? fromErrno(e) : ERROR_SUCCESS;
         }
         reg::Tree parsed;
@@ -374,22 +351,22 @@ public:
 
     void report(const FileId& fid, const std::string& what)
     {
-        if (!reported.insert({fid.dev, fid.ino}).second) return;
+        if (!m_reported.insert({fid.dev, fid.ino}).second) return;
         std::fprintf(stderr, "kvlib: the registry store %s %s\n", storeFile().c_str(), what.c_str());
     }
 
     void runInMemory(const std::string& why)
     {
-        if (!why.empty() && !memoryOnly && !loaded)
+        if (!why.empty() && !m_memoryOnly && !m_loaded)
             std::fprintf(stderr, "kvlib: the registry store in %s cannot be used (%s); settings are kept in memory only\n",
-                         folder.empty() ? "(no folder)" : folder.c_str(), why.c_str());
-        if (!loaded) {
-            tree = seededTree();
-            ++generation;
+                         m_folder.empty() ? "(no folder)" : m_folder.c_str(), why.c_str());
+        if (!m_loaded) {
+            m_tree = seededTree();
+            ++m_generation;
         }
-        loaded = true;
-        memoryOnly = true;
-        id = FileId{};
+        m_loaded = true;
+        m_memoryOnly = true;
+        m_id = FileId{};
     }
 
     // The lock file is never a link: another user's link must not make us
@@ -398,7 +375,7 @@ public:
 
     int takeLock()
     {
-        if (!makeFolders(folder)) return -1;
+        if (!makeFolders(m_folder)) return -1;
         int fd = openLock();
         if (fd < 0) return -1;
         while (::flock(fd, LOCK_EX) != 0) {
@@ -421,7 +398,7 @@ public:
     // that runs has one, a later call looks again.
     void sweep()
     {
-        if (!folder.empty()) swept = RemoveStaleTemporaries(folder);
+        if (!m_folder.empty()) m_swept = RemoveStaleTemporaries(m_folder);
     }
 
     // Writes the tree durably in place of the store; 0 or an errno value.
@@ -444,19 +421,19 @@ public:
         chooseFolder();
         int lock = takeLock();
         if (lock < 0) return fromErrno(errno);
-        if (!swept) sweep();
+        if (!m_swept) sweep();
         LSTATUS r = ERROR_SUCCESS;
         struct stat st;
         if (::stat(storeFile().c_str(), &st) == 0) {
-            if (!loaded || memoryOnly || !(FileId::of(st) == id)) r = readStore(true);
+            if (!m_loaded || m_memoryOnly || !(FileId::of(st) == m_id)) r = readStore(true);
         } else if (errno == ENOENT) {
             r = startStoreLocked();
         } else {
             r = fromErrno(errno);
         }
-        if (r == ERROR_SUCCESS && memoryOnly) r = ERROR_ACCESS_DENIED;
+        if (r == ERROR_SUCCESS && m_memoryOnly) r = ERROR_ACCESS_DENIED;
         if (r == ERROR_SUCCESS) {
-            reg::Tree work = tree.clone();
+            reg::Tree work = m_tree.clone();
             bool changed = false;
             r = change(work, changed);
             if (r == ERROR_SUCCESS && changed) {
@@ -474,13 +451,13 @@ public:
 
     HKEY addHandle(Handle h)
     {
-        for (std::size_t i = 0; i < handles.size(); ++i)
-            if (!handles[i]) {
-                handles[i] = std::move(h);
+        for (std::size_t i = 0; i < m_handles.size(); ++i)
+            if (!m_handles[i]) {
+                m_handles[i] = std::move(h);
                 return HKEY(i + 1);
             }
-        handles.push_back(std::move(h));
-        return HKEY(handles.size());
+        m_handles.push_back(std::move(h));
+        return HKEY(m_handles.size());
     }
 
     // The handle behind hKey, or null with the code to answer.
@@ -491,20 +468,67 @@ public:
             scratch = Handle{hive, {}, KEY_ALL_ACCESS, true, nullptr, 0};
             return &scratch;
         }
-        if (hKey == 0 || hKey > handles.size() || !handles[hKey - 1]) {
+        if (hKey == 0 || hKey > m_handles.size() || !m_handles[hKey - 1]) {
             err = ERROR_INVALID_HANDLE;
             return nullptr;
         }
-        return &*handles[hKey - 1];
+        return &*m_handles[hKey - 1];
     }
 
     reg::Key* keyOf(Handle& h)
     {
-        if (h.cached && h.cachedGen == generation) return h.cached;
-        h.cached = tree.find(h.hive, h.path);
-        h.cachedGen = generation;
+        if (h.cached && h.cachedGen == m_generation) return h.cached;
+        h.cached = m_tree.find(h.hive, h.path);
+        h.cachedGen = m_generation;
         return h.cached;
     }
+
+    std::mutex& mutex() { return m_mutex; }
+    reg::Tree& tree() { return m_tree; }
+    // Another folder for the store, read afresh at the next call ("" for the default).
+    void useFolder(std::string_view folder)
+    {
+        reset();
+        m_override = std::string(folder);
+        m_overridden = !folder.empty();
+    }
+    void setLimit(unsigned megabytes) { m_limitMB = megabytes ? megabytes : kStoreLimitMB; }
+    int openHandles() const
+    {
+        return int(std::count_if(m_handles.begin(), m_handles.end(), [](const auto& h) { return h.has_value(); }));
+    }
+    LSTATUS closeHandle(HKEY hKey)
+    {
+        if (hKey == 0 || hKey > m_handles.size() || !m_handles[hKey - 1]) return ERROR_INVALID_HANDLE;
+        m_handles[hKey - 1].reset();
+        while (!m_handles.empty() && !m_handles.back()) m_handles.pop_back();
+        return ERROR_SUCCESS;
+    }
+
+private:
+    std::mutex m_mutex;
+
+    // ---- state, all under `m_mutex`
+    std::string m_override;
+    bool m_overridden = false;
+    std::string m_folder;
+    bool m_folderChosen = false;
+    reg::Tree m_tree;
+    bool m_loaded = false;
+    bool m_memoryOnly = false;  // no store file could be made: reads work, writes fail
+    FileId m_id;
+    std::uint64_t m_generation = 1;
+    std::vector<std::optional<Handle>> m_handles;
+    std::set<std::pair<dev_t, ino_t>> m_reported;
+    // A change counter that every process shares through the first eight
+    // bytes of the lock file: a writer steps it after each rename, so a
+    // reader whose count is current needs no stat of the store file.
+    std::uint64_t* m_counter = nullptr;
+    std::uint64_t m_seenCount = 0;
+    std::chrono::steady_clock::time_point m_lastCheck{};
+    bool m_swept = false;  // the temporary files of dead writers are gone
+
+    unsigned m_limitMB = kStoreLimitMB;
 };
 
 Store& store()
@@ -517,7 +541,7 @@ Store& store()
 // afresh, the access checked and the key found.
 struct Call {
     Store& s = store();
-    std::unique_lock<std::mutex> lock{s.mutex};
+    std::unique_lock<std::mutex> lock{s.mutex()};
     Handle scratch;
     Handle* h = nullptr;
     reg::Key* key = nullptr;
@@ -627,7 +651,7 @@ LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, const c
         if (made) disposition = REG_CREATED_NEW_KEY;
     }
     // The handle keeps the names as the store spells them.
-    k = c.s.tree.find(h.hive, h.path);
+    k = c.s.tree().find(h.hive, h.path);
     for (const std::string& n : names) {
         k = k ? k->child(n) : nullptr;
         if (!k) return ERROR_KEY_DELETED;
@@ -643,11 +667,8 @@ LSTATUS RegCloseKey(HKEY hKey)
     int hive = -1;
     if (predefinedHive(hKey, hive)) return ERROR_SUCCESS;
     Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (hKey == 0 || hKey > s.handles.size() || !s.handles[hKey - 1]) return ERROR_INVALID_HANDLE;
-    s.handles[hKey - 1].reset();
-    while (!s.handles.empty() && !s.handles.back()) s.handles.pop_back();
-    return ERROR_SUCCESS;
+    std::lock_guard<std::mutex> lock(s.mutex());
+    return s.closeHandle(hKey);
 }
 
 LSTATUS RegQueryInfoKeyA(HKEY hKey, char* lpClass, DWORD* lpcchClass, DWORD* lpReserved, DWORD* lpcSubKeys,
@@ -798,7 +819,7 @@ LSTATUS RegDeleteValueA(HKEY hKey, const char* lpValueName)
 std::string RegistryStoreFile()
 {
     Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex());
     s.chooseFolder();
     return s.storeFile();
 }
@@ -806,24 +827,22 @@ std::string RegistryStoreFile()
 void RegistryUseFolder(std::string_view folder)
 {
     Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.reset();
-    s.override = std::string(folder);
-    s.overridden = !folder.empty();
+    std::lock_guard<std::mutex> lock(s.mutex());
+    s.useFolder(folder);
 }
 
 void RegistrySetStoreLimit(unsigned megabytes)
 {
     Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.limitMB = megabytes ? megabytes : kStoreLimitMB;
+    std::lock_guard<std::mutex> lock(s.mutex());
+    s.setLimit(megabytes);
 }
 
 int RegistryOpenHandleCount()
 {
     Store& s = store();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return int(std::count_if(s.handles.begin(), s.handles.end(), [](const auto& h) { return h.has_value(); }));
+    std::lock_guard<std::mutex> lock(s.mutex());
+    return s.openHandles();
 }
 
 std::string RegistryDefaultFontRecord(std::string_view valueName)

@@ -199,8 +199,12 @@ HWND GetLastActivePopup(HWND hwnd)
 {
     return OnGui([&] {
         QWidget* w = windowOf(hwnd);
-        QWidget* modal = detail::InnermostModal();
-        return w && modal && modal != w && ownedBy(modal, w) ? handleOfWidget(modal) : hwnd;
+        if (!w) return hwnd;
+        // A modal dialog is the one the user must answer, active or not.
+        if (QWidget* modal = detail::InnermostModal(); modal && modal != w && ownedBy(modal, w))
+            return handleOfWidget(modal);
+        QWidget* last = detail::LastActiveOwnedBy(w);
+        return last ? handleOfWidget(last) : hwnd;
     });
 }
 
@@ -253,6 +257,15 @@ BOOL SetForegroundWindow(HWND hwnd)
     return OnGui([&]() -> BOOL {
         QWidget* w = windowOf(hwnd);
         if (!w) return 0;
+        // An owned window shows only with its owner: a minimised owner comes back first.
+        for (QWidget* owner = w->parentWidget(); owner; owner = owner->parentWidget()) {
+            QWidget* window = owner->window();
+            if (window->isMinimized()) {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->show();
+            }
+            owner = window;
+        }
         w->raise();
         w->activateWindow();
         return 1;

@@ -635,3 +635,95 @@ TEST_F(ToolHelpTest, AnUnusableTableIsToldOnceAndTurnsOnlyItsTipsOff)
     EXPECT_EQ(help->tipView().count, 0u);
     EXPECT_TRUE(help->active());
 }
+
+// Each branch of a poll's decision, by what the poll saw, the thread's state and the time.
+TEST(ToolHelpDecision, EachPollDecidesFromWhatItSawItsStateAndTheTime)
+{
+    using namespace kv::toolhelp;
+    using P = PollPick;
+    const rt::Point at{5, 6}, elsewhere{7, 6};
+    const auto motion = [&](rt::Point pos) {
+        PollSeen s;
+        s.nEvent = EVENT_MOTION;
+        s.pos = pos;
+        return s;
+    };
+    const auto event = [](int n, int key = 0) {
+        PollSeen s;
+        s.nEvent = n;
+        s.key = key;
+        return s;
+    };
+    const auto with = [](PollSeen s, const std::function<void(PollSeen&)>& set) {
+        set(s);
+        return s;
+    };
+    PollState resting;  // the pointer has rested at `at` since 10.0
+    resting.restPos = at;
+    resting.restSince = 10.0;
+    PollState shown = resting;  // a tip is up; the last one hidden long ago
+    shown.tipShown = true;
+    shown.tipHiddenAt = 1.0;
+    PollState hiddenJustNow = resting;
+    hiddenJustNow.tipHiddenAt = 10.7;
+    PollState editorAsked = resting;
+    editorAsked.editKeyTaken = 40;
+
+    const auto onLast = [](PollSeen& s) { s.onLastMotion = true; };
+    const auto sibling = [](PollSeen& s) { s.besideLastTip = true; };
+    struct Case {
+        const char* name;
+        PollState state;
+        PollSeen seen;
+        double now;
+        PollAction want;
+    } cases[] = {
+        {"rested longer than the sensitivity: shown", resting, with(motion(at), onLast), 10.6, {.blocked = P::None, .show = true}},
+        {"rested exactly the sensitivity: not yet", resting, with(motion(at), onLast), 10.5, {.blocked = P::None}},
+        {"moved within the control: the clock starts again", resting, with(motion(elsewhere), onLast), 10.6,
+         {.blocked = P::None, .restart = true}},
+        {"another control: forgotten tip, clock restarts", shown, motion(at), 10.6,
+         {.hide = true, .lastMotion = P::Control, .blocked = P::None, .restart = true}},
+        {"a sibling of the tipped control while a tip is up: its tip at once", shown, with(motion(at), sibling), 10.6,
+         {.hide = true, .lastMotion = P::Control, .blocked = P::None, .restart = true, .show = true}},
+        {"a sibling half a second after the tip went: at once", hiddenJustNow, with(motion(at), sibling), 11.2,
+         {.hide = true, .lastMotion = P::Control, .blocked = P::None, .restart = true, .show = true}},
+        {"a sibling later than that: after a rest", hiddenJustNow, with(motion(at), sibling), 11.3,
+         {.hide = true, .lastMotion = P::Control, .blocked = P::None, .restart = true}},
+        {"a sibling that has the focus: after a rest", shown,
+         with(motion(at), [](PollSeen& s) { s.besideLastTip = s.controlHasFocus = true; }), 10.6,
+         {.hide = true, .lastMotion = P::Control, .blocked = P::None, .restart = true}},
+        {"the tipped control itself is no sibling", shown,
+         with(motion(at), [](PollSeen& s) { s.besideLastTip = s.onLastTip = true; }), 10.6,
+         {.hide = true, .lastMotion = P::Control, .blocked = P::None, .restart = true}},
+        {"a click blocks its target and hides", shown, event(EVENT_LBCLICK), 10.6,
+         {.hide = true, .blocked = P::Target}},
+        {"the event posted like a click does the same", resting, event(EVENT_USER + 12), 10.6,
+         {.hide = true, .blocked = P::Target}},
+        {"events on the blocked part change nothing", shown,
+         with(motion(at), [](PollSeen& s) { s.targetBlocked = true; }), 10.6, {}},
+        {"Ctrl+Alt+E opens the editor", resting, with(event(EVENT_KEYBOARD, KEY_CTRL_ALT_E), [](PollSeen& s) {
+             s.taken = 41;
+         }), 10.6, {.edit = true}},
+        {"the same keystroke seen again opens it no more", editorAsked,
+         with(event(EVENT_KEYBOARD, KEY_CTRL_ALT_E), [](PollSeen& s) { s.taken = 40; }), 10.6, {}},
+        {"another key hides and forgets", shown, event(EVENT_KEYBOARD, 'a'), 10.6,
+         {.hide = true, .lastMotion = P::None}},
+        {"another key on the tipped control also blocks it", shown,
+         with(event(EVENT_KEYBOARD, 'a'), [](PollSeen& s) { s.onLastTip = true; }), 10.6,
+         {.hide = true, .lastMotion = P::None, .blocked = P::Control}},
+        {"a paint is passed over", shown, event(EVENT_PAINT), 10.6, {}},
+        {"the event's part is gone: forgotten and hidden", shown,
+         with(motion(at), [](PollSeen& s) { s.gone = true; }), 10.6, {.hide = true, .lastMotion = P::None}},
+        {"no event yet: nothing", resting, with(event(0), [](PollSeen& s) { s.gone = true; }), 10.6, {}},
+        {"the tipped control went away: its tip goes, the rest as usual", shown,
+         with(motion(at), [](PollSeen& s) { s.onLastMotion = s.lastTipGone = true; }), 10.6,
+         {.hide = true, .blocked = P::None, .show = true}},
+    };
+    for (const Case& c : cases) {
+        const PollAction got = DecidePoll(c.state, c.seen, c.now);
+        EXPECT_EQ(got, c.want) << c.name << ": hide " << got.hide << " lastMotion " << int(got.lastMotion)
+                               << " blocked " << int(got.blocked) << " restart " << got.restart << " edit " << got.edit
+                               << " show " << got.show;
+    }
+}

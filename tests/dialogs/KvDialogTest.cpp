@@ -1,8 +1,16 @@
 // The dialog factory, the sibling helpers and the modal pattern.
 #include "KvMsgBoxTestSupport.h"
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "dialogs/KvDialog.h"
+#include "dialogs/KvMsgBox.h"
+#include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
+#include "gui/XbpStatic.h"
 
 using namespace rt;
 using boxtest::BoxTest;
@@ -15,6 +23,12 @@ protected:
         auto p = std::make_shared<T>();
         p->create(parent, {}, pos, Size{60, 22});
         return p;
+    }
+    // The loop of a dialog made by KvDialog, run through its modal object as the library's boxes run it.
+    static Value RunLoop(const std::shared_ptr<XbpDialog>& dlg)
+    {
+        rt::ModalDialog modal(dlg);
+        return kv::KvModalLoop(modal);
     }
 };
 
@@ -35,7 +49,7 @@ TEST_F(Dialogs, DefaultDialogLiesOverTheApplicationWindowModalWithTheFocus)
     EXPECT_EQ(SetAppFocus(), PartRef(dlg));
     // Esc closes it and the focus goes back.
     kvtest::SendKey(KEY_ESC, dlg);
-    EXPECT_EQ(kv::KvModalLoop(), EVENT_LOOPDONE);
+    EXPECT_TRUE(RunLoop(dlg).isNil()) << "nothing was given to done()";
     EXPECT_EQ(dlg->status(), XBP_STAT_INIT);
     EXPECT_EQ(dlg->modalState(), XBP_DISP_MODELESS);
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
@@ -78,7 +92,7 @@ TEST_F(Dialogs, ModalDialogIgnoresTheParentAndOwnerGiven)
     // Nothing of the application window was disabled: the dialog is a desktop child.
     EXPECT_TRUE(m_mainButton->isEnabled());
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     other->destroy();
 }
 
@@ -92,7 +106,7 @@ TEST_F(Dialogs, ModalDialogTakesTheInputFromOtherWindows)
     kvtest::Click(m_mainButton, {5, 5});
     kvtest::SendKey('x', inner);
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     EXPECT_EQ(m_mainClicks, 0);
     EXPECT_EQ(dialogKeys, 1);
 }
@@ -113,7 +127,7 @@ TEST_F(Dialogs, OnlyEscClosesThroughTheKeyboard)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), EVENT_CLOSE), 0);
     EXPECT_EQ(dlg->status(), XBP_STAT_CREATE);
     kvtest::SendKey(KEY_ESC, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     EXPECT_EQ(dlg->status(), XBP_STAT_INIT);
 }
 
@@ -126,7 +140,7 @@ TEST_F(Dialogs, FocusComesBackEvenAfterItMovedInside)
     kvtest::DispatchFor(10);
     ASSERT_EQ(SetAppFocus(), PartRef(field));
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunLoop(dlg);
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
@@ -161,7 +175,7 @@ TEST_F(Dialogs, ClosingAModelessDialogEnablesItsSiblings)
     EXPECT_FALSE(field->isEnabled()) << "making it disables nothing";
     EXPECT_TRUE(m_mainButton->isEnabled());
     PostAppEvent(EVENT_CLOSE, {}, {}, dlg);
-    kv::KvModalLoop();
+    RunEventLoop();
     EXPECT_TRUE(field->isEnabled()) << "closing it enables every sibling";
 }
 
@@ -187,11 +201,62 @@ TEST_F(Dialogs, LoopEndsOnTheFirstCloseWhateverItWasFor)
     PostAppEvent(EVENT_USER + 1, {}, {}, m_app);
     PostAppEvent(EVENT_CLOSE);  // no target: the desktop's
     PostAppEvent(EVENT_USER + 2, {}, {}, m_app);
-    kv::KvModalLoop();
-    EXPECT_EQ(dlg->status(), XBP_STAT_CREATE) << "a close for another part leaves the dialog";
-    Value mp1, mp2;
-    PartRef target;
-    EXPECT_EQ(AppEvent(mp1, mp2, target, 5), EVENT_USER + 2);
-    dlg->setModalState(XBP_DISP_MODELESS);
-    dlg->destroy();
+    {
+        rt::ModalDialog modal(dlg);
+        kv::KvModalLoop(modal);
+        EXPECT_EQ(dlg->status(), XBP_STAT_CREATE) << "a close for another part leaves the dialog";
+        Value mp1, mp2;
+        PartRef target;
+        EXPECT_EQ(AppEvent(mp1, mp2, target, 5), EVENT_USER + 2);
+    }
+    // No modal dialog outlives the call that showed it: input would stay shut out with no loop of its own.
+    EXPECT_NE(dlg->status(), XBP_STAT_CREATE);
+    EXPECT_EQ(dlg->modalState(), XBP_DISP_MODELESS);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+}
+
+// An error out of another part's callback while a box is up is shown over
+// the box; the box stays, modal, takes the keys again and answers, and then
+// goes with the focus given back.
+TEST_F(Dialogs, AnErrorOutOfACallbackUnderABoxLeavesTheBoxWorking)
+{
+    auto thrower = Make<XbpPushButton>(m_app->drawingArea(), {10, 100});
+    thrower->activate = [](const Value&, const Value&, XbpWindow*) { throw std::runtime_error("from a callback"); };
+    std::shared_ptr<XbpDialog> box;
+    std::vector<std::string> shown;
+    bool boxModalAfter = false, answered = false;
+    std::function<void()> step = [&] {
+        if (!box) {  // in the box's loop: the error comes
+            box = boxtest::Look().dlg;
+            PostAppEvent(EVENT_ACTIVATE, {}, {}, thrower);
+        } else if (shown.empty()) {  // in the error box's loop, once it shows
+            for (const PartRef& p : AppDesktop()->childList()) {
+                auto err = std::dynamic_pointer_cast<XbpDialog>(p);
+                if (!err || err->title != "Error" || !err->isVisible()) continue;
+                for (const PartRef& c : err->drawingArea()->childList())
+                    if (auto t = std::dynamic_pointer_cast<XbpStatic>(c)) shown.push_back(t->caption.text());
+                PostAppEvent(EVENT_CLOSE, {}, {}, err);
+            }
+        } else {  // back in the box's loop
+            const boxtest::BoxView v = boxtest::Look();
+            boxModalAfter = v.dlg == box && box->modalState() == XBP_DISP_APPMODAL;
+            if (v.dlg == box && !v.buttons.empty()) {
+                answered = true;
+                boxtest::Key(v, KEY_ENTER);
+                return;
+            }
+        }
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);  // look again
+    };
+    Inside(step);
+    kv::KvMsgBox("Anything");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(shown, std::vector<std::string>{"A run-time error stopped a button's action: from a callback"});
+    EXPECT_TRUE(boxModalAfter) << "the box is modal again once the error box is closed";
+    EXPECT_TRUE(answered);
+    EXPECT_NE(box->status(), XBP_STAT_CREATE);
+    EXPECT_EQ(box->modalState(), XBP_DISP_MODELESS);
+    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
+    kvtest::Click(m_mainButton, {5, 5});
+    EXPECT_TRUE(kvtest::RunUntil([&] { return m_mainClicks == 1; })) << "the application takes input again";
 }

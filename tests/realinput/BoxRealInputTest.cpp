@@ -1,7 +1,9 @@
 // Message boxes and modal dialogs under a window manager.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "dialogs/KvMsgBox.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
@@ -197,6 +199,41 @@ TEST_F(BoxRealInput, ClickBehindTheBoxGivesNoPartTheFocus)
     EXPECT_EQ(rt::SetAppFocus(), rt::PartRef(m_mainButton)) << "the focus went back where it was";
     EXPECT_EQ(gained, 0);
     field->destroy();
+}
+
+// A click on the box's text, its icon or its background leaves the focus on
+// the start button: Enter answers it.
+TEST_F(BoxRealInput, AClickOnTheTextIconOrBackgroundLeavesEnterToTheStartButton)
+{
+    struct Case {
+        const char* where;
+        std::function<std::pair<rt::PartRef, Point>(const BoxView&)> at;
+    } cases[] = {
+        {"the text", [](const BoxView& v) { return std::pair{rt::PartRef(v.text), Point{4, 4}}; }},
+        {"the icon", [](const BoxView& v) { return std::pair{rt::PartRef(v.icon), Point{8, 8}}; }},
+        {"the background", [](const BoxView& v) { return std::pair{v.da, Point{v.da->currentSize().w - 6, 50}}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        rt::PartRef focusAfterClick;
+        Inside([&] {
+            const BoxView v = boxtest::Look();
+            ASSERT_TRUE(v.dlg && v.text && v.icon);
+            const x::Window box = x::WindowOf(v.dlg);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(box) && x::ActiveWindow() == box; }));
+            const auto [part, at] = c.at(v);
+            x::Click(part, at);  // delivered when it returns, with the focus changes it made
+            focusAfterClick = rt::SetAppFocus();
+            const x::LeaveToLoop leave;  // the box's own loop takes the key
+            x::Key("Return");
+        });
+        const x::LoopWatchdog watchdog;
+        const std::optional<int> answer =
+            kv::KvConfirmBox(nullptr, "Click on me, then Enter", "", kv::KV_BTN_YESNO, 32, 256);
+        EXPECT_FALSE(watchdog.fired()) << "Enter did not reach the start button";
+        EXPECT_EQ(answer, kv::KV_IDNO) << "the start button (No) answers Enter";
+        EXPECT_NE(dynamic_cast<kv::KvPushButton*>(focusAfterClick.get()), nullptr) << "the click took the focus";
+    }
 }
 
 // The button that has the focus shows it: a dotted frame inside its edge, and none on the others.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -191,6 +192,31 @@ TEST_F(DemoMainWindow, AnErrorOutOfAnActionIsShownAndTheWindowGoesOn)
     x::Click(button, {50, 15});
     EXPECT_TRUE(x::WaitFor([&] { return presses == 2; })) << "the window no longer takes clicks";
     button->destroy();
+}
+
+}  // namespace
+
+namespace {
+
+// F10 enters the menu bar as Alt does: F10 then Down opens the first menu;
+// Esc closes it and leaves the bar, and F10 is nothing else's meanwhile.
+TEST_F(DemoMainWindow, F10EntersTheMenuBar)
+{
+    x::Click(main->drawingArea(), {700, 290});  // the sky
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(main); }));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "again");
+        x::Key("F10");
+        x::Key("Down");
+        ASSERT_TRUE(x::WaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "no menu opened";
+        const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title().remove('&'), "File") << "not the first menu";
+        x::Key("Escape");
+        x::Key("Escape");
+        EXPECT_TRUE(x::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(main); }));
+    }
 }
 
 }  // namespace

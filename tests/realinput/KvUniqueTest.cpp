@@ -16,6 +16,7 @@
 
 #include "dialogs/KvDialog.h"
 #include "dialogs/KvMsgBoxTestSupport.h"
+#include "gui/XbpDialog.h"
 #include "files/KvGoodies.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "support/Environment.h"
@@ -225,6 +226,33 @@ TEST_F(KvUnique, TheModalDialogTheFirstCopyShowsComesFirst)
     EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == boxWin; }));
     box->setModalState(XBP_DISP_MODELESS);
     box->destroy();
+}
+
+// The window the user had in front last (a page over the main window) comes
+// back with the keyboard, from behind another program and from the minimised
+// main window alike; not the main window under it.
+TEST_F(KvUnique, TheFirstCopysLastActivePopupComesBackWithTheKeys)
+{
+    Foreign other("Another Program");
+    auto page = std::make_shared<rt::XbpDialog>();
+    page->title = "A page";
+    page->create(rt::AppDesktop(), m_main, Point{150, 250}, Size{250, 150});
+    const x::Window pageWin = x::WindowOf(page);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(pageWin); }));
+    x::Click(page->drawingArea(), {20, 20});
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == pageWin; }));
+
+    ASSERT_TRUE(other.activate());
+    ExpectQuietEnd(StartSecondCopy());
+    EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == pageWin; })) << "behind another program";
+
+    x::RequestIconify(m_win);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(m_win); }));
+    ExpectQuietEnd(StartSecondCopy());
+    EXPECT_TRUE(x::WaitFor([&] { return !x::Iconic(m_win) && x::Viewable(m_win) && x::Viewable(pageWin); }))
+        << "the main window was not restored";
+    EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == pageWin; })) << "from the minimised main window";
+    page->destroy();
 }
 
 TEST(KvUniqueKilled, AfterTheFirstCopyWasKilledTheNextStartRuns)

@@ -124,6 +124,44 @@ TEST_F(TipRealInput, DisabledFieldShowsItsTipAndOpensTheEditor)
     field->destroy();
 }
 
+// A flyover button raised under the resting pointer lies flat again once the
+// pointer has gone, after the tip editor was used over it: the editor took
+// the button's capture, and the button hears of it.
+TEST_F(TipRealInput, AFlyoverButtonFlattensAfterTheEditorWasUsedOverIt)
+{
+    SeedTips({{"TIPX3", "The calculator"}});
+    for (const char* close : {"Escape", "save"}) {
+        SCOPED_TRACE(close);
+        auto flyover = rt::New<kv::KvPushButton>();
+        flyover->type = KV_FLYOVER;
+        flyover->caption = "Calc";
+        flyover->create(da, {}, Point{50, 60}, Size{100, 30});
+        Tag(flyover, "TIPX3");
+        auto help = Start(0.2);
+        ASSERT_TRUE(RestUntilTip(help, flyover));
+        ASSERT_EQ(flyover->status, 1) << "raised under the pointer";
+        x::Key("ctrl+alt+e");
+        ASSERT_TRUE(x::WaitFor([] { return Editor() != nullptr; }, 4000));
+        auto editor = Editor();
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(editor)); }));
+        if (std::string(close) == "save")
+            x::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 8});
+        else
+            x::Key("Escape");
+        ASSERT_TRUE(x::WaitFor([] { return !Editor(); }, 4000));
+        x::MoveTo(da, {380, 250});
+        x::MoveTo(da, {390, 260});
+        EXPECT_TRUE(x::WaitFor([&] { return flyover->status == 3; })) << "still raised: status " << flyover->status;
+        // Still a flyover: back over it, it rises; away, it flattens.
+        x::MoveTo(flyover, {20, 12});
+        EXPECT_TRUE(x::WaitFor([&] { return flyover->status == 1; }));
+        x::MoveTo(da, {380, 250});
+        EXPECT_TRUE(x::WaitFor([&] { return flyover->status == 3; }));
+        StopHelp(help);
+        flyover->destroy();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ControlWindow.h"
+#include "gui/InputRoute.h"
 #include "gui/XbpCheckBox.h"
 #include "gui/XbpComboBox.h"
 #include "gui/XbpListBox.h"
@@ -320,5 +321,109 @@ TEST(InputRouting, PushButtonActivatesWhenReleasedOverIt)
         kvtest::Release(b, c.release);
         kvtest::DispatchFor(20);
         EXPECT_EQ(activations, c.activations);
+    }
+}
+
+// What the input filter does with each kind of event, by what it saw.
+TEST(InputRouteDecision, EachEventGoesByWhatTheFilterSaw)
+{
+    using detail::DecideRoute;
+    using detail::RouteDecision;
+    using detail::RouteSeen;
+    using A = detail::RouteAction;
+    const auto seen = [](QEvent::Type t, const std::function<void(RouteSeen&)>& set = {}) {
+        RouteSeen s;
+        s.type = t;
+        s.part = true;  // on a part that takes input, unless a case says otherwise
+        if (set) set(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        RouteSeen seen;
+        RouteDecision want;
+    } cases[] = {
+        {"a part's container resized", seen(QEvent::Resize, [](RouteSeen& s) { s.partContainer = true; }), {A::Resized}},
+        {"another widget resized", seen(QEvent::Resize), {A::PassOn}},
+        {"the capture's window deactivated", seen(QEvent::WindowDeactivate, [](RouteSeen& s) { s.captureWindow = true; }),
+         {A::ReleaseCapture}},
+        {"a window behind the modal one activated", seen(QEvent::WindowActivate, [](RouteSeen& s) { s.blocked = true; }),
+         {A::KeepModalActive}},
+        {"a window activated otherwise: noted as the last active", seen(QEvent::WindowActivate), {A::NoteActive}},
+        {"focus to a part", seen(QEvent::FocusIn, [](RouteSeen& s) { s.exactPart = true; }), {A::FocusChange}},
+        {"focus to a widget inside a part", seen(QEvent::FocusIn), {A::PassOn}},
+        {"focus taken by a pop-up", seen(QEvent::FocusOut, [](RouteSeen& s) {
+             s.exactPart = true;
+             s.reason = Qt::PopupFocusReason;
+         }), {A::PassOn}},
+        {"focus taken by the menu bar", seen(QEvent::FocusOut, [](RouteSeen& s) {
+             s.exactPart = true;
+             s.reason = Qt::MenuBarFocusReason;
+         }), {A::PassOn}},
+        {"focus lost while a pop-up is open", seen(QEvent::FocusOut, [](RouteSeen& s) {
+             s.exactPart = s.popupOpen = true;
+         }), {A::PassOn}},
+        {"focus in the runtime's own window", seen(QEvent::FocusIn, [](RouteSeen& s) { s.exactPart = s.ownWindow = true; }),
+         {A::PassOn}},
+        {"focus behind the modal window", seen(QEvent::FocusIn, [](RouteSeen& s) { s.exactPart = s.blocked = true; }),
+         {A::ShutOut}},
+        {"that focus goes again", seen(QEvent::FocusOut, [](RouteSeen& s) { s.exactPart = s.shutOut = s.blocked = true; }),
+         {A::EndShutOut}},
+        {"a part behind the modal window loses a focus it had", seen(QEvent::FocusOut, [](RouteSeen& s) {
+             s.exactPart = s.blocked = true;
+         }), {A::FocusChange}},
+        {"the pointer left", seen(QEvent::Leave), {A::PointerLeft}},
+        {"a click on a window's background while a part there has the focus",
+         seen(QEvent::MouseButtonPress, [](RouteSeen& s) { s.windowPress = s.pressTakesNoFocus = s.focusInside = true; }),
+         {A::KeepFocus}},
+        {"a double click there too",
+         seen(QEvent::MouseButtonDblClick, [](RouteSeen& s) { s.windowPress = s.pressTakesNoFocus = s.focusInside = true; }),
+         {A::KeepFocus}},
+        {"a click on a window's background while the focus is elsewhere",
+         seen(QEvent::MouseButtonPress, [](RouteSeen& s) { s.windowPress = s.pressTakesNoFocus = true; }), {A::PassOn}},
+        {"a click on a part that takes the focus", seen(QEvent::MouseButtonPress, [](RouteSeen& s) {
+             s.windowPress = s.focusInside = true;
+         }), {A::PassOn}},
+        {"no input (a paint)", seen(QEvent::Paint), {A::PassOn}},
+        {"a key on its way up the widgets, even behind the modal window", seen(QEvent::KeyPress, [](RouteSeen& s) {
+             s.propagation = s.blocked = true;
+         }), {A::HandBack}},
+        {"a key for a part", seen(QEvent::KeyPress), {A::Post}},
+        {"a key while another part holds the capture", seen(QEvent::KeyPress, [](RouteSeen& s) { s.capture = true; }),
+         {A::Post}},
+        {"the pointer while a part holds the capture", seen(QEvent::MouseMove, [](RouteSeen& s) { s.capture = true; }),
+         {A::Post, false, true}},
+        {"a press while the capturing part is shut out", seen(QEvent::MouseButtonPress, [](RouteSeen& s) {
+             s.capture = s.captureStale = true;
+         }), {A::Post, true, false}},
+        {"a click behind the modal window", seen(QEvent::MouseButtonPress, [](RouteSeen& s) { s.blocked = true; }),
+         {A::Refuse}},
+        {"a close behind the modal window", seen(QEvent::Close, [](RouteSeen& s) { s.blocked = true; }), {A::Refuse}},
+        {"the modal window comes before the runtime's own", seen(QEvent::KeyPress, [](RouteSeen& s) {
+             s.blocked = s.ownWindow = true;
+         }), {A::Refuse}},
+        {"a key in the runtime's own window", seen(QEvent::KeyPress, [](RouteSeen& s) { s.ownWindow = true; }),
+         {A::OwnWindow}},
+        {"a key while the menu bar is walked", seen(QEvent::KeyPress, [](RouteSeen& s) { s.menuBar = true; }),
+         {A::PassOn}},
+        {"a click on the menu bar", seen(QEvent::MouseButtonPress, [](RouteSeen& s) { s.menuBar = true; }), {A::Post}},
+        {"input for no part", seen(QEvent::KeyPress, [](RouteSeen& s) { s.part = false; }), {A::PassOn}},
+        {"the pointer over a disabled part", seen(QEvent::MouseMove, [](RouteSeen& s) { s.takesInput = false; }),
+         {A::WatchOnly}},
+        {"the pointer over a disabled part while another holds the capture", seen(QEvent::MouseMove, [](RouteSeen& s) {
+             s.takesInput = false;
+             s.capture = true;
+         }), {A::Swallow}},
+        {"a key for a disabled part", seen(QEvent::KeyPress, [](RouteSeen& s) { s.takesInput = false; }), {A::Swallow}},
+        {"a disabled window's close box", seen(QEvent::Close, [](RouteSeen& s) { s.takesInput = false; }), {A::Post}},
+        {"a shortcut asked for", seen(QEvent::ShortcutOverride), {A::PassOn}},
+        {"a key let go", seen(QEvent::KeyRelease), {A::Swallow}},
+        {"a context menu asked for", seen(QEvent::ContextMenu), {A::Swallow}},
+        {"the wheel", seen(QEvent::Wheel), {A::Post}},
+    };
+    for (const Case& c : cases) {
+        const RouteDecision got = DecideRoute(c.seen);
+        EXPECT_EQ(got, c.want) << c.name << ": action " << int(got.action) << " release " << got.releaseStaleCapture
+                               << " to capture " << got.toCapture;
     }
 }

@@ -6,7 +6,11 @@
 
 #include "ControlWindow.h"
 #include "db/Db.h"
+#include "gui/App.h"
+#include "gui/Thread.h"
 #include "gui/XbpBrowse.h"
+#include "gui/XbpDialog.h"
+#include "support/GuiTest.h"
 
 using namespace rt;
 using kvtest::ControlWindow;
@@ -73,6 +77,7 @@ protected:
     }
 
     std::string num(int row) const { return browse->cellText(row, 1); }
+    std::string dir() const { return m_dir; }
 
     std::unique_ptr<ControlWindow> window;
     std::shared_ptr<XbpBrowse> browse;
@@ -83,7 +88,77 @@ private:
     std::string m_dir;
 };
 
+// A browse made by a thread of its own over a table open in that thread's
+// work area: it shows, grows and moves, and notes what it read each time.
+class BrowseWorker : public Thread {
+public:
+    explicit BrowseWorker(std::string file) : m_file(std::move(file)) {}
+    std::vector<std::string> seen;  // read after each step; kept until done
+    long recNo = 0;                 // where the worker's table stands at the end
+    std::atomic<bool> done{false};
+
+protected:
+    void execute(const Value&) override
+    {
+        DbUseArea(true, "", m_file, "MINE", false, false);
+        auto dlg = std::make_shared<XbpDialog>();
+        dlg->create(AppDesktop(), {}, Point{40, 40}, Size{300, 300}, {}, false);
+        auto b = std::make_shared<XbpBrowse>();
+        b->skipBlock = Value(Block([](const Array& a) { return Value(double(DbSkipper(a.at(0).toInt()))); }));
+        b->goTopBlock = Value(Block([](const Array&) { DbGoTop(); return Value(); }));
+        b->goBottomBlock = Value(Block([](const Array&) { DbGoBottom(); return Value(); }));
+        b->create(dlg->drawingArea(), {}, Point{10, 10}, Size{200, 2 + 19 + 3 * 17}, {}, false);
+        auto col = std::make_shared<XbpColumn>(PresParams{{XBP_PP_COL_DA_ROWHEIGHT, 17}});
+        col->dataLink = FieldBlock("NAME");
+        b->addColumn(col->create());
+        DbGoto(2);
+        b->show();  // three rows from the record the worker's table stands on
+        seen.push_back(b->cellText(1, 1) + "|" + b->cellText(3, 1));
+        b->setSize({200, 2 + 19 + 5 * 17});  // two more rows fit
+        seen.push_back(b->cellText(5, 1));
+        b->down();
+        b->down();
+        seen.push_back(std::to_string(b->rowPos()) + ":" + b->cellText(b->rowPos(), 1));
+        col->setColorFG(GRA_CLR_RED);  // a look set from here: the GUI thread paints with it
+        seen.push_back(b->cellText(1, 1));
+        recNo = RecNo();
+        dlg->destroy();
+        DbCloseArea();
+        done = true;
+    }
+
+private:
+    std::string m_file;
+};
+
 }  // namespace
+
+// The browse's blocks run in the work areas of the thread that calls it, its
+// state is the GUI thread's: a worker's browse shows the worker's table,
+// whatever table the GUI thread has open.
+TEST_F(BrowseOverTable, ABrowseMadeByAWorkerReadsTheWorkersTable)
+{
+    const std::string mine = dir() + "/mine.dbf";
+    DbCreate(mine, Value::list({Value::list({"NAME", "C", 8, 0})}));
+    DbUseArea(true, "", mine, "MINE", false, false);
+    for (int i = 1; i <= 10; ++i) {
+        DbAppend();
+        FieldPut("NAME", "w" + std::to_string(i));
+    }
+    DbCloseArea();
+    makeTable(30);  // the GUI thread's own, selected
+    DbGoto(7);
+
+    auto worker = std::make_shared<BrowseWorker>(mine);
+    ASSERT_TRUE(worker->start());
+    ASSERT_TRUE(kvtest::RunUntil([&] { return worker->done.load(); }, 10000));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !worker->active(); }, 5000));
+    worker->synchronize();
+    EXPECT_EQ(worker->seen, (std::vector<std::string>{"w2      |w4      ", "w6      ", "3:w4      ", "w2      "}));
+    EXPECT_EQ(worker->recNo, 4) << "the worker's table stands on the cursor's record";
+    EXPECT_EQ(RecNo(), 7) << "the GUI thread's table was not moved";
+    EXPECT_EQ(FieldGet("NAME").text(), "name7     ");
+}
 
 TEST_F(BrowseOverTable, OpensOnTheCurrentRecordAndReadsOnlyVisibleRows)
 {
