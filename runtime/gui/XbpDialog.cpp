@@ -17,15 +17,16 @@
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/PlainWidget.h"
 #include "gui/X11.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {
 
 namespace {
-class DialogWidget : public QWidget {
+class DialogWidget : public detail::PlainWidget {
 public:
-    DialogWidget(XbpDialog* part, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_part(part)
+    DialogWidget(XbpDialog* part, QWidget* parent, Qt::WindowFlags flags) : PlainWidget(parent, flags), m_part(part)
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
@@ -120,9 +121,9 @@ private:
     XbpDialog* m_part;
 };
 
-class InnerWidget : public QWidget {
+class InnerWidget : public detail::PlainWidget {
 public:
-    InnerWidget(XbpIWindow* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+    InnerWidget(XbpIWindow* part, QWidget* parent) : PlainWidget(parent), m_part(part) {}
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -11,14 +11,15 @@
 #include "gra/FontMap.h"
 #include "gra/WindowDevice.h"
 #include "gui/Native.h"
+#include "gui/PlainWidget.h"
 
 namespace rt {
 
 namespace {
 // A plain part widget: paints its background colour unless transparent.
-class PartWidget : public QWidget {
+class PartWidget : public detail::PlainWidget {
 public:
-    PartWidget(XbpWindow* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+    PartWidget(XbpWindow* part, QWidget* parent) : PlainWidget(parent), m_part(part) {}
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -407,6 +407,38 @@ TEST(Parts, DrawingsThroughLockPSSurviveARepaintUntilThePaintCallbackRedraws)
     dlg->destroy();
 }
 
+// The focus moving to a window over another and back, as when a page opens
+// over the application window and closes, paints none of the parts beneath:
+// where they were covered, the window's stored image has them.
+TEST(Parts, TheFocusLeavingAWindowAndComingBackPaintsNoneOfItsParts)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    da->setColorBG(GRA_CLR_WHITE);
+    auto text = MakeStatic(da, XBPSTATIC_TYPE_TEXT, {10, 10}, {100, 20}, {}, 0, "Beneath");
+    int areaPaints = 0, textPaints = 0;
+    da->paint = [&](const Value&, const Value&, XbpWindow*) { ++areaPaints; };
+    text->paint = [&](const Value&, const Value&, XbpWindow*) { ++textPaints; };
+    SetAppFocus(dlg);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(dlg) && areaPaints > 0 && textPaints > 0; }));
+    kvtest::PumpNative();
+    areaPaints = textPaints = 0;
+
+    auto over = MakeDialog({200, 100});
+    SetAppFocus(over);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(over); }));
+    over->destroy();
+    SetAppFocus(dlg);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(dlg); }));
+    kvtest::PumpNative();
+    EXPECT_EQ(areaPaints, 0);
+    EXPECT_EQ(textPaints, 0);
+    // A change of the part itself still paints it.
+    text->setCaption("Changed");
+    EXPECT_TRUE(kvtest::RunUntil([&] { return textPaints > 0; }));
+    dlg->destroy();
+}
+
 TEST(Parts, APartMadeForAParentDoesNotKeepTheParentAlive)
 {
     auto parent = std::make_shared<XbpStatic>();
