@@ -269,6 +269,10 @@ void XbpWindow::doDestroy()
 {
     if (m_status != XBP_STAT_CREATE) return;
     auto keep = self();
+    // Hidden before its children go: each shown child that goes makes Qt
+    // repaint where it lay, look for the widget under the pointer (a round
+    // trip to the X server) and move the focus on to a sibling that goes next.
+    if (QWidget* w = m_native->widget) w->hide();
     for (auto& child : std::vector<PartRef>(m_children)) child->destroy();
     m_children.clear();
     if (detail::Capture() == this) captureMouse(false);
@@ -281,7 +285,6 @@ void XbpWindow::doDestroy()
         detail::UnregisterWidget(w);
         m_native->widget = nullptr;
         m_native->container = nullptr;
-        w->hide();
         if (detail::Replaying())
             w->deleteLater();  // Qt is still delivering input to it
         else

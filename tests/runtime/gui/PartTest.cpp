@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+
 #include "gra/FontMap.h"
 #include "gra/Gra.h"
 #include "gra/XbpBitmap.h"
@@ -437,6 +440,37 @@ TEST(Parts, TheFocusLeavingAWindowAndComingBackPaintsNoneOfItsParts)
     text->setCaption("Changed");
     EXPECT_TRUE(kvtest::RunUntil([&] { return textPaints > 0; }));
     dlg->destroy();
+}
+
+// A window that goes is hidden before its parts: the focus does not move on
+// from part to part as each goes (nor does Qt ask the X server for the widget
+// under the pointer as each is hidden).
+TEST(Parts, AWindowGoingGivesTheFocusToNoneOfItsParts)
+{
+    auto dlg = MakeDialog({300, 200});
+    std::vector<std::shared_ptr<XbpPushButton>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto b = std::make_shared<XbpPushButton>();
+        b->caption = "Button";
+        b->tabstop = true;
+        b->create(dlg->drawingArea(), {}, Point{10, 10 + 30 * i}, Size{100, 24});
+        buttons.push_back(b);
+    }
+    SetAppFocus(buttons[0]);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(buttons[0]); }));
+    struct FocusIns : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::FocusIn) ++count;
+            return false;
+        }
+    } focusIns;
+    qApp->installEventFilter(&focusIns);
+    dlg->destroy();
+    qApp->removeEventFilter(&focusIns);
+    EXPECT_EQ(focusIns.count, 0);
+    for (const auto& b : buttons) EXPECT_EQ(b->status(), XBP_STAT_INIT);
 }
 
 TEST(Parts, APartMadeForAParentDoesNotKeepTheParentAlive)
