@@ -261,12 +261,13 @@ void PageKeyToScreen(benchmark::State& state)
         const OpenClose cold = OurPage(page);
         const OpenClose qtCold = QtPageTurn(cold.size, cold.widgets);
         struct Series {
-            std::vector<double> cpu, wall, faults;
+            std::vector<double> cpu, wall, faults, waits;
             void add(const PhaseFigures& f)
             {
                 cpu.push_back(f.cpuMs);
                 wall.push_back(f.wallMs);
                 faults.push_back(double(f.faults));
+                waits.push_back(double(f.waits));
             }
         } open, close, qtOpen, qtClose;
         for (int i = 0; i < state.range(1); ++i) {
@@ -282,9 +283,11 @@ void PageKeyToScreen(benchmark::State& state)
         SetFigures(state, "open_cpu", open.cpu, qtOpen.cpu);
         SetFigures(state, "open_wall", open.wall, qtOpen.wall);
         SetFigures(state, "open_faults", open.faults, qtOpen.faults);
+        SetFigures(state, "open_waits", open.waits, qtOpen.waits);
         SetFigures(state, "close_cpu", close.cpu, qtClose.cpu);
         SetFigures(state, "close_wall", close.wall, qtClose.wall);
         SetFigures(state, "close_faults", close.faults, qtClose.faults);
+        SetFigures(state, "close_waits", close.waits, qtClose.waits);
     }
 }
 BENCHMARK(PageKeyToScreen)
