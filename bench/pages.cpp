@@ -18,6 +18,7 @@
 // under 2 MiB).
 #include <benchmark/benchmark.h>
 
+#include <QCursor>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -68,13 +69,13 @@ QImage SkyPicture()
 }
 
 // The yardstick's main window: the demonstration's size, its sky stretched
-// over it, beside the demonstration's on the screen.
+// over it, beside the demonstration's on the screen (1920 by 1080: bench/on-x.sh).
 class QtMainWindow : public QWidget {
 public:
     QtMainWindow()
     {
         setWindowTitle("Plain Qt");
-        setGeometry(900, 40, 772, 570);
+        setGeometry(1000, 40, 772, 570);
     }
     std::function<void()> onKey;
 
@@ -159,6 +160,10 @@ void EnsureRuntime()
     SetAppWindow(g_main);
     kvdemo::BuildMenuBar(g_main);
     kvdemo::BuildMainContent(g_main);
+    // At the left of the screen, apart from the yardstick's; the pointer rests
+    // over neither, so that neither window's turn moves it in or out of one.
+    g_main->setPos(Point{20, AppDesktop()->currentSize().h - 640});
+    QCursor::setPos(1900, 1060);
     SetAppFocus(g_main);
     g_main->show();
     g_qtMain = new QtMainWindow;
