@@ -4,14 +4,8 @@
 #   bash bench/on-x.sh build-bench/bench/bench_pages --benchmark_filter=KeyToScreen
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: bench/on-x.sh PROGRAM [ARGS...]"; exit 2; }
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/xserver.sh"
-start_x_server "$dir"
+new_work_dir
+start_x_server "$work"
 echo "on display $DISPLAY, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 QT_QPA_PLATFORM=xcb "$@"

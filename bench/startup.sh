@@ -31,13 +31,8 @@ yard_src=${KV_SAMECONTENT:-$source_dir/../shared/tools/perf/samecontent}
 
 [ -x "$build/run/kvdemo" ] || { echo "no demonstration in $build/run: build it first"; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/bench/xserver.sh"
+new_work_dir
 
 # The demonstration keeps its tables in its folder: a copy of the run folder.
 mkdir "$work/run" "$work/home"
@@ -71,7 +66,6 @@ else
 fi
 
 # An X server and a window manager of our own.
-source "$source_dir/bench/xserver.sh"
 start_x_server "$work"
 xpid=$x_server_pid
 

@@ -3,7 +3,14 @@
 # sees on a screen. start_x_server DIR: starts both, exports DISPLAY, sets
 # x_server_pid and adds both processes to the array `pids` (the caller kills
 # them at its end). The screen is 1920 by 1080: room for a main window of the
-# demonstration and a yardstick's side by side.
+# demonstration and a yardstick's side by side. new_work_dir: a fresh folder in
+# `work`, removed at the script's end, when the processes in `pids` are killed.
+new_work_dir() {
+  work=$(mktemp -d)
+  pids=()
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+}
+
 start_x_server() {
   local dir=$1
   for tool in Xvfb openbox; do
