@@ -1,6 +1,10 @@
 // The folder tree selector and the shell file operation:
 // - a selector created and marked at a start folder six levels deep (target: under 50 ms);
-// - a folder of 10,000 subfolders expanded, to painted (target: under 150 ms);
+// - a folder of 10,000 subfolders expanded, to painted (target: under 150 ms),
+//   beside its yardstick: a QTreeView over a QStandardItemModel that reads the
+//   same level ahead (each new item's subfolders, to know whether it opens),
+//   taking turns with it; wall and CPU time, the ratio of the CPU times the
+//   median of the per-pair ratios;
 // - a tree of 1,000 files (100 MB) copied, and a tree of 10,000 files deleted,
 //   each beside `cp -r` / `rm -r` run on the same trees (target: within 1.3x; counter "vs_tool").
 #include <benchmark/benchmark.h>
@@ -17,7 +21,13 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTreeView>
+
 #include "BenchRuntime.h"
+#include "ScreenPhases.h"
 #include "files/KvDirSelector.h"
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -105,34 +115,104 @@ void BM_SelectorSixLevelsDeep(benchmark::State& state)
 }
 BENCHMARK(BM_SelectorSixLevelsDeep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+struct Expanded {
+    double wall = 0, cpu = 0, fill = 0;  // ms; fill: reading the level ahead, before the view shows it
+};
+
+// The selector made at C:\ (which reads C:\Big's subfolders ahead), then
+// C:\Big opened as a click on it opens it, to painted.
+Expanded ExpandOurs(Fixture& f)
+{
+    auto s = rt::New<kv::KvDirSelector>();
+    s->startDir = "C:\\";
+    s->create(f.app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
+    f.Paint();
+    rt::TreeItemRef big;
+    for (const auto& d : s->XbpTreeView->rootItem()->getChildItems().at(0)->getChildItems())
+        for (const auto& c : d->getChildItems())
+            if (c->getData().text() == "C:\\Big") big = c;
+    Expanded e;
+    if (!big) return e;
+    const auto t = Clock::now();
+    const double cpu = kvbench::ProcessCpuMs();
+    s->expandTree(big);
+    e.fill = Seconds(t) * 1000;
+    big->expand(true);
+    s->invalidateRect();
+    f.Paint();
+    e.wall = Seconds(t) * 1000;
+    e.cpu = kvbench::ProcessCpuMs() - cpu;
+    s->destroy();
+    return e;
+}
+
+// The yardstick: the same tree in a QTreeView, C:\Big's subfolders read ahead
+// when it was made; opening it reads each subfolder's own subfolders, as ours does.
+Expanded ExpandQt(Fixture& f)
+{
+    auto folderItem = [](const QString& path) {
+        auto* item = new QStandardItem(QDir(path).dirName());
+        item->setData(path);
+        return item;
+    };
+    auto readAhead = [&](QStandardItem* parent) {
+        const QString path = parent->data().toString();
+        for (const QString& name : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+            parent->appendRow(folderItem(path + "/" + name));
+    };
+    QStandardItemModel model;
+    QTreeView view;
+    view.setHeaderHidden(true);
+    view.setGeometry(10, 10, 250, 400);
+    auto* drive = folderItem(QString::fromStdString(f.root));
+    model.appendRow(drive);
+    readAhead(drive);
+    for (int i = 0; i < drive->rowCount(); ++i) readAhead(drive->child(i));
+    view.setModel(&model);
+    view.expand(drive->index());
+    view.show();
+    QCoreApplication::processEvents();
+    QStandardItem* big = drive->child(0);
+    Expanded e;
+    const auto t = Clock::now();
+    const double cpu = kvbench::ProcessCpuMs();
+    for (int i = 0; i < big->rowCount(); ++i) readAhead(big->child(i));
+    e.fill = Seconds(t) * 1000;
+    view.expand(big->index());
+    view.viewport()->update();
+    f.Paint();
+    e.wall = Seconds(t) * 1000;
+    e.cpu = kvbench::ProcessCpuMs() - cpu;
+    return e;
+}
+
 void BM_ExpandTenThousandFolders(benchmark::State& state)
 {
     Fixture f;
     for (int i = 0; i < 10000; ++i) fs::create_directories(f.root + "/Big/Sub" + std::to_string(i));
+    std::vector<double> wall, cpu, fill, qtWall, qtCpu, qtFill;
     for (auto _ : state) {
-        auto s = rt::New<kv::KvDirSelector>();
-        s->startDir = "C:\\";
-        s->create(f.app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{250, 400});
-        f.Paint();
-        rt::TreeItemRef big;
-        for (const auto& d : s->XbpTreeView->rootItem()->getChildItems().at(0)->getChildItems())
-            for (const auto& c : d->getChildItems())
-                if (c->getData().text() == "C:\\Big") big = c;
-        if (!big) {
+        const Expanded ours = ExpandOurs(f), qt = ExpandQt(f);
+        if (ours.wall == 0) {
             state.SkipWithError("no Big folder");
             break;
         }
-        auto t = Clock::now();
-        s->expandTree(big);
-        state.counters["fill_ms"] = Seconds(t) * 1000;
-        big->expand(true);
-        s->invalidateRect();
-        f.Paint();
-        state.SetIterationTime(Seconds(t));
-        s->destroy();
+        state.SetIterationTime(ours.wall / 1000);
+        wall.push_back(ours.wall);
+        cpu.push_back(ours.cpu);
+        fill.push_back(ours.fill);
+        qtWall.push_back(qt.wall);
+        qtCpu.push_back(qt.cpu);
+        qtFill.push_back(qt.fill);
     }
+    state.counters["fill_ms"] = kvbench::Median(fill);
+    state.counters["cpu_ms"] = kvbench::Median(cpu);
+    state.counters["qt_fill_ms"] = kvbench::Median(qtFill);
+    state.counters["qt_wall_ms"] = kvbench::Median(qtWall);
+    state.counters["qt_cpu_ms"] = kvbench::Median(qtCpu);
+    state.counters["cpu_x"] = kvbench::MedianRatio(cpu, qtCpu);
 }
-BENCHMARK(BM_ExpandTenThousandFolders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandTenThousandFolders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CopyHundredMegabytes(benchmark::State& state)
 {

@@ -8,7 +8,10 @@
 # to its first paint (taking turns), then lets each idle for 10 s after
 # start-up.
 #
-# Figures (median of the starts or rounds, lowest and highest in brackets):
+# Figures (median of the starts or rounds, lowest and highest in brackets;
+# beside them the demo/Qt ratio twice: the ratio of the medians, and the median
+# of the ratios of the starts or rounds that took turns, which holds when the
+# machine's speed drifts during the run):
 #   CPU to first paint   user + system time of the process up to its first paint
 #   wall to first paint  from start to the end of the process, which ends there
 #   idle CPU             all threads of the process over 10 s, 3 s after start;
@@ -26,18 +29,10 @@ starts=${3:-5}
 source_dir=$(realpath "$(dirname "$0")/..")
 yard_src=${KV_SAMECONTENT:-$source_dir/../shared/tools/perf/samecontent}
 
-for tool in Xvfb openbox; do
-  command -v "$tool" >/dev/null || { echo "startup.sh needs $tool (scripts/deps.sh installs it)"; exit 1; }
-done
 [ -x "$build/run/kvdemo" ] || { echo "no demonstration in $build/run: build it first"; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/bench/xserver.sh"
+new_work_dir
 
 # The demonstration keeps its tables in its folder: a copy of the run folder.
 mkdir "$work/run" "$work/home"
@@ -70,15 +65,9 @@ else
   echo "no yardstick at $yard_src (set KV_SAMECONTENT): the demonstration's figures alone"
 fi
 
-# An X server and a window manager of our own; Xvfb picks a free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-pids+=("$xpid")
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=("$!")
-sleep 1
+# An X server and a window manager of our own.
+start_x_server "$work"
+xpid=$x_server_pid
 
 command_of() {  # command_of demo|yard ARGS...: the program's command line in $cmd
   if [ "$1" = demo ]; then
@@ -154,6 +143,13 @@ stat() {  # stat FILE COLUMN [SCALE]: "median (low-high)"
 }
 median() { sort -n -k"$2" "$1" | awk -v c="$2" -v s="${3:-1}" '{v[NR] = $c / s} END {
   printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# pair_ratio FILE COLUMN: the median of demo/yard line by line (the Nth start of
+# each took turns), "-" where the yardstick's figure is 0.
+pair_ratio() {
+  paste -d' ' "$work/demo.$1" "$work/yard.$1" | awk -v c="$2" '{n = NF / 2; if ($(n + c) > 0) print $c / $(n + c)}' |
+    sort -n | awk '{v[NR] = $1} END {
+      if (NR == 0) print "-"; else printf "%.2fx", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
 
 row() {  # row LABEL FILE COLUMN [SCALE] [how to compare]
   local label=$1 file=$2 col=$3 scale=${4:-1} cmp=${5:-ratio} d y rel=""
@@ -165,6 +161,7 @@ row() {  # row LABEL FILE COLUMN [SCALE] [how to compare]
     ym=$(median "$work/yard.$file" "$col" "$scale")
     if [ "$cmp" = ratio ]; then
       rel=$(awk -v a="$dm" -v b="$ym" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}')
+      rel="$rel $(pair_ratio "$file" "$col")"
     else
       rel=$(awk -v a="$dm" -v b="$ym" 'BEGIN {printf "%+.1f", a - b}')
     fi
@@ -175,7 +172,7 @@ row() {  # row LABEL FILE COLUMN [SCALE] [how to compare]
 }
 
 echo "$rounds rounds of $starts starts on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-30s %-22s %-22s %s\n' "" "demo" "same-content Qt" "demo/Qt"
+printf '%-30s %-22s %-22s %s\n' "" "demo" "same-content Qt" "demo/Qt: of medians, by pairs"
 row "CPU to first paint (ms)" paint 1
 row "wall to first paint (ms)" paint 2
 row "idle CPU over 10 s (ms)" idle 1

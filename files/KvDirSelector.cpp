@@ -59,9 +59,8 @@ std::string upper(const std::string& s) { return rt::Upper(s); }
 std::vector<std::string> subfolders(const std::string& dir)
 {
     std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased once, not at every comparison
-    for (auto& e : rt::ListDirectory(dir + "\\*.", "D"))
-        if (e.attributes.find('D') != std::string::npos && e.name != "." && e.name != "..")
-            keyed.emplace_back(upper(e.name), std::move(e.name));
+    for (auto& name : rt::FolderNames(dir + "\\*."))
+        keyed.emplace_back(upper(name), std::move(name));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
     names.reserve(keyed.size());

@@ -1,8 +1,10 @@
 // The demonstration's main window, complete: building it (bar, information
-// panel, buttons, date field, icons, angled texts, picture frame, notes) and
-// repainting the whole of it, rendered through a window space as a copy of
-// it reads it back.
+// panel, buttons, date field, icons, angled texts, picture frame with its
+// flower, notes) and repainting the whole of it, rendered through a window
+// space as a copy of it reads it back.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "BenchRuntime.h"
 #include "gra/Gra.h"
@@ -19,6 +21,7 @@ namespace {
 std::shared_ptr<XbpDialog> FullMainWindow()
 {
     kvbench::StartRuntime("bench_demo_main_window", kvbench::Resources::Registered);
+    setenv("KV_RUNTIME_FOLDER", KV_RUN_DIR "/runtime", 0);
     PublicSet("Kv_Debug", 0);
     auto main = kvdemo::MakeMainWindow();
     SetAppWindow(main);

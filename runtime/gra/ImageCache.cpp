@@ -59,6 +59,12 @@ Cache& cache()
     return c;
 }
 
+// Made pictures nobody holds are kept up to this many bytes, the last let go
+// kept longest: a page that opens again over the same sky finds its stretched
+// copy, where making it anew (fresh memory written whole) cost more than the
+// rest of the page's paint.
+constexpr qsizetype kKeptBytes = 8LL * 1024 * 1024;
+
 // One made picture: the pixels, and how many answers still hold them. The
 // answers are read-only views of `pixels`; Qt calls ReleaseMade as the last
 // copy of each view goes.
@@ -66,12 +72,40 @@ struct Made {
     MadeImageKey key;
     QImage pixels;
     int views = 0;
+    std::uint64_t letGo = 0;  // when the last view went
 };
 
 struct MadeCache {
     std::mutex mutex;
     std::map<MadeImageKey, Made*> entries;
-    qsizetype bytes = 0;
+    qsizetype bytes = 0;  // of the pictures held
+    std::size_t held = 0;
+    qsizetype keptBytes = 0;  // of those kept for another use
+    std::uint64_t clock = 0;
+
+    // One more view of the picture: one that was kept is held again.
+    void hold(Made* m)
+    {
+        if (m->views++ > 0) return;
+        if (m->letGo) keptBytes -= m->pixels.sizeInBytes();
+        bytes += m->pixels.sizeInBytes();
+        ++held;
+    }
+
+    // Answers the pictures let go of for the budget; the caller deletes them outside the lock.
+    std::vector<Made*> trimKept()
+    {
+        std::vector<Made*> gone;
+        while (keptBytes > kKeptBytes) {
+            Made* oldest = nullptr;
+            for (const auto& [key, m] : entries)
+                if (m->views == 0 && (!oldest || m->letGo < oldest->letGo)) oldest = m;
+            keptBytes -= oldest->pixels.sizeInBytes();
+            entries.erase(oldest->key);
+            gone.push_back(oldest);
+        }
+        return gone;
+    }
 };
 
 // Never destroyed: a picture held by a static object may be let go after the cache would be.
@@ -85,13 +119,17 @@ void ReleaseMade(void* info)
 {
     auto* m = static_cast<Made*>(info);
     MadeCache& c = madeCache();
+    std::vector<Made*> gone;
     {
         std::lock_guard lock(c.mutex);
         if (--m->views > 0) return;
-        c.entries.erase(m->key);
         c.bytes -= m->pixels.sizeInBytes();
+        --c.held;
+        m->letGo = ++c.clock;
+        c.keptBytes += m->pixels.sizeInBytes();
+        gone = c.trimKept();
     }
-    delete m;
+    for (Made* g : gone) delete g;
 }
 
 // Built outside the lock: a view that had to copy would release at once.
@@ -152,7 +190,7 @@ QImage SharedMadeImage(const MadeImageKey& key, const std::function<QImage()>& m
         std::lock_guard lock(c.mutex);
         if (auto it = c.entries.find(key); it != c.entries.end()) {
             m = it->second;
-            ++m->views;
+            c.hold(m);
         }
     }
     if (m) return View(m);
@@ -163,12 +201,9 @@ QImage SharedMadeImage(const MadeImageKey& key, const std::function<QImage()>& m
         std::lock_guard lock(c.mutex);
         // Another thread may have made the same picture meanwhile: its copy is shared.
         auto [it, added] = c.entries.try_emplace(key, nullptr);
-        if (added) {
-            it->second = new Made{key, image, 0};
-            c.bytes += image.sizeInBytes();
-        }
+        if (added) it->second = new Made{key, image, 0};
         m = it->second;
-        ++m->views;
+        c.hold(m);
     }
     return View(m);
 }
@@ -177,7 +212,7 @@ std::size_t SharedImageCount()
 {
     MadeCache& c = madeCache();
     std::lock_guard lock(c.mutex);
-    return c.entries.size();
+    return c.held;
 }
 
 qsizetype SharedImageBytes()

@@ -3,7 +3,8 @@
 // a file is known by its state (modification time, size, inode), so a file
 // that changes is decoded anew. The least recently used pictures go first
 // when the cache grows past its budget. Pictures made from others (scaled
-// copies) are shared while in use instead. Safe to use from any thread.
+// copies) are shared while in use instead, and the last few let go are kept
+// for another use. Safe to use from any thread.
 #pragma once
 
 #include <QImage>
@@ -52,12 +53,14 @@ struct MadeImageKey {
     auto operator<=>(const MadeImageKey&) const = default;
 };
 
-// The picture made under `key` while anyone still holds one, else what `make`
-// gives (shared unless null). Every answer shares one set of pixels, released
-// with the last copy; writing to a copy gives that copy pixels of its own.
+// The picture made under `key` while anyone still holds one or it is still
+// kept, else what `make` gives (shared unless null). Every answer shares one
+// set of pixels, kept a while after the last copy goes (up to a few MiB of
+// such pictures, the last let go kept longest); writing to a copy gives that
+// copy pixels of its own.
 QImage SharedMadeImage(const MadeImageKey& key, const std::function<QImage()>& make);
 
-// The made pictures held now, and the bytes of their pixels.
+// The made pictures held now (not those only kept), and the bytes of their pixels.
 std::size_t SharedImageCount();
 qsizetype SharedImageBytes();
 

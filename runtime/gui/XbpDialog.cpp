@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "gra/QtText.h"
@@ -17,15 +18,16 @@
 #include "gra/ImageSource.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/PlainWidget.h"
 #include "gui/X11.h"
 #include "gui/XbpMenu.h"
 
 namespace rt {
 
 namespace {
-class DialogWidget : public QWidget {
+class DialogWidget : public detail::PlainWidget {
 public:
-    DialogWidget(XbpDialog* part, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_part(part)
+    DialogWidget(XbpDialog* part, QWidget* parent, Qt::WindowFlags flags) : PlainWidget(parent, flags), m_part(part)
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
@@ -120,9 +122,9 @@ private:
     XbpDialog* m_part;
 };
 
-class InnerWidget : public QWidget {
+class InnerWidget : public detail::PlainWidget {
 public:
-    InnerWidget(XbpIWindow* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+    InnerWidget(XbpIWindow* part, QWidget* parent) : PlainWidget(parent), m_part(part) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -188,26 +190,28 @@ Qt::WindowFlags windowFlagsOf(const XbpDialog& d, bool owned)
 }
 
 // The frame the window manager draws around windows of this kind: asked once
-// per kind, of a window made for the question and never shown.
-Margins askedManagerFrame(Qt::WindowFlags flags, bool resizable)
+// per kind, of `window` (a new window of that kind, not yet shown: its size
+// limits are set anew after this) or else of one made for the question.
+Margins askedManagerFrame(Qt::WindowFlags flags, bool resizable, QWidget* window = nullptr)
 {
     static std::map<std::pair<int, bool>, Margins> known;
     const std::pair key{int(flags), resizable};
     if (auto it = known.find(key); it != known.end()) return it->second;
     Margins m = XbpDialog::fallbackFrame(resizable);
     if (detail::x11::ManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
-        QWidget probe(nullptr, flags);
+        std::optional<QWidget> probe;
+        QWidget* asked = window ? window : &probe.emplace(nullptr, flags);
         if (resizable) {
-            probe.setMinimumSize(100, 100);
-            probe.setMaximumSize(400, 400);
+            asked->setMinimumSize(100, 100);
+            asked->setMaximumSize(400, 400);
         } else {
-            probe.setFixedSize(100, 100);
+            asked->setFixedSize(100, 100);
         }
-        const auto window = std::uint32_t(probe.winId());
-        detail::x11::AskManager(window, "_NET_REQUEST_FRAME_EXTENTS");
+        const auto id = std::uint32_t(asked->winId());
+        detail::x11::AskManager(id, "_NET_REQUEST_FRAME_EXTENTS");
         using Clock = std::chrono::steady_clock;
         for (const auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;) {
-            const auto v = detail::x11::Items(window, "_NET_FRAME_EXTENTS", detail::x11::kCardinal);
+            const auto v = detail::x11::Items(id, "_NET_FRAME_EXTENTS", detail::x11::kCardinal);
             if (v.size() == 4) {
                 m = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
                 break;
@@ -235,7 +239,6 @@ Size XbpDialog::outerSizeFor(Size inner, const XbpDialog& d)
 detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
 {
     const Qt::WindowFlags flags = windowFlagsOf(*this, parentWidget != nullptr);
-    m_managerFrame = drawsOwnFrame() ? Margins{} : askedManagerFrame(flags, resizable());
     auto* w = new DialogWidget(this, parentWidget, flags);
     w->setFocusPolicy(Qt::ClickFocus);
     w->setWindowTitle(detail::QText(title));
@@ -244,6 +247,8 @@ detail::WidgetRef XbpDialog::createWidget(detail::WidgetRef parentWidget)
         if (!img.isNull()) w->setWindowIcon(QIcon(QPixmap::fromImage(img)));
     }
     detail::PartAccess::setContainer(this, new QWidget(w));
+    // The first window of its kind is asked itself (applyGeometry sets its size limits next).
+    m_managerFrame = drawsOwnFrame() ? Margins{} : askedManagerFrame(flags, resizable(), w);
     return w;
 }
 

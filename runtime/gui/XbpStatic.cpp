@@ -14,13 +14,14 @@
 #include "gra/PresSpaceImpl.h"
 #include "gra/WinImages.h"
 #include "gui/Native.h"
+#include "gui/PlainWidget.h"
 
 namespace rt {
 
 namespace {
-class StaticWidget : public QWidget {
+class StaticWidget : public detail::PlainWidget {
 public:
-    StaticWidget(XbpStatic* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+    StaticWidget(XbpStatic* part, QWidget* parent) : PlainWidget(parent), m_part(part) {}
 
 protected:
     void paintEvent(QPaintEvent* e) override

@@ -15,14 +15,15 @@
 #include "gra/WindowDevice.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "gui/PlainWidget.h"
 
 namespace rt {
 
 namespace {
 // A plain part widget: paints its background colour unless transparent.
-class PartWidget : public QWidget {
+class PartWidget : public detail::PlainWidget {
 public:
-    PartWidget(XbpWindow* part, QWidget* parent) : QWidget(parent), m_part(part) {}
+    PartWidget(XbpWindow* part, QWidget* parent) : PlainWidget(parent), m_part(part) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -306,6 +307,10 @@ void XbpWindow::doDestroy()
 {
     if (m_status != XBP_STAT_CREATE) return;
     auto keep = self();
+    // Hidden before its children go: each shown child that goes makes Qt
+    // repaint where it lay, look for the widget under the pointer (a round
+    // trip to the X server) and move the focus on to a sibling that goes next.
+    if (QWidget* w = m_native->widget) w->hide();
     for (auto& child : std::vector<PartRef>(m_children)) child->destroy();
     m_children.clear();
     if (detail::Capture() == this) captureMouse(false);
@@ -318,7 +323,6 @@ void XbpWindow::doDestroy()
         detail::UnregisterWidget(w);
         m_native->widget = nullptr;
         m_native->container = nullptr;
-        w->hide();
         if (detail::Replaying())
             w->deleteLater();  // Qt is still delivering input to it
         else

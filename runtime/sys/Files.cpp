@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <type_traits>
 
 #include "core/Date.h"
 #include "sys/Drives.h"
@@ -172,6 +174,50 @@ void splitMask(const std::string& m, std::string& folder, std::string& pattern)
     }
 }
 
+// Calls `entry` with the folder's open descriptor for each entry of the
+// native folder whose name matches the pattern, but "." and "..", and names
+// beginning with a dot only when `hidden`; false when the folder cannot be read.
+template <class F>
+bool eachEntry(const std::string& folder, const FileMask& fileMask, bool hidden, F&& entry)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    const int fd = ::dirfd(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        if (!fileMask.matches(name)) continue;
+        if (!hidden && name[0] == '.') continue;  // saves the stat
+        entry(fd, d);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// A listing's row with its place: by name without regard to case, then by bytes.
+template <class T>
+struct Sorted {
+    std::string key;
+    T row;
+    std::string_view name() const
+    {
+        if constexpr (std::is_same_v<T, DirEntry>)
+            return row.name;
+        else
+            return row;
+    }
+    bool operator<(const Sorted& o) const { return key != o.key ? key < o.key : name() < o.name(); }
+};
+
+template <class T>
+Sorted<T> sorted(std::string_view nativeName, T row)
+{
+    Sorted<T> s{std::string(nativeName), std::move(row)};
+    std::transform(s.key.begin(), s.key.end(), s.key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return s;
+}
+
 std::vector<DirEntry> volumeEntry(const std::string& m)
 {
     char letter = m.size() >= 2 && m[1] == ':' ? m[0] : CurDrive()[0];
@@ -216,39 +262,23 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
 
     auto dirPath = ToNative(folder);
     if (!dirPath) return {};
-    DIR* dir = ::opendir(dirPath->c_str());
-    if (!dir) return {};
-    int fd = ::dirfd(dir);
-    FileMask fileMask(pattern);
+    const FileMask fileMask(pattern);
     LocalStamper stamper;
-    struct Row {
-        std::string key;
-        DirEntry entry;
-    };
-    std::vector<Row> rows;
-    while (dirent* d = ::readdir(dir)) {
-        std::string_view name = d->d_name;
-        if (name == "." || name == "..") continue;
-        if (!fileMask.matches(name)) continue;
-        if (!w.hidden && name[0] == '.') continue;  // saves the stat
-        struct stat st;
-        bool dangling = false;
-        if (::fstatat(fd, d->d_name, &st, 0) != 0) {
-            if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-            dangling = S_ISLNK(st.st_mode);
-            if (!dangling) continue;
-        }
-        Row row;
-        if (!makeEntry(VirtualName(name), st, dangling, w, row.entry, &stamper)) continue;
-        row.key.resize(name.size());
-        std::transform(name.begin(), name.end(), row.key.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        rows.push_back(std::move(row));
-    }
-    ::closedir(dir);
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.key != b.key ? a.key < b.key : a.entry.name < b.entry.name;
-    });
+    std::vector<Sorted<DirEntry>> rows;
+    if (!eachEntry(*dirPath, fileMask, w.hidden, [&](int fd, const dirent* d) {
+            struct stat st;
+            bool dangling = false;
+            if (::fstatat(fd, d->d_name, &st, 0) != 0) {
+                if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
+                dangling = S_ISLNK(st.st_mode);
+                if (!dangling) return;
+            }
+            DirEntry e;
+            if (makeEntry(VirtualName(d->d_name), st, dangling, w, e, &stamper))
+                rows.push_back(sorted(d->d_name, std::move(e)));
+        }))
+        return {};
+    std::sort(rows.begin(), rows.end());
 
     std::vector<DirEntry> out;
     out.reserve(rows.size() + 2);
@@ -261,8 +291,38 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
             if (makeEntry(dot, st, false, w, e, &stamper)) out.push_back(std::move(e));
         }
     }
-    for (Row& r : rows) out.push_back(std::move(r.entry));
+    for (auto& r : rows) out.push_back(std::move(r.row));
     return out;
+}
+
+std::vector<std::string> FolderNames(std::string_view mask, bool hidden)
+{
+    const std::string m = normaliseMask(mask);
+    std::string folder, pattern;
+    splitMask(m, folder, pattern);
+    if (pattern.empty()) return {};
+    std::vector<std::string> names;
+    if (!HasWildcards(pattern)) {
+        for (DirEntry& e : ListDirectory(m, hidden ? "DH" : "D"))
+            if (e.attributes.find('D') != std::string::npos) names.push_back(std::move(e.name));
+        return names;
+    }
+    auto dirPath = ToNative(folder);
+    if (!dirPath) return {};
+    std::vector<Sorted<std::string>> rows;
+    eachEntry(*dirPath, FileMask(pattern), hidden, [&](int fd, const dirent* d) {
+        // The kind the folder gives is the entry's own; a link is what it points to.
+        bool isDir = d->d_type == DT_DIR;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::fstatat(fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir) rows.push_back(sorted(d->d_name, VirtualName(d->d_name)));
+    });
+    std::sort(rows.begin(), rows.end());
+    names.reserve(rows.size());
+    for (auto& r : rows) names.push_back(std::move(r.row));
+    return names;
 }
 
 Value Directory(std::string_view mask, std::string_view attributes)

@@ -46,6 +46,11 @@ struct DirEntry {
 std::vector<DirEntry> ListDirectory(std::string_view mask = {}, std::string_view attributes = {});
 // The same as an array of rows {name, size, date, time, attributes}.
 Value Directory(std::string_view mask = {}, std::string_view attributes = {});
+// The names of the folders ListDirectory(mask, "D", or "DH" when `hidden`)
+// gives, in its order, without "." and "..": a folder's entries are not
+// looked at one by one unless they are links (a tree reading ahead lists
+// thousands of folders).
+std::vector<std::string> FolderNames(std::string_view mask, bool hidden = false);
 
 // Does a file exist? Wildcards are allowed in the last name. Hidden and
 // system files count; folders only with "D" in attributes.

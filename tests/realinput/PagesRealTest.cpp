@@ -77,6 +77,51 @@ TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
     main->destroy();
 }
 
+// A page closed by Esc gives the application window back what it covered
+// from the window's stored image: none of the parts beneath is painted again.
+TEST(PagesReal, ClosingAPagePaintsNoPartOfTheWindowBeneath)
+{
+    auto main = std::make_shared<rt::XbpDialog>();
+    main->title = "Main";
+    main->create(rt::AppDesktop(), {}, Point{40, 60}, Size{780, 600});
+    rt::SetAppWindow(main);
+    rt::SetAppFocus(main);
+    rt::PublicSet("Kv_Debug", 0);
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(main->drawingArea(), {}, Point{0, 0}, Size{4, 4});
+    // Under the page: a red text.
+    auto beneath = std::make_shared<rt::XbpStatic>();
+    beneath->caption = "Beneath the page";
+    beneath->create(main->drawingArea(), {}, Point{200, 300}, Size{200, 40}, {{XBP_PP_BGCLR, GRA_CLR_RED}});
+    int paints = 0;
+    beneath->paint = [&](const Value&, const Value&, rt::XbpWindow*) { ++paints; };
+    main->drawingArea()->paint = [&](const Value&, const Value&, rt::XbpWindow*) { ++paints; };
+    const x::Window mainWin = x::WindowOf(main);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(mainWin) && x::ActiveWindow() == mainWin && paints > 0; }));
+    const Point spot = x::ScreenPoint(beneath, {190, 35});
+    const rt::Rgb red = rt::ColorRgb(GRA_CLR_RED);
+    ASSERT_TRUE(x::WaitFor([&] { return x::ScreenPixel(spot.x, spot.y) == red; }));
+
+    int closePaints = -1;
+    driver->lbClick = [&](const Value&, const Value&, rt::XbpWindow*) {
+        auto page = rt::AppDesktop()->childList().back();
+        const x::Window win = x::WindowOf(page);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
+        ASSERT_TRUE(x::WaitFor([&] { return x::ScreenPixel(spot.x, spot.y) != red; })) << "the page covers the text";
+        paints = 0;
+        x::Key("Escape");
+        EXPECT_TRUE(x::WaitFor([&] { return page->status() != XBP_STAT_CREATE; })) << "the page is still open";
+        // Shown again means the window has handled what the server told it.
+        EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == mainWin && x::ScreenPixel(spot.x, spot.y) == red; }));
+        closePaints = paints;
+        rt::PostAppEvent(EVENT_CLOSE);
+    };
+    rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    EXPECT_TRUE(kvdemo::TextST());
+    EXPECT_EQ(closePaints, 0);
+    main->destroy();
+}
+
 // What a part shows on its parent: a text its text (at its alignment, cut at
 // the part's edges), anything else all of it.
 struct Rect {

@@ -1,7 +1,8 @@
 // Decoded pictures are kept: the same resource or file at the same size is
 // decoded once, a file that changes is decoded anew, and a resource table
 // registered anew is read anew; an icon is read once for all its sizes.
-// Copies made alike from one picture share their pixels while held.
+// Copies made alike from one picture share their pixels while held, and the
+// last let go are kept for another use within a budget.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -171,6 +172,53 @@ TEST(ImageCache, CopiesMadeAlikeShareTheirPixelsWhileHeld)
     a.reset();
     EXPECT_EQ(SharedImageCount(), copies) << "the last holder drew its own: the shared one is gone";
     EXPECT_EQ(SharedImageBytes(), bytes);
+}
+
+// A made picture let go by its last holder is kept: made again alike, it is
+// not made anew. The kept ones stay within a few MiB, the last let go kept
+// longest; one larger than that is not kept at all.
+TEST(ImageCache, MadePicturesLetGoAreKeptWithinABudget)
+{
+    const qint64 source = Solid(qRgb(1, 2, 3)).cacheKey();
+    int made = 0;
+    auto make = [&](int mib) {
+        return SharedMadeImage({source, {double(mib)}}, [&] {
+            ++made;
+            QImage img(512, mib * 512, QImage::Format_ARGB32_Premultiplied);  // mib MiB
+            img.fill(qRgb(9, 9, 9));
+            return img;
+        });
+    };
+    const std::size_t held = SharedImageCount();
+    const qsizetype bytes = SharedImageBytes();
+    const uchar* bits = nullptr;
+    {
+        QImage first = make(3);
+        bits = first.constBits();
+    }
+    EXPECT_EQ(SharedImageCount(), held) << "only kept, no longer held";
+    EXPECT_EQ(SharedImageBytes(), bytes);
+    {
+        QImage again = make(3);
+        EXPECT_EQ(made, 1) << "the kept picture is taken again";
+        EXPECT_EQ(again.constBits(), bits);
+        EXPECT_EQ(again.pixel(5, 5), qRgb(9, 9, 9));
+        EXPECT_EQ(SharedImageCount(), held + 1);
+    }
+
+    // 3 + 4 MiB fit; 2 more let the oldest go.
+    make(4);
+    make(2);
+    EXPECT_EQ(made, 3);
+    make(4);
+    make(2);
+    EXPECT_EQ(made, 3) << "the last two let go are still kept";
+    make(3);
+    EXPECT_EQ(made, 4) << "the first let go went for the budget";
+
+    make(9);
+    make(9);
+    EXPECT_EQ(made, 6) << "larger than the budget: not kept";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+
 #include "gra/FontMap.h"
 #include "gra/Gra.h"
 #include "gra/XbpBitmap.h"
@@ -405,6 +408,69 @@ TEST(Parts, DrawingsThroughLockPSSurviveARepaintUntilThePaintCallbackRedraws)
     EXPECT_GE(painted, 1);
     EXPECT_EQ(kvtest::Pixel(target, 5, 5), Shade(GRA_CLR_WHITE));
     dlg->destroy();
+}
+
+// The focus moving to a window over another and back, as when a page opens
+// over the application window and closes, paints none of the parts beneath:
+// where they were covered, the window's stored image has them.
+TEST(Parts, TheFocusLeavingAWindowAndComingBackPaintsNoneOfItsParts)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    da->setColorBG(GRA_CLR_WHITE);
+    auto text = MakeStatic(da, XBPSTATIC_TYPE_TEXT, {10, 10}, {100, 20}, {}, 0, "Beneath");
+    int areaPaints = 0, textPaints = 0;
+    da->paint = [&](const Value&, const Value&, XbpWindow*) { ++areaPaints; };
+    text->paint = [&](const Value&, const Value&, XbpWindow*) { ++textPaints; };
+    SetAppFocus(dlg);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(dlg) && areaPaints > 0 && textPaints > 0; }));
+    kvtest::PumpNative();
+    areaPaints = textPaints = 0;
+
+    auto over = MakeDialog({200, 100});
+    SetAppFocus(over);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(over); }));
+    over->destroy();
+    SetAppFocus(dlg);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(dlg); }));
+    kvtest::PumpNative();
+    EXPECT_EQ(areaPaints, 0);
+    EXPECT_EQ(textPaints, 0);
+    // A change of the part itself still paints it.
+    text->setCaption("Changed");
+    EXPECT_TRUE(kvtest::RunUntil([&] { return textPaints > 0; }));
+    dlg->destroy();
+}
+
+// A window that goes is hidden before its parts: the focus does not move on
+// from part to part as each goes (nor does Qt ask the X server for the widget
+// under the pointer as each is hidden).
+TEST(Parts, AWindowGoingGivesTheFocusToNoneOfItsParts)
+{
+    auto dlg = MakeDialog({300, 200});
+    std::vector<std::shared_ptr<XbpPushButton>> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto b = std::make_shared<XbpPushButton>();
+        b->caption = "Button";
+        b->tabstop = true;
+        b->create(dlg->drawingArea(), {}, Point{10, 10 + 30 * i}, Size{100, 24});
+        buttons.push_back(b);
+    }
+    SetAppFocus(buttons[0]);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(buttons[0]); }));
+    struct FocusIns : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::FocusIn) ++count;
+            return false;
+        }
+    } focusIns;
+    qApp->installEventFilter(&focusIns);
+    dlg->destroy();
+    qApp->removeEventFilter(&focusIns);
+    EXPECT_EQ(focusIns.count, 0);
+    for (const auto& b : buttons) EXPECT_EQ(b->status(), XBP_STAT_INIT);
 }
 
 TEST(Parts, APartMadeForAParentDoesNotKeepTheParentAlive)

@@ -135,6 +135,45 @@ TEST_F(DirectoryFixture, MasksAndAttributesTable)
             << "Directory(\"" << c.mask << "\", \"" << c.attributes << "\")";
 }
 
+// The folders a listing with "D" gives, without "." and "..", in its order:
+// links to folders count, a dangling link, files and system entries do not.
+TEST_F(DirectoryFixture, FolderNamesAreTheListingsFoldersInItsOrder)
+{
+    ::mkdir((tmp / "Tree").c_str(), 0755);
+    for (const char* d : {"beta", "abc", "ABC", "Alpha", ".hidden_dir", "with.dot"})
+        ::mkdir((tmp / (std::string("Tree/") + d)).c_str(), 0755);
+    systest::writeFile(tmp / "Tree/file", "f");
+    ASSERT_EQ(::symlink("beta", (tmp / "Tree/to_beta").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (tmp / "Tree/dangling").c_str()), 0);
+    struct Case {
+        const char* mask;
+        bool hidden;
+        Names expected;
+    } cases[] = {
+        {"T:\\Tree\\*.*", false, {"ABC", "abc", "Alpha", "beta", "to_beta", "with.dot"}},
+        {"T:\\Tree\\*.", false, {"ABC", "abc", "Alpha", "beta", "to_beta"}},
+        {"T:\\Tree\\*.*", true, {".hidden_dir", "ABC", "abc", "Alpha", "beta", "to_beta", "with.dot"}},
+        {"T:\\Tree\\A*", false, {"ABC", "abc", "Alpha"}},
+        {"T:\\*.*", false, {"link_to_sub", "Sub", "sub.dir", "Tree"}},
+        // One name without wildcards: that folder as on disk, or nothing.
+        {"T:\\tree\\BETA", false, {"beta"}},
+        {"T:\\Tree\\file", false, {}},
+        {"T:\\Tree\\.hidden_dir", false, {}},
+        {"T:\\Tree\\.hidden_dir", true, {".hidden_dir"}},
+        {"T:\\missing\\*.*", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const Names got = rt::FolderNames(c.mask, c.hidden);
+        EXPECT_EQ(got, c.expected);
+        Names listed;
+        for (const auto& r : rt::ListDirectory(c.mask, c.hidden ? "DH" : "D"))
+            if (r.attributes.find('D') != std::string::npos && r.name != "." && r.name != "..")
+                listed.push_back(r.name);
+        EXPECT_EQ(got, listed) << "as the listing gives them";
+    }
+}
+
 TEST_F(DirectoryFixture, RowsCarrySizeDateTimeAndAttributes)
 {
     auto rows = rt::ListDirectory("T:\\*.*", "DHS");
