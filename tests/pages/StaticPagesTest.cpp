@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "controls/KvStatic.h"
@@ -284,15 +285,21 @@ TEST_F(StaticPages, SystemIconPages)
 
 TEST_F(StaticPages, StaticTypePageForEachType)
 {
-    const std::vector<std::pair<int, std::string>> types = {
+    // The titles as they must read, blanks included; a type added later is held to their form.
+    const std::map<int, std::string> titles = {
         {2, " Sample GroupBoxes"},           {6, " Sample Foreground Rectangles "},  {7, " Sample Background Rectangles "},
         {8, " Sample Foreground Frames "},   {9, " Sample Background Frames "},       {10, " Sample HalfTone Rectangles "},
         {11, " Sample HalfTone Frames "},    {12, " Sample Raised Boxes "},           {13, " Sample Recessed Boxes "},
         {14, " Sample Raised Rectangles "},  {15, " Sample Recessed Rectangles "}};
-    for (const auto& [nType, title] : types) {
+    for (const int nType : kvdemo::DemoSTTypes()) {
         SCOPED_TRACE(nType);
-        EXPECT_TRUE(Open([nType = nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
-            EXPECT_EQ(page->title, title);
+        EXPECT_TRUE(Open([nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
+            const std::string title = page->title;
+            if (auto it = titles.find(nType); it != titles.end()) {
+                EXPECT_EQ(title, it->second);
+            } else {
+                EXPECT_TRUE(title.starts_with(" Sample ") && title.ends_with(' ')) << title;
+            }
             auto children = page->drawingArea()->childList();
             // Heading, cascade, three samples, separator, explanation, label and list; the sky
             // backdrop where no picture file is (none is in the test's folder).
@@ -436,7 +443,7 @@ TEST_F(StaticPages, GalleriesAndSystemIconPagesLieOnTheSky)
 TEST_F(StaticPages, StaticTypePagesShowTheirTextsInFrontOfThePicture)
 {
     PicturesHere pictures;
-    for (int nType : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+    for (const int nType : kvdemo::DemoSTTypes()) {
         SCOPED_TRACE(nType);
         EXPECT_TRUE(Open([nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
             auto da = page->drawingArea();
