@@ -48,7 +48,8 @@ oXbp->activate = [](auto&&...){};)code";
         const std::string_view raised = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text (Raised)";
 oXbp->type = KV_RAISED;
-oXbp->create(oDlgDa,{},{{250,220}},{{200,34}},
+oXbp->create(oDlgDa,{},
+   {{250,220}},{{200,34}},
    {{XBP_PP_FGCLR,GRA_CLR_WHITE},
     {XBP_PP_BGCLR,GRA_CLR_RED}});
 oXbp->activate = [](auto&&...){};)code";

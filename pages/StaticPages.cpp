@@ -87,7 +87,7 @@ bool TextST()
                           });
         };
         const std::string_view shadow =
-            R"code(auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );)code";
+            R"code(auto oXbp = ShadowText(oDa,aPos,aSize,caption,fontName,offset,color);)code";
         const std::string_view single = R"code(auto oXbp = New<KvStatic>();
 oXbp->caption = "Single Line Text";
 oXbp->create(oDlgDa,{},{{20,250}},{{100,20}});)code";
@@ -114,7 +114,7 @@ oXbp->create(oDlgDa,{},{{20,20}},{{100,100}},{{XBP_PP_BGCLR,GRA_CLR_RED},{XBP_PP
             Sample(shadow, {.aPos = {100, h - 120},
                             .aSize = {w - 110, 40},
                             .caption = "Just use the Korvane Library",
-                            .compoundFontName = "20.Comic Sans MS Bold",
+                            .fontName = "20.Comic Sans MS Bold",
                             .offset = 2,
                             .color = GRA_CLR_BLUE}),
             Sample(single),

@@ -27,22 +27,6 @@ protected:
     }
 };
 
-// The drawing area with only the parts `shown` lets through.
-kvtest::Picture GrabShowing(const PartRef& da, const std::function<bool(const PartRef&)>& shown)
-{
-    const auto parts = da->childList();
-    for (const auto& part : parts)
-        if (!shown(part)) part->hide();
-    kvtest::PumpNative();
-    auto pic = kvtest::Grab(da);
-    for (const auto& part : parts) part->show();
-    kvtest::PumpNative();
-    return pic;
-}
-
-// The pixels of the text's own colours (its letters' cores, which do not
-// blend with what lies under them) that the page does not show as the text
-// alone shows them, and how many such pixels the text has.
 // Alike but for the smoothing of a letter's edge.
 bool Near(Rgb a, Rgb b)
 {
@@ -55,8 +39,8 @@ struct Covered {
 Covered CoveredLetters(const PartRef& da, const PartRef& text, const std::vector<int>& colors)
 {
     const kvtest::Picture page = kvtest::Grab(da);
-    const kvtest::Picture alone = GrabShowing(da, [&](const PartRef& p) { return p == text; });
-    const kvtest::Picture none = GrabShowing(da, [](const PartRef&) { return false; });
+    const kvtest::Picture alone = kvtest::GrabShowing(da, [&](const PartRef& p) { return p == text; });
+    const kvtest::Picture none = kvtest::GrabShowing(da, [](const PartRef&) { return false; });
     Covered c;
     for (int y = 0; y < page.h; ++y)
         for (int x = 0; x < page.w; ++x) {

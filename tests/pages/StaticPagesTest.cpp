@@ -86,7 +86,7 @@ TEST_F(StaticPages, TextPageRowsAndLooks)
         const int v17 = children[16]->currentSize().h, v18 = children[17]->currentSize().h,
                   v19 = children[18]->currentSize().h;
         ExpectRows(da, {{"KvStatic", Point{42, h - 70}, Size{w - 60, 60}, "ShadowText - its easy !"},
-                        {"KvStatic", Point{250, h - 90}, Size{w - 250, 20}, "auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );"},
+                        {"KvStatic", Point{250, h - 90}, Size{w - 250, 20}, "auto oXbp = ShadowText(oDa,aPos,aSize,caption,fontName,offset,color);"},
                         {"KvStatic", Point{100, h - 120}, Size{w - 110, 40}, "Just use the Korvane Library"},
                         {"KvStatic", Point{20, 250}, Size{100, 20}, "Single Line Text"},
                         {"KvStatic", {}, {}, "Single Line Text at 135 degrees"},
@@ -132,6 +132,21 @@ void FindFields(const PartRef& part, std::vector<std::shared_ptr<XbpSLE>>& out)
     }
 }
 }  // namespace
+
+// The shadow-text call's code text ends left of "VERTICAL", which hangs over
+// the end of its line.
+TEST_F(StaticPages, TextPageCodeTextEndsClearOfTheVerticalText)
+{
+    EXPECT_TRUE(Open(kvdemo::TextST, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        auto children = da->childList();
+        ASSERT_EQ(children.size(), 19u);
+        const kvtest::Ink code = kvtest::InkOf(da, children[1]), vertical = kvtest::InkOf(da, children[16]);
+        ASSERT_GE(code.right, code.left);
+        ASSERT_TRUE(vertical.bottom <= code.top && vertical.top >= code.bottom) << "on the code text's line";
+        EXPECT_LE(code.right + 6, vertical.left) << "the code text runs under VERTICAL";
+    }));
+}
 
 TEST_F(StaticPages, TextPageOpensTheStringViewerOnlyAtTheTopDebugLevel)
 {
