@@ -207,9 +207,11 @@ bool XbpStatic::showsOnlyText() const
     });
 }
 
+// A static the pointer goes through covers its whole parent (an angled
+// text): it lies where its maker puts it, behind what is made after it.
 XbpStatic::Layer XbpStatic::layer() const
 {
-    if (status() != XBP_STAT_CREATE || clipSiblings) return Layer::Free;
+    if (status() != XBP_STAT_CREATE || clipSiblings || pointerThrough) return Layer::Free;
     return showsOnlyText() ? Layer::Text : Layer::Shape;
 }
 

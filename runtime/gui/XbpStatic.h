@@ -83,7 +83,8 @@ private:
     // Where the static lies among its sibling statics: texts in front of
     // shapes, whichever was made or moved last, so that a heading or an
     // explanation is never hidden by a sample made after it. Statics that clip
-    // their siblings, and parts that are no statics, stay where they were put.
+    // their siblings or let the pointer through, and parts that are no
+    // statics, stay where they were put.
     enum class Layer { Free, Shape, Text };
     Layer layer() const;
     // The layer may have changed (the colour, the children): the static moves
