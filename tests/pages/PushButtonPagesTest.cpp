@@ -224,12 +224,11 @@ TEST_F(PushButtonPages, CodeColumnsStandApart)
                     s && s->caption.isText() && s->caption.text().starts_with("auto oXbp"))
                     columns.push_back(kvtest::InkOf(da, s));
             ASSERT_GE(columns.size(), 3u);
-            std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
-            for (std::size_t i = 1; i < columns.size(); ++i) {
-                const auto &a = columns[i - 1], &b = columns[i];
-                if (a.top < b.bottom || b.top < a.bottom) continue;  // one above the other
-                EXPECT_GE(b.left - a.right, 8) << "columns at " << a.left << " and " << b.left << " read as one";
-            }
+            for (const auto& a : columns)
+                for (const auto& b : columns) {
+                    if (a.left >= b.left || a.top < b.bottom || b.top < a.bottom) continue;  // one above the other
+                    EXPECT_GE(b.left - a.right, 8) << "columns at " << a.left << " and " << b.left << " read as one";
+                }
         }));
     }
 }
