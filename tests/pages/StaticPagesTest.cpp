@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "controls/KvStatic.h"
 #include "gui/XbpSLE.h"
@@ -306,7 +307,11 @@ TEST_F(StaticPages, StaticTypePageForEachType)
         {8, " Sample Foreground Frames "},   {9, " Sample Background Frames "},       {10, " Sample HalfTone Rectangles "},
         {11, " Sample HalfTone Frames "},    {12, " Sample Raised Boxes "},           {13, " Sample Recessed Boxes "},
         {14, " Sample Raised Rectangles "},  {15, " Sample Recessed Rectangles "}};
-    for (const int nType : kvdemo::DemoSTTypes()) {
+    // None of these may go missing from the page's list.
+    const std::vector<int> types = kvdemo::DemoSTTypes();
+    for (const auto& [nType, title] : titles)
+        EXPECT_NE(std::find(types.begin(), types.end(), nType), types.end()) << "no page for type " << nType;
+    for (const int nType : types) {
         SCOPED_TRACE(nType);
         EXPECT_TRUE(Open([nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
             const std::string title = page->title;
