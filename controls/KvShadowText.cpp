@@ -27,18 +27,10 @@ KvStaticRef ShadowText(const rt::PartRef& oDa, const Value& aPos, const Value& a
     // A parent without a foreground leaves the colour the outer static settled.
     if (!nColor.isNumber()) nColor = outer->nColorFG;
 
-    const Size inner = outer->currentSize();
-    auto text = rt::New<KvStatic>();
-    text->caption = caption;
-    text->create(outer, nullptr, Point{0, 0}, inner);
-    auto shadow = rt::New<KvStatic>();
-    shadow->caption = caption;
-    shadow->create(outer, nullptr, Point{off, -off}, inner);
-    if (nColor.isNumber()) {
-        const int c = nColor.toInt();
-        shadow->setColorFG(c == GRA_CLR_WHITE ? GRA_CLR_BLACK : ShadowColor(c));
-    }
-    shadow->toBack();  // under the text
+    // White has a black shadow here; a shadow-text static gives it 7.
+    std::optional<int> shadow;
+    if (nColor.isNumber()) shadow = nColor.toInt() == GRA_CLR_WHITE ? GRA_CLR_BLACK : ShadowColor(nColor.toInt());
+    detail::AddShadowCopies(outer, caption, outer->currentSize(), off, shadow);
     return outer;
 }
 

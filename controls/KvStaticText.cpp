@@ -91,20 +91,23 @@ void KvStatic::createShadowText(const Args& a)
     createBase(a);
     XbpStatic::doSetColorBG(SYSCLR_TRANSPARENT);
     drawingArea = self();
-    const Size s = sizeOf(a);
-
-    auto text = rt::New<KvStatic>();
-    text->caption = caption;
-    text->create(drawingArea, nullptr, Point{0, 0}, s);
-    auto shadow = rt::New<KvStatic>();
-    shadow->caption = caption;
-    shadow->create(drawingArea, nullptr, Point{offset, -offset}, s);
     // Without a foreground of its own the static shadows its settled colour.
     Value c = XbpStatic::doSetColorFG({});
     if (!c.isNumber()) c = nColorFG;
-    if (c.isNumber()) shadow->setColorFG(ShadowColor(c.toInt()));
-    // The shadow lies under the text.
-    shadow->toBack();
+    detail::AddShadowCopies(drawingArea, caption, sizeOf(a), offset,
+                            c.isNumber() ? std::optional(ShadowColor(c.toInt())) : std::nullopt);
+}
+
+void detail::AddShadowCopies(const PartRef& on, const Value& caption, Size size, int offset, std::optional<int> shadow)
+{
+    auto text = rt::New<KvStatic>();
+    text->caption = caption;
+    text->create(on, nullptr, Point{0, 0}, size);
+    auto copy = rt::New<KvStatic>();
+    copy->caption = caption;
+    copy->create(on, nullptr, Point{offset, -offset}, size);
+    if (shadow) copy->setColorFG(*shadow);
+    copy->toBack();  // a KvStatic's toBack puts it under the text
 }
 
 }  // namespace kv

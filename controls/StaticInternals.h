@@ -33,4 +33,11 @@ SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap);
 rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
                          const rt::GraRect& source, bool transparent);
 
+// The two copies a shadow text is drawn with, on `on` (a transparent text
+// static): the text at {0, 0} and, under it, its shadow `offset` right and
+// down, in `shadow` when one is given. Both take their font, and the text
+// its colour, from `on`.
+void AddShadowCopies(const rt::PartRef& on, const rt::Value& caption, rt::Size size, int offset,
+                     std::optional<int> shadow);
+
 }  // namespace kv::detail

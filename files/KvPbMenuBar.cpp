@@ -143,8 +143,14 @@ PartRef KvPbMenuBar::doCreate(const rt::CreateArgs&)
     return self();
 }
 
-void KvPbMenuBar::addDefaults(int w)
+void KvPbMenuBar::addDefaults(int barWidth)
 {
+    // The two fields are 10 pixels wider than 165, so that " Company: Korvane
+    // Software" shows whole in 9-point Arial Bold (it takes 167 pixels before
+    // the field's frame and margins); the items left of them stand as much
+    // further left, the fields still end 5 pixels from the right.
+    constexpr int kWider = 10;
+    const int w = barWidth - kWider;
     const int h = nHeight;
     const Value bar = Value(self());
     auto line = [&](int x) { addItem("VLine", Value::list({bar, {}, Pair(x, 4), Pair(3, h - 8)})); };
@@ -156,11 +162,11 @@ void KvPbMenuBar::addDefaults(int w)
                 action);
     };
     auto label = [&](int y, const char* text) {
-        addItem("SLE", Value::list({bar, {}, Pair(w - 170, y), Pair(165, 20), {}, {},
+        addItem("SLE", Value::list({bar, {}, Pair(w - 170, y), Pair(165 + kWider, 20), {}, {},
                                     Value::list({text, {}, "9.Arial Bold"})}));
     };
 
-    if (w > 600) {
+    if (barWidth > 600) {
         line(w - 354);
         tool(w - 349, 40, ICON_CLIPBOARD, {25, 32}, Action([] {
                  rt::RunShell("", "Clipbrd.exe", true);

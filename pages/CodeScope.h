@@ -34,7 +34,7 @@ struct PageSize : rt::Size {
 struct CodeVars {
     PagePos aPos = {};
     PageSize aSize = {};
-    rt::Value caption = {}, compoundFontName = {}, offset = {}, color = {};
+    rt::Value caption = {}, fontName = {}, offset = {}, color = {};
 };
 
 class CodeScope;

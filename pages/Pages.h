@@ -5,6 +5,8 @@
 // that some loop is dispatching.
 #pragma once
 
+#include <vector>
+
 #include "gui/XbpWindow.h"
 
 namespace kvdemo {
@@ -21,8 +23,10 @@ bool BitmapST();
 bool IconST();
 // nType 1 (the default): the four named system icons; any other: all of them.
 bool SysIconST(int nType = 1);
-// nType: a frame, box or rectangle type, 2 or 6 to 15.
+// nType: a frame, box or rectangle type, one of DemoSTTypes().
 bool DemoST(int nType);
+// The types DemoST has a page for: 2 and 6 to 15.
+std::vector<int> DemoSTTypes();
 bool FrameST();
 
 // Puts every page function into the shell's table (shell/Pages.h).

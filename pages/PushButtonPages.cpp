@@ -36,9 +36,11 @@ PageVariant PushButtonPage(std::string name, bool shortPage, bool visible, std::
 bool TextPB()
 {
     return RunPage(PushButtonPage("TEXTPB", true, true, {Finish::Show, Finish::PostTab}), [](Page& p) {
+        // A create line whole would run into the next column.
         const std::string_view single = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text";
-oXbp->create(oDlgDa,{},{{20,220}},{{200,34}});
+oXbp->create(oDlgDa,{},
+   {{20,220}},{{200,34}});
 oXbp->activate = [](auto&&...){};)code";
         const std::string_view flyover = R"code(auto oXbp = New<KvPushButton>();
 oXbp->type    = KV_FLYOVER;
@@ -48,7 +50,8 @@ oXbp->activate = [](auto&&...){};)code";
         const std::string_view raised = R"code(auto oXbp = New<KvPushButton>();
 oXbp->caption = "Single Line Text (Raised)";
 oXbp->type = KV_RAISED;
-oXbp->create(oDlgDa,{},{{250,220}},{{200,34}},
+oXbp->create(oDlgDa,{},
+   {{250,220}},{{200,34}},
    {{XBP_PP_FGCLR,GRA_CLR_WHITE},
     {XBP_PP_BGCLR,GRA_CLR_RED}});
 oXbp->activate = [](auto&&...){};)code";

@@ -87,7 +87,7 @@ bool TextST()
                           });
         };
         const std::string_view shadow =
-            R"code(auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );)code";
+            R"code(auto oXbp = ShadowText(oDa,aPos,aSize,caption,fontName,offset,color);)code";
         const std::string_view single = R"code(auto oXbp = New<KvStatic>();
 oXbp->caption = "Single Line Text";
 oXbp->create(oDlgDa,{},{{20,250}},{{100,20}});)code";
@@ -114,7 +114,7 @@ oXbp->create(oDlgDa,{},{{20,20}},{{100,100}},{{XBP_PP_BGCLR,GRA_CLR_RED},{XBP_PP
             Sample(shadow, {.aPos = {100, h - 120},
                             .aSize = {w - 110, 40},
                             .caption = "Just use the Korvane Library",
-                            .compoundFontName = "20.Comic Sans MS Bold",
+                            .fontName = "20.Comic Sans MS Bold",
                             .offset = 2,
                             .color = GRA_CLR_BLUE}),
             Sample(single),
@@ -352,19 +352,23 @@ struct StaticType {
     const char* title;
     const char* word;
 };
+// One page per type. A type's word completes the page's code texts (@TYPE@):
+// the build compiles them once for each word of this table.
+#define KV_STATIC_TYPE(word, title) {XBPSTATIC_TYPE_##word, title, #word}
 const StaticType kStaticTypes[] = {
-    {XBPSTATIC_TYPE_GROUPBOX, " Sample GroupBoxes", "GROUPBOX"},
-    {XBPSTATIC_TYPE_FGNDRECT, " Sample Foreground Rectangles ", "FGNDRECT"},
-    {XBPSTATIC_TYPE_BGNDRECT, " Sample Background Rectangles ", "BGNDRECT"},
-    {XBPSTATIC_TYPE_FGNDFRAME, " Sample Foreground Frames ", "FGNDFRAME"},
-    {XBPSTATIC_TYPE_BGNDFRAME, " Sample Background Frames ", "BGNDFRAME"},
-    {XBPSTATIC_TYPE_HALFTONERECT, " Sample HalfTone Rectangles ", "HALFTONERECT"},
-    {XBPSTATIC_TYPE_HALFTONEFRAME, " Sample HalfTone Frames ", "HALFTONEFRAME"},
-    {XBPSTATIC_TYPE_RAISEDBOX, " Sample Raised Boxes ", "RAISEDBOX"},
-    {XBPSTATIC_TYPE_RECESSEDBOX, " Sample Recessed Boxes ", "RECESSEDBOX"},
-    {XBPSTATIC_TYPE_RAISEDRECT, " Sample Raised Rectangles ", "RAISEDRECT"},
-    {XBPSTATIC_TYPE_RECESSEDRECT, " Sample Recessed Rectangles ", "RECESSEDRECT"},
+    KV_STATIC_TYPE(GROUPBOX, " Sample GroupBoxes"),
+    KV_STATIC_TYPE(FGNDRECT, " Sample Foreground Rectangles "),
+    KV_STATIC_TYPE(BGNDRECT, " Sample Background Rectangles "),
+    KV_STATIC_TYPE(FGNDFRAME, " Sample Foreground Frames "),
+    KV_STATIC_TYPE(BGNDFRAME, " Sample Background Frames "),
+    KV_STATIC_TYPE(HALFTONERECT, " Sample HalfTone Rectangles "),
+    KV_STATIC_TYPE(HALFTONEFRAME, " Sample HalfTone Frames "),
+    KV_STATIC_TYPE(RAISEDBOX, " Sample Raised Boxes "),
+    KV_STATIC_TYPE(RECESSEDBOX, " Sample Recessed Boxes "),
+    KV_STATIC_TYPE(RAISEDRECT, " Sample Raised Rectangles "),
+    KV_STATIC_TYPE(RECESSEDRECT, " Sample Recessed Rectangles "),
 };
+#undef KV_STATIC_TYPE
 
 // The cascade of twelve statics both frame pages open with.
 void Cascade(Page& p, const std::function<void(KvStatic&, int i)>& set)
@@ -392,6 +396,13 @@ void PictureCaption(Page& p, const kv::KvStaticRef& picture, Size size, std::str
 
 }  // namespace
 
+std::vector<int> DemoSTTypes()
+{
+    std::vector<int> types;
+    for (const auto& t : kStaticTypes) types.push_back(t.nType);
+    return types;
+}
+
 bool DemoST(int nType)
 {
     const StaticType* kind = nullptr;
@@ -418,15 +429,16 @@ bool DemoST(int nType)
         sample(R"code(auto oXbp = New<KvStatic>();  oXbp->type = XBPSTATIC_TYPE_@TYPE@;
 oXbp->create(oDlgDa,{},{{5,220}},{{600,60}},
              {{XBP_PP_BGCLR,GRA_CLR_BLUE},{XBP_PP_FGCLR,GRA_CLR_WHITE}});)code");
-        sample(R"code(auto oXbp = New<KvStatic>();
-oXbp->type = XBPSTATIC_TYPE_@TYPE@;
+        // The longest type words do not fit beside "oXbp->type =": the word has a line of its own.
+        sample(R"code(auto oXbp = New<KvStatic>();  oXbp->type =
+    XBPSTATIC_TYPE_@TYPE@;
 oXbp->nColorBG = GRA_CLR_DARKGRAY;
 oXbp->nColorFG = GRA_CLR_WHITE;
 oXbp->nBorderWidth = 4;
 oXbp->create(oDlgDa,{},{{5,110}},{{280,105}});)code");
         // Made thick, though its code text does not say so.
-        sample(R"code(auto oXbp = New<KvStatic>();
-oXbp->type = XBPSTATIC_TYPE_@TYPE@;
+        sample(R"code(auto oXbp = New<KvStatic>();  oXbp->type =
+    XBPSTATIC_TYPE_@TYPE@;
 oXbp->nColorBG = GRA_CLR_WHITE;
 oXbp->nBorderWidth = 10;
 oXbp->create(oDlgDa,{},{{5,5}},{{280,100}});)code",

@@ -5,8 +5,10 @@
 // function. The function answers the part in the first variable the text
 // declares with `auto`.
 // A text may hold @NAME@, a word that the page puts in when it shows it:
-// such a text is compiled once with each word of --words NAME=word,word,...
-//   ExtractCodeTexts <output.cpp> [--words NAME=word,...]... <page source>...
+// such a text is compiled once with each word of --words NAME=MACRO, the
+// first arguments of every MACRO(word, ...) in the sources (the table the
+// page takes its words from; a #define of the macro is no word).
+//   ExtractCodeTexts <output.cpp> [--words NAME=MACRO]... <page source>...
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -31,6 +33,20 @@ std::string MadePart(const std::string& text)
     }
     return "";
 }
+
+// The first arguments of MACRO( ... ) in `src`, but in its #define.
+std::vector<std::string> MacroWords(const std::string& src, const std::string& macro)
+{
+    std::vector<std::string> out;
+    const std::string call = macro + "(";
+    for (std::size_t at = src.find(call); at != std::string::npos; at = src.find(call, at + call.size())) {
+        const std::size_t line = src.rfind('\n', at) + 1;  // npos + 1 is 0
+        if (src.compare(line, 7, "#define") == 0) continue;
+        const std::size_t from = at + call.size(), to = src.find_first_of(",)", from);
+        out.push_back(src.substr(from, to - from));
+    }
+    return out;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -39,14 +55,31 @@ int main(int argc, char** argv)
         std::cerr << "usage: ExtractCodeTexts <output.cpp> <source>...\n";
         return 2;
     }
-    std::map<std::string, std::vector<std::string>> words;
+    std::map<std::string, std::string> macros;  // @NAME@ -> MACRO
     int a = 2;
     for (; a + 1 < argc && std::string_view(argv[a]) == "--words"; a += 2) {
-        std::string spec = argv[a + 1];
-        auto eq = spec.find('=');
-        std::vector<std::string>& list = words["@" + spec.substr(0, eq) + "@"];
-        std::istringstream in(spec.substr(eq + 1));
-        for (std::string w; std::getline(in, w, ',');) list.push_back(w);
+        const std::string spec = argv[a + 1];
+        const auto eq = spec.find('=');
+        macros["@" + spec.substr(0, eq) + "@"] = spec.substr(eq + 1);
+    }
+    std::vector<std::pair<const char*, std::string>> sources;
+    for (; a < argc; ++a) {
+        std::ifstream in(argv[a], std::ios::binary);
+        if (!in) {
+            std::cerr << "cannot read " << argv[a] << "\n";
+            return 1;
+        }
+        sources.emplace_back(argv[a], std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    std::map<std::string, std::vector<std::string>> words;
+    for (const auto& [name, macro] : macros) {
+        std::vector<std::string>& list = words[name];
+        for (const auto& [file, src] : sources)
+            for (std::string& w : MacroWords(src, macro)) list.push_back(std::move(w));
+        if (list.empty()) {
+            std::cerr << "no " << macro << "( in the sources: no words for " << name << "\n";
+            return 1;
+        }
     }
     std::ostringstream bodies, table;
     int n = 0;
@@ -58,18 +91,12 @@ int main(int argc, char** argv)
         table << "        {R\"code(" << text << ")code\", &CodeScope::codeText<" << n << ">},\n";
         ++n;
     };
-    for (; a < argc; ++a) {
-        std::ifstream in(argv[a], std::ios::binary);
-        if (!in) {
-            std::cerr << "cannot read " << argv[a] << "\n";
-            return 1;
-        }
-        std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [file, src] : sources) {
         for (std::size_t at = src.find(kOpen); at != std::string::npos; at = src.find(kOpen, at)) {
             std::size_t from = at + kOpen.size();
             std::size_t to = src.find(kClose, from);
             if (to == std::string::npos) {
-                std::cerr << argv[a] << ": a code text without its end\n";
+                std::cerr << file << ": a code text without its end\n";
                 return 1;
             }
             std::string text = src.substr(from, to - from);
@@ -78,10 +105,10 @@ int main(int argc, char** argv)
             for (const auto& [name, list] : words) {
                 auto hole = text.find(name);
                 if (hole == std::string::npos) continue;
-                for (const auto& word : list) emit(std::string(text).replace(hole, name.size(), word), argv[a], line);
+                for (const auto& word : list) emit(std::string(text).replace(hole, name.size(), word), file, line);
                 placed = true;
             }
-            if (!placed) emit(text, argv[a], line);
+            if (!placed) emit(text, file, line);
             at = to;
         }
     }

@@ -6,6 +6,11 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -54,6 +59,8 @@ void setUpFileDialog(QFileDialog& dlg, const DialogRequest& r)
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly);
         if (!r.prompt.empty()) dlg.setLabelText(QFileDialog::LookIn, detail::QText(r.prompt));
+        // The prompt the callers write asks for OK, the platform's word for it.
+        dlg.setLabelText(QFileDialog::Accept, QStringLiteral("OK"));
         if (!r.editBox) {
             for (const char* name : {"fileNameEdit", "fileNameLabel"})
                 if (auto* w = dlg.findChild<QWidget*>(QLatin1String(name))) w->hide();
@@ -133,6 +140,34 @@ private:
     mutable std::mutex m_mutex;
     mutable std::map<QString, QIcon> m_icons;
 };
+
+// The list's size and date columns are as wide as the widest text the list
+// writes in them (its numbers and dates in the system's way), so that none
+// is cut; they can still be made wider.
+void widenColumns(QFileDialog& dlg)
+{
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    const QLocale here = QLocale::system();
+    QStringList sizes, dates;
+    for (double unit = 1; unit < 1e15; unit *= 1024) sizes << here.formattedDataSize(qint64(1023.99 * unit));
+    for (int month = 1; month <= 12; ++month)
+        dates << here.toString(QDateTime(QDate(2000, month, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    // What the list's items ask of the style for such a text.
+    QStyleOptionViewItem item;
+    item.initFrom(view);
+    item.features = QStyleOptionViewItem::HasDisplay;
+    auto widen = [&](int column, const QStringList& texts) {
+        int need = 0;
+        for (const QString& t : texts) {
+            item.text = t;
+            need = std::max(need, view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, {}, view).width());
+        }
+        if (view->header()->sectionSize(column) < need) view->header()->resizeSection(column, need);
+    };
+    widen(1, sizes);
+    widen(3, dates);
+}
 
 // The dialog runs modal; the runtime's input filter lets input reach the
 // innermost modal window only.
@@ -286,6 +321,7 @@ DialogAnswer showReal(const DialogRequest& r)
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
+    widenColumns(dlg);
     DialogAnswer a;
     if (!runModal(dlg)) return a;
     a.accepted = true;

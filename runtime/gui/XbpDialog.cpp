@@ -1,5 +1,6 @@
 #include "gui/XbpDialog.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "gra/FontMap.h"
 #include "gra/QtText.h"
 #include "gra/StylePainter.h"
 #include "gra/ImageSource.h"
@@ -25,6 +27,10 @@
 namespace rt {
 
 namespace {
+// The font of the title bars the runtime draws: the system's caption font,
+// whose line fits the bar's height.
+constexpr const char* kCaptionCompoundName = "9.Arial Bold";
+
 class DialogWidget : public detail::PlainWidget {
 public:
     DialogWidget(XbpDialog* part, QWidget* parent, Qt::WindowFlags flags) : PlainWidget(parent, flags), m_part(part)
@@ -101,8 +107,9 @@ private:
         PaintWindowFrame(p, rect(), d);
     }
 
-    // The title bar of a window that draws its own: the title in bold, on dark
-    // blue while the window is active and on grey while it is not.
+    // The title bar of a window that draws its own: the title in the caption
+    // font, on dark blue while the window is active and on grey while it is
+    // not. The window's own font (a message box's, say) is for its parts.
     void paintTitle()
     {
         QPainter p(this);
@@ -110,8 +117,7 @@ private:
         const QRect bar(d, d, width() - 2 * d, XbpDialog::kOwnTitleHeight);
         const bool active = isActiveWindow();
         p.fillRect(bar, active ? QColor(0, 0, 128) : QColor(128, 128, 128));
-        QFont f = font();
-        f.setBold(true);
+        const QFont f = QFontFromCompound(kCaptionCompoundName, QApplication::font());
         p.setFont(f);
         p.setPen(active ? QColor(Qt::white) : QColor(192, 192, 192));
         const QRect text = bar.adjusted(4, 0, -4, 0);

@@ -1,5 +1,7 @@
 #include "gui/XbpStatic.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -51,6 +53,24 @@ QFont TextFont(const XbpWindow& part, const QFont& inherited)
 {
     const Value& own = detail::PartAccess::ownFont(part);
     return own.isText() && !own.text().empty() ? QFontFromCompound(own.text(), QApplication::font()) : inherited;
+}
+
+// How a caption is laid out: a text static reads "&" as a prefix, as in
+// every caption of the platform's text statics ("&&" shows one "&", "&x" an
+// underlined x), and with word break breaks its lines at blanks.
+int TextFlags(int type, int options)
+{
+    int flags = type == XBPSTATIC_TYPE_TEXT ? Qt::TextShowMnemonic : 0;
+    if (options & XBPSTATIC_TEXT_WORDBREAK) flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+constexpr int kUnbounded = 32767;
+
+// A static's text as drawn, in its face's symbols.
+QString ShownText(const XbpStatic& s)
+{
+    return SymbolText(ParseCompoundName(s.effectiveFontName()).value_or(CompoundFont{}).face, captionText(s.caption));
 }
 
 void outline(QPainter& p, QRect r, const QBrush& brush, int width)
@@ -145,6 +165,7 @@ void XbpStatic::doDestroy()
 {
     if (paintedByParent()) refreshOnParent(false, false);
     XbpWindow::doDestroy();
+    m_layer = Layer::Free;
 }
 
 bool XbpStatic::doInvalidateRect()
@@ -166,7 +187,98 @@ PartRef XbpStatic::doCreate(const CreateArgs& args)
     auto r = XbpWindow::doCreate(args);
     m_creating = false;
     applyAutoSize();
+    relayer();
+    if (auto* par = dynamic_cast<XbpStatic*>(setParent().get())) par->relayer();
     return r;
+}
+
+// Group boxes, pictures, rectangles, frames and boxes (types 2 to 15) show
+// shapes; a text, or a plain static, on a transparent background shows only
+// its text (or nothing but what its children show).
+bool XbpStatic::showsOnlyText() const
+{
+    return OnGui([this] {
+        const bool shape = m_shownType >= XBPSTATIC_TYPE_GROUPBOX && m_shownType <= XBPSTATIC_TYPE_RECESSEDRECT;
+        if (shape || effectiveColorBG() != kTransparent) return false;
+        for (const PartRef& child : childList()) {
+            auto* s = dynamic_cast<const XbpStatic*>(child.get());
+            if (!s || !s->showsOnlyText()) return false;
+        }
+        return true;
+    });
+}
+
+// A static the pointer goes through covers its whole parent (an angled
+// text): it lies where its maker puts it, behind what is made after it.
+XbpStatic::Layer XbpStatic::layer() const
+{
+    if (status() != XBP_STAT_CREATE || clipSiblings || pointerThrough) return Layer::Free;
+    return showsOnlyText() ? Layer::Text : Layer::Shape;
+}
+
+void XbpStatic::relayer()
+{
+    const Layer now = layer();
+    if (now == m_layer) return;
+    m_layer = now;
+    keepLayer(true);
+    // A static that holds nothing but texts is a text itself.
+    if (auto* par = dynamic_cast<XbpStatic*>(setParent().get())) par->relayer();
+}
+
+// Only this static's widget moves, and only past siblings of the other layer,
+// so a static that is in its place costs one look at its siblings.
+void XbpStatic::keepLayer(bool changed)
+{
+    QWidget* w = detail::WidgetOf(this);
+    const PartRef par = setParent();
+    if (!w || w->isWindow() || m_layer == Layer::Free || !par) return;
+    const Layer other = m_layer == Layer::Text ? Layer::Shape : Layer::Text;
+    std::vector<QWidget*> others;
+    for (const PartRef& sibling : par->childList()) {
+        auto* s = dynamic_cast<XbpStatic*>(sibling.get());
+        QWidget* sw = s && s->m_layer == other ? detail::WidgetOf(s) : nullptr;
+        if (sw && sw->parentWidget() == w->parentWidget()) others.push_back(sw);
+    }
+    if (others.empty()) return;
+    // A text that became one as it was made (a shape until it took its
+    // transparent colour) lies in front, as a new part does.
+    if (m_layer == Layer::Text && changed && par->childList().back().get() == this) return w->raise();
+    auto isOther = [&](QObject* o) { return std::find(others.begin(), others.end(), o) != others.end(); };
+    const QObjectList order = w->parentWidget()->children();  // the bottom first
+    const auto at = order.indexOf(w);
+    if (m_layer == Layer::Shape) {
+        for (qsizetype i = 0; i < at; ++i)
+            if (isOther(order[i])) return w->stackUnder(static_cast<QWidget*>(order[i]));
+        return;
+    }
+    for (qsizetype i = order.size() - 1; i > at; --i) {
+        if (!isOther(order[i])) continue;
+        for (qsizetype j = i + 1; j < order.size(); ++j)
+            if (auto* next = qobject_cast<QWidget*>(order[j])) return w->stackUnder(next);
+        return w->raise();
+    }
+}
+
+bool XbpStatic::doToFront()
+{
+    const bool done = XbpWindow::doToFront();
+    keepLayer(false);
+    return done;
+}
+
+bool XbpStatic::doToBack()
+{
+    const bool done = XbpWindow::doToBack();
+    keepLayer(false);
+    return done;
+}
+
+Value XbpStatic::doSetColorBG(const Value& color)
+{
+    Value old = XbpWindow::doSetColorBG(color);
+    if (!color.isNil()) relayer();
+    return old;
 }
 
 bool XbpStatic::setCaption(const Value& newCaption)
@@ -197,20 +309,29 @@ Size XbpStatic::captionSize() const
             QImage img = ImageOfBitmapValue(caption);
             return {img.width(), img.height()};
         }
-        default: {
-            QFont font;
-            if (QWidget* w = detail::WidgetOf(this))
-                font = w->font();
-            else if (QWidget* host = paintedByParent() ? detail::ContainerOf(setParent().get()) : nullptr)
-                font = TextFont(*this, host->font());
-            QFontMetrics fm(font);
-            const int prefix = type == XBPSTATIC_TYPE_TEXT ? Qt::TextShowMnemonic : 0;
-            QRect r = fm.boundingRect(QRect(0, 0, 32767, 32767), Qt::AlignLeft | Qt::AlignTop | prefix,
-                                      captionText(caption));
-            return {r.width(), r.height()};
-        }
+        default: return textBox(kUnbounded);
         }
     });
+}
+
+Size XbpStatic::shownCaptionSize() const
+{
+    return OnGui([&] {
+        if (m_shownType != XBPSTATIC_TYPE_TEXT || !(m_shownOptions & XBPSTATIC_TEXT_WORDBREAK)) return captionSize();
+        return textBox(std::max(m_size.w, 0));
+    });
+}
+
+Size XbpStatic::textBox(int width) const
+{
+    QFont font;
+    if (QWidget* w = detail::WidgetOf(this))
+        font = w->font();
+    else if (QWidget* host = paintedByParent() ? detail::ContainerOf(setParent().get()) : nullptr)
+        font = TextFont(*this, host->font());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | TextFlags(type, width < kUnbounded ? m_shownOptions : 0);
+    const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, width, kUnbounded), flags, ShownText(*this));
+    return {r.width(), r.height()};
 }
 
 void XbpStatic::paintStatic(const detail::PaintArea& area)
@@ -229,17 +350,12 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
     switch (type) {
     case XBPSTATIC_TYPE_TEXT: {
         fillBackground();
-        // "&" is a prefix, as in every caption of the platform's text
-        // statics: "&&" shows one "&", "&x" an underlined x.
-        int flags = Qt::TextShowMnemonic;
+        int flags = TextFlags(type, options);
         int h = options & 3;
         flags |= h == XBPSTATIC_TEXT_CENTER ? Qt::AlignHCenter : h == XBPSTATIC_TEXT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= options & XBPSTATIC_TEXT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop;
-        if (options & XBPSTATIC_TEXT_WORDBREAK) flags |= Qt::TextWordWrap;
         p.setPen(QtColor(fg));
-        QString text = SymbolText(ParseCompoundName(effectiveFontName()).value_or(CompoundFont{}).face,
-                                  captionText(caption));
-        p.drawText(r, flags, text);
+        p.drawText(r, flags, ShownText(*this));
         break;
     }
     case XBPSTATIC_TYPE_GROUPBOX: {

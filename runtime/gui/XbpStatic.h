@@ -42,6 +42,13 @@ public:
 
     // The size the caption needs (text lines, or the picture's own size).
     Size captionSize() const;
+    // The size a text takes as the static draws it: with word break, its
+    // lines broken at blanks to the static's width; else as captionSize().
+    Size shownCaptionSize() const;
+
+    // Whether the static shows nothing but text on a transparent background:
+    // its caption, or children that show only text (a shadow text's copies).
+    bool showsOnlyText() const;
 
     // Layer only: draws the look of the type.
     void paintStatic(const detail::PaintArea& area);
@@ -55,6 +62,7 @@ protected:
     int defaultColorBG() const override;
     // Every type paints from the part's own colours.
     bool usesPalette() const override { return false; }
+
     // A static's widget does nothing with the pointer: nothing to hand back
     // (the library's push-button faces see every motion and press).
     bool buttonDown(MouseButton, Point, bool) override { return true; }
@@ -67,8 +75,29 @@ protected:
     bool doHide() override;
     void doDestroy() override;
     bool doInvalidateRect() override;
+    bool doToFront() override;
+    bool doToBack() override;
+    Value doSetColorBG(const Value& color) override;
 
 private:
+    // Where the static lies among its sibling statics: texts in front of
+    // shapes, whichever was made or moved last, so that a heading or an
+    // explanation is never hidden by a sample made after it. Statics that clip
+    // their siblings or let the pointer through, and parts that are no
+    // statics, stay where they were put.
+    enum class Layer { Free, Shape, Text };
+    Layer layer() const;
+    // The layer may have changed (the colour, the children): the static moves
+    // to its layer's side of its siblings if it did, and its parent looks again.
+    void relayer();
+    // Moves the widget out of the other layer's way: a shape under the lowest
+    // text beneath it, a text over the highest shape above it. `changed`: the
+    // layer has just changed.
+    void keepLayer(bool changed);
+
+    // The caption's box as drawn `width` wide.
+    Size textBox(int width) const;
+
     // Windowless, and made so.
     bool paintedByParent() const;
     // Shows a change of a windowless static on its parent's widget, where it
@@ -81,6 +110,7 @@ private:
     bool m_creating = false;
     Point m_placedAt;      // its place on the parent's widget (top-left), as last shown
     Size m_placedSize;
+    Layer m_layer = Layer::Free;  // as last placed
 };
 
 }  // namespace rt

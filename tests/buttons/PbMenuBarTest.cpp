@@ -81,6 +81,38 @@ TEST_F(PbMenuBar, CreateTakesTheBarsHeightOffTheTopOfTheDrawingArea)
     }
 }
 
+// The company and user fields show their texts whole: each looks otherwise
+// than with its text's last letter taken off, and no letter reaches the
+// field's right edge.
+TEST_F(PbMenuBar, DefaultFieldsShowTheirTextsWhole)
+{
+    App({780, 400});
+    auto bar = Bar(true, 32);
+    for (const auto& part : bar->childList()) {
+        auto field = std::dynamic_pointer_cast<XbpSLE>(part);
+        if (!field) continue;
+        const std::string text = field->editBuffer();
+        SCOPED_TRACE(text);
+        kvtest::PumpNative();
+        const kvtest::Picture whole = kvtest::Grab(field);
+        field->setData(text.substr(0, text.size() - 1));
+        kvtest::PumpNative();
+        const kvtest::Picture cut = kvtest::Grab(field);
+        field->setData("");
+        kvtest::PumpNative();
+        const kvtest::Picture none = kvtest::Grab(field);
+        field->setData(text);
+        int differ = 0, lastInk = -1;
+        for (int y = 0; y < whole.h; ++y)
+            for (int x = 0; x < whole.w; ++x) {
+                differ += !(whole.at(x, y) == cut.at(x, y));
+                if (!(whole.at(x, y) == none.at(x, y))) lastInk = std::max(lastInk, x);
+            }
+        EXPECT_GT(differ, 10) << "the last letter does not show";
+        EXPECT_LT(lastInk, whole.w - 4) << "the text runs to the field's edge";
+    }
+}
+
 TEST_F(PbMenuBar, DefaultItemsFillTheRightEndByWidth)
 {
     struct Item {
@@ -89,23 +121,24 @@ TEST_F(PbMenuBar, DefaultItemsFillTheRightEndByWidth)
         std::string key;  // "" for none
         Value content;    // the button's image, the field's text
     };
+    // The fields 10 wider than 165, to hold the company's name, and the rest 10 further left.
     const std::vector<Item> wide = {
-        {"KvStatic", 354, 4, 3, 0, "", {}},
-        {"KvPushButton", 349, 3, 40, 42, "PBMENU2", ICON_CLIPBOARD},
-        {"KvPushButton", 307, 3, 42, 42, "PBMENU3", ICON_FILECABINET},
-        {"KvPushButton", 265, 3, 42, 42, "PBMENU4", ICON_PRINTER},
-        {"KvStatic", 220, 4, 3, 0, "", {}},
-        {"KvPushButton", 213, 3, 38, 42, "PBMENU6", ICON_CALCULATOR},
-        {"KvStatic", 177, 4, 3, 0, "", {}},
-        {"XbpSLE", 170, 24, 165, 20, "PBMENU8", " Company: Korvane Software"},
-        {"XbpSLE", 170, 4, 165, 20, "PBMENU9", " User: Demonstration"},
+        {"KvStatic", 364, 4, 3, 0, "", {}},
+        {"KvPushButton", 359, 3, 40, 42, "PBMENU2", ICON_CLIPBOARD},
+        {"KvPushButton", 317, 3, 42, 42, "PBMENU3", ICON_FILECABINET},
+        {"KvPushButton", 275, 3, 42, 42, "PBMENU4", ICON_PRINTER},
+        {"KvStatic", 230, 4, 3, 0, "", {}},
+        {"KvPushButton", 223, 3, 38, 42, "PBMENU6", ICON_CALCULATOR},
+        {"KvStatic", 187, 4, 3, 0, "", {}},
+        {"XbpSLE", 180, 24, 175, 20, "PBMENU8", " Company: Korvane Software"},
+        {"XbpSLE", 180, 4, 175, 20, "PBMENU9", " User: Demonstration"},
     };
     const std::vector<Item> narrow = {
-        {"KvStatic", 220, 4, 3, 0, "", {}},
-        {"KvPushButton", 213, 3, 38, 42, "PBMENU2", ICON_CALCULATOR},
-        {"KvStatic", 177, 4, 3, 0, "", {}},
-        {"XbpSLE", 170, 24, 165, 20, "PBMENU4", " Company: Korvane Software"},
-        {"XbpSLE", 170, 4, 165, 20, "PBMENU5", " User: Demonstration"},
+        {"KvStatic", 230, 4, 3, 0, "", {}},
+        {"KvPushButton", 223, 3, 38, 42, "PBMENU2", ICON_CALCULATOR},
+        {"KvStatic", 187, 4, 3, 0, "", {}},
+        {"XbpSLE", 180, 24, 175, 20, "PBMENU4", " Company: Korvane Software"},
+        {"XbpSLE", 180, 4, 175, 20, "PBMENU5", " User: Demonstration"},
     };
     struct Case {
         int width, nHeight;

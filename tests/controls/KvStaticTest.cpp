@@ -345,6 +345,7 @@ TEST_F(KvStaticTest, ShadowTypeCopiesTheTextAndShadowsItInThePairedColour)
         {{{XBP_PP_FGCLR, GRA_CLR_RED}}, 3, GRA_CLR_DARKRED},
         {{{XBP_PP_FGCLR, GRA_CLR_DARKGRAY}}, 2, GRA_CLR_BLACK},
         {{{XBP_PP_FGCLR, GRA_CLR_PALEGRAY}}, 2, GRA_CLR_DARKGRAY},
+        {{{XBP_PP_FGCLR, GRA_CLR_WHITE}}, 2, GRA_CLR_WHITE + 7},  // ShadowText's white has black
         {{}, 2, SYSCLR_TEXT + 7},  // no foreground: the settled one
     };
     for (const auto& c : cases) {

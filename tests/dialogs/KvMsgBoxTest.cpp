@@ -129,6 +129,50 @@ TEST_F(MsgBox, TextNeverRunsUnderTheButtons)
         }
 }
 
+// A titled box draws its title in the caption font whatever its message
+// font: the same title pixels at 9 and at 20 points, each letter inside the
+// bar with room above and below; and the message stays clear of the buttons.
+TEST_F(MsgBox, TitleKeepsTheCaptionFontInItsBarAtEveryMessageSize)
+{
+    constexpr int kFrame = 3, kBar = 20;  // a box's frame, and its title bar below it
+    std::vector<Rgb> firstTitle;
+    for (int points : {9, 12, 14, 16, 20}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        std::vector<Rgb> title;  // the bar's left part, rows from the top
+        std::vector<int> inked;  // the bar's rows with title in them, from its top
+        boxtest::RedText text;
+        int buttonTop = 0;
+        Inside(
+            [&](const BoxView& v) {
+                const kvtest::Picture box = kvtest::Grab(v.dlg);
+                const int top = box.h - 1 - kFrame;  // the bar's top row, bottom-left coordinates
+                const Rgb bar = box.at(box.w - kFrame - 2, top - kBar / 2);
+                for (int row = 0; row < kBar; ++row) {
+                    bool ink = false;
+                    for (int x = kFrame; x < kFrame + 100; ++x) {
+                        const Rgb c = box.at(x, top - row);
+                        title.push_back(c);
+                        ink = ink || !(c == bar);
+                    }
+                    if (ink) inked.push_back(row);
+                }
+                const kvtest::Picture inside = kvtest::Grab(v.da);
+                text = boxtest::FindRedText(inside.w, inside.h, v.buttons, [&](int x, int y) { return inside.at(x, y); });
+                buttonTop = v.buttons[0]->currentPos().y + v.buttons[0]->currentSize().h;
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        kv::KvMsgBox(boxtest::Lines(2), "Typing by Quality", "L", std::to_string(points) + ".Arial", GRA_CLR_RED,
+                     GRA_CLR_WHITE);
+        ASSERT_FALSE(inked.empty()) << "no title drawn";
+        EXPECT_GT(inked.front(), 0) << "the title reaches the bar's top";
+        EXPECT_LT(inked.back(), kBar - 1) << "the title reaches the bar's bottom";
+        if (firstTitle.empty()) firstTitle = title;
+        EXPECT_TRUE(title == firstTitle) << "the title changes with the message font";
+        EXPECT_EQ(text.lines, 2);
+        EXPECT_GE(text.lowest, buttonTop + 3) << "the message touches the buttons";
+    }
+}
+
 TEST_F(MsgBox, EnterClickAndEscAllCloseIt)
 {
     struct Case {

@@ -44,4 +44,6 @@ out=$(cd "$work/run" && XDG_CONFIG_HOME="$work/run" XDG_RUNTIME_DIR="$work/run" 
 echo "$out"
 [ "$(sed -n 1p <<<"$out")" = "caption OK" ] || fail "captions from the installed header: got '$(sed -n 1p <<<"$out")'"
 [ "$(sed -n 2p <<<"$out")" = "static 1 120x20" ] || fail "the library's static: got '$(sed -n 2p <<<"$out")'"
+# The system pictures come with the library: a box shows its warning icon.
+[ "$(sed -n 3p <<<"$out")" = "box icon shown" ] || fail "the message box's icon: got '$(sed -n 3p <<<"$out")'"
 echo "installed package: 1 passed, 0 failed"

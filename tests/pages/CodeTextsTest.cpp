@@ -1,6 +1,7 @@
 // The code texts the pages show are the ones compiled into the pages
-// (CodeTexts.cpp, extracted from the pages' sources), each fits its static,
-// also inside a sample, and each sample is made by the text shown with it.
+// (CodeTexts.cpp, extracted from the pages' sources), each reads as written
+// in its static, also inside a sample, and each sample is made by the text
+// shown with it.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -68,6 +69,18 @@ std::vector<Shown> ShownTexts(const PartRef& da)
     return out;
 }
 
+// A code text reads as written: as the static draws it (its word break at
+// its width, inside a sample too), no line breaks in two, and every line
+// shows whole.
+void ExpectShownAsWritten(const kv::KvStatic& s, const std::string& text)
+{
+    const Size need = s.captionSize(), shown = s.shownCaptionSize(), room = s.currentSize();
+    EXPECT_EQ(shown.h, need.h) << "a line breaks in two:\n" << text;
+    EXPECT_LE(need.w, room.w) << text;
+    // The measured height ends with the last line's leading, which may be cut.
+    EXPECT_LE(shown.h, room.h + 1) << text;
+}
+
 // The pages with samples beside their code, and how many samples each makes by running a text.
 struct SamplePage {
     std::string name;
@@ -83,7 +96,7 @@ std::vector<SamplePage> SamplePages()
                                      {"TextST", kvdemo::TextST, 4},
                                      {"DemoDir", kvdemo::DemoDir, 1},
                                      {"SysIconST", [] { return kvdemo::SysIconST(1); }, 4}};
-    for (int type : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+    for (const int type : kvdemo::DemoSTTypes())
         pages.push_back({"DemoST " + std::to_string(type), [type] { return kvdemo::DemoST(type); }, 3});
     return pages;
 }
@@ -107,17 +120,7 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
                 unseen.erase(text);
                 // An alternative may break over its static's lines.
                 if (alternative) continue;
-                Size need = s->captionSize(), room = s->currentSize();
-                // A text inside a sample may break its one wide line at a blank, where the room the
-                // sample's type leaves has a line to spare (a group box's is 15 pixels lower).
-                if (s->setParent() != page->drawingArea() && need.w > room.w) {
-                    EXPECT_LE(need.w, 2 * room.w) << text;
-                    need.h += need.h / int(std::count(text.begin(), text.end(), '\n') + 1);
-                } else {
-                    EXPECT_LE(need.w, room.w) << text;
-                }
-                // The measured height ends with the last line's leading, which may be cut.
-                EXPECT_LE(need.h, room.h + 1) << text;
+                ExpectShownAsWritten(*s, text);
             }
         });
     }
@@ -129,9 +132,7 @@ TEST_F(CodeTexts, EveryShownCodeTextIsCompiledAndFitsItsStatic)
         for (std::size_t i = 2; i <= 7; ++i) {
             auto s = std::static_pointer_cast<kv::KvStatic>(parts[i]);
             whole += (i > 2 ? "\n" : "") + AsWritten(s->caption.text());
-            Size need = s->captionSize(), room = s->currentSize();
-            EXPECT_LE(need.w, room.w) << s->caption.text();
-            EXPECT_LE(need.h, room.h + 1) << s->caption.text();
+            ExpectShownAsWritten(*s, s->caption.text());
         }
         ++shown;
         EXPECT_TRUE(std::count(compiled.begin(), compiled.end(), whole)) << "not compiled:\n" << whole;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "gui/Events.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
+#include "support/GuiTest.h"
 
 namespace kvtest {
 
@@ -26,6 +28,39 @@ inline std::vector<std::shared_ptr<rt::XbpDialog>> DesktopDialogs()
         if (auto d = std::dynamic_pointer_cast<rt::XbpDialog>(child); d && d->status() == XBP_STAT_CREATE)
             out.push_back(d);
     return out;
+}
+
+// The drawing area as it looks with only the parts that `shown` lets through.
+inline Picture GrabShowing(const rt::PartRef& da, const std::function<bool(const rt::PartRef&)>& shown)
+{
+    const auto parts = da->childList();
+    for (const auto& part : parts)
+        if (!shown(part)) part->hide();
+    PumpNative();
+    Picture pic = Grab(da);
+    for (const auto& part : parts) part->show();
+    PumpNative();
+    return pic;
+}
+
+// Where a part of the drawing area draws: the box round the pixels it
+// changes, shown alone (bottom-left coordinates, edges included); empty
+// (right < left) when it draws nothing.
+struct Ink {
+    int left = 1 << 30, bottom = 1 << 30, right = -1, top = -1;
+};
+inline Ink InkOf(const rt::PartRef& da, const rt::PartRef& part)
+{
+    const Picture alone = GrabShowing(da, [&](const rt::PartRef& p) { return p == part; });
+    const Picture none = GrabShowing(da, [](const rt::PartRef&) { return false; });
+    Ink ink;
+    for (int y = 0; y < alone.h; ++y)
+        for (int x = 0; x < alone.w; ++x)
+            if (!(alone.at(x, y) == none.at(x, y))) {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.bottom = std::min(ink.bottom, y), ink.top = std::max(ink.top, y);
+            }
+    return ink;
 }
 
 class PageTest : public ::testing::Test {

@@ -210,6 +210,29 @@ TEST_F(PushButtonPages, DirectoryPageCopiesTheMarkedFolderIntoItsField)
     }));
 }
 
+// Code texts side by side stand clearly apart: the longest line of the one
+// ends well before the other begins.
+TEST_F(PushButtonPages, CodeColumnsStandApart)
+{
+    for (auto open : {kvdemo::TextPB, kvdemo::MultiTextPB}) {
+        EXPECT_TRUE(Open(open, [&](const std::shared_ptr<XbpDialog>& page) {
+            SCOPED_TRACE(page->drawingArea()->childList().size());
+            auto da = page->drawingArea();
+            std::vector<kvtest::Ink> columns;
+            for (const auto& part : da->childList())
+                if (auto s = std::dynamic_pointer_cast<kv::KvStatic>(part);
+                    s && s->caption.isText() && s->caption.text().starts_with("auto oXbp"))
+                    columns.push_back(kvtest::InkOf(da, s));
+            ASSERT_GE(columns.size(), 3u);
+            for (const auto& a : columns)
+                for (const auto& b : columns) {
+                    if (a.left >= b.left || a.top < b.bottom || b.top < a.bottom) continue;  // one above the other
+                    EXPECT_GE(b.left - a.right, 8) << "columns at " << a.left << " and " << b.left << " read as one";
+                }
+        }));
+    }
+}
+
 TEST_F(PushButtonPages, RaisedAndFlatSamplesShowTheirFaces)
 {
     EXPECT_TRUE(Open(kvdemo::TextPB, [&](const std::shared_ptr<XbpDialog>& page) {

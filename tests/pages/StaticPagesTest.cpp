@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "controls/KvStatic.h"
 #include "gui/XbpSLE.h"
@@ -85,7 +87,7 @@ TEST_F(StaticPages, TextPageRowsAndLooks)
         const int v17 = children[16]->currentSize().h, v18 = children[17]->currentSize().h,
                   v19 = children[18]->currentSize().h;
         ExpectRows(da, {{"KvStatic", Point{42, h - 70}, Size{w - 60, 60}, "ShadowText - its easy !"},
-                        {"KvStatic", Point{250, h - 90}, Size{w - 250, 20}, "auto oXbp = ShadowText( oDa, aPos, aSize, caption, compoundFontName, offset, color );"},
+                        {"KvStatic", Point{250, h - 90}, Size{w - 250, 20}, "auto oXbp = ShadowText(oDa,aPos,aSize,caption,fontName,offset,color);"},
                         {"KvStatic", Point{100, h - 120}, Size{w - 110, 40}, "Just use the Korvane Library"},
                         {"KvStatic", Point{20, 250}, Size{100, 20}, "Single Line Text"},
                         {"KvStatic", {}, {}, "Single Line Text at 135 degrees"},
@@ -131,6 +133,21 @@ void FindFields(const PartRef& part, std::vector<std::shared_ptr<XbpSLE>>& out)
     }
 }
 }  // namespace
+
+// The shadow-text call's code text ends left of "VERTICAL", which hangs over
+// the end of its line.
+TEST_F(StaticPages, TextPageCodeTextEndsClearOfTheVerticalText)
+{
+    EXPECT_TRUE(Open(kvdemo::TextST, [&](const std::shared_ptr<XbpDialog>& page) {
+        auto da = page->drawingArea();
+        auto children = da->childList();
+        ASSERT_EQ(children.size(), 19u);
+        const kvtest::Ink code = kvtest::InkOf(da, children[1]), vertical = kvtest::InkOf(da, children[16]);
+        ASSERT_GE(code.right, code.left);
+        ASSERT_TRUE(vertical.bottom <= code.top && vertical.top >= code.bottom) << "on the code text's line";
+        EXPECT_LE(code.right + 6, vertical.left) << "the code text runs under VERTICAL";
+    }));
+}
 
 TEST_F(StaticPages, TextPageOpensTheStringViewerOnlyAtTheTopDebugLevel)
 {
@@ -284,15 +301,25 @@ TEST_F(StaticPages, SystemIconPages)
 
 TEST_F(StaticPages, StaticTypePageForEachType)
 {
-    const std::vector<std::pair<int, std::string>> types = {
+    // The titles as they must read, blanks included; a type added later is held to their form.
+    const std::map<int, std::string> titles = {
         {2, " Sample GroupBoxes"},           {6, " Sample Foreground Rectangles "},  {7, " Sample Background Rectangles "},
         {8, " Sample Foreground Frames "},   {9, " Sample Background Frames "},       {10, " Sample HalfTone Rectangles "},
         {11, " Sample HalfTone Frames "},    {12, " Sample Raised Boxes "},           {13, " Sample Recessed Boxes "},
         {14, " Sample Raised Rectangles "},  {15, " Sample Recessed Rectangles "}};
-    for (const auto& [nType, title] : types) {
+    // None of these may go missing from the page's list.
+    const std::vector<int> types = kvdemo::DemoSTTypes();
+    for (const auto& [nType, title] : titles)
+        EXPECT_NE(std::find(types.begin(), types.end(), nType), types.end()) << "no page for type " << nType;
+    for (const int nType : types) {
         SCOPED_TRACE(nType);
-        EXPECT_TRUE(Open([nType = nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
-            EXPECT_EQ(page->title, title);
+        EXPECT_TRUE(Open([nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
+            const std::string title = page->title;
+            if (auto it = titles.find(nType); it != titles.end()) {
+                EXPECT_EQ(title, it->second);
+            } else {
+                EXPECT_TRUE(title.starts_with(" Sample ") && title.ends_with(' ')) << title;
+            }
             auto children = page->drawingArea()->childList();
             // Heading, cascade, three samples, separator, explanation, label and list; the sky
             // backdrop where no picture file is (none is in the test's folder).
@@ -436,7 +463,7 @@ TEST_F(StaticPages, GalleriesAndSystemIconPagesLieOnTheSky)
 TEST_F(StaticPages, StaticTypePagesShowTheirTextsInFrontOfThePicture)
 {
     PicturesHere pictures;
-    for (int nType : {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+    for (const int nType : kvdemo::DemoSTTypes()) {
         SCOPED_TRACE(nType);
         EXPECT_TRUE(Open([nType] { return kvdemo::DemoST(nType); }, [&](const std::shared_ptr<XbpDialog>& page) {
             auto da = page->drawingArea();

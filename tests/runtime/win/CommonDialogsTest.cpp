@@ -5,11 +5,21 @@
 #include <QApplication>
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +184,87 @@ TEST(CommonDialogs, FolderBrowserAnswersAnItemListWithNameAndPath)
     EXPECT_FALSE(script.requests().back().editBox);
     EXPECT_EQ(script.requests().back().owner, nullptr);
     app->destroy();
+}
+
+// The real folder browser: its prompt asks the user to press OK, and its
+// button says so.
+TEST(CommonDialogs, TheRealFolderBrowsersButtonIsTheOKItsPromptNames)
+{
+    TempDir tmp;
+    QString prompt, button;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        prompt = dlg->labelText(QFileDialog::LookIn);
+        if (auto* box = dlg->findChild<QDialogButtonBox*>()) button = box->button(QDialogButtonBox::Open)->text();
+        dlg->reject();
+    });
+    std::string name(MAX_PATH, '\0');
+    BROWSEINFOA bi;
+    bi.hwndOwner = 0;
+    bi.pszDisplayName = name.data();
+    bi.lpszTitle = "Select a Folder, then Press OK";
+    bi.ulFlags = 0;
+    EXPECT_EQ(SHBrowseForFolder(&bi), 0);
+    EXPECT_EQ(prompt.toStdString(), "Select a Folder, then Press OK");
+    EXPECT_EQ(button.toStdString(), "OK");
+}
+
+// The real file dialog's list shows each file's size and date whole: every
+// column is as wide as what it holds needs.
+TEST(CommonDialogs, TheRealDialogShowsSizesAndDatesWhole)
+{
+    TempDir tmp;
+    systest::writeFile(tmp / "small.txt", "x");
+    systest::writeFile(tmp / "middle.txt", std::string(65000, 'x'));
+    systest::writeFile(tmp / "large.bin", "");
+    std::filesystem::resize_file(std::filesystem::path(tmp / "large.bin"), std::uintmax_t(1536) << 20);  // sparse
+    const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 200);
+    for (const char* n : {"small.txt", "middle.txt", "large.bin"})
+        std::filesystem::last_write_time(std::filesystem::path(tmp / n), earlier);
+    struct Column {
+        int width = 0, need = 0;
+    };
+    Column size, date;
+    int rows = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dlg->setViewMode(QFileDialog::Detail);
+        auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view) return;
+        // The folder is read in the background: wait for the list to show its three files.
+        const QString folder = QString::fromStdString(tmp.path());
+        auto shown = [&] {
+            return view->rootIndex().data(QFileSystemModel::FilePathRole).toString() == folder
+                       ? view->model()->rowCount(view->rootIndex())
+                       : 0;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (shown() < 3 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        rows = shown();
+        // What the list's delegate asks for each cell of a column.
+        auto column = [&](int c) {
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            Column col{view->columnWidth(c), 0};
+            for (int row = 0; row < rows; ++row) {
+                const QModelIndex index = view->model()->index(row, c, view->rootIndex());
+                col.need = std::max(col.need, view->itemDelegateForIndex(index)->sizeHint(option, index).width());
+            }
+            return col;
+        };
+        size = column(1);
+        date = column(3);
+        dlg->reject();
+    });
+    const std::string start = ToVirtual(tmp.path());
+    Buffer b(OFN_EXPLORER, "Pick", nullptr, start.c_str());
+    EXPECT_EQ(GetOpenFileNameA(&b.ofn), 0);
+    ASSERT_EQ(rows, 3) << "the folder was not read in time";
+    EXPECT_GE(size.width, size.need) << "sizes cut";
+    EXPECT_GE(date.width, date.need) << "dates cut";
 }
 
 // The real dialog, answered by the user: Qt's own file dialog, modal, with
