@@ -47,6 +47,7 @@ int windowsCode(int err)
     case EFBIG: return 112;
     case ENOTEMPTY: return 145;
     case ENOMEM: return 8;
+    case ENOTUNIQ: return 123;  // ERROR_INVALID_NAME: the name fits case twins
     default: return 31;
     }
 }
@@ -60,6 +61,12 @@ int fail(int err)
 void ok()
 {
     lastError = 0;
+}
+
+// Why ToNative gave nothing, asked right after it: no such drive, or a name that fits case twins.
+int unresolved()
+{
+    return errno == ENOTUNIQ ? ENOTUNIQ : ENOENT;
 }
 
 struct Wanted {
@@ -309,7 +316,7 @@ int FErase(std::string_view name)
 {
     auto native = ToNative(name);
     if (!native) {
-        fail(ENOENT);
+        fail(unresolved());
         return -1;
     }
     struct stat st;
@@ -331,9 +338,12 @@ int FErase(std::string_view name)
 
 int FRename(std::string_view from, std::string_view to)
 {
-    auto a = ToNative(from), b = ToNative(to);
-    if (!a || !b) {
-        fail(ENOENT);
+    auto a = ToNative(from);
+    int unfound = a ? 0 : unresolved();
+    auto b = ToNative(to);
+    if (!b && !unfound) unfound = unresolved();
+    if (unfound) {
+        fail(unfound);
         return -1;
     }
     if (IsDriveRoot(*a)) {
@@ -369,7 +379,7 @@ std::string MemoRead(std::string_view name)
 {
     auto native = ToNative(name);
     if (!native) {
-        fail(ENOENT);
+        fail(unresolved());
         return {};
     }
     int fd = OpenRegularFile(native->c_str(), O_RDONLY);
@@ -440,7 +450,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
 {
     auto native = ToNative(name);
     if (!native) {
-        fail(ENOENT);
+        fail(unresolved());
         return false;
     }
     std::string target = *native;
@@ -496,7 +506,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
 int DirMake(std::string_view path)
 {
     auto native = ToNative(path);
-    if (!native) return fail(ENOENT);
+    if (!native) return fail(unresolved());
     if (::mkdir(native->c_str(), 0777) != 0) {
         if (errno == EEXIST) return lastError = 183;  // ERROR_ALREADY_EXISTS, as CreateDirectory says
         return fail(errno);
@@ -508,7 +518,7 @@ int DirMake(std::string_view path)
 int DirRemove(std::string_view path)
 {
     auto native = ToNative(path);
-    if (!native) return fail(ENOENT);
+    if (!native) return fail(unresolved());
     if (ProtectedFromDelete(*native)) return fail(EACCES);
     if (::rmdir(native->c_str()) != 0) return fail(errno);
     ok();
@@ -521,7 +531,7 @@ int DeleteTree(std::string_view path)
     while (!p.empty() && p.back() == ' ') p.pop_back();
     if (p.empty()) return fail(EACCES);  // never "the current folder" by accident
     auto native = ToNative(p);
-    if (!native) return fail(ENOENT);
+    if (!native) return fail(unresolved());
     std::string target = NormalizeNative(*native);
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0) return fail(errno);

@@ -117,6 +117,10 @@ TEST(DirSelectorForms, ProperPathAndProperString)
         {"E: CD-Rom Drive", "E: Cd-Rom Drive", "E: Cd-Rom Drive"},
         {"ÄRGER öl", "ÄRGER ÖL", "Ärger Öl"},
         {"c:\\übung\\ärger", "C:\\Übung\\Ärger", "C:\\Übung\\Ärger"},
+        // Escapes as a path writes them, whatever the case around them.
+        {"c:\\bad|FF|FE", "C:\\Bad|FF|FE", "C:\\Bad|FF|FE"},
+        {"c:\\work\\victim|5Csub", "C:\\Work\\Victim|5Csub", "C:\\Work\\Victim|5Csub"},
+        {"c:\\a|7cb|20x", "C:\\A|7cb|20x", "C:\\A|7cb|20X"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kv::ProperPath(c.in), c.path) << c.in;
@@ -647,7 +651,7 @@ TEST_F(DirSelector, CaseTwinsStayApart)
     auto s = make("C:\\proj");
     auto proj = s->XbpTreeView->getData();
     ASSERT_EQ(DataOf(proj), "C:\\proj");
-    ASSERT_EQ(s->XbpSLE->editBuffer(), "C:\\Proj") << "the display form names the twin";
+    ASSERT_EQ(s->XbpSLE->editBuffer(), "C:\\proj") << "a twin shows as it is spelled";
     EXPECT_EQ(Captions(proj), std::vector<std::string>{"Beta"});
 
     folders({"proj/gamma"});
@@ -682,6 +686,87 @@ TEST_F(DirSelector, CaseTwinsStayApart)
     kvtest::DispatchFor(20);
     EXPECT_TRUE(std::filesystem::exists(at("proj/REPORTS")));
     s->destroy();
+}
+
+// Typed into the field, a path reaches the twin spelled as typed, also where
+// the field shows the folders above in their display form; a spelling that
+// fits both twins marks neither. Twins show as they are spelled.
+TEST_F(DirSelector, ATypedPathMarksTheCaseTwinSpelledAsTyped)
+{
+    folders({"t/names/Proj", "t/names/proj", "t/names/zeta"});
+    systest::writeFile(at("t/names/Proj/keep.txt"), "k");
+    auto s = make("C:\\");
+    auto type = [&](const std::string& text) {
+        s->XbpSLE->setData("");
+        rt::SetAppFocus(s->XbpSLE);
+        kvtest::SendText(text);
+        kvtest::DispatchFor(100);
+    };
+    type("C:\\t\\names\\proj");
+    EXPECT_EQ(s->getData(), "C:\\t\\names\\proj");
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\T\\Names\\proj");
+    auto names = s->XbpTreeView->getData()->getParentItem();
+    EXPECT_EQ(Captions(names), (std::vector<std::string>{"Proj", "proj", "Zeta"}));
+
+    type("C:\\T\\NAMES\\PROJ");
+    EXPECT_EQ(s->getData(), "C:\\t\\names") << "the spelling fits both twins: neither is marked";
+
+    type("C:\\t\\names\\Proj");
+    EXPECT_EQ(s->getData(), "C:\\t\\names\\Proj");
+    type("C:\\t\\names\\proj");
+    ASSERT_EQ(s->getData(), "C:\\t\\names\\proj");
+    std::string shown;
+    answerBox(&shown);
+    s->delItem(s->XbpTreeView->getData());
+    EXPECT_EQ(shown, "This will Delete the Folder\nC:\\t\\names\\proj\nand All SubDirectories");
+    EXPECT_FALSE(exists("t/names/proj"));
+    EXPECT_TRUE(exists("t/names/Proj/keep.txt")) << "the other twin is untouched";
+    s->destroy();
+}
+
+// A rename takes no name that fits case twins (it would name neither, or
+// make a third), and a name may hold dots.
+TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
+{
+    folders({"Work/Proj", "Work/proj", "Work/lead", "Work/run"});
+    struct Case {
+        const char* item;
+        const char* typed;
+        const char* renamed;  // on disk afterwards; "" when the item keeps its name
+        const char* message;
+    } cases[] = {
+        {"lead", "PROJ", "", "\"PROJ\" fits several folders here that differ only in letter case\nRename not Allowed"},
+        {"proj", "PROJ", "", "\"PROJ\" fits several folders here that differ only in letter case\nRename not Allowed"},
+        {"run", "run..old", "run..old", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto s = make("C:\\Work\\" + std::string(c.item));
+        rt::SetAppFocus(s->XbpTreeView);
+        kvtest::DispatchFor(20);
+        std::string shown;
+        std::string typed = c.typed;
+        std::vector<std::function<void()>> steps = {
+            [typed] { kvtest::SendText(typed, rt::SetAppFocus()); },
+            [this] { rt::SetAppFocus(m_mainButton); },
+        };
+        if (*c.message)
+            steps.push_back([&shown] {
+                boxtest::BoxView v = boxtest::Look();
+                shown = v.text ? v.text->caption.text() : "?";
+                boxtest::Key(v, KEY_ENTER);
+            });
+        Steps(steps);
+        s->rename(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(shown, c.message);
+        EXPECT_TRUE(exists(std::string("Work/") + (*c.renamed ? c.renamed : c.item)));
+        EXPECT_FALSE(exists("Work/Proj (2)") || exists("Work/proj (2)") || exists("Work/PROJ"));
+        if (*c.renamed) {
+            EXPECT_EQ(s->getData(), std::string("C:\\Work\\") + c.renamed);
+        }
+        s->destroy();
+    }
 }
 
 // Refresh on the root item reads the drive list again; it never puts folders under it.
