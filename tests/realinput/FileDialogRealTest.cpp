@@ -1,16 +1,24 @@
 // The open dialog as the window manager shows it: in front of its owner,
-// active, taking the user's typing, and keeping input from the window behind.
+// active, taking the user's typing, and keeping input from the window behind;
+// its Delete key deletes as the program does.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "gui/App.h"
+#include "gui/SystemDialogs.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
 #include "support/RealInput.h"
+#include "support/TestMount.h"
 #include "sys/Paths.h"
 #include "win/CommonDialogs.h"
 
@@ -62,4 +70,64 @@ TEST(FileDialogReal, TheOpenDialogIsActiveTakesTypingAndBlocksItsOwner)
     x::Settle(100);
     EXPECT_EQ(clicks, 0) << "the window behind took no input";
     app->destroy();
+}
+
+// The Delete key in the dialog's list deletes as every delete of the program
+// does: asked by the program, to the Trash, and never into a folder mounted
+// inside the one deleted, even for a user who says yes to everything.
+TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
+{
+    shelltest::TempDriveC c;
+    const std::string outside = c.m_tmp / "outside";
+    for (const std::string& dir : {outside, c.at("work"), c.at("work/tree"), c.at("work/tree/mnt")})
+        ::mkdir(dir.c_str(), 0755);
+    systest::writeFile(outside + "/data.txt", "D");
+    systest::writeFile(c.at("work/tree/a.txt"), "A");
+    auto bind = kvtest::TestMount::Bind(outside, c.at("work/tree/mnt"));
+    if (!bind.ok()) GTEST_SKIP() << bind.skipReason();
+    shelltest::ScriptedUser user;
+    user.answers = {true, true};
+    int qtBoxes = 0;
+    QTimer yes;  // Qt's own questions, if any came, answered yes too
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++qtBoxes;
+            box->done(QMessageBox::Yes);
+        }
+    });
+    yes.start(20);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* list = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* files = dlg->findChild<QFileSystemModel*>();
+        auto* proxy = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
+        QModelIndex tree;
+        const bool listed = x::WaitFor([&] {
+            tree = proxy ? proxy->mapFromSource(files->index(QString::fromStdString(c.at("work/tree")))) : QModelIndex();
+            return tree.isValid() && !list->visualRect(tree).isEmpty();
+        });
+        if (listed) {
+            const QPoint at = list->viewport()->mapToGlobal(list->visualRect(tree).center());
+            x::MoveToScreen(at.x(), at.y());
+            x::ButtonDown();
+            x::ButtonUp();
+            clicked = x::WaitFor([&] { return list->selectionModel()->isRowSelected(tree.row(), tree.parent()); });
+            x::Key("Delete");
+        }
+        dlg->reject();
+    });
+    rt::DialogRequest r;
+    r.folder = c.at("work");
+    rt::ShowSystemDialog(r);
+    yes.stop();
+    ASSERT_TRUE(clicked) << "the folder was chosen in the list";
+    EXPECT_EQ(systest::readFile(outside + "/data.txt"), "D") << "the mounted folder's files are there";
+    EXPECT_EQ(qtBoxes, 0) << "the program asks, not Qt";
+    ASSERT_EQ(user.questions.size(), 2u);
+    EXPECT_EQ(user.questions[0], "Are you sure you want to move \"tree\" to the Trash?");
+    EXPECT_NE(user.questions[1].find("A drive or folder is mounted inside it"), std::string::npos) << user.questions[1];
+    EXPECT_EQ(user.errors, std::vector<std::string>{"Cannot delete tree\\mnt: A drive or folder is mounted there."});
+    EXPECT_TRUE(std::filesystem::exists(c.at("work/tree/mnt")));
 }

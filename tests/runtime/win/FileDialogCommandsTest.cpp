@@ -1,0 +1,132 @@
+// The file dialog's own commands (Delete, Rename, New Folder) are the
+// program's: a delete goes to the Trash with the program's question, a
+// rename takes no name that fits case twins or another item, New Folder
+// makes no case twin of a "New Folder" that is there.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+#include "gui/SystemDialogs.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The parts of the open dialog the tests use.
+struct Dialog {
+    QFileDialog* dlg = nullptr;
+    QAbstractItemView* list = nullptr;
+    QAbstractProxyModel* proxy = nullptr;
+    QFileSystemModel* files = nullptr;
+
+    static Dialog Find()
+    {
+        Dialog d;
+        d.dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d.dlg) return d;
+        d.list = d.dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        d.files = d.dlg->findChild<QFileSystemModel*>();
+        d.proxy = d.list ? qobject_cast<QAbstractProxyModel*>(d.list->model()) : nullptr;
+        return d;
+    }
+    bool ok() const { return dlg && list && files && proxy; }
+    QModelIndex index(const std::string& path) const { return proxy->mapFromSource(files->index(QString::fromStdString(path))); }
+    // As the context menu offers it: enabled there.
+    void trigger(const char* name) const
+    {
+        auto* action = dlg->findChild<QAction*>(QString::fromLatin1(name));
+        action->setEnabled(true);
+        action->trigger();
+    }
+    // The view that shows the files now: the list or the detail view.
+    QAbstractItemView* shown() const
+    {
+        auto* tree = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        return tree && tree->isVisible() ? tree : list;
+    }
+};
+
+// Answers, with `button`, every message box that comes up while `step` runs; answers their texts.
+std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, const std::function<void()>& step)
+{
+    std::vector<std::string> texts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.push_back(box->text().toStdString());
+            box->done(button);
+        }
+    });
+    watch.start(10);
+    step();
+    return texts;
+}
+
+}  // namespace
+
+TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
+{
+    shelltest::TempDriveC c;
+    for (const char* dir : {"work", "work/Proj", "work/proj", "work/lead", "work/new folder", "work/tree"})
+        ::mkdir(c.at(dir).c_str(), 0755);
+    systest::writeFile(c.at("work/tree/a.txt"), "A");
+    shelltest::ScriptedUser user;
+    user.answers = {true};
+    const std::string trash = c.m_tmp / "data/Trash";
+    std::vector<std::string> renameBoxes, newFolderBoxes, deleteBoxes;
+    bool renamedTwin = true, renamedFree = false, editsOld = false;
+    QTimer::singleShot(0, [&] {
+        Dialog d = Dialog::Find();
+        ASSERT_TRUE(d.ok());
+        // A name that fits case twins is taken for neither, nor made a third.
+        renameBoxes = AnsweringBoxes(QMessageBox::Ok, [&] {
+            renamedTwin = d.proxy->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole);
+        });
+        renamedFree = d.proxy->setData(d.index(c.at("work/lead")), QStringLiteral("lead..old"), Qt::EditRole);
+        // "New Folder" is there in another case: that one is offered for renaming.
+        newFolderBoxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("qt_new_folder_action"); });
+        auto* editor = d.shown()->viewport()->findChild<QLineEdit*>();
+        editsOld = editor && editor->isVisible() && editor->text() == QStringLiteral("new folder") &&
+                   d.shown()->currentIndex() == d.index(c.at("work/new folder"));
+        if (editor) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor, &escape);
+        }
+        d.list->selectionModel()->select(d.index(c.at("work/tree")),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A user who says yes to deleting.
+        deleteBoxes = AnsweringBoxes(QMessageBox::Yes, [&] { d.trigger("qt_delete_action"); });
+        d.dlg->reject();
+    });
+    rt::DialogRequest r;
+    r.folder = c.at("work");
+    EXPECT_FALSE(rt::ShowSystemDialog(r).accepted);
+
+    EXPECT_FALSE(renamedTwin);
+    EXPECT_EQ(renameBoxes, std::vector<std::string>{"\"PROJ\" fits several names here that differ only in letter case."});
+    EXPECT_TRUE(renamedFree) << "a name with dots";
+    EXPECT_TRUE(fs::exists(c.at("work/lead..old")));
+    EXPECT_FALSE(fs::exists(c.at("work/PROJ")));
+    EXPECT_TRUE(newFolderBoxes.empty());
+    EXPECT_TRUE(editsOld);
+    EXPECT_FALSE(fs::exists(c.at("work/New Folder")));
+
+    EXPECT_TRUE(deleteBoxes.empty()) << "the program's question, not Qt's";
+    EXPECT_EQ(user.questions, std::vector<std::string>{"Are you sure you want to move \"tree\" to the Trash?"});
+    EXPECT_FALSE(fs::exists(c.at("work/tree")));
+    EXPECT_EQ(systest::readFile(trash + "/files/tree/a.txt"), "A") << "in the Trash";
+}
