@@ -246,7 +246,10 @@ bool KvToolHelp::openTable()
     const std::string& name = ToolFileName;
     auto unusable = [&](const rt::RuntimeError& e) {
         reportTableError(e);
-        TipNotice("The tip table " + name + ".DBF cannot be used (" + e.description() +
+        // The file the error is about (the index, say, or the memo), where it names one.
+        const std::string& op = e.operation();
+        const std::string file = op.find('/') != std::string::npos ? op.substr(op.rfind('/') + 1) : name + ".DBF";
+        TipNotice("The tip table " + file + " cannot be used (" + e.description() +
                   "). Tips from it are off until the program starts again.");
         return false;
     };

@@ -29,12 +29,13 @@ std::string NextTip(const std::shared_ptr<kv::KvToolHelp>& help, std::uint64_t c
     return came ? help->tipView().text : std::string();
 }
 
-// Waits for the notice that the tip table cannot be used and closes it.
-bool DismissTableNotice()
+// Waits for the notice that the tip table cannot be used, naming the file
+// at fault, and closes it.
+bool DismissTableNotice(const std::string& file = "KTOOL.DBF")
 {
     if (!kvtest::RunUntil([] { return Notice() != nullptr; }, 3000)) return false;
     auto notice = Notice();
-    EXPECT_NE(NoticeText(notice).find("KTOOL.DBF cannot be used"), std::string::npos) << NoticeText(notice);
+    EXPECT_NE(NoticeText(notice).find(" " + file + " cannot be used"), std::string::npos) << NoticeText(notice);
     auto ok = ChildOf<rt::XbpPushButton>(notice);
     if (!ok) return false;
     kvtest::SendKey(KEY_ESC, ok);
@@ -595,7 +596,7 @@ TEST_F(ToolHelpTest, AnIndexThatIsALinkToAnotherFileIsNotWrittenThrough)
     std::filesystem::remove("KTOOL.ntx");
     std::filesystem::create_symlink("notes.txt", "KTOOL.ntx");
     auto help = Start(0.2);
-    EXPECT_TRUE(DismissTableNotice());
+    EXPECT_TRUE(DismissTableNotice("KTOOL.ntx")) << "the notice names the link";
     EXPECT_EQ(ReadAll("notes.txt"), "the user's own notes");
     EXPECT_TRUE(std::filesystem::is_symlink("KTOOL.ntx"));
 }
