@@ -248,8 +248,9 @@ bool KvToolHelp::openTable()
         reportTableError(e);
         // The file the error is about (the index, say, or the memo), where it names one.
         const std::string& op = e.operation();
-        const std::string file = op.find('/') != std::string::npos ? op.substr(op.rfind('/') + 1) : name + ".DBF";
-        TipNotice("The tip table " + file + " cannot be used (" + e.description() +
+        const bool names = op.find_first_of("/.") != std::string::npos;
+        const std::string file = names ? op.substr(op.rfind('/') + 1) : name + ".DBF";
+        TipNotice("The tip table file " + file + " cannot be used (" + e.description() +
                   "). Tips from it are off until the program starts again.");
         return false;
     };

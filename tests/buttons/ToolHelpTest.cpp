@@ -583,7 +583,7 @@ TEST_F(ToolHelpTest, AMemoThatFailsToReadWhileOthersHaveTheTableOpenIsLeftInPlac
     rt::DbUseArea(true, {}, "KTOOL", "OTHER", true, false);
     Overwrite("KTOOL.dbt", "what one read saw");
     auto help = Start(0.2);
-    EXPECT_TRUE(DismissTableNotice()) << "the tips from the table are off";
+    EXPECT_TRUE(DismissTableNotice("KTOOL.dbt")) << "the tips from the table are off";
     EXPECT_EQ(ReadAll("KTOOL.dbt"), "what one read saw") << "a memo in use was set aside";
     EXPECT_TRUE(DamagedMemos().empty());
     rt::DbCloseArea();
