@@ -100,7 +100,9 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        auto* list = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        // The view that shows the files: the detail view, or the list.
+        auto* list = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        if (!list || !list->isVisible()) list = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         auto* files = dlg->findChild<QFileSystemModel*>();
         auto* proxy = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
         QModelIndex tree;
