@@ -106,8 +106,9 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
         auto* files = dlg->findChild<QFileSystemModel*>();
         auto* proxy = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
         QModelIndex tree;
-        const bool listed = x::WaitFor([&] {
-            tree = proxy ? proxy->mapFromSource(files->index(QString::fromStdString(c.at("work/tree")))) : QModelIndex();
+        const bool listed = list && files && x::WaitFor([&] {
+            tree = files->index(QString::fromStdString(c.at("work/tree")));
+            if (proxy) tree = proxy->mapFromSource(tree);
             return tree.isValid() && !list->visualRect(tree).isEmpty();
         });
         if (listed) {

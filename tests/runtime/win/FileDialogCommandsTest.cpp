@@ -30,7 +30,7 @@ namespace {
 struct Dialog {
     QFileDialog* dlg = nullptr;
     QAbstractItemView* list = nullptr;
-    QAbstractProxyModel* proxy = nullptr;
+    QAbstractItemModel* model = nullptr;  // what the views show: the files, or a proxy of them
     QFileSystemModel* files = nullptr;
 
     static Dialog Find()
@@ -40,11 +40,16 @@ struct Dialog {
         if (!d.dlg) return d;
         d.list = d.dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         d.files = d.dlg->findChild<QFileSystemModel*>();
-        d.proxy = d.list ? qobject_cast<QAbstractProxyModel*>(d.list->model()) : nullptr;
+        d.model = d.list ? d.list->model() : nullptr;
         return d;
     }
-    bool ok() const { return dlg && list && files && proxy; }
-    QModelIndex index(const std::string& path) const { return proxy->mapFromSource(files->index(QString::fromStdString(path))); }
+    bool ok() const { return dlg && list && files && model; }
+    QModelIndex index(const std::string& path) const
+    {
+        const QModelIndex file = files->index(QString::fromStdString(path));
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+        return proxy ? proxy->mapFromSource(file) : file;
+    }
     // As the context menu offers it: enabled there.
     void trigger(const char* name) const
     {
@@ -94,9 +99,9 @@ TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
         ASSERT_TRUE(d.ok());
         // A name that fits case twins is taken for neither, nor made a third.
         renameBoxes = AnsweringBoxes(QMessageBox::Ok, [&] {
-            renamedTwin = d.proxy->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole);
+            renamedTwin = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole);
         });
-        renamedFree = d.proxy->setData(d.index(c.at("work/lead")), QStringLiteral("lead..old"), Qt::EditRole);
+        renamedFree = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("lead..old"), Qt::EditRole);
         // "New Folder" is there in another case: that one is offered for renaming.
         newFolderBoxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("qt_new_folder_action"); });
         auto* editor = d.shown()->viewport()->findChild<QLineEdit*>();
