@@ -3,6 +3,9 @@
 // folder editing with its refusals, and the folder picker.
 #include "files/KvDirSelector.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 
@@ -13,6 +16,7 @@
 #include "support/TestMount.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
+#include "sys/NativeFiles.h"
 
 using rt::TreeItemRef;
 using rt::Value;
@@ -767,6 +771,54 @@ TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
         }
         s->destroy();
     }
+}
+
+// Folders whose paths are longer than any path may be cannot be listed: the
+// user is told so, once, where the tree would otherwise just end.
+TEST_F(DirSelector, FoldersBeyondTheLongestPathAreToldNotLeftOutSilently)
+{
+    // Levels of 200-byte names: those down to `fit` have paths shorter than
+    // 4,096 bytes (wherever the temporary folder lies), the next ones not.
+    const std::string name(200, 'n');
+    const int fit = int(4095 - root().size()) / 201;
+    ASSERT_GE(fit, 2);
+    int fd = ::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string way = "C:";
+    for (int level = 1; level <= fit + 2 && fd >= 0; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0) << level;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (level < fit) way += "\\" + name;
+    }
+    ::close(fd);
+    struct Cleanup {  // the temporary folder's own removal goes by paths, which cannot reach so deep
+        std::string top;
+        ~Cleanup() { rt::RemoveTree(top); }
+    } cleanup{at(name)};
+    auto s = make(way);
+    auto start = s->XbpTreeView->getData();
+    ASSERT_EQ(DataOf(start), way);
+    ASSERT_EQ(start->getChildItems().size(), 1u);
+    auto last = start->getChildItems().front();  // the deepest level that can be listed
+    // The user opens an item: what the tree view's callback does.
+    auto open = [&](const TreeItemRef& item) {
+        std::vector<std::string> shown;
+        answerBoxes(&shown, 1);
+        s->XbpTreeView->itemExpanded(Value(item), {}, s->XbpTreeView.get());
+        kvtest::DispatchFor(50);
+        return shown;
+    };
+    EXPECT_TRUE(open(start).empty()) << "nothing too deep yet";
+    ASSERT_EQ(last->getChildItems().size(), 1u);
+    std::vector<std::string> shown = open(last);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("The folders in\nC:\\N")) << shown[0];
+    EXPECT_NE(shown[0].find("\nlie too deep to be shown: their paths are longer than 4096 bytes."), std::string::npos)
+        << shown[0];
+    EXPECT_LE(shown[0].size(), 250u) << "the path is cut for the box";
+    EXPECT_TRUE(open(last).empty()) << "told once";
+    s->destroy();
 }
 
 // Refresh on the root item reads the drive list again; it never puts folders under it.

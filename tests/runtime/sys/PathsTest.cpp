@@ -515,3 +515,17 @@ TEST_F(PathsFixture, ANameThatFitsCaseTwinsReachesNeither)
     EXPECT_EQ(systest::readFile(twins + "/proj/a.txt"), "written");
     EXPECT_EQ(systest::readFile(twins + "/Proj/a.txt"), "upper");
 }
+
+// A path for a message box: cut in its middle, in whole characters, when long.
+TEST(Paths, ShortPathCutsALongPathInItsMiddle)
+{
+    EXPECT_EQ(rt::ShortPath("C:\\Data\\Letters"), "C:\\Data\\Letters");
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i) umlauts += "ü";
+    const std::string deep = "C:\\" + std::string(300, 'a') + "\\" + umlauts + "\\end.txt";
+    const std::string cut = rt::ShortPath(deep, 60);
+    EXPECT_EQ(rt::Len(cut), 60);
+    EXPECT_TRUE(cut.starts_with("C:\\aaa")) << cut;
+    EXPECT_TRUE(cut.ends_with("üü\\end.txt")) << cut;
+    EXPECT_NE(cut.find("..."), std::string::npos) << cut;
+}
