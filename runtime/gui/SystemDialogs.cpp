@@ -26,7 +26,6 @@
 #include "gui/App.h"
 #include "gui/Native.h"
 #include "sys/Paths.h"
-#include "win/ShellFileOp.h"
 
 namespace rt {
 
@@ -142,16 +141,18 @@ private:
     mutable std::map<QString, QIcon> m_icons;
 };
 
-// The dialog's own file commands, made the program's. Delete deletes as the
-// shell's file operation does, with its question: to the Trash, never into
-// another mount or through a link. A rename takes no name that fits case
+// The dialog's own file commands, made the program's. Delete is the
+// request's (the shell's file operation, with its question: to the Trash,
+// never into another mount or through a link), or none. A rename takes no name that fits case
 // twins or names another item, and never replaces (Qt's rename refuses an
 // existing name); nothing is moved by dropping it. New Folder opens a "New Folder" that is there, found as
 // every name is, for renaming, rather than making its case twin. Where this
 // Qt keeps its commands otherwise, the dialog offers none of them.
 class FileCommands : public QIdentityProxyModel {
 public:
-    explicit FileCommands(QFileDialog& dlg) : QIdentityProxyModel(&dlg), m_dlg(dlg) {}
+    FileCommands(QFileDialog& dlg, const DialogRequest& r) : QIdentityProxyModel(&dlg), m_dlg(dlg), m_delete(r.deleteFiles)
+    {
+    }
 
     // False when the dialog's parts are not where this Qt keeps them.
     bool install()
@@ -171,11 +172,13 @@ public:
         for (QAction* action : {deleteAction, newFolderAction}) QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         QObject::disconnect(newFolderButton, &QAbstractButton::clicked, nullptr, nullptr);
         QObject::connect(deleteAction, &QAction::triggered, this, [this] { deleteSelected(); });
+        deleteAction->setVisible(bool(m_delete));
         QObject::connect(newFolderAction, &QAction::triggered, this, [this] { newFolder(); });
         QObject::connect(newFolderButton, &QAbstractButton::clicked, this, [this] { newFolder(); });
         for (QShortcut* key : deleteKeys) {
             QObject::disconnect(key, &QShortcut::activated, nullptr, nullptr);
             QObject::connect(key, &QShortcut::activated, this, [this] { deleteSelected(); });
+            key->setEnabled(bool(m_delete));
         }
         setSourceModel(m_model);
         m_dlg.setProxyModel(this);  // renames reach setData below
@@ -220,14 +223,10 @@ private:
 
     void deleteSelected()
     {
-        FileOperation op;
-        op.func = FO_DELETE;
-        op.flags = FOF_ALLOWUNDO;
+        std::vector<std::string> chosen;
         for (const QModelIndex& row : m_list->selectionModel()->selectedRows())
-            if (row != m_list->rootIndex())
-                if (std::string v = ToVirtual(StdText(m_model->filePath(mapToSource(row)))); !v.empty())
-                    op.from.push_back(v);
-        if (!op.from.empty()) SHFileOperation(op);
+            if (row != m_list->rootIndex()) chosen.push_back(StdText(m_model->filePath(mapToSource(row))));
+        if (m_delete && !chosen.empty()) m_delete(chosen);
     }
 
     void newFolder()
@@ -250,6 +249,7 @@ private:
     }
 
     QFileDialog& m_dlg;
+    const std::function<void(const std::vector<std::string>&)> m_delete;
     QFileSystemModel* m_model = nullptr;
     QAbstractItemView* m_list = nullptr;
     QAbstractItemView* m_tree = nullptr;
@@ -381,7 +381,7 @@ DialogAnswer showReal(const DialogRequest& r)
     if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
-    auto* commands = new FileCommands(dlg);
+    auto* commands = new FileCommands(dlg, r);
     if (!commands->install()) {
         delete commands;
         dlg.setOption(QFileDialog::ReadOnly);

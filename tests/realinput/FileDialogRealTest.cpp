@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "gui/App.h"
-#include "gui/SystemDialogs.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
@@ -121,9 +120,13 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
         }
         dlg->reject();
     });
-    rt::DialogRequest r;
-    r.folder = c.at("work");
-    rt::ShowSystemDialog(r);
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = "C:\\work";
+    ofn.Flags = rt::OFN_EXPLORER;
+    rt::GetOpenFileNameA(&ofn);
     yes.stop();
     ASSERT_TRUE(clicked) << "the folder was chosen in the list";
     EXPECT_EQ(systest::readFile(outside + "/data.txt"), "D") << "the mounted folder's files are there";

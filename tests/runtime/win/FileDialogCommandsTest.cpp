@@ -21,6 +21,7 @@
 #include "gui/SystemDialogs.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
+#include "win/CommonDialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,18 @@ std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, cons
     return texts;
 }
 
+// The open dialog as the program shows it, starting in a folder; the user's answer.
+bool OpenDialog(const std::string& folder)
+{
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.Flags = rt::OFN_EXPLORER;
+    return rt::GetOpenFileNameA(&ofn) != 0;
+}
+
 }  // namespace
 
 TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
@@ -117,9 +130,7 @@ TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
         deleteBoxes = AnsweringBoxes(QMessageBox::Yes, [&] { d.trigger("qt_delete_action"); });
         d.dlg->reject();
     });
-    rt::DialogRequest r;
-    r.folder = c.at("work");
-    EXPECT_FALSE(rt::ShowSystemDialog(r).accepted);
+    EXPECT_FALSE(OpenDialog("C:\\work"));
 
     EXPECT_FALSE(renamedTwin);
     EXPECT_EQ(renameBoxes, std::vector<std::string>{"\"PROJ\" fits several names here that differ only in letter case."});
@@ -134,4 +145,21 @@ TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
     EXPECT_EQ(user.questions, std::vector<std::string>{"Are you sure you want to move \"tree\" to the Trash?"});
     EXPECT_FALSE(fs::exists(c.at("work/tree")));
     EXPECT_EQ(systest::readFile(trash + "/files/tree/a.txt"), "A") << "in the Trash";
+}
+
+// A dialog asked for without a delete of the program's offers none.
+TEST(FileDialogCommands, WithoutTheProgramsDeleteTheDialogOffersNone)
+{
+    systest::TempDir tmp;
+    bool offered = true;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        offered = dlg->findChild<QAction*>(QStringLiteral("qt_delete_action"))->isVisible();
+        dlg->reject();
+    });
+    rt::DialogRequest r;
+    r.folder = tmp.path();
+    EXPECT_FALSE(rt::ShowSystemDialog(r).accepted);
+    EXPECT_FALSE(offered);
 }
