@@ -5,9 +5,12 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -136,4 +139,78 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
     EXPECT_NE(user.questions[1].find("A drive or folder is mounted inside it"), std::string::npos) << user.questions[1];
     EXPECT_EQ(user.errors, std::vector<std::string>{"Cannot delete tree\\mnt: A drive or folder is mounted there."});
     EXPECT_TRUE(std::filesystem::exists(c.at("work/tree/mnt")));
+}
+
+// A rename refused in the dialog's own editor, typed and confirmed with keys:
+// the refusal is told once the editor is closed, the dialog goes on, and
+// the folder keeps its name.
+TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
+{
+    shelltest::TempDriveC c;
+    for (const char* dir : {"work", "work/Proj", "work/proj", "work/lead"}) ::mkdir(c.at(dir).c_str(), 0755);
+    std::string told;
+    bool stillOpen = false;
+    bool renaming = false, answered = false;
+    int boxTicks = 0;
+    // What comes up in its own loop is answered as a user would: Rename on the
+    // context menu, Return on the refusal once the window manager made it active.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !renaming) {
+            auto* rename = QApplication::activeModalWidget()->findChild<QAction*>(QStringLiteral("qt_rename_action"));
+            const QPoint item = menu->mapToGlobal(menu->actionGeometry(rename).center());
+            renaming = true;
+            x::MoveToScreen(item.x(), item.y());
+            x::ButtonDown();
+            x::ButtonUp();
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text().toStdString();
+            if (++boxTicks > 250) box->reject();  // the key never reached it: fail, don't hang
+            if (answered || x::ActiveWindow() != x::Window(box->winId())) return;
+            answered = true;
+            x::LeaveToLoop leave;
+            x::Key("Return");
+        }
+    });
+    user.start(20);
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        if (!view || !view->isVisible()) view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* files = dlg->findChild<QFileSystemModel*>();
+        auto* proxy = view ? qobject_cast<QAbstractProxyModel*>(view->model()) : nullptr;
+        QModelIndex lead;
+        if (!view || !files || !x::WaitFor([&] {
+                lead = files->index(QString::fromStdString(c.at("work/lead")));
+                if (proxy) lead = proxy->mapFromSource(lead);
+                return lead.isValid() && !view->visualRect(lead).isEmpty();
+            }))
+            return;
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(lead).center());
+        x::MoveToScreen(at.x(), at.y());
+        x::ButtonDown(3);
+        x::ButtonUp(3);
+        if (!x::WaitFor([&] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
+        x::Key("ctrl+a");
+        x::Type("PROJ");
+        x::Key("Return");
+        x::WaitFor([&] { return !told.empty(); });
+        stillOpen = x::WaitFor([&] { return QApplication::activeModalWidget() == dlg; }) &&
+                    dlg->directory().absolutePath().toStdString() == c.at("work");
+        dlg->reject();
+    });
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = "C:\\work";
+    ofn.Flags = rt::OFN_EXPLORER;
+    rt::GetOpenFileNameA(&ofn);
+    user.stop();
+    EXPECT_EQ(told, "\"PROJ\" fits several names here that differ only in letter case.");
+    EXPECT_LE(boxTicks, 250) << "Return closed the refusal";
+    EXPECT_TRUE(stillOpen) << "the dialog goes on in its folder";
+    EXPECT_TRUE(std::filesystem::exists(c.at("work/lead")));
+    EXPECT_FALSE(std::filesystem::exists(c.at("work/PROJ")));
 }
