@@ -193,7 +193,11 @@ public:
         if (name.isEmpty() || name == m_model->fileName(item)) return false;
         const std::string refusal = renameRefusal(m_model->filePath(item), name);
         if (!refusal.empty()) {
-            QMessageBox::warning(&m_dlg, QStringLiteral("Rename"), QText(refusal));
+            // Told once the view has closed its editor: a box of its own loop inside the editor's
+            // commit would let the view go on with an editor that is gone.
+            QMetaObject::invokeMethod(
+                this, [this, text = QText(refusal)] { QMessageBox::warning(&m_dlg, QStringLiteral("Rename"), text); },
+                Qt::QueuedConnection);
             return false;
         }
         return QIdentityProxyModel::setData(index, value, role);

@@ -8,6 +8,7 @@
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include "gui/SystemDialogs.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
+#include "support/GuiTest.h"
 #include "win/CommonDialogs.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +68,10 @@ struct Dialog {
     }
 };
 
-// Answers, with `button`, every message box that comes up while `step` runs; answers their texts.
-std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, const std::function<void()>& step)
+// Answers, with `button`, every message box that comes up while `step` runs,
+// and after it until `expected` came (or a while passed); answers their texts.
+std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, const std::function<void()>& step,
+                                        std::size_t expected = 0)
 {
     std::vector<std::string> texts;
     QTimer watch;
@@ -79,6 +83,10 @@ std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, cons
     });
     watch.start(10);
     step();
+    QElapsedTimer waited;
+    waited.start();
+    while (texts.size() < expected && waited.elapsed() < 3000 * kvtest::WaitScale())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return texts;
 }
 
@@ -111,9 +119,10 @@ TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
         Dialog d = Dialog::Find();
         ASSERT_TRUE(d.ok());
         // A name that fits case twins is taken for neither, nor made a third.
-        renameBoxes = AnsweringBoxes(QMessageBox::Ok, [&] {
-            renamedTwin = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole);
-        });
+        renameBoxes = AnsweringBoxes(
+            QMessageBox::Ok,
+            [&] { renamedTwin = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole); },
+            1);
         renamedFree = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("lead..old"), Qt::EditRole);
         // "New Folder" is there in another case: that one is offered for renaming.
         newFolderBoxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("qt_new_folder_action"); });
