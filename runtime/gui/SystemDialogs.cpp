@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -182,6 +183,19 @@ public:
         }
         setSourceModel(m_model);
         m_dlg.setProxyModel(this);  // renames reach setData below
+        for (QAbstractItemView* view : {m_list, m_tree}) view->viewport()->installEventFilter(this);
+        return true;
+    }
+
+    // Return reaches a view's viewport only from the rename field, which leaves
+    // it on: it ends the rename and opens nothing (the view would open the
+    // folder under the field).
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return QIdentityProxyModel::eventFilter(watched, e);
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        e->accept();
         return true;
     }
 

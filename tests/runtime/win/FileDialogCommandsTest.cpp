@@ -14,12 +14,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <filesystem>
 #include <functional>
 
+#include "gui/App.h"
 #include "gui/SystemDialogs.h"
+#include "gui/XbpDialog.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
 #include "support/GuiTest.h"
@@ -91,10 +94,11 @@ std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, cons
 }
 
 // The open dialog as the program shows it, starting in a folder; the user's answer.
-bool OpenDialog(const std::string& folder)
+bool OpenDialog(const std::string& folder, rt::HWND owner = {})
 {
     std::string buffer(260, '\0');
     rt::OPENFILENAMEA ofn;
+    ofn.hwndOwner = owner;
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = rt::DWORD(buffer.size());
     ofn.lpstrInitialDir = folder.c_str();
@@ -171,4 +175,58 @@ TEST(FileDialogCommands, WithoutTheProgramsDeleteTheDialogOffersNone)
     r.folder = tmp.path();
     EXPECT_FALSE(rt::ShowSystemDialog(r).accepted);
     EXPECT_FALSE(offered);
+}
+
+// Return in the rename field of a dialog that belongs to a window of the
+// program (whose keys the runtime hands on later) renames, or tells why not,
+// and opens nothing: the dialog stays in its folder and goes on.
+TEST(FileDialogCommands, ReturnInTheRenameFieldOnlyRenames)
+{
+    shelltest::TempDriveC c;
+    for (const char* dir : {"work", "work/Proj", "work/proj", "work/lead"}) ::mkdir(c.at(dir).c_str(), 0755);
+    auto owner = std::make_shared<rt::XbpDialog>();
+    owner->create(rt::AppDesktop(), {}, rt::Point{20, 40}, rt::Size{600, 400});
+    const struct {
+        const char* name;
+        const char* named;  // what the folder is called afterwards
+        std::size_t boxes;
+    } cases[] = {
+        {"PROJ", "work/lead", 1},  // fits the case twins: refused
+        {"lead2", "work/lead2", 0},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::string> boxes;
+        std::string folder;
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            Dialog d = Dialog::Find();
+            if (!d.ok()) return;
+            QAbstractItemView* view = d.shown();
+            const QModelIndex item = d.index(c.at("work/lead"));
+            view->setCurrentIndex(item);
+            view->edit(item);
+            auto* editor = view->viewport()->findChild<QLineEdit*>();
+            if (!editor) return;
+            editor->setText(QString::fromLatin1(k.name));
+            QPointer<QLineEdit> open(editor);
+            edited = true;
+            boxes = AnsweringBoxes(
+                QMessageBox::Ok,
+                [&] {
+                    QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                                                      QStringLiteral("\r")));
+                    kvtest::RunUntil([&] { return !open || !open->isVisible(); });
+                },
+                k.boxes);
+            kvtest::DispatchFor();
+            folder = d.dlg->directory().absolutePath().toStdString();
+            d.dlg->reject();
+        });
+        EXPECT_FALSE(OpenDialog("C:\\work", owner->getHWND())) << k.name;
+        ASSERT_TRUE(edited) << k.name;
+        EXPECT_EQ(boxes.size(), k.boxes) << k.name;
+        EXPECT_TRUE(fs::exists(c.at(k.named))) << k.name;
+        EXPECT_EQ(folder, c.at("work")) << k.name << ": nothing opened";
+    }
+    owner->destroy();
 }
