@@ -26,7 +26,42 @@
 
 namespace {
 namespace x = kvtest::x;
+
+// The view of the open dialog that shows the files (the detail view, or the
+// list) and where it shows `path`, once it does; no view when it never does.
+struct Shown {
+    QAbstractItemView* view = nullptr;
+    QModelIndex at;
+};
+Shown WaitShown(QFileDialog* dlg, const std::string& path)
+{
+    Shown s;
+    auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible()) view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* files = dlg->findChild<QFileSystemModel*>();
+    auto* proxy = view ? qobject_cast<QAbstractProxyModel*>(view->model()) : nullptr;
+    if (view && files && x::WaitFor([&] {
+            s.at = files->index(QString::fromStdString(path));
+            if (proxy) s.at = proxy->mapFromSource(s.at);
+            return s.at.isValid() && !view->visualRect(s.at).isEmpty();
+        }))
+        s.view = view;
+    return s;
 }
+
+// The open dialog in C:\work, as the program shows it.
+void OpenWork()
+{
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = "C:\\work";
+    ofn.Flags = rt::OFN_EXPLORER;
+    rt::GetOpenFileNameA(&ofn);
+}
+
+}  // namespace
 
 TEST(FileDialogReal, TheOpenDialogIsActiveTakesTypingAndBlocksItsOwner)
 {
@@ -102,34 +137,20 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        // The view that shows the files: the detail view, or the list.
-        auto* list = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-        if (!list || !list->isVisible()) list = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        auto* files = dlg->findChild<QFileSystemModel*>();
-        auto* proxy = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
-        QModelIndex tree;
-        const bool listed = list && files && x::WaitFor([&] {
-            tree = files->index(QString::fromStdString(c.at("work/tree")));
-            if (proxy) tree = proxy->mapFromSource(tree);
-            return tree.isValid() && !list->visualRect(tree).isEmpty();
-        });
-        if (listed) {
+        const auto [list, tree] = WaitShown(dlg, c.at("work/tree"));
+        if (list) {
             const QPoint at = list->viewport()->mapToGlobal(list->visualRect(tree).center());
             x::MoveToScreen(at.x(), at.y());
             x::ButtonDown();
             x::ButtonUp();
-            clicked = x::WaitFor([&] { return list->selectionModel()->isRowSelected(tree.row(), tree.parent()); });
+            clicked = x::WaitFor([&, list = list, tree = tree] {
+                return list->selectionModel()->isRowSelected(tree.row(), tree.parent());
+            });
             x::Key("Delete");
         }
         dlg->reject();
     });
-    std::string buffer(260, '\0');
-    rt::OPENFILENAMEA ofn;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = rt::DWORD(buffer.size());
-    ofn.lpstrInitialDir = "C:\\work";
-    ofn.Flags = rt::OFN_EXPLORER;
-    rt::GetOpenFileNameA(&ofn);
+    OpenWork();
     yes.stop();
     ASSERT_TRUE(clicked) << "the folder was chosen in the list";
     EXPECT_EQ(systest::readFile(outside + "/data.txt"), "D") << "the mounted folder's files are there";
@@ -176,22 +197,13 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-        if (!view || !view->isVisible()) view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        auto* files = dlg->findChild<QFileSystemModel*>();
-        auto* proxy = view ? qobject_cast<QAbstractProxyModel*>(view->model()) : nullptr;
-        QModelIndex lead;
-        if (!view || !files || !x::WaitFor([&] {
-                lead = files->index(QString::fromStdString(c.at("work/lead")));
-                if (proxy) lead = proxy->mapFromSource(lead);
-                return lead.isValid() && !view->visualRect(lead).isEmpty();
-            }))
-            return;
+        const auto [view, lead] = WaitShown(dlg, c.at("work/lead"));
+        if (!view) return;
         const QPoint at = view->viewport()->mapToGlobal(view->visualRect(lead).center());
         x::MoveToScreen(at.x(), at.y());
         x::ButtonDown(3);
         x::ButtonUp(3);
-        if (!x::WaitFor([&] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
+        if (!x::WaitFor([&, view = view] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
         x::Key("ctrl+a");
         x::Type("PROJ");
         x::Key("Return");
@@ -200,13 +212,7 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
                     dlg->directory().absolutePath().toStdString() == c.at("work");
         dlg->reject();
     });
-    std::string buffer(260, '\0');
-    rt::OPENFILENAMEA ofn;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = rt::DWORD(buffer.size());
-    ofn.lpstrInitialDir = "C:\\work";
-    ofn.Flags = rt::OFN_EXPLORER;
-    rt::GetOpenFileNameA(&ofn);
+    OpenWork();
     user.stop();
     EXPECT_EQ(told, "\"PROJ\" fits several names here that differ only in letter case.");
     EXPECT_LE(boxTicks, 250) << "Return closed the refusal";
