@@ -316,7 +316,11 @@ bool KvToolHelp::openTable()
     const std::string& name = ToolFileName;
     auto unusable = [&](const rt::RuntimeError& e) {
         reportTableError(e);
-        TipNotice("The tip table " + name + ".DBF cannot be used (" + e.description() +
+        // The file the error is about (the index, say, or the memo), where it names one.
+        const std::string& op = e.operation();
+        const bool names = op.find_first_of("/.") != std::string::npos;
+        const std::string file = names ? op.substr(op.rfind('/') + 1) : name + ".DBF";
+        TipNotice("The tip table file " + file + " cannot be used (" + e.description() +
                   "). Tips from it are off until the program starts again.");
         return false;
     };

@@ -11,6 +11,7 @@
 #include "gui/Events.h"
 #include "gui/ModalLoop.h"
 #include "sys/Files.h"
+#include "sys/Paths.h"
 #include "sys/Strings.h"
 
 namespace kv {
@@ -42,11 +43,11 @@ std::set<std::string> folderNames(const std::string& dir)
     return names;
 }
 
-// A name the rename accepts: not empty, no path of its own.
+// A name the rename accepts: not empty, no path of its own ("run..old" is a name).
 bool acceptableName(const std::string& name)
 {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+    return name.find_first_of("\\/:") == std::string::npos;
 }
 
 }  // namespace
@@ -100,8 +101,13 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
         std::string name = *typed;
         TreeItemRef parentItem = item->getParentItem();
         std::string parent = dataOf(parentItem), from = dataOf(item);
+        const std::string target = parent + "\\" + name;
         if (!acceptableName(name)) {
             KvMsgBox("\"" + name + "\" is no folder name\nRename not Allowed", "", "C");
+        } else if (auto found = rt::ResolveNative(target); found && found->ambiguous) {
+            // Taken for neither twin, nor made a third beside them.
+            KvMsgBox("\"" + name + "\" fits several folders here that differ only in letter case\nRename not Allowed",
+                     "", "C");
         } else {
             std::set<std::string> before = folderNames(parent);
             std::string oldName = from.substr(parent.size() + 1);
@@ -109,11 +115,11 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
                 // Only the letter case changes: the shell would take the new
                 // name for the folder itself and do nothing; the runtime's
                 // rename changes the case.
-                rt::FRename(from, parent + "\\" + name);
+                rt::FRename(from, target);
             } else {
                 auto op = rt::New<KvFileOp>();
                 op->create();
-                op->Rename(from, parent + "\\" + name);
+                op->Rename(from, target);
                 op->destroy();
             }
             std::set<std::string> after = folderNames(parent);
@@ -122,9 +128,9 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             if (added.size() == 1 && !after.count(oldName)) {
                 // What is really on disk: the shell may have given another name.
                 std::string path = parent + "\\" + added.front();
-                item->setCaption(ProperString(added.front()));
+                item->setCaption(folderCaption(parent, added.front()));
                 item->setData(path);
-                XbpSLE->setData(ProperPath(path));
+                showPath(item);
             } else {
                 KvMsgBox("The folder \"" + oldName + "\" could not be renamed to \"" + name + "\"", "", "C");
             }

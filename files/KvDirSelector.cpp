@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <set>
 
 #include "Kv.h"
 #include "KvResourceIds.h"
+#include "dialogs/KvMsgBox.h"
 #include "gra/Gra.h"
 #include "gui/App.h"
 #include "gui/Events.h"
@@ -52,26 +55,60 @@ bool isNameLetter(const std::string& ch)
     return false;
 }
 
+// Does an escape "|HH" (sys/Paths.h) begin at character i?
+bool escapeAt(const std::vector<std::string>& chars, std::size_t i)
+{
+    if (chars[i] != "|" || i + 2 >= chars.size()) return false;
+    return rt::EscapedByte(chars[i] + chars[i + 1] + chars[i + 2], 0) >= 0;
+}
+
 std::string trim(const std::string& s) { return rt::AllTrim(s); }
 std::string upper(const std::string& s) { return rt::Upper(s); }
 
+// A subfolder's name, and whether a case twin ("Proj" beside "proj") lies beside it.
+struct Subfolder {
+    std::string name;
+    bool twin = false;
+};
+
 // The subfolders of a folder, sorted by their upper-cased names.
-std::vector<std::string> subfolders(const std::string& dir)
+std::vector<Subfolder> subfolders(const std::string& dir, std::string_view mask = "*.")
 {
-    std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased once, not at every comparison
-    for (auto& name : rt::FolderNames(dir + "\\*."))
-        keyed.emplace_back(upper(name), std::move(name));
+    std::vector<std::pair<std::string, Subfolder>> keyed;  // upper-cased once, not at every comparison
+    std::map<std::string, int> keys;                       // names per case key
+    for (auto& name : rt::FolderNames(dir + "\\" + std::string(mask))) {
+        ++keys[rt::CaseKey(name)];
+        keyed.emplace_back(upper(name), Subfolder{std::move(name)});
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> names;
+    std::vector<Subfolder> names;
     names.reserve(keyed.size());
-    for (auto& k : keyed) names.push_back(std::move(k.second));
+    for (auto& k : keyed) {
+        k.second.twin = keys[rt::CaseKey(k.second.name)] > 1;
+        names.push_back(std::move(k.second));
+    }
     return names;
 }
 
-TreeItemRef addFolder(const TreeItemRef& parent, const std::string& dir, const std::string& name)
+// Twins are shown as they are spelled, so that the user can tell them apart.
+std::string captionFor(const Subfolder& sub) { return sub.twin ? sub.name : ProperString(sub.name); }
+
+TreeItemRef addFolder(const TreeItemRef& parent, const std::string& dir, const Subfolder& sub)
 {
-    return parent->addItem(ProperString(name), ICON_FOLDER, ICON_FOLDER_MARKED, ICON_FOLDER_OPEN, {},
-                           dir + "\\" + name);
+    return parent->addItem(captionFor(sub), ICON_FOLDER, ICON_FOLDER_MARKED, ICON_FOLDER_OPEN, {},
+                           dir + "\\" + sub.name);
+}
+
+bool hasTwin(const std::string& dir, const std::string& name)
+{
+    for (const auto& sub : subfolders(dir, "*.*"))
+        if (sub.name == name) return sub.twin;
+    return false;
+}
+
+std::string captionOf(const TreeItemRef& item)
+{
+    return item && item->caption().isText() ? item->caption().text() : std::string();
 }
 
 std::string dataOf(const TreeItemRef& item) { return item ? item->getData().isText() ? item->getData().text() : "" : ""; }
@@ -95,6 +132,12 @@ std::string ProperPath(const std::string& cString)
     for (std::size_t i = 0; i < 3; ++i) out += upper(chars[i]);
     bool cap = true;
     for (std::size_t i = 3; i < chars.size(); ++i) {
+        if (escapeAt(chars, i)) {  // a byte a path writes "|HH": shown as written
+            out += chars[i] + chars[i + 1] + chars[i + 2];
+            i += 2;
+            cap = false;
+            continue;
+        }
         out += cap ? upper(chars[i]) : rt::Lower(chars[i]);
         cap = chars[i].size() == 1 && std::string_view("\\_- ").find(chars[i][0]) != std::string_view::npos;
     }
@@ -106,8 +149,14 @@ std::string ProperString(const std::string& cStr)
 {
     std::string out;
     bool cap = true;
-    for (const auto& ch : characters(cStr)) {
-        if (!isNameLetter(ch)) {
+    const auto chars = characters(cStr);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const std::string& ch = chars[i];
+        if (escapeAt(chars, i)) {  // as written; the flag as its last digit leaves it
+            out += ch + chars[i + 1] + chars[i + 2];
+            i += 2;
+            cap = !isNameLetter(chars[i]);
+        } else if (!isNameLetter(ch)) {
             out += ch;
             cap = true;
         } else if (cap) {
@@ -153,7 +202,7 @@ int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir
     int err = !native ? ENOENT : rt::ProtectedFromDelete(top) ? EACCES : rt::RemoveTree(top, check, &failed);
     if (err && cWhy) {
         std::string shown = rt::ToVirtual(failed);
-        *cWhy = "Deleting stopped at\n" + (shown.empty() ? cPath : shown) + "\n" +
+        *cWhy = "Deleting stopped at\n" + rt::ShortPath(shown.empty() ? cPath : shown) + "\n" +
                 (refusal ? std::string(refusal) : rt::FileErrorText(err));
     }
     return err ? -1 : 0;
@@ -213,8 +262,7 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
         auto s = me.lock();
         auto it = item.as<rt::XbpTreeViewItem>();
         if (!s || !it || upper(trim(dataOf(it))) == "SYSTEM") return;
-        s->XbpSLE->setData(ProperPath(dataOf(it)));
-        s->m_shown = s->XbpSLE->editBuffer();
+        s->showPath(it);
     };
     XbpTreeView->itemSelected = [me](const Value&, const Value&, rt::XbpWindow*) {
         if (auto s = me.lock()) s->invalidateRect();
@@ -224,6 +272,7 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
         if (auto it = item.as<rt::XbpTreeViewItem>(); s && it) {
             s->expandTree(it);
             s->invalidateRect();
+            s->tellTooDeep(it);
         }
     };
 
@@ -251,6 +300,11 @@ void KvDirSelector::fieldKey(const Value& key, const Value& mp2)
     m_shown = text;
     if (!changed || (mp2.isText() && mp2.text() == kTypedBack)) return;
     std::string typed = trim(text);
+    // The field shows the marked folder in its display form, which a case
+    // twin may share: typed on, it stands for that folder as it is spelled.
+    const std::size_t n = m_fieldText.size();
+    if (n && typed.starts_with(m_fieldText) && (typed.size() == n || typed[n] == '\\'))
+        typed = m_fieldData + typed.substr(n);
     // A path ending in a backslash waits for its next name: marking it
     // would type the backslash back.
     if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D"))
@@ -407,8 +461,8 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
             std::string rest = target.substr(c.size() + 1);
             std::string next = rest.substr(0, rest.find('\\'));
             const std::string way = upper(c + "\\" + next);
-            for (const auto& name : subfolders(c)) {
-                auto folder = addFolder(parent, c, name);
+            for (const auto& sub : subfolders(c)) {
+                auto folder = addFolder(parent, c, sub);
                 std::string d = dataOf(folder);
                 if (upper(d) == way) nextParent = folder;
                 if (startUp.find(upper(d)) != std::string::npos && upper(d) != startUp)
@@ -438,7 +492,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
 KvDirSelector& KvDirSelector::subFillTree(const TreeItemRef& item, const std::string& cDir)
 {
     if (!item || !item->getChildItems().empty()) return *this;
-    for (const auto& name : subfolders(cDir)) addFolder(item, cDir, name);
+    for (const auto& sub : subfolders(cDir)) addFolder(item, cDir, sub);
     return *this;
 }
 
@@ -467,13 +521,14 @@ KvDirSelector& KvDirSelector::resetTree(const TreeItemRef& item)
     // twin that differs only in case ("Proj", "proj") that names the twin.
     // Children whose paths are not what the disk gives now (renamed, made,
     // removed, or below a renamed folder) are read again.
-    const std::vector<std::string> names = subfolders(path);
+    const std::vector<Subfolder> subs = subfolders(path);
     const auto children = item->getChildItems();
-    bool same = names.size() == children.size();
-    for (std::size_t i = 0; same && i < names.size(); ++i) same = dataOf(children[i]) == path + "\\" + names[i];
+    bool same = subs.size() == children.size();
+    for (std::size_t i = 0; same && i < subs.size(); ++i)
+        same = dataOf(children[i]) == path + "\\" + subs[i].name && captionOf(children[i]) == captionFor(subs[i]);
     if (!same) {
         for (const auto& c : children) item->delItem(c);
-        for (const auto& name : names) addFolder(item, path, name);
+        for (const auto& sub : subs) addFolder(item, path, sub);
         for (const auto& c : item->getChildItems()) subFillTree(c, dataOf(c));
         XbpTreeView->invalidateRect();
     }
@@ -505,7 +560,7 @@ TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string
     // One name looked up: the spelling typed, else the one that differs only in case.
     for (const auto& e : rt::ListDirectory(dir + "\\" + name, "DH")) {
         if (e.attributes.find('D') == std::string::npos) continue;
-        auto child = addFolder(item, dir, e.name);
+        auto child = addFolder(item, dir, {e.name, hasTwin(dir, e.name)});
         subFillTree(child, dataOf(child));
         return child;
     }
@@ -516,45 +571,47 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
 {
     XbpTreeView->lockUpdate(true);
     const std::string typed = trim(cString.empty() ? std::string("SYSTEM") : cString);
-    const std::string target = upper(typed);
     TreeItemRef cur = start;
     while (cur && upper(trim(dataOf(cur))) != "SYSTEM") cur = cur->getParentItem();
     if (!cur) {
         auto firsts = XbpTreeView->rootItem()->getChildItems();
         cur = firsts.empty() ? XbpTreeView->rootItem() : firsts.front();
     }
+    const TreeItemRef root = cur;
     cur->expand(false);
-    // Does the child's data lead to the target? `exact`: in the letter case typed.
-    auto leads = [&](const TreeItemRef& child, bool exact) {
-        const std::string d = exact ? dataOf(child) : upper(dataOf(child));
-        const std::string& t = exact ? typed : target;
-        const std::string dt = trim(d);
-        return t.find(d) != std::string::npos &&
-               ((dt.size() < t.size() && t.starts_with(dt) && t[dt.size()] == '\\') || d == t);
-    };
-    while (upper(dataOf(cur)) != target) {
+    // Name by name in the spelling typed: the child of exactly that name,
+    // else the one child whose name differs only in letter case; of case
+    // twins ("Proj", "proj") never one the spelling does not name.
+    std::size_t pos = 0;  // the end of what the current item covers of the typed path
+    while (upper(typed) != "SYSTEM" && (pos == 0 || (pos < typed.size() && typed[pos] == '\\'))) {
+        const std::size_t from = pos == 0 ? 0 : pos + 1;
+        const std::size_t end = std::min(typed.find('\\', from), typed.size());
+        const std::string name = typed.substr(from, end - from);
+        if (name.empty()) break;
         expandTree(cur);  // what opening it would load, before its children are searched
+        const std::string here = dataOf(cur);
+        auto nameOf = [&](const TreeItemRef& child) {
+            const std::string d = dataOf(child);
+            return cur == root ? trim(d) : d.size() > here.size() ? d.substr(here.size() + 1) : std::string();
+        };
         TreeItemRef found;
-        // The first child that leads there; of case twins ("Proj", "proj") the one spelled as typed.
-        for (bool exact : {true, false}) {
+        int alike = 0;
+        for (const auto& child : cur->getChildItems())
+            if (nameOf(child) == name) {
+                found = child;
+                break;
+            }
+        if (!found)
             for (const auto& child : cur->getChildItems())
-                if (leads(child, exact)) {
-                    found = child;
-                    break;
-                }
-            if (found) break;
-        }
+                if (rt::CaseKey(nameOf(child)) == rt::CaseKey(name) && ++alike == 1) found = child;
+        if (alike > 1) break;
         // A folder the tree lacks (made since, hidden, or a name with a dot
         // that the tree's listing leaves out) joins it.
-        const std::string here = trim(upper(dataOf(cur)));
-        if (!found && target.size() > here.size() + 1 && target.starts_with(here) && target[here.size()] == '\\') {
-            const std::size_t from = here.size() + 1;
-            found = addMissing(cur, typed.substr(from, typed.find('\\', from) - from));
-        }
+        if (!found && cur != root) found = addMissing(cur, name);
         if (!found) break;
         cur = found;
+        pos = end;
         XbpTreeView->setData(cur);
-        if (upper(dataOf(cur)) == target) break;
     }
     oItem = cur;
     cur->expand(false);
@@ -562,18 +619,66 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     XbpTreeView->setData(cur);
     XbpTreeView->lockUpdate(false);
     rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, XbpSLE);
-    // What the tree does not hold is typed back after the found folder, when
-    // the found item is on the typed path at all (not the root, say, for a
-    // network path no drive holds: the field keeps what was typed then).
-    std::string found = upper(trim(dataOf(cur)));
-    if (found != target && target.size() > found.size() && target.starts_with(found)) {
+    // What the tree does not hold is typed back after the found folder, in
+    // upper case, when the found item is on the typed path at all (not the
+    // root, say, for a network path no drive holds: the field keeps what was
+    // typed then).
+    if (cur != root && pos < typed.size()) {
         // Typed into the field as keys (tagged, so that they mark nothing).
-        const std::string tail = target.substr(found.size());
+        const std::string tail = upper(typed.substr(pos));
         for (std::size_t i = 0; i < tail.size();)
             if (int code = rt::CharCode(rt::NextChar(tail, i)); code < 65536)
                 rt::PostAppEvent(EVENT_KEYBOARD, code, kTypedBack, XbpSLE);
     }
     return *this;
+}
+
+std::string KvDirSelector::shownPath(const TreeItemRef& item) const
+{
+    // The drive, then each folder's name in ProperPath's form, or as it is
+    // spelled where its item shows it so (a case twin).
+    std::vector<TreeItemRef> way;
+    TreeItemRef drive = item;
+    for (; drive && !isDriveData(dataOf(drive)); drive = drive->getParentItem()) way.push_back(drive);
+    if (!drive) return ProperPath(dataOf(item));
+    std::string out = ProperPath(trim(dataOf(drive)));
+    std::string parent = dataOf(drive);
+    for (auto it = way.rbegin(); it != way.rend(); ++it) {
+        const std::string d = dataOf(*it);
+        if (d.size() <= parent.size() || !d.starts_with(parent)) return ProperPath(dataOf(item));
+        const std::string name = d.substr(parent.size() + 1);
+        out += "\\" + (captionOf(*it) == ProperString(name) ? ProperPath("C:\\" + name).substr(3) : name);
+        parent = d;
+    }
+    return out;
+}
+
+void KvDirSelector::showPath(const TreeItemRef& item)
+{
+    m_fieldText = shownPath(item);
+    m_fieldData = dataOf(item);
+    XbpSLE->setData(m_fieldText);
+    m_shown = XbpSLE->editBuffer();
+}
+
+void KvDirSelector::tellTooDeep(const TreeItemRef& item)
+{
+    // A folder whose path is as long as a path may be lists nothing: without a word the tree would just end there.
+    for (const auto& child : item->getChildItems()) {
+        const auto native = rt::ToNative(dataOf(child));
+        if (!native || native->size() < PATH_MAX) continue;
+        if (m_toldTooDeep.insert(dataOf(item)).second)
+            KvMsgBox("The folders in\n" + rt::ShortPath(shownPath(item)) +
+                         "\nlie too deep to be shown: their paths are longer than " + std::to_string(PATH_MAX) +
+                         " bytes.",
+                     "", "C");
+        return;
+    }
+}
+
+std::string KvDirSelector::folderCaption(const std::string& dir, const std::string& name)
+{
+    return captionFor({name, hasTwin(dir, name)});
 }
 
 }  // namespace kv

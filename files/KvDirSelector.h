@@ -22,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,19 @@ private:
     // The root item and the drives are no folders to edit: a message says so.
     static constexpr const char* kNotAFolder = "Drives and the System item are no folders\nNot Allowed";
 
-    std::string m_shown;  // the field's text when the selector last looked at it
+    // The field's display form of a marked item: ProperPath's, but a case twin as it is spelled.
+    std::string shownPath(const rt::TreeItemRef& item) const;
+    // Puts an item's display form into the field, noting which folder it stands for.
+    void showPath(const rt::TreeItemRef& item);
+    // Tells the user, once a folder, that the folders in an opened item lie too deep to be listed.
+    void tellTooDeep(const rt::TreeItemRef& item);
+    // A folder's caption in the tree: its display form, or as spelled when a case twin lies beside it.
+    static std::string folderCaption(const std::string& dir, const std::string& name);
+
+    std::string m_shown;      // the field's text when the selector last looked at it
+    std::string m_fieldText;  // the display form the selector last put into the field...
+    std::string m_fieldData;  // ...and the item data it stands for
+    std::set<std::string> m_toldTooDeep;
 };
 
 using KvDirSelectorRef = std::shared_ptr<KvDirSelector>;

@@ -20,6 +20,7 @@
 #include "sys/Dates.h"
 #include "sys/Drives.h"
 #include "sys/Files.h"
+#include "sys/Paths.h"
 #include "sys/Strings.h"
 
 using namespace rt;
@@ -30,6 +31,14 @@ namespace {
 
 // The part of a name up to and including its last backslash.
 std::string FolderOf(const std::string& name) { return Left(name, RAt("\\", name)); }
+
+// Does `shown` (the folder in capitals) reach the folder `listed` names? Not
+// where a case twin has that spelling, or fits it as well.
+bool NamesTheFolder(const std::string& shown, const std::string& listed)
+{
+    const auto a = ToNative(shown), b = ToNative(listed);
+    return a && b && *a == *b;
+}
 
 // The first name in full, the others without the first one's folder.
 std::string Joined(const std::vector<std::string>& names)
@@ -182,8 +191,9 @@ void KvListProg(bool lFromMain)
         if (folder || At("*", t) > 0 || At("?", t) > 0) {
             const std::string dir = folder ? t : FolderOf(t);
             const Date since = CtoD(dates->editBuffer());
+            const std::string named = NamesTheFolder(Upper(dir), dir) ? Upper(dir) : dir;
             for (const DirEntry& e : ListDirectory(folder ? t + "*.prg" : t))
-                if (e.date >= since) aFileNames.push_back(Upper(dir) + AllTrim(e.name));
+                if (e.date >= since) aFileNames.push_back(named + AllTrim(e.name));
             sle->setData(dir);
             sle->setMarked(Len(dir) + 1, Len(dir) + 1);
             SetAppFocus(sle);

@@ -68,18 +68,18 @@ constexpr CrcTables kCrc = makeCrcTables();
     dbError(code, what + " (" + std::strerror(err) + ")", path, err);
 }
 
-// An existing entry of dir whose name equals name without regard to case.
+const char* const kAmbiguous = "the name fits several files that differ only in letter case";
+
+// The path with its last name as its folder spells it, found by the runtime's
+// one rule (sys/Paths.h); as given when there is no such name. A name that
+// fits case twins and neither exactly is refused: it would make a third.
 std::string findCaseless(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) return path.string();
-    std::filesystem::path dir = path.parent_path();
-    std::string want = path.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (iequals(name, want)) return (dir / name).string();
-    }
-    return path.string();
+    const std::filesystem::path dir = path.parent_path();
+    const FoundName found = FindNativeName(dir.empty() ? "." : dir.string(), path.filename().string());
+    if (found.ambiguous)
+        dbError(dbcode::Open, kAmbiguous, path.string(), ENOTUNIQ);
+    return found.name.empty() ? path.string() : (dir / found.name).string();
 }
 
 }  // namespace
@@ -284,7 +284,9 @@ std::string DbFileName(std::string_view name, std::string_view defaultExt)
             given = g_resolver(given);
         } else if ((given.size() >= 2 && given[1] == ':') || given.find('\\') != std::string::npos) {
             // A drive-letter or backslash name is a virtual path of the program's.
-            given = ToNative(given).value_or(std::string());
+            auto native = ToNative(given);
+            if (!native && errno == ENOTUNIQ) dbError(dbcode::Open, kAmbiguous, given, ENOTUNIQ);
+            given = native.value_or(std::string());
         }
     }
     if (given.empty()) dbError(dbcode::Open, "no file name given");

@@ -125,6 +125,8 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
     box.w = std::max(textRect.width() + 40, minWidth);
     box.h = textRect.height() + 80;
     Size desk = AppDesktop()->currentSize();
+    // A word wider than the screen (a long path) is cut by the box's edge: the box stays on the screen.
+    box.w = std::min(box.w, std::max(minWidth, desk.w - 40));
 
     auto dlg = std::make_shared<XbpDialog>();
     dlg->title = title;

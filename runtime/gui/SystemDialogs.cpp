@@ -1,12 +1,18 @@
 #include "gui/SystemDialogs.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -16,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -27,10 +34,14 @@
 #include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/Native.h"
+#include "sys/Paths.h"
 
 namespace rt {
 
 namespace {
+
+using detail::QText;
+using detail::StdText;
 
 detail::Hook<DialogHandler> g_handler;
 
@@ -168,6 +179,137 @@ void widenColumns(QFileDialog& dlg)
     widen(1, sizes);
     widen(3, dates);
 }
+
+// The dialog's own file commands, made the program's. Delete is the
+// request's (the shell's file operation, with its question: to the Trash,
+// never into another mount or through a link), or none. A rename takes no name that fits case
+// twins or names another item, and never replaces (Qt's rename refuses an
+// existing name); nothing is moved by dropping it. New Folder opens a "New Folder" that is there, found as
+// every name is, for renaming, rather than making its case twin. Where this
+// Qt keeps its commands otherwise, the dialog offers none of them.
+class FileCommands : public QIdentityProxyModel {
+public:
+    FileCommands(QFileDialog& dlg, const DialogRequest& r) : QIdentityProxyModel(&dlg), m_dlg(dlg), m_delete(r.deleteFiles)
+    {
+    }
+
+    // False when the dialog's parts are not where this Qt keeps them.
+    bool install()
+    {
+        m_model = m_dlg.findChild<QFileSystemModel*>();
+        m_list = m_dlg.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        m_tree = m_dlg.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        auto* deleteAction = m_dlg.findChild<QAction*>(QStringLiteral("qt_delete_action"));
+        auto* newFolderAction = m_dlg.findChild<QAction*>(QStringLiteral("qt_new_folder_action"));
+        auto* newFolderButton = m_dlg.findChild<QAbstractButton*>(QStringLiteral("newFolderButton"));
+        QList<QShortcut*> deleteKeys;
+        for (QShortcut* key : m_dlg.findChildren<QShortcut*>())
+            if (key->key() == QKeySequence(QKeySequence::Delete)) deleteKeys << key;
+        if (!m_model || !m_list || !m_tree || !deleteAction || !newFolderAction || !newFolderButton ||
+            deleteKeys.isEmpty())
+            return false;
+        for (QAction* action : {deleteAction, newFolderAction}) QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::disconnect(newFolderButton, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(deleteAction, &QAction::triggered, this, [this] { deleteSelected(); });
+        deleteAction->setVisible(bool(m_delete));
+        QObject::connect(newFolderAction, &QAction::triggered, this, [this] { newFolder(); });
+        QObject::connect(newFolderButton, &QAbstractButton::clicked, this, [this] { newFolder(); });
+        for (QShortcut* key : deleteKeys) {
+            QObject::disconnect(key, &QShortcut::activated, nullptr, nullptr);
+            QObject::connect(key, &QShortcut::activated, this, [this] { deleteSelected(); });
+            key->setEnabled(bool(m_delete));
+        }
+        setSourceModel(m_model);
+        m_dlg.setProxyModel(this);  // renames reach setData below
+        for (QAbstractItemView* view : {m_list, m_tree}) view->viewport()->installEventFilter(this);
+        return true;
+    }
+
+    // Return reaches a view's viewport only from the rename field, which leaves
+    // it on: it ends the rename and opens nothing (the view would open the
+    // folder under the field).
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return QIdentityProxyModel::eventFilter(watched, e);
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        e->accept();
+        return true;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole) return QIdentityProxyModel::setData(index, value, role);
+        const QModelIndex item = mapToSource(index);
+        const QString name = value.toString();
+        if (name.isEmpty() || name == m_model->fileName(item)) return false;
+        const std::string refusal = renameRefusal(m_model->filePath(item), name);
+        if (!refusal.empty()) {
+            // Told once the view has closed its editor: a box of its own loop inside the editor's
+            // commit would let the view go on with an editor that is gone.
+            QMetaObject::invokeMethod(
+                this, [this, text = QText(refusal)] { QMessageBox::warning(&m_dlg, QStringLiteral("Rename"), text); },
+                Qt::QueuedConnection);
+            return false;
+        }
+        return QIdentityProxyModel::setData(index, value, role);
+    }
+
+    // Nothing is copied or moved by dropping it on the dialog.
+    bool canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const override { return false; }
+    bool dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) override { return false; }
+
+private:
+    static std::string renameRefusal(const QString& path, const QString& name)
+    {
+        const std::string shown = "\"" + StdText(name) + "\" ";
+        if (name == u'.' || name == QLatin1String("..") || name.contains(u'/'))
+            return shown + "is no name for a file or folder.";
+        const std::string from = ToVirtual(StdText(path));
+        auto found = ResolveNative(from.substr(0, from.rfind('\\')) + "\\" + VirtualName(StdText(name)));
+        if (from.empty() || !found) return "The folder lies on no drive.";
+        if (found->ambiguous) return shown + "fits several names here that differ only in letter case.";
+        // Found without case, the item itself takes the new spelling; any other is there already.
+        if (found->found && NormalizeNative(found->path) != NormalizeNative(StdText(path)))
+            return shown + "is the name of another item here.";
+        return {};
+    }
+
+    QAbstractItemView* view() const { return m_tree->isVisible() ? m_tree : m_list; }
+
+    void deleteSelected()
+    {
+        std::vector<std::string> chosen;
+        for (const QModelIndex& row : m_list->selectionModel()->selectedRows())
+            if (row != m_list->rootIndex()) chosen.push_back(StdText(m_model->filePath(mapToSource(row))));
+        if (m_delete && !chosen.empty()) m_delete(chosen);
+    }
+
+    void newFolder()
+    {
+        const std::string folder = StdText(m_dlg.directory().absolutePath());
+        const std::string name = "New Folder";
+        const FoundName there = FindNativeName(folder, name);
+        if (there.ambiguous) {
+            QMessageBox::warning(&m_dlg, QStringLiteral("New Folder"),
+                                 QStringLiteral("\"New Folder\" fits several names here that differ only in letter case."));
+            return;
+        }
+        const QModelIndex parent = m_model->index(QText(folder));
+        const QModelIndex made = there.name.empty() ? m_model->mkdir(parent, QText(name))
+                                                    : m_model->index(QText(folder + "/" + there.name));
+        const QModelIndex shown = mapFromSource(made);
+        if (!shown.isValid()) return;
+        view()->setCurrentIndex(shown);
+        view()->edit(shown);
+    }
+
+    QFileDialog& m_dlg;
+    const std::function<void(const std::vector<std::string>&)> m_delete;
+    QFileSystemModel* m_model = nullptr;
+    QAbstractItemView* m_list = nullptr;
+    QAbstractItemView* m_tree = nullptr;
+};
 
 // The dialog runs modal; the runtime's input filter lets input reach the
 // innermost modal window only.
@@ -322,6 +464,11 @@ DialogAnswer showReal(const DialogRequest& r)
     if (!r.folder.empty()) dlg.setDirectory(detail::QText(r.folder));
     setUpFileDialog(dlg, r);
     widenColumns(dlg);
+    auto* commands = new FileCommands(dlg, r);
+    if (!commands->install()) {
+        delete commands;
+        dlg.setOption(QFileDialog::ReadOnly);
+    }
     DialogAnswer a;
     if (!runModal(dlg)) return a;
     a.accepted = true;

@@ -42,6 +42,9 @@ struct DialogRequest {
     bool fileMustExist = false;
     bool pathMustExist = false;
     bool editBox = true;  // folder browser: a field to type a name in
+    // File dialogs: the dialog's Delete, given the chosen native paths (the
+    // program's own delete, with its question); none: the dialog offers no Delete.
+    std::function<void(const std::vector<std::string>&)> deleteFiles;
     // Colour dialog: the colour it starts on, its 16 custom colours, and
     // whether the part to define custom colours is open (1), closed (0) or
     // cannot be opened (-1).

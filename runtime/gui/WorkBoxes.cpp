@@ -16,7 +16,7 @@
 
 namespace rt::detail {
 
-bool AskYesNo(const std::string& text, const std::string& title)
+bool AskYesNo(const std::string& text, const std::string& title, bool focusNo)
 {
     bool yes = false;
     RunOnGui([&] {
@@ -39,8 +39,8 @@ bool AskYesNo(const std::string& text, const std::string& title)
             return b;
         };
         auto yesButton = button("&Yes", true, w / 2 - 85);
-        button("&No", false, w / 2 + 5);
-        RunTextBox(box.dialog, yesButton);
+        auto noButton = button("&No", false, w / 2 + 5);
+        RunTextBox(box.dialog, focusNo ? noButton : yesButton);
     });
     return yes;
 }

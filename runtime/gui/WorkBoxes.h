@@ -10,8 +10,9 @@ class QProgressDialog;
 
 namespace rt::detail {
 
-// A yes/no box in the runtime's own parts, like MsgBox; true for Yes.
-bool AskYesNo(const std::string& text, const std::string& title);
+// A yes/no box in the runtime's own parts, like MsgBox; true for Yes. The
+// focus, and so Enter, is on Yes, or on No for a question whose Yes loses data.
+bool AskYesNo(const std::string& text, const std::string& title, bool focusNo = false);
 
 // The application-modal progress box of a piece of work, made on the first
 // `show`; the box goes when this does.

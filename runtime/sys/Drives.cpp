@@ -375,6 +375,21 @@ std::vector<Drive> DrivesFromSpec(std::string_view spec)
     return out;
 }
 
+std::vector<std::string> MountPoints()
+{
+    const std::string table = readText("/proc/self/mounts");
+    std::string_view mounts = table;
+    std::vector<std::string> points;
+    while (!mounts.empty()) {
+        const std::size_t eol = std::min(mounts.find('\n'), mounts.size());
+        std::string_view line = mounts.substr(0, eol);
+        mounts.remove_prefix(std::min(eol + 1, mounts.size()));
+        nextField(line);
+        if (std::string point = unescapeMount(nextField(line)); !point.empty()) points.push_back(std::move(point));
+    }
+    return points;
+}
+
 std::vector<Drive> SystemDrives()
 {
     if (const char* spec = std::getenv("KV_DRIVES"); spec && *spec) return DrivesFromSpec(spec);

@@ -69,6 +69,9 @@ std::vector<Drive> SystemDrives();
 std::vector<Drive> DrivesFromMounts(std::string_view mounts,
                                     const std::function<bool(const std::string&)>& isRemovable = {},
                                     const std::function<std::string(const std::string&)>& labelOf = {});
+// Every mount point of this process's mount table (/proc/self/mounts), as it
+// names them; the file systems under drives and every other one.
+std::vector<std::string> MountPoints();
 // The drives of a KV_DRIVES text; malformed entries are skipped.
 std::vector<Drive> DrivesFromSpec(std::string_view spec);
 

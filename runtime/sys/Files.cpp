@@ -48,6 +48,7 @@ int windowsCode(int err)
     case EFBIG: return 112;
     case ENOTEMPTY: return 145;
     case ENOMEM: return 8;
+    case ENOTUNIQ: return 123;  // ERROR_INVALID_NAME: the name fits case twins
     default: return 31;
     }
 }
@@ -61,6 +62,12 @@ int fail(int err)
 void ok()
 {
     lastError = 0;
+}
+
+// Why ToNative gave nothing, asked right after it: no such drive, or a name that fits case twins.
+int unresolved()
+{
+    return errno == ENOTUNIQ ? ENOTUNIQ : ENOENT;
 }
 
 struct Wanted {
@@ -368,7 +375,7 @@ int FErase(std::string_view name)
 {
     auto native = ToNative(name);
     if (!native) {
-        fail(ENOENT);
+        fail(unresolved());
         return -1;
     }
     struct stat st;
@@ -390,9 +397,12 @@ int FErase(std::string_view name)
 
 int FRename(std::string_view from, std::string_view to)
 {
-    auto a = ToNative(from), b = ToNative(to);
-    if (!a || !b) {
-        fail(ENOENT);
+    auto a = ToNative(from);
+    int unfound = a ? 0 : unresolved();
+    auto b = ToNative(to);
+    if (!b && !unfound) unfound = unresolved();
+    if (unfound) {
+        fail(unfound);
         return -1;
     }
     if (IsDriveRoot(*a)) {
@@ -427,7 +437,7 @@ std::string MemoRead(std::string_view name)
 {
     auto native = ToNative(name);
     if (!native) {
-        fail(ENOENT);
+        fail(unresolved());
         return {};
     }
     int fd = OpenRegularFile(native->c_str(), O_RDONLY);
@@ -471,7 +481,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
 {
     auto native = ToNative(name);
     if (!native) {
-        fail(ENOENT);
+        fail(unresolved());
         return false;
     }
     std::string target = *native;
@@ -507,7 +517,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
 int DirMake(std::string_view path)
 {
     auto native = ToNative(path);
-    if (!native) return fail(ENOENT);
+    if (!native) return fail(unresolved());
     if (::mkdir(native->c_str(), 0777) != 0) {
         if (errno == EEXIST) return lastError = 183;  // ERROR_ALREADY_EXISTS, as CreateDirectory says
         return fail(errno);
@@ -519,7 +529,7 @@ int DirMake(std::string_view path)
 int DirRemove(std::string_view path)
 {
     auto native = ToNative(path);
-    if (!native) return fail(ENOENT);
+    if (!native) return fail(unresolved());
     if (ProtectedFromDelete(*native)) return fail(EACCES);
     if (::rmdir(native->c_str()) != 0) return fail(errno);
     ok();
@@ -532,7 +542,7 @@ int DeleteTree(std::string_view path)
     while (!p.empty() && p.back() == ' ') p.pop_back();
     if (p.empty()) return fail(EACCES);  // never "the current folder" by accident
     auto native = ToNative(p);
-    if (!native) return fail(ENOENT);
+    if (!native) return fail(unresolved());
     std::string target = NormalizeNative(*native);
     struct stat st;
     if (::lstat(target.c_str(), &st) != 0) return fail(errno);

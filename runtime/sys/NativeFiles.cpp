@@ -46,6 +46,16 @@ bool MountOf::at(const std::string& native, MountOf& m, bool follow)
     return mountAt(AT_FDCWD, native.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, m);
 }
 
+std::string MountInside(const std::string& native)
+{
+    char real[PATH_MAX];
+    if (!::realpath(native.c_str(), real)) return {};
+    const std::string folder = std::string(real) == "/" ? std::string() : std::string(real);
+    for (const std::string& point : MountPoints())
+        if (point.size() > folder.size() + 1 && point.starts_with(folder) && point[folder.size()] == '/') return point;
+    return {};
+}
+
 bool ProtectedFromDelete(const std::string& native)
 {
     std::string n = NormalizeNative(native);
@@ -356,6 +366,7 @@ std::string FileErrorText(int err)
     case ENOTEMPTY: return "The folder is not empty.";
     case EEXIST: return "The file exists.";
     case EXDEV: return "A drive or folder is mounted there.";
+    case ENOTUNIQ: return "The name fits several names there that differ only in letter case: type it as it is spelled.";
     default: return std::error_code(err, std::generic_category()).message() + ".";
     }
 }

@@ -28,6 +28,10 @@ struct MountOf {
     bool same(const MountOf& o) const { return device == o.device && (!hasId || !o.hasId || id == o.id); }
 };
 
+// A mount point below a native folder (not the folder itself), what a rename
+// of the folder would carry along with it; "" when none lies there.
+std::string MountInside(const std::string& native);
+
 // The file-system root, a drive's root (also through links), the working
 // folder or a folder that holds it: never deleted nor moved away. A link given
 // itself counts only when it is a drive's mount point.

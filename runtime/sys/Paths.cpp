@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <mutex>
@@ -17,6 +17,7 @@
 
 #include "core/Value.h"
 #include "sys/Drives.h"
+#include "sys/Strings.h"
 #include "sys/Text.h"
 
 namespace rt {
@@ -72,26 +73,20 @@ bool hasEscape(std::string_view s)
     return false;
 }
 
-std::string folded(std::string_view name)
-{
-    std::string f(name);
-    for (char& c : f) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return f;
-}
-
-// A folder's names by their folded spelling (the first in byte order of
-// those that fold alike), for names not there as written. A listing is kept
+// A folder's names by their case key (CaseKey), for names not there as
+// written; a key that several names share (case twins) gives none of them. A listing is kept
 // while the folder is the same folder unchanged; one read less than two
 // seconds after the folder last changed is not kept, as a change within the
 // same tick of the file system's clock would not show in its times.
 class Listings {
 public:
-    // The name as the folder spells it; empty when it has none such or cannot be read.
-    std::string find(const std::string& dir, std::string_view name)
+    // The name as the folder spells it; an empty name when it has none such
+    // or cannot be read.
+    FoundName find(const std::string& dir, std::string_view name)
     {
         struct stat st;
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-        const std::string key = folded(name);
+        const std::string key = CaseKey(name);
         std::lock_guard lock(m_mutex);
         auto it = m_kept.find(dir);
         if (it == m_kept.end() || !same(it->second, st)) {
@@ -110,7 +105,7 @@ private:
         dev_t dev;
         ino_t ino;
         timespec mtime, ctime;
-        std::unordered_map<std::string, std::string> names;
+        std::unordered_map<std::string, FoundName> names;  // by case key
     };
     static constexpr std::size_t kMostFolders = 16;
     static constexpr std::size_t kMostNames = 2048;  // larger folders are read at each lookup, as before
@@ -126,23 +121,26 @@ private:
         ::clock_gettime(CLOCK_REALTIME, &now);
         return now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
     }
-    static bool read(const std::string& dir, std::unordered_map<std::string, std::string>& names)
+    static bool read(const std::string& dir, std::unordered_map<std::string, FoundName>& names)
     {
         DIR* d = ::opendir(dir.c_str());
         if (!d) return false;
         while (dirent* e = ::readdir(d)) {
             std::string_view entry = e->d_name;
             if (entry == "." || entry == "..") continue;
-            auto [it, added] = names.try_emplace(folded(entry), entry);
-            if (!added && entry < std::string_view(it->second)) it->second = std::string(entry);
+            auto [it, added] = names.try_emplace(CaseKey(entry), FoundName{std::string(entry), false});
+            if (!added) {
+                it->second.ambiguous = true;
+                it->second.name.clear();
+            }
         }
         ::closedir(d);
         return true;
     }
-    static std::string lookUp(const Listing& l, const std::string& key)
+    static FoundName lookUp(const Listing& l, const std::string& key)
     {
         auto it = l.names.find(key);
-        return it == l.names.end() ? std::string() : it->second;
+        return it == l.names.end() ? FoundName{} : it->second;
     }
 
     std::mutex m_mutex;
@@ -155,26 +153,20 @@ Listings& listings()
     return kept;
 }
 
-// Finds `name` in the native folder `dir` (see the header's rules); false when
-// it is not there. `asWritten`: the name's trailing blanks and dots count.
-// `missing`: the caller found it not there as written.
-bool resolveName(const std::string& dir, std::string_view name, std::string& found, bool asWritten = false,
-                 bool missing = false)
+// Finds `name` in the native folder `dir` (see the header's rules): its
+// spelling there, or an empty name (ambiguous when case twins fit it).
+// `asWritten`: the name's trailing blanks and dots count. `missing`: the
+// caller found it not there as written.
+FoundName resolveName(const std::string& dir, std::string_view name, bool asWritten = false, bool missing = false)
 {
     struct stat st;
-    if (!missing && ::lstat(join(dir, name).c_str(), &st) == 0) {
-        found = std::string(name);
-        return true;
-    }
-    if (std::string match = listings().find(dir, name); !match.empty()) {
-        found = std::move(match);
-        return true;
-    }
-    if (asWritten) return false;
+    if (!missing && ::lstat(join(dir, name).c_str(), &st) == 0) return {std::string(name), false};
+    FoundName match = listings().find(dir, name);
+    if (!match.name.empty() || match.ambiguous || asWritten) return match;
     std::string_view stripped = name;
     while (!stripped.empty() && (stripped.back() == ' ' || stripped.back() == '.')) stripped.remove_suffix(1);
-    if (!stripped.empty() && stripped.size() != name.size()) return resolveName(dir, stripped, found);
-    return false;
+    if (!stripped.empty() && stripped.size() != name.size()) return resolveName(dir, stripped);
+    return {};
 }
 
 // An absolute path without empty names, "." or ".." is normal already.
@@ -268,7 +260,10 @@ bool MatchesNetworkSource(std::string_view unc, std::string_view source)
 std::optional<std::string> ToNative(std::string_view virtualPath)
 {
     auto resolved = ResolveNative(virtualPath);
-    if (!resolved) return std::nullopt;
+    if (!resolved || resolved->ambiguous) {
+        errno = resolved ? ENOTUNIQ : ENOENT;
+        return std::nullopt;
+    }
     return std::move(resolved->path);
 }
 
@@ -335,21 +330,36 @@ std::optional<NativePath> ResolveNative(std::string_view virtualPath)
             from = names.size() - 1;
         }
     }
-    bool searching = true;
+    bool searching = true, ambiguous = false;
     for (std::size_t i = from; i < names.size(); ++i) {
         const Name& name = names[i];
-        std::string found;
-        // The whole path was not there as written: with the names before it
-        // as written, neither is its last name.
-        const bool missing = i == from && i + 1 == names.size();
-        if (searching && resolveName(native, name.native, found, name.asWritten, missing)) {
-            native = join(native, found);
-        } else {
+        if (searching) {
+            // The whole path was not there as written: with the names before it
+            // as written, neither is its last name.
+            const bool missing = i == from && i + 1 == names.size();
+            FoundName found = resolveName(native, name.native, name.asWritten, missing);
+            if (!found.name.empty()) {
+                native = join(native, found.name);
+                continue;
+            }
             searching = false;
-            native = join(native, name.native);
+            ambiguous = found.ambiguous;
         }
+        native = join(native, name.native);
     }
-    return NativePath{std::move(native), searching};
+    return NativePath{std::move(native), searching, ambiguous};
+}
+
+FoundName FindNativeName(const std::string& nativeFolder, std::string_view name)
+{
+    return resolveName(nativeFolder, name, true);
+}
+
+std::string ShortPath(std::string_view path, int most)
+{
+    if (Len(path) <= most) return std::string(path);
+    const int head = most / 3;
+    return Left(path, head) + "..." + Right(path, most - head - 3);
 }
 
 std::string ToVirtual(std::string_view nativePath)

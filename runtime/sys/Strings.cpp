@@ -51,10 +51,16 @@ std::size_t offsetOf(std::string_view s, std::size_t n)
     return i;
 }
 
+// The case tables of Unicode, whatever locale the process runs in.
+locale_t unicodeCase()
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return unicode;
+}
+
 std::string changeCase(std::string_view s, bool up)
 {
-    // The case tables of Unicode, whatever locale the process runs in.
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    const locale_t unicode = unicodeCase();
     std::string r;
     r.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -170,6 +176,28 @@ std::string Upper(std::string_view s)
 std::string Lower(std::string_view s)
 {
     return changeCase(s, false);
+}
+
+std::string CaseKey(std::string_view s)
+{
+    const locale_t unicode = unicodeCase();
+    std::string r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t from = i;
+        char32_t c = NextChar(s, i);
+        if (c < 128) {
+            if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        } else if (i == from + 1) {
+            r += s[from];  // a stray byte
+            continue;
+        } else if (unicode) {
+            // Upper first, then lower: the long s, the final sigma and the like meet their letter.
+            c = char32_t(towlower_l(towupper_l(wint_t(c), unicode), unicode));
+        }
+        AppendChar(r, c);
+    }
+    return r;
 }
 
 std::string Replicate(std::string_view s, int count)

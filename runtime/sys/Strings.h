@@ -38,6 +38,10 @@ int RAt(std::string_view search, std::string_view target);  // last occurrence
 
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
+// The key two names that differ only in letter case share (Unicode case
+// folding, beyond ASCII); unlike Upper and Lower, a stray byte stays itself, so
+// two names that differ in bytes never share a key by way of code page 1252.
+std::string CaseKey(std::string_view s);
 std::string Replicate(std::string_view s, int count);
 std::string Space(int count);
 std::string Left(std::string_view s, int n);

@@ -9,6 +9,7 @@
 
 #include "gui/SystemDialogs.h"
 #include "sys/Paths.h"
+#include "win/ShellFileOp.h"
 
 namespace rt {
 
@@ -51,6 +52,17 @@ std::string bufferText(const std::vector<std::string>& paths, bool multi)
     return text + '\0';
 }
 
+// The file dialogs' Delete: the shell's, to the Trash with its question and its rules.
+void deleteChosen(const std::vector<std::string>& natives)
+{
+    FileOperation op;
+    op.func = FO_DELETE;
+    op.flags = FOF_ALLOWUNDO;
+    for (const std::string& n : natives)
+        if (std::string v = ToVirtual(n); !v.empty()) op.from.push_back(std::move(v));
+    if (!op.from.empty()) SHFileOperation(op);
+}
+
 thread_local DWORD t_dialogError = 0;
 
 BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
@@ -70,6 +82,7 @@ BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
     r.multiSelect = kind == DialogKind::FileOpen && (ofn->Flags & OFN_ALLOWMULTISELECT);
     r.fileMustExist = ofn->Flags & OFN_FILEMUSTEXIST;
     r.pathMustExist = ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+    r.deleteFiles = deleteChosen;
     const DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string text = bufferText(a.paths, r.multiSelect);
@@ -116,6 +129,7 @@ PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
     r.title = "Browse For Folder";
     r.prompt = bi->lpszTitle ? bi->lpszTitle : "";
     r.editBox = bi->ulFlags & BIF_EDITBOX;
+    r.deleteFiles = deleteChosen;
     const DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string& path = a.paths.front();

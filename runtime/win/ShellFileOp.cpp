@@ -57,6 +57,7 @@ int windowsCode(int err)
     case ENOTEMPTY: return 145;
     case EEXIST: return 80;
     case EXDEV: return 17;
+    case ENOTUNIQ: return 123;
     default: return 31;
     }
 }
@@ -157,10 +158,11 @@ private:
     std::set<std::string> m_swept;  // folders cleared of what killed copies left
 
     bool flag(int f) const { return (m_op.flags & f) != 0; }
-    bool confirm(const std::string& q, const std::string& title)
+    // `risky`: Yes loses data for good, so the box leaves the focus on No.
+    bool confirm(const std::string& q, const std::string& title, bool risky = false)
     {
         hideProgress();
-        bool yes = m_user.confirm ? m_user.confirm(q, title) : detail::AskYesNo(q, title);
+        bool yes = m_user.confirm ? m_user.confirm(q, title) : detail::AskYesNo(q, title, risky);
         m_start = clock::now();  // the half second before the progress shows counts from the answer
         return yes;
     }
@@ -176,7 +178,7 @@ private:
     void hideProgress() { m_progress.hide(); }
     int fail(int err, const std::string& what, const std::string& native, const std::string& title)
     {
-        tell("Cannot " + what + " " + shownName(native) + ": " + reasonOf(err), title);
+        tell("Cannot " + what + " " + ShortPath(shownName(native)) + ": " + reasonOf(err), title);
         m_failed.clear();
         return windowsCode(err);
     }
@@ -412,13 +414,21 @@ dev_t deviceOf(const std::string& native)
     return st.st_dev;
 }
 
-// The top of the file system that holds the path: the last folder up with the same device.
+// The top of the file system that holds the path: the last folder up with the
+// same device (from the path itself: its parent may lie on another one).
 std::string topDirOf(const std::string& native)
 {
-    fs::path p = fs::path(NormalizeNative(native)).parent_path();
+    fs::path p = NormalizeNative(native);
     dev_t dev = deviceOf(native);
     while (p != p.parent_path() && deviceOf(p.parent_path().string()) == dev) p = p.parent_path();
     return p.string();
+}
+
+// A path as the user reads it: its virtual form, else the native one; cut when long.
+std::string shownPath(const std::string& native)
+{
+    std::string v = ToVirtual(native);
+    return ShortPath(v.empty() ? native : v);
 }
 
 // Makes the Trash's folders, never through a link: 0, the errno, or -1 when
@@ -435,23 +445,43 @@ int makeTrashDirs(const std::string& trash)
     return 0;
 }
 
-// The Trash for a native path, or "" with `why` telling why none can be had.
-std::string trashFor(const std::string& nativePath, std::string* why)
+// An administrator's Trash of a file system, "$topdir/.Trash": every user's
+// Trash is a folder of it named by the user's id. Taken only as a real folder
+// (no link) with the sticky bit, so that no user can move another's away.
+bool sharedTrashUsable(const std::string& shared)
+{
+    struct stat st;
+    return ::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
+struct TrashPlace {
+    std::string folder;  // holds files/ and info/
+    std::string top;     // the file system's top the items are recorded below; "" for the home Trash
+};
+
+// The Trash for a native path, as the freedesktop Trash specification has it:
+// the home Trash for the home's file system, else the administrator's
+// $topdir/.Trash/$uid when it passes its checks, else $topdir/.Trash-$uid.
+// An empty folder with `why` telling why none can be had.
+TrashPlace trashFor(const std::string& nativePath, std::string* why)
 {
     dev_t dev = deviceOf(nativePath);
     std::string home = homeTrash();
     if (!home.empty() && deviceOf(home) == dev) {
         std::error_code ec;
         fs::create_directories(fs::path(home).parent_path(), ec);
-        if (makeTrashDirs(home) == 0) return home;
+        if (makeTrashDirs(home) == 0) return {home, {}};
     }
     std::string top = topDirOf(nativePath);
-    std::string trash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(::getuid());
+    const std::string base = top == "/" ? "" : top, uid = std::to_string(::getuid());
+    if (const std::string shared = base + "/.Trash"; sharedTrashUsable(shared))
+        if (makeTrashDirs(shared + "/" + uid) == 0) return {shared + "/" + uid, top};
+    std::string trash = base + "/.Trash-" + uid;
     if (int e = makeTrashDirs(trash)) {
-        *why = e < 0 ? "Its Trash folder " + ToVirtual(trash) + " is not a folder of yours." : FileErrorText(e);
+        *why = e < 0 ? "Its Trash folder " + shownPath(trash) + " is not a folder of yours." : FileErrorText(e);
         return {};
     }
-    return trash;
+    return {trash, top};
 }
 
 }  // namespace
@@ -459,7 +489,7 @@ std::string trashFor(const std::string& nativePath, std::string* why)
 std::string TrashFor(const std::string& nativePath)
 {
     std::string why;
-    return trashFor(nativePath, &why);
+    return trashFor(nativePath, &why).folder;
 }
 
 namespace {
@@ -468,12 +498,17 @@ namespace {
 int Job::trash(const std::string& native, bool* gone, std::string* why)
 {
     *gone = false;
-    std::string trash = trashFor(native, why);
+    // A rename takes what is mounted inside along: emptying the Trash would then delete that mount's files.
+    if (std::string mounted = MountInside(native); !mounted.empty()) {
+        *why = "A drive or folder is mounted inside it, at " + shownPath(mounted) + ".";
+        return 0;
+    }
+    const TrashPlace place = trashFor(native, why);
+    const std::string& trash = place.folder;
     if (trash.empty()) return 0;
-    std::string top = fs::path(trash).parent_path().string();
-    bool inHome = trash == homeTrash();
+    const std::string& top = place.top;
     std::string recorded = native;
-    if (!inHome && top != "/" && native.starts_with(top + "/")) recorded = native.substr(top.size() + 1);
+    if (!top.empty() && top != "/" && native.starts_with(top + "/")) recorded = native.substr(top.size() + 1);
     char date[32];
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -522,6 +557,8 @@ int Job::deleteItem(const std::string& native, long long units)
     struct stat st;
     if (::lstat(native.c_str(), &st) != 0) return errno;
     if (ProtectedFromDelete(native) || ReadOnlyForUs(st)) return EACCES;
+    // A mount point is no item of its folder's: never emptied, nor moved to a Trash.
+    if (S_ISDIR(st.st_mode) && isMountPoint(native)) return EXDEV;
     if (flag(FOF_ALLOWUNDO)) {
         if (!step(native)) return ECANCELED;
         bool gone = false;
@@ -535,7 +572,7 @@ int Job::deleteItem(const std::string& native, long long units)
         // An undoable delete never becomes a permanent one without the user's word.
         if (!confirm("\"" + nameOf(native) + "\" cannot be moved to the Trash.\n" + why +
                          "\nDo you want to delete it permanently?",
-                     "Delete Permanently")) {
+                     "Delete Permanently", true)) {
             m_declined = true;
             m_done += units;
             return 0;
@@ -601,12 +638,12 @@ int Job::run(bool* aborted)
     std::vector<std::string> from, to;
     for (const auto& v : m_op.from) {
         auto n = ToNative(v);
-        if (!n || v.empty()) return fail(ENOENT, "read", v, "Error");
+        if (!n || v.empty()) return fail(!n && errno == ENOTUNIQ ? ENOTUNIQ : ENOENT, "read", v, "Error");
         from.push_back(NormalizeNative(*n));
     }
     for (const auto& v : m_op.to) {
         auto n = ToNative(v);
-        if (!n || v.empty()) return fail(ENOENT, "write", v, "Error");
+        if (!n || v.empty()) return fail(!n && errno == ENOTUNIQ ? ENOTUNIQ : ENOENT, "write", v, "Error");
         to.push_back(NormalizeNative(*n));
     }
     if (from.empty()) return 0;
@@ -664,7 +701,7 @@ int Job::run(bool* aborted)
             std::string msg = std::to_string(m_left.size()) + (m_left.size() == 1 ? " item" : " items") +
                               " appeared or changed in the source during the move and " +
                               (m_left.size() == 1 ? "stays" : "stay") + " there:";
-            for (std::size_t i = 0; i < m_left.size() && i < 3; ++i) msg += "\n" + ToVirtual(m_left[i]);
+            for (std::size_t i = 0; i < m_left.size() && i < 3; ++i) msg += "\n" + ShortPath(ToVirtual(m_left[i]));
             if (m_left.size() > 3) msg += "\n...";
             tell(msg, "Items Not Moved");
         }

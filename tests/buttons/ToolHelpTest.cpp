@@ -584,7 +584,7 @@ TEST_F(ToolHelpTest, AMemoThatFailsToReadWhileOthersHaveTheTableOpenIsLeftInPlac
     rt::DbUseArea(true, {}, "KTOOL", "OTHER", true, false);
     Overwrite("KTOOL.DBT", "what one read saw");
     auto help = Start(0.2);
-    EXPECT_TRUE(DismissTableNotice()) << "the tips from the table are off";
+    EXPECT_TRUE(DismissTableNotice("KTOOL.DBT cannot be used")) << "the tips from the table are off";
     EXPECT_EQ(ReadAll("KTOOL.DBT"), "what one read saw") << "a memo in use was set aside";
     EXPECT_TRUE(DamagedMemos().empty());
     rt::DbCloseArea();
@@ -597,7 +597,7 @@ TEST_F(ToolHelpTest, AnIndexThatIsALinkToAnotherFileIsNotWrittenThrough)
     std::filesystem::remove("KTOOL.ntx");
     std::filesystem::create_symlink("notes.txt", "KTOOL.ntx");
     auto help = Start(0.2);
-    EXPECT_TRUE(DismissTableNotice());
+    EXPECT_TRUE(DismissTableNotice("KTOOL.ntx")) << "the notice names the link";
     EXPECT_EQ(ReadAll("notes.txt"), "the user's own notes");
     EXPECT_TRUE(std::filesystem::is_symlink("KTOOL.ntx"));
 }

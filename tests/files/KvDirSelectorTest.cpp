@@ -3,6 +3,9 @@
 // folder editing with its refusals, and the folder picker.
 #include "files/KvDirSelector.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 
@@ -13,6 +16,7 @@
 #include "support/TestMount.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
+#include "sys/NativeFiles.h"
 
 using rt::TreeItemRef;
 using rt::Value;
@@ -117,6 +121,10 @@ TEST(DirSelectorForms, ProperPathAndProperString)
         {"E: CD-Rom Drive", "E: Cd-Rom Drive", "E: Cd-Rom Drive"},
         {"ÄRGER öl", "ÄRGER ÖL", "Ärger Öl"},
         {"c:\\übung\\ärger", "C:\\Übung\\Ärger", "C:\\Übung\\Ärger"},
+        // Escapes as a path writes them, whatever the case around them.
+        {"c:\\bad|FF|FE", "C:\\Bad|FF|FE", "C:\\Bad|FF|FE"},
+        {"c:\\work\\victim|5Csub", "C:\\Work\\Victim|5Csub", "C:\\Work\\Victim|5Csub"},
+        {"c:\\a|7cb|20x", "C:\\A|7cb|20x", "C:\\A|7cb|20X"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kv::ProperPath(c.in), c.path) << c.in;
@@ -647,7 +655,7 @@ TEST_F(DirSelector, CaseTwinsStayApart)
     auto s = make("C:\\proj");
     auto proj = s->XbpTreeView->getData();
     ASSERT_EQ(DataOf(proj), "C:\\proj");
-    ASSERT_EQ(s->XbpSLE->editBuffer(), "C:\\Proj") << "the display form names the twin";
+    ASSERT_EQ(s->XbpSLE->editBuffer(), "C:\\proj") << "a twin shows as it is spelled";
     EXPECT_EQ(Captions(proj), std::vector<std::string>{"Beta"});
 
     folders({"proj/gamma"});
@@ -681,6 +689,135 @@ TEST_F(DirSelector, CaseTwinsStayApart)
     s->rename(reports);
     kvtest::DispatchFor(20);
     EXPECT_TRUE(std::filesystem::exists(at("proj/REPORTS")));
+    s->destroy();
+}
+
+// Typed into the field, a path reaches the twin spelled as typed, also where
+// the field shows the folders above in their display form; a spelling that
+// fits both twins marks neither. Twins show as they are spelled.
+TEST_F(DirSelector, ATypedPathMarksTheCaseTwinSpelledAsTyped)
+{
+    folders({"t/names/Proj", "t/names/proj", "t/names/zeta"});
+    systest::writeFile(at("t/names/Proj/keep.txt"), "k");
+    auto s = make("C:\\");
+    auto type = [&](const std::string& text) {
+        s->XbpSLE->setData("");
+        rt::SetAppFocus(s->XbpSLE);
+        kvtest::SendText(text);
+        kvtest::DispatchFor(100);
+    };
+    type("C:\\t\\names\\proj");
+    EXPECT_EQ(s->getData(), "C:\\t\\names\\proj");
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\T\\Names\\proj");
+    auto names = s->XbpTreeView->getData()->getParentItem();
+    EXPECT_EQ(Captions(names), (std::vector<std::string>{"Proj", "proj", "Zeta"}));
+
+    type("C:\\T\\NAMES\\PROJ");
+    EXPECT_EQ(s->getData(), "C:\\t\\names") << "the spelling fits both twins: neither is marked";
+
+    type("C:\\t\\names\\Proj");
+    EXPECT_EQ(s->getData(), "C:\\t\\names\\Proj");
+    type("C:\\t\\names\\proj");
+    ASSERT_EQ(s->getData(), "C:\\t\\names\\proj");
+    std::string shown;
+    answerBox(&shown);
+    s->delItem(s->XbpTreeView->getData());
+    EXPECT_EQ(shown, "This will Delete the Folder\nC:\\t\\names\\proj\nand All SubDirectories");
+    EXPECT_FALSE(exists("t/names/proj"));
+    EXPECT_TRUE(exists("t/names/Proj/keep.txt")) << "the other twin is untouched";
+    s->destroy();
+}
+
+// A rename takes no name that fits case twins (it would name neither, or
+// make a third), and a name may hold dots.
+TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
+{
+    folders({"Work/Proj", "Work/proj", "Work/lead", "Work/run"});
+    struct Case {
+        const char* item;
+        const char* typed;
+        const char* renamed;  // on disk afterwards; "" when the item keeps its name
+        const char* message;
+    } cases[] = {
+        {"lead", "PROJ", "", "\"PROJ\" fits several folders here that differ only in letter case\nRename not Allowed"},
+        {"proj", "PROJ", "", "\"PROJ\" fits several folders here that differ only in letter case\nRename not Allowed"},
+        {"run", "run..old", "run..old", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto s = make("C:\\Work\\" + std::string(c.item));
+        rt::SetAppFocus(s->XbpTreeView);
+        kvtest::DispatchFor(20);
+        std::string shown;
+        std::string typed = c.typed;
+        std::vector<std::function<void()>> steps = {
+            [typed] { kvtest::SendText(typed, rt::SetAppFocus()); },
+            [this] { rt::SetAppFocus(m_mainButton); },
+        };
+        if (*c.message)
+            steps.push_back([&shown] {
+                boxtest::BoxView v = boxtest::Look();
+                shown = v.text ? v.text->caption.text() : "?";
+                boxtest::Key(v, KEY_ENTER);
+            });
+        Steps(steps);
+        s->rename(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(shown, c.message);
+        EXPECT_TRUE(exists(std::string("Work/") + (*c.renamed ? c.renamed : c.item)));
+        EXPECT_FALSE(exists("Work/Proj (2)") || exists("Work/proj (2)") || exists("Work/PROJ"));
+        if (*c.renamed) {
+            EXPECT_EQ(s->getData(), std::string("C:\\Work\\") + c.renamed);
+        }
+        s->destroy();
+    }
+}
+
+// Folders whose paths are longer than any path may be cannot be listed: the
+// user is told so, once, where the tree would otherwise just end.
+TEST_F(DirSelector, FoldersBeyondTheLongestPathAreToldNotLeftOutSilently)
+{
+    // Levels of 200-byte names: those down to `fit` have paths shorter than
+    // 4,096 bytes (wherever the temporary folder lies), the next ones not.
+    const std::string name(200, 'n');
+    const int fit = int(4095 - root().size()) / 201;
+    ASSERT_GE(fit, 2);
+    int fd = ::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string way = "C:";
+    for (int level = 1; level <= fit + 2 && fd >= 0; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0) << level;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (level < fit) way += "\\" + name;
+    }
+    ::close(fd);
+    struct Cleanup {  // the temporary folder's own removal goes by paths, which cannot reach so deep
+        std::string top;
+        ~Cleanup() { rt::RemoveTree(top); }
+    } cleanup{at(name)};
+    auto s = make(way);
+    auto start = s->XbpTreeView->getData();
+    ASSERT_EQ(DataOf(start), way);
+    ASSERT_EQ(start->getChildItems().size(), 1u);
+    auto last = start->getChildItems().front();  // the deepest level that can be listed
+    // The user opens an item: what the tree view's callback does.
+    auto open = [&](const TreeItemRef& item) {
+        std::vector<std::string> shown;
+        answerBoxes(&shown, 1);
+        s->XbpTreeView->itemExpanded(Value(item), {}, s->XbpTreeView.get());
+        kvtest::DispatchFor(50);
+        return shown;
+    };
+    EXPECT_TRUE(open(start).empty()) << "nothing too deep yet";
+    ASSERT_EQ(last->getChildItems().size(), 1u);
+    std::vector<std::string> shown = open(last);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("The folders in\nC:\\N")) << shown[0];
+    EXPECT_NE(shown[0].find("\nlie too deep to be shown: their paths are longer than 4096 bytes."), std::string::npos)
+        << shown[0];
+    EXPECT_LE(shown[0].size(), 250u) << "the path is cut for the box";
+    EXPECT_TRUE(open(last).empty()) << "told once";
     s->destroy();
 }
 

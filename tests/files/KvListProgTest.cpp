@@ -156,6 +156,52 @@ TEST_F(ListProg, ATypedFolderAddsItsRecentProgramsAndUpdateRewrites)
     EXPECT_EQ(m_entries, std::vector<std::string>{sub}) << "the entry field shows the folder";
 }
 
+// The typed folder's files are printed and rewritten, and no other's: the
+// folder in capitals names them only where that spelling reaches the same
+// folder (beyond ASCII too), else they keep the spelling typed.
+TEST_F(ListProg, UpdateFileRewritesTheTypedFoldersFilesBesideCaseTwins)
+{
+    struct Case {
+        const char* typed;  // the folder, below the work folder
+        const char* twin;   // a folder beside it that differs only in case; "" for none
+    } cases[] = {
+        {"proj", "PROJ"},  // the capitals spell the twin
+        {"proj", "Proj"},  // the capitals fit both twins
+        {"müll", ""},      // one folder: found without case, beyond ASCII
+    };
+    write("a.prg", "FUNCTION a\n");
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" beside ") + c.twin);
+        const std::string folder = m_tmp / c.typed;
+        std::filesystem::create_directory(folder);
+        write(std::string(c.typed) + "/x.prg", "   LOCAL x\n");
+        if (*c.twin) {
+            std::filesystem::create_directory(m_tmp / c.twin);
+            write(std::string(c.twin) + "/x.prg", "   LOCAL twin\n");
+        }
+        const std::string typed = ToVirtual(folder) + "\\";
+        ScriptedDialogs dialogs({DialogAnswer::choose({m_tmp / "a.prg"}), kvtest::PrintOk()});
+        steps(dialogs, {[&](const View& v) {
+            v.sle->setData(typed);
+            kvtest::Click(v.update, {5, 5});
+            kvtest::Click(v.print, {5, 5});
+        }});
+        m_next = 0;
+        kv::KvListProg();
+        jobs += 2;
+        const std::string listing = text(jobs);
+        EXPECT_NE(listing.find("LOCAL x"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("LOCAL twin"), std::string::npos) << listing;
+        EXPECT_EQ(systest::readFile(folder + "/x.prg"), "\tLOCAL x\r\n") << "rewritten";
+        if (*c.twin) {
+            EXPECT_EQ(systest::readFile(m_tmp / (std::string(c.twin) + "/x.prg")), "   LOCAL twin\n");
+        }
+        std::filesystem::remove_all(folder);
+        if (*c.twin) std::filesystem::remove_all(m_tmp / c.twin);
+    }
+}
+
 TEST_F(ListProg, BrowseDropsTheChoiceAndAsksAgainInItsFolder)
 {
     write("a.prg", "FUNCTION a\n");

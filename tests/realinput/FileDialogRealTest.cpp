@@ -1,22 +1,67 @@
 // The open dialog as the window manager shows it: in front of its owner,
-// active, taking the user's typing, and keeping input from the window behind.
+// active, taking the user's typing, and keeping input from the window behind;
+// its Delete key deletes as the program does.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
 #include "support/RealInput.h"
+#include "support/TestMount.h"
 #include "sys/Paths.h"
 #include "win/CommonDialogs.h"
 
 namespace {
 namespace x = kvtest::x;
+
+// The view of the open dialog that shows the files (the detail view, or the
+// list) and where it shows `path`, once it does; no view when it never does.
+struct Shown {
+    QAbstractItemView* view = nullptr;
+    QModelIndex at;
+};
+Shown WaitShown(QFileDialog* dlg, const std::string& path)
+{
+    Shown s;
+    auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible()) view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* files = dlg->findChild<QFileSystemModel*>();
+    auto* proxy = view ? qobject_cast<QAbstractProxyModel*>(view->model()) : nullptr;
+    if (view && files && x::WaitFor([&] {
+            s.at = files->index(QString::fromStdString(path));
+            if (proxy) s.at = proxy->mapFromSource(s.at);
+            return s.at.isValid() && !view->visualRect(s.at).isEmpty();
+        }))
+        s.view = view;
+    return s;
 }
+
+// The open dialog in C:\work, as the program shows it.
+void OpenWork()
+{
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = "C:\\work";
+    ofn.Flags = rt::OFN_EXPLORER;
+    rt::GetOpenFileNameA(&ofn);
+}
+
+}  // namespace
 
 TEST(FileDialogReal, TheOpenDialogIsActiveTakesTypingAndBlocksItsOwner)
 {
@@ -62,4 +107,116 @@ TEST(FileDialogReal, TheOpenDialogIsActiveTakesTypingAndBlocksItsOwner)
     x::Settle(100);
     EXPECT_EQ(clicks, 0) << "the window behind took no input";
     app->destroy();
+}
+
+// The Delete key in the dialog's list deletes as every delete of the program
+// does: asked by the program, to the Trash, and never into a folder mounted
+// inside the one deleted, even for a user who says yes to everything.
+TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
+{
+    shelltest::TempDriveC c;
+    const std::string outside = c.m_tmp / "outside";
+    for (const std::string& dir : {outside, c.at("work"), c.at("work/tree"), c.at("work/tree/mnt")})
+        ::mkdir(dir.c_str(), 0755);
+    systest::writeFile(outside + "/data.txt", "D");
+    systest::writeFile(c.at("work/tree/a.txt"), "A");
+    auto bind = kvtest::TestMount::Bind(outside, c.at("work/tree/mnt"));
+    if (!bind.ok()) GTEST_SKIP() << bind.skipReason();
+    shelltest::ScriptedUser user;
+    user.answers = {true, true};
+    int qtBoxes = 0;
+    QTimer yes;  // Qt's own questions, if any came, answered yes too
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++qtBoxes;
+            box->done(QMessageBox::Yes);
+        }
+    });
+    yes.start(20);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        const auto [list, tree] = WaitShown(dlg, c.at("work/tree"));
+        if (list) {
+            const QPoint at = list->viewport()->mapToGlobal(list->visualRect(tree).center());
+            x::MoveToScreen(at.x(), at.y());
+            x::ButtonDown();
+            x::ButtonUp();
+            clicked = x::WaitFor([&, list = list, tree = tree] {
+                return list->selectionModel()->isRowSelected(tree.row(), tree.parent());
+            });
+            x::Key("Delete");
+        }
+        dlg->reject();
+    });
+    OpenWork();
+    yes.stop();
+    ASSERT_TRUE(clicked) << "the folder was chosen in the list";
+    EXPECT_EQ(systest::readFile(outside + "/data.txt"), "D") << "the mounted folder's files are there";
+    EXPECT_EQ(qtBoxes, 0) << "the program asks, not Qt";
+    ASSERT_EQ(user.questions.size(), 2u);
+    EXPECT_EQ(user.questions[0], "Are you sure you want to move \"tree\" to the Trash?");
+    EXPECT_NE(user.questions[1].find("A drive or folder is mounted inside it"), std::string::npos) << user.questions[1];
+    EXPECT_EQ(user.errors, std::vector<std::string>{"Cannot delete tree\\mnt: A drive or folder is mounted there."});
+    EXPECT_TRUE(std::filesystem::exists(c.at("work/tree/mnt")));
+}
+
+// A rename refused in the dialog's own editor, typed and confirmed with keys:
+// the refusal is told once the editor is closed, the dialog goes on, and
+// the folder keeps its name.
+TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
+{
+    shelltest::TempDriveC c;
+    for (const char* dir : {"work", "work/Proj", "work/proj", "work/lead"}) ::mkdir(c.at(dir).c_str(), 0755);
+    std::string told;
+    bool stillOpen = false;
+    bool renaming = false, answered = false;
+    int boxTicks = 0;
+    // What comes up in its own loop is answered as a user would: Rename on the
+    // context menu, Return on the refusal once the window manager made it active.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !renaming) {
+            auto* rename = QApplication::activeModalWidget()->findChild<QAction*>(QStringLiteral("qt_rename_action"));
+            const QPoint item = menu->mapToGlobal(menu->actionGeometry(rename).center());
+            renaming = true;
+            x::MoveToScreen(item.x(), item.y());
+            x::ButtonDown();
+            x::ButtonUp();
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text().toStdString();
+            if (++boxTicks > 250) box->reject();  // the key never reached it: fail, don't hang
+            if (answered || x::ActiveWindow() != x::Window(box->winId())) return;
+            answered = true;
+            x::LeaveToLoop leave;
+            x::Key("Return");
+        }
+    });
+    user.start(20);
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        const auto [view, lead] = WaitShown(dlg, c.at("work/lead"));
+        if (!view) return;
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(lead).center());
+        x::MoveToScreen(at.x(), at.y());
+        x::ButtonDown(3);
+        x::ButtonUp(3);
+        if (!x::WaitFor([&, view = view] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
+        x::Key("ctrl+a");
+        x::Type("PROJ");
+        x::Key("Return");
+        x::WaitFor([&] { return !told.empty(); });
+        stillOpen = x::WaitFor([&] { return QApplication::activeModalWidget() == dlg; }) &&
+                    dlg->directory().absolutePath().toStdString() == c.at("work");
+        dlg->reject();
+    });
+    OpenWork();
+    user.stop();
+    EXPECT_EQ(told, "\"PROJ\" fits several names here that differ only in letter case.");
+    EXPECT_LE(boxTicks, 250) << "Return closed the refusal";
+    EXPECT_TRUE(stillOpen) << "the dialog goes on in its folder";
+    EXPECT_TRUE(std::filesystem::exists(c.at("work/lead")));
+    EXPECT_FALSE(std::filesystem::exists(c.at("work/PROJ")));
 }

@@ -134,6 +134,27 @@ TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextAsItIs)
     EXPECT_TRUE(shown == plain);
 }
 
+// A word wider than the screen (a path of thousands of bytes) leaves the box on the screen.
+TEST(XbpStatic, TheRuntimesMessageBoxStaysOnTheScreenWithALongPath)
+{
+    ControlWindow w;
+    const std::string message = "Cannot delete " + std::string(4200, 'p') + ": Access is denied.";
+    QRect box;
+    auto driver = MakePart<XbpStatic>(w.da, {10, 10}, {10, 10});
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        PartRef ok = SetAppFocus();
+        ASSERT_TRUE(ok);
+        box = detail::WidgetOf(ok)->window()->frameGeometry();
+        kvtest::SendKey(KEY_ENTER, ok);
+    };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    MsgBox(message, "Box");
+    const Size desk = AppDesktop()->currentSize();
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), desk.w);
+    EXPECT_GT(box.width(), 200);
+}
+
 TEST(XbpPushButton, CaptionsReadTheAmpersandAsTheTextStaticsDo)
 {
     ControlWindow w({400, 220});

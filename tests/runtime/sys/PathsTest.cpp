@@ -394,10 +394,11 @@ TEST_F(PathsFixture, NamesFoundWithoutCaseFollowTheFolderAsItChanges)
     ::usleep(2200 * 1000);
     const struct {
         const char* in;
-        std::string out;
+        std::optional<std::string> out;
     } settled[] = {
         {"T:\\kept\\ALPHA.TXT", kept + "/Alpha.txt"},
-        {"T:\\Kept\\Delta.Txt", kept + "/DELTA.txt"},  // of twins, the first in byte order
+        {"T:\\Kept\\Delta.Txt", std::nullopt},       // fits case twins: neither is taken
+        {"T:\\Kept\\delta.txt", kept + "/delta.txt"},  // a twin spelled as it is
         {"T:\\Kept\\beta.txt", kept + "/beta.txt"},    // not there: as written
     };
     for (int round = 0; round < 2; ++round)
@@ -405,6 +406,9 @@ TEST_F(PathsFixture, NamesFoundWithoutCaseFollowTheFolderAsItChanges)
 
     systest::writeFile(kept + "/Beta.txt", "x");
     EXPECT_EQ(rt::ToNative("T:\\Kept\\BETA.TXT"), kept + "/Beta.txt") << "a name added since";
+    systest::writeFile(kept + "/beta.TXT", "x");
+    EXPECT_EQ(rt::ToNative("T:\\Kept\\BETA.txt"), std::nullopt) << "a twin added since";
+    ::unlink((kept + "/beta.TXT").c_str());
     EXPECT_TRUE(rt::File("T:\\Kept\\beta.txt"));
     ASSERT_EQ(::rename((kept + "/Alpha.txt").c_str(), (kept + "/Gamma.txt").c_str()), 0);
     EXPECT_FALSE(rt::File("T:\\Kept\\alpha.txt")) << "a name renamed since";
@@ -447,4 +451,81 @@ TEST_F(PathsFixture, ResolvingTellsWhetherThePathIsThere)
         EXPECT_EQ(rt::File(c.in), c.file) << c.in;
     }
     EXPECT_FALSE(rt::ResolveNative("Q:\\Data.txt")) << "no such drive";
+}
+
+// Case twins ("Proj" and "proj") are told apart by their spelling only: a
+// name that fits both case-blindly and neither exactly reaches no file, for
+// reading, writing, erasing and renaming alike, and says why. Names beyond
+// ASCII are found without case as ASCII ones are.
+TEST_F(PathsFixture, ANameThatFitsCaseTwinsReachesNeither)
+{
+    const std::string twins = tmp / "Twins";
+    for (const char* dir : {"Twins", "Twins/Proj", "Twins/proj", "Twins/Müll"}) ::mkdir((tmp / dir).c_str(), 0755);
+    systest::writeFile(twins + "/Proj/a.txt", "upper");
+    systest::writeFile(twins + "/proj/a.txt", "lower");
+    systest::writeFile(twins + "/Müll/x.prg", "x");
+    systest::writeFile(twins + "/Ωmega.txt", "w");
+    const struct {
+        const char* in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {"T:\\Twins\\Proj\\a.txt", twins + "/Proj/a.txt"},
+        {"T:\\Twins\\proj\\a.txt", twins + "/proj/a.txt"},
+        {"T:\\twins\\proj\\A.TXT", twins + "/proj/a.txt"},  // the twin exactly, other names without case
+        {"T:\\Twins\\PROJ", std::nullopt},
+        {"T:\\Twins\\PROJ\\a.txt", std::nullopt},
+        {"T:\\Twins\\pRoj\\new.txt", std::nullopt},  // not even a new file below it
+        {"T:\\Twins\\MÜLL\\x.prg", twins + "/Müll/x.prg"},
+        {"T:\\Twins\\müll", twins + "/Müll"},
+        {"T:\\Twins\\ωMEGA.TXT", twins + "/Ωmega.txt"},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_EQ(rt::ToNative(c.in), c.out) << c.in;
+        if (!c.out) {
+            EXPECT_EQ(errno, ENOTUNIQ) << c.in;
+        }
+    }
+    auto resolved = rt::ResolveNative("T:\\Twins\\PROJ\\a.txt");
+    ASSERT_TRUE(resolved);
+    EXPECT_TRUE(resolved->ambiguous);
+    EXPECT_FALSE(resolved->found);
+    EXPECT_EQ(rt::FindNativeName(twins, "PROJ").ambiguous, true);
+    EXPECT_EQ(rt::FindNativeName(twins, "mÜll").name, "Müll");
+
+    constexpr int kAmbiguous = 123;  // FError of a name that fits twins
+    EXPECT_FALSE(rt::File("T:\\Twins\\PROJ", "D"));
+    EXPECT_EQ(rt::MemoRead("T:\\Twins\\PROJ\\a.txt"), "");
+    EXPECT_EQ(rt::FError(), kAmbiguous);
+    EXPECT_FALSE(rt::MemoWrit("T:\\Twins\\PROJ\\a.txt", "written"));
+    EXPECT_EQ(rt::FError(), kAmbiguous);
+    EXPECT_EQ(rt::FErase("T:\\Twins\\PROJ\\a.txt"), -1);
+    EXPECT_EQ(rt::FError(), kAmbiguous);
+    EXPECT_EQ(rt::FRename("T:\\Twins\\PROJ\\a.txt", "T:\\Twins\\b.txt"), -1);
+    EXPECT_EQ(rt::FError(), kAmbiguous);
+    EXPECT_EQ(rt::FRename("T:\\Twins\\Ωmega.txt", "T:\\Twins\\PROJ"), -1) << "nor is a name taken that fits them";
+    EXPECT_EQ(rt::FError(), kAmbiguous);
+    EXPECT_EQ(systest::readFile(twins + "/Proj/a.txt"), "upper");
+    EXPECT_EQ(systest::readFile(twins + "/proj/a.txt"), "lower");
+    EXPECT_TRUE(std::filesystem::exists(twins + "/Ωmega.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(twins), std::filesystem::directory_iterator()), 4)
+        << "no third twin made";
+
+    EXPECT_TRUE(rt::MemoWrit("T:\\Twins\\proj\\a.txt", "written")) << "the twin spelled as it is";
+    EXPECT_EQ(systest::readFile(twins + "/proj/a.txt"), "written");
+    EXPECT_EQ(systest::readFile(twins + "/Proj/a.txt"), "upper");
+}
+
+// A path for a message box: cut in its middle, in whole characters, when long.
+TEST(Paths, ShortPathCutsALongPathInItsMiddle)
+{
+    EXPECT_EQ(rt::ShortPath("C:\\Data\\Letters"), "C:\\Data\\Letters");
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i) umlauts += "ü";
+    const std::string deep = "C:\\" + std::string(300, 'a') + "\\" + umlauts + "\\end.txt";
+    const std::string cut = rt::ShortPath(deep, 60);
+    EXPECT_EQ(rt::Len(cut), 60);
+    EXPECT_TRUE(cut.starts_with("C:\\aaa")) << cut;
+    EXPECT_TRUE(cut.ends_with("üü\\end.txt")) << cut;
+    EXPECT_NE(cut.find("..."), std::string::npos) << cut;
 }

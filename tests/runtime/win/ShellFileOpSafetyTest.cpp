@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -334,6 +335,15 @@ TEST_F(ShellSafety, WhereNoTrashCanTakeAnItemTheUserIsAskedBeforeItIsDeletedForG
              return bind->ok();
          },
          "C:\\bound\\x.txt", elsewhere + "/x.txt", "It lies on another mount than its Trash."},
+        // Last: the drive table changes. The file system's top lies above drive E:, on no drive.
+        {"a Trash folder on no drive",
+         [&] {
+             rt::SetDriveTable({{'C', root(), rt::DriveKind::Fixed, "", ""}, {'E', d("e"), rt::DriveKind::Fixed, "", ""}});
+             ::mkdir(d("e").c_str(), 0755);
+             writeFile(d("e/x.txt"), "X");
+             return writeFile(trashD, "f"), true;
+         },
+         "E:\\x.txt", d("e/x.txt"), "Its Trash folder " + trashD + " is not a folder of yours."},
     };
     for (const Case& c : cases) {
         for (bool answer : {false, true}) {
@@ -363,6 +373,128 @@ TEST_F(ShellSafety, WhereNoTrashCanTakeAnItemTheUserIsAskedBeforeItIsDeletedForG
     }
     bind.reset();
     EXPECT_EQ(namesUnder(linked), std::vector<std::string>{}) << "nothing went through the link";
+}
+
+// The Trash takes no mount: a mount point is refused with its reason before
+// any Trash folder is made, and a tree with a mount inside is not moved there
+// (emptying the Trash would delete the mounted files): the user is asked as
+// for any item the Trash cannot take.
+TEST_F(ShellSafety, TheTrashTakesNoMountNorATreeWithAMountInside)
+{
+    const std::string outside = m_tmp / "outside", trash = m_tmp / "data/Trash";
+    ::mkdir(outside.c_str(), 0755);
+    const std::string uidTrash = ".Trash-" + std::to_string(::getuid());
+    struct Case {
+        const char* what;
+        bool tmpfs;  // the mount: a tmpfs, else a bind mount of `outside`
+        const char* item;
+        std::optional<bool> answer;  // the question and its answer; none asked
+        std::string error;
+    } cases[] = {
+        {"a bind mount point", false, "C:\\tree\\mnt", {}, "Cannot delete mnt: A drive or folder is mounted there."},
+        {"a tmpfs mount point", true, "C:\\tree\\mnt", {}, "Cannot delete mnt: A drive or folder is mounted there."},
+        {"a tree holding a bind mount, kept", false, "C:\\tree", false, ""},
+        {"a tree holding a tmpfs, kept", true, "C:\\tree", false, ""},
+        {"a tree holding a bind mount, deleted for good", false, "C:\\tree", true,
+         "Cannot delete tree\\mnt: A drive or folder is mounted there."},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(trash);
+        fs::create_directories(at("tree/mnt"));
+        writeFile(at("tree/a.txt"), "A");
+        writeFile(outside + "/data.txt", "D");
+        auto mount = c.tmpfs ? kvtest::TestMount::Tmpfs(at("tree/mnt"), 1 << 20)
+                             : kvtest::TestMount::Bind(outside, at("tree/mnt"));
+        if (!mount.ok()) GTEST_SKIP() << mount.skipReason();
+        if (c.tmpfs) writeFile(at("tree/mnt/data.txt"), "D");
+        ScriptedUser user;
+        if (c.answer) user.answers = {*c.answer};
+        const int result = rt::SHFileOperation({rt::FO_DELETE, {c.item}, {}, kQuiet});
+        EXPECT_EQ(result, !c.error.empty() ? 17 : 1223) << c.what;
+        EXPECT_EQ(user.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error})
+            << c.what;
+        if (c.answer) {
+            ASSERT_EQ(user.questions.size(), 1u) << c.what;
+            EXPECT_NE(user.questions[0].find("cannot be moved to the Trash.\nA drive or folder is mounted inside it, at "
+                                             "C:\\tree\\mnt."),
+                      std::string::npos)
+                << user.questions[0];
+        } else {
+            EXPECT_TRUE(user.questions.empty()) << c.what;
+        }
+        EXPECT_EQ(readFile(at("tree/mnt/data.txt")), "D") << c.what << ": the mounted files are untouched";
+        if (!c.answer.value_or(false)) {
+            EXPECT_TRUE(exists("tree/a.txt")) << c.what;
+        }
+        EXPECT_EQ(namesUnder(trash + "/files"), std::vector<std::string>{}) << c.what << ": nothing in the Trash";
+        EXPECT_FALSE(exists("tree/" + uidTrash) || exists(uidTrash)) << c.what << ": no Trash folder made beside it";
+    }
+}
+
+// An administrator's Trash of a file system ($topdir/.Trash, sticky) holds a
+// folder per user: it is taken when it passes its checks, else the user's own
+// $topdir/.Trash-$uid; the record names the item below the file system's top.
+TEST_F(ShellSafety, AnAdministratorsTrashIsUsedWhenItPassesItsChecks)
+{
+    if (!mountD(1 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string uid = std::to_string(::getuid()), shared = d(".Trash"), linked = m_tmp / "linked";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string trash;  // where the item goes
+    } cases[] = {
+        {"sticky and open to all", [&] { ::mkdir(shared.c_str(), 0700), ::chmod(shared.c_str(), 01777); },
+         shared + "/" + uid},
+        {"not sticky", [&] { ::mkdir(shared.c_str(), 0700), ::chmod(shared.c_str(), 0777); }, d(".Trash-" + uid)},
+        {"a link to a sticky folder",
+         [&] {
+             ::mkdir(linked.c_str(), 0700), ::chmod(linked.c_str(), 01777);
+             ::symlink(linked.c_str(), shared.c_str());
+         },
+         d(".Trash-" + uid)},
+        {"none", [] {}, d(".Trash-" + uid)},
+    };
+    for (const Case& c : cases) {
+        clearD();
+        fs::remove_all(linked);
+        ::mkdir(d("sub").c_str(), 0755);
+        writeFile(d("sub/x.txt"), "X");
+        c.prepare();
+        ScriptedUser user;
+        ASSERT_EQ(rt::SHFileOperation({rt::FO_DELETE, {"D:\\sub\\x.txt"}, {}, kQuiet}), 0) << c.what;
+        EXPECT_TRUE(user.questions.empty() && user.errors.empty()) << c.what;
+        EXPECT_EQ(readFile(c.trash + "/files/x.txt"), "X") << c.what;
+        EXPECT_NE(readFile(c.trash + "/info/x.txt.trashinfo").find("\nPath=sub/x.txt\n"), std::string::npos) << c.what;
+        for (const std::string& other : {shared + "/" + uid, d(".Trash-" + uid)})
+            if (other != c.trash) {
+                EXPECT_FALSE(fs::exists(other)) << c.what << ": " << other;
+            }
+        EXPECT_FALSE(fs::exists(linked + "/" + uid)) << c.what << ": nothing made through a link";
+    }
+}
+
+// Deleting for good is the answer that loses data: the question leaves the focus, and so Enter, on No.
+TEST_F(ShellSafety, EnterAnswersNoToDeletingForGood)
+{
+    if (!mountD(1 << 20)) GTEST_SKIP() << m_d->skipReason();
+    writeFile(d(".Trash-" + std::to_string(::getuid())), "no Trash folder can be made");
+    writeFile(d("x.txt"), "X");
+    std::string focused;
+    QTimer enter;  // Enter on the question's focused button, once it is up
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        QWidget* button = QApplication::focusWidget();
+        if (!button || button->window()->windowTitle() != QStringLiteral("Delete Permanently") || !focused.empty())
+            return;
+        focused = button->property("text").toString().toStdString();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(button, &press);
+        QCoreApplication::sendEvent(button, &release);
+    });
+    enter.start(10);
+    EXPECT_EQ(rt::SHFileOperation({rt::FO_DELETE, {"D:\\x.txt"}, {}, kQuiet}), 1223);
+    EXPECT_EQ(focused, "&No");
+    EXPECT_EQ(readFile(d("x.txt")), "X") << "kept";
 }
 
 TEST_F(ShellSafety, AMoveAcrossFileSystemsRemovesOnlyWhatItCopied)

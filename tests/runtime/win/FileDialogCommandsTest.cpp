@@ -1,0 +1,232 @@
+// The file dialog's own commands (Delete, Rename, New Folder) are the
+// program's: a delete goes to the Trash with the program's question, a
+// rename takes no name that fits case twins or another item, New Folder
+// makes no case twin of a "New Folder" that is there.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+#include "gui/App.h"
+#include "gui/SystemDialogs.h"
+#include "gui/XbpDialog.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "runtime/win/ShellFileOpTestSupport.h"
+#include "support/GuiTest.h"
+#include "win/CommonDialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The parts of the open dialog the tests use.
+struct Dialog {
+    QFileDialog* dlg = nullptr;
+    QAbstractItemView* list = nullptr;
+    QAbstractItemModel* model = nullptr;  // what the views show: the files, or a proxy of them
+    QFileSystemModel* files = nullptr;
+
+    static Dialog Find()
+    {
+        Dialog d;
+        d.dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d.dlg) return d;
+        d.list = d.dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        d.files = d.dlg->findChild<QFileSystemModel*>();
+        d.model = d.list ? d.list->model() : nullptr;
+        return d;
+    }
+    bool ok() const { return dlg && list && files && model; }
+    QModelIndex index(const std::string& path) const
+    {
+        const QModelIndex file = files->index(QString::fromStdString(path));
+        auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+        return proxy ? proxy->mapFromSource(file) : file;
+    }
+    // As the context menu offers it: enabled there.
+    void trigger(const char* name) const
+    {
+        auto* action = dlg->findChild<QAction*>(QString::fromLatin1(name));
+        action->setEnabled(true);
+        action->trigger();
+    }
+    // The view that shows the files now: the list or the detail view.
+    QAbstractItemView* shown() const
+    {
+        auto* tree = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        return tree && tree->isVisible() ? tree : list;
+    }
+};
+
+// Answers, with `button`, every message box that comes up while `step` runs,
+// and after it until `expected` came (or a while passed); answers their texts.
+std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, const std::function<void()>& step,
+                                        std::size_t expected = 0)
+{
+    std::vector<std::string> texts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.push_back(box->text().toStdString());
+            box->done(button);
+        }
+    });
+    watch.start(10);
+    step();
+    QElapsedTimer waited;
+    waited.start();
+    while (texts.size() < expected && waited.elapsed() < 3000 * kvtest::WaitScale())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return texts;
+}
+
+// The open dialog as the program shows it, starting in a folder; the user's answer.
+bool OpenDialog(const std::string& folder, rt::HWND owner = {})
+{
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.Flags = rt::OFN_EXPLORER;
+    return rt::GetOpenFileNameA(&ofn) != 0;
+}
+
+}  // namespace
+
+TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
+{
+    shelltest::TempDriveC c;
+    for (const char* dir : {"work", "work/Proj", "work/proj", "work/lead", "work/new folder", "work/tree"})
+        ::mkdir(c.at(dir).c_str(), 0755);
+    systest::writeFile(c.at("work/tree/a.txt"), "A");
+    shelltest::ScriptedUser user;
+    user.answers = {true};
+    const std::string trash = c.m_tmp / "data/Trash";
+    std::vector<std::string> renameBoxes, newFolderBoxes, deleteBoxes;
+    bool renamedTwin = true, renamedFree = false, editsOld = false;
+    QTimer::singleShot(0, [&] {
+        Dialog d = Dialog::Find();
+        ASSERT_TRUE(d.ok());
+        // A name that fits case twins is taken for neither, nor made a third.
+        renameBoxes = AnsweringBoxes(
+            QMessageBox::Ok,
+            [&] { renamedTwin = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole); },
+            1);
+        renamedFree = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("lead..old"), Qt::EditRole);
+        // "New Folder" is there in another case: that one is offered for renaming.
+        newFolderBoxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("qt_new_folder_action"); });
+        auto* editor = d.shown()->viewport()->findChild<QLineEdit*>();
+        editsOld = editor && editor->isVisible() && editor->text() == QStringLiteral("new folder") &&
+                   d.shown()->currentIndex() == d.index(c.at("work/new folder"));
+        if (editor) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(editor, &escape);
+        }
+        d.list->selectionModel()->select(d.index(c.at("work/tree")),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A user who says yes to deleting.
+        deleteBoxes = AnsweringBoxes(QMessageBox::Yes, [&] { d.trigger("qt_delete_action"); });
+        d.dlg->reject();
+    });
+    EXPECT_FALSE(OpenDialog("C:\\work"));
+
+    EXPECT_FALSE(renamedTwin);
+    EXPECT_EQ(renameBoxes, std::vector<std::string>{"\"PROJ\" fits several names here that differ only in letter case."});
+    EXPECT_TRUE(renamedFree) << "a name with dots";
+    EXPECT_TRUE(fs::exists(c.at("work/lead..old")));
+    EXPECT_FALSE(fs::exists(c.at("work/PROJ")));
+    EXPECT_TRUE(newFolderBoxes.empty());
+    EXPECT_TRUE(editsOld);
+    EXPECT_FALSE(fs::exists(c.at("work/New Folder")));
+
+    EXPECT_TRUE(deleteBoxes.empty()) << "the program's question, not Qt's";
+    EXPECT_EQ(user.questions, std::vector<std::string>{"Are you sure you want to move \"tree\" to the Trash?"});
+    EXPECT_FALSE(fs::exists(c.at("work/tree")));
+    EXPECT_EQ(systest::readFile(trash + "/files/tree/a.txt"), "A") << "in the Trash";
+}
+
+// A dialog asked for without a delete of the program's offers none.
+TEST(FileDialogCommands, WithoutTheProgramsDeleteTheDialogOffersNone)
+{
+    systest::TempDir tmp;
+    bool offered = true;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        offered = dlg->findChild<QAction*>(QStringLiteral("qt_delete_action"))->isVisible();
+        dlg->reject();
+    });
+    rt::DialogRequest r;
+    r.folder = tmp.path();
+    EXPECT_FALSE(rt::ShowSystemDialog(r).accepted);
+    EXPECT_FALSE(offered);
+}
+
+// Return in the rename field of a dialog that belongs to a window of the
+// program (whose keys the runtime hands on later) renames, or tells why not,
+// and opens nothing: the dialog stays in its folder and goes on.
+TEST(FileDialogCommands, ReturnInTheRenameFieldOnlyRenames)
+{
+    shelltest::TempDriveC c;
+    for (const char* dir : {"work", "work/Proj", "work/proj", "work/lead"}) ::mkdir(c.at(dir).c_str(), 0755);
+    auto owner = std::make_shared<rt::XbpDialog>();
+    owner->create(rt::AppDesktop(), {}, rt::Point{20, 40}, rt::Size{600, 400});
+    const struct {
+        const char* name;
+        const char* named;  // what the folder is called afterwards
+        std::size_t boxes;
+    } cases[] = {
+        {"PROJ", "work/lead", 1},  // fits the case twins: refused
+        {"lead2", "work/lead2", 0},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::string> boxes;
+        std::string folder;
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            Dialog d = Dialog::Find();
+            if (!d.ok()) return;
+            QAbstractItemView* view = d.shown();
+            const QModelIndex item = d.index(c.at("work/lead"));
+            view->setCurrentIndex(item);
+            view->edit(item);
+            auto* editor = view->viewport()->findChild<QLineEdit*>();
+            if (!editor) return;
+            editor->setText(QString::fromLatin1(k.name));
+            QPointer<QLineEdit> open(editor);
+            edited = true;
+            boxes = AnsweringBoxes(
+                QMessageBox::Ok,
+                [&] {
+                    QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                                                      QStringLiteral("\r")));
+                    kvtest::RunUntil([&] { return !open || !open->isVisible(); });
+                },
+                k.boxes);
+            kvtest::DispatchFor();
+            folder = d.dlg->directory().absolutePath().toStdString();
+            d.dlg->reject();
+        });
+        EXPECT_FALSE(OpenDialog("C:\\work", owner->getHWND())) << k.name;
+        ASSERT_TRUE(edited) << k.name;
+        EXPECT_EQ(boxes.size(), k.boxes) << k.name;
+        EXPECT_TRUE(fs::exists(c.at(k.named))) << k.name;
+        EXPECT_EQ(folder, c.at("work")) << k.name << ": nothing opened";
+    }
+    owner->destroy();
+}
