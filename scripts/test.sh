@@ -60,7 +60,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tes
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || fail "AddressSanitizer"
 
 section "ThreadSanitizer"
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" sanitized build-tsan thread || fail "ThreadSanitizer"
+# Libraries not built for the detector synchronise out of its sight: their own accesses are
+# left out, ours are checked (tests/tsan.supp).
+TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" sanitized build-tsan thread || fail "ThreadSanitizer"
 
 section "fuzz"
 # Each target briefly (seven targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
