@@ -8,6 +8,7 @@
 #   kvlang    the caption header reader
 #   image     BMP, JPEG, PNG, GIF and ICO decoding
 #   registry  the registry store file reader
+#   wav       the WAVE sound reader
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]   SECONDS for each target (default 60); every target when none is named
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), CXX_FUZZ (default clang++-14),
@@ -24,7 +25,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(db dbparts bin2var kvlang image registry)
+[ ${#targets[@]} -gt 0 ] || targets=(db dbparts bin2var kvlang image registry wav)
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 cxx="${CXX_FUZZ:-clang++-14}"
 jobs="${FUZZ_JOBS:-1}"
@@ -55,7 +56,7 @@ objects() { for s in "$@"; do printf '%s\n' "$obj/$(basename "$s" .cpp).o"; done
 echo "building in $build"
 engine_src=("$root"/runtime/core/*.cpp "$root"/runtime/db/*.cpp "$root"/runtime/sys/*.cpp)
 compile -- "${engine_src[@]}" "$root/dialogs/KvLang.cpp" "$root/runtime/win/RegistryStore.cpp" \
-  "$root/runtime/win/Registry.cpp" "$root"/fuzz/{db,dbparts,bin2var,kvlang,registry}_fuzz.cpp \
+  "$root/runtime/win/Registry.cpp" "$root/runtime/win/WavFile.cpp" "$root"/fuzz/{db,dbparts,bin2var,kvlang,registry,wav}_fuzz.cpp \
   "$root/fuzz/make_seeds.cpp" "$root/fuzz/registry_seeds.cpp"
 compile "${qt[@]}" -- "$root/runtime/gra/ImageIO.cpp" "$root/runtime/gra/ImageCache.cpp" "$root/runtime/gra/Resources.cpp" \
   "$root/fuzz/image_fuzz.cpp" "$root/fuzz/image_seeds.cpp"
@@ -73,6 +74,7 @@ link bin2var_fuzz "$obj/bin2var_fuzz.o" "${engine[@]}"
 link kvlang_fuzz "$obj/kvlang_fuzz.o" "$obj/KvLang.o" "${engine[@]}"
 link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/Resources.o" "${qtlibs[@]}"
 link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
+link wav_fuzz "$obj/wav_fuzz.o" "$obj/WavFile.o"
 "$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
 "$cxx" "${sanitize[@]}" "$obj/image_seeds.o" "${qtlibs[@]}" -o "$build/image_seeds"
 "$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" "${engine[@]}" \
@@ -87,6 +89,9 @@ seeds() {
   kvlang) cp "$root/include/KvLang.ch" "$corpus/shipped.ch" ;;
   image) "$build/image_seeds" "$corpus" ;;
   registry) "$build/registry_seeds" "$corpus" ;;
+  wav)  # the head of a small PCM file
+    printf 'RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x08\0\0\0\1\2\3\4\5\6\7\x08' \
+      >"$corpus/seed-pcm16.wav" ;;
   *) echo "no fuzz target $1" >&2; return 2 ;;
   esac
 }
@@ -97,6 +102,7 @@ max_len() {
   bin2var) echo 4096 ;;
   kvlang) echo 8192 ;;
   image) echo 4096 ;;  # with time_limit: as long as the heaviest picture that fits its bytes takes
+  wav) echo 4096 ;;
   *) echo 65536 ;;
   esac
 }

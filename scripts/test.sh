@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test headless: the normal build (with the real-window
-# check under Xvfb), then the tests again under AddressSanitizer with
+# checks under Xvfb), then every test again under AddressSanitizer with
 # UndefinedBehaviorSanitizer and under ThreadSanitizer, then a bounded fuzz run.
 set -euo pipefail
 # In an empty environment (env -i) no search path is exported; the tools started here need one
@@ -32,34 +32,26 @@ fail() { status=1; failed_sections+=("$1"); }
 section() { printf '\n=== %s ===\n' "$*"; }
 
 section "build"
-# No optimisation and no debug information: the quickest build to make from scratch. The
-# benchmarks are built apart below.
+# No optimisation and no debug information: the quickest build to make from scratch. Each target's
+# sources compile in batches (KV_UNITY). The benchmarks are built in the same pass, so that they
+# cannot rot (they run by hand, see bench/README.md); a build that fails still runs what it made.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O0 -DNDEBUG" \
-  -DKV_WERROR=ON -DKV_BENCH=OFF >/dev/null
-cmake --build build-test
+  -DKV_WERROR=ON -DKV_BENCH=ON -DKV_UNITY=ON >/dev/null
+cmake --build build-test -- -k 0 || fail "build"
 section "tests"
 # CupsQueue.Start starts a CUPS daemon of the run's own with a queue that writes PDF files; run by
 # root, CupsQueue.ListingFromAPrivateFolder prints again from inside a folder only root may enter.
 ctest --test-dir build-test -j "$jobs" --timeout 300 || fail "tests"
 
-section "benchmarks"
-# Built only, so that they cannot rot (they run by hand, see bench/README.md): in the same
-# folder, which compiles nothing but them.
-{ cmake -S . -B build-test -DKV_BENCH=ON >/dev/null && cmake --build build-test; } || fail "benchmarks build"
-
-sanitized() {  # sanitized NAME KIND [TARGET...]: builds and runs the tests of a sanitizer build
+# Builds and runs every test of a sanitizer build, the real-input ones too. The resource
+# generator is the normal build's: it is built without the sanitizers anyway.
+sanitized() {  # sanitized NAME KIND
   local dir=$1 kind=$2
-  shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE="$kind" -DKV_DEMO=ON -DKV_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null || return 1
-  local only=()
-  if [ $# -gt 0 ]; then
-    only=(-L "^($(IFS='|'; echo "$*"))\$")
-    cmake --build "$dir" --target "$@" || { echo "the $kind build failed"; return 1; }
-  else
-    cmake --build "$dir" || { echo "the $kind build failed"; return 1; }
-  fi
-  ctest --test-dir "$dir" -j "$jobs" --timeout 600 -LE xvfb "${only[@]}"
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DKV_UNITY=ON -DKV_RESGEN="$PWD/build-test/resources/kv_resgen" \
+    >/dev/null || return 1
+  cmake --build "$dir" || { echo "the $kind build failed"; return 1; }
+  ctest --test-dir "$dir" -j "$jobs" --timeout 600
 }
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -67,13 +59,13 @@ section "AddressSanitizer + UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || fail "AddressSanitizer"
 
-# The programs whose code runs on more than one thread.
 section "ThreadSanitizer"
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-  sanitized build-tsan thread test_core test_db test_gui test_win test_buttons test_files || fail "ThreadSanitizer"
+# Libraries not built for the detector synchronise out of its sight: their own accesses are
+# left out, ours are checked (tests/tsan.supp).
+TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" sanitized build-tsan thread || fail "ThreadSanitizer"
 
 section "fuzz"
-# Each target briefly (six targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
+# Each target briefly (seven targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
 # Their output goes to build-fuzz/<target>.log. A fixed seed: a slower machine runs a part of
 # the same inputs, so what passed here passes there; fuzz/long.sh searches with new seeds.
 FUZZ_SEED=${FUZZ_SEED:-1} FUZZ_JOBS=$jobs bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || fail "fuzz"

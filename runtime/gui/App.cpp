@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #ifdef KV_HAVE_XCB
 #include <xcb/xcb.h>
@@ -233,41 +234,64 @@ void detail::ServeGuiCalls()
     if (g_guiContext && OnGuiThread()) QCoreApplication::sendPostedEvents(g_guiContext, QEvent::MetaCall);
 }
 
+namespace {
+
+// Calls waiting for the GUI thread. They pass through a mutex of ours rather
+// than in the captures of a posted call: race checkers do not see the order
+// Qt's queue gives (its lock is a bare futex), and they do see this one. So
+// what the caller wrote before is ordered before f, and what f wrote before
+// what the caller reads next.
+struct GuiCall {
+    const std::function<void()>* f;
+    bool done = false;
+    std::exception_ptr error;  // f's error is the caller's, as if f had run on its thread
+};
+std::mutex g_callsMutex;
+std::condition_variable g_callDone;
+std::deque<GuiCall*> g_calls;
+
+// Runs the waiting calls; each posted wake-up serves whatever is queued then.
+void serveGuiCalls()
+{
+    for (;;) {
+        GuiCall* call = nullptr;
+        {
+            const std::lock_guard lock(g_callsMutex);
+            if (g_calls.empty()) return;
+            call = g_calls.front();
+            g_calls.pop_front();
+        }
+        // An error must not leave through Qt's event handling.
+        std::exception_ptr error;
+        try {
+            (*call->f)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(g_callsMutex);
+        call->error = error;
+        call->done = true;
+        g_callDone.notify_all();
+    }
+}
+
+}  // namespace
+
 void RunOnGui(const std::function<void()>& f)
 {
     if (!g_guiContext || detail::OnGuiThread() || QThread::currentThread() == qApp->thread()) {
         f();
         return;
     }
-    // Our own hand-over rather than a blocking queued call: its mutex orders
-    // what f wrote before what the caller reads next, visibly to race checkers.
-    struct Handover {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::exception_ptr error;
-    };
-    auto h = std::make_shared<Handover>();
-    QMetaObject::invokeMethod(
-        g_guiContext,
-        [h, &f] {
-            // An error of f is the caller's, as if f had run on its thread;
-            // it must not leave through Qt's event handling.
-            std::exception_ptr error;
-            try {
-                f();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard lock(h->m);
-            h->error = error;
-            h->done = true;
-            h->cv.notify_one();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(h->m);
-    h->cv.wait(lock, [&] { return h->done; });
-    if (h->error) std::rethrow_exception(h->error);
+    GuiCall call{&f};
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_calls.push_back(&call);
+    }
+    QMetaObject::invokeMethod(g_guiContext, [] { serveGuiCalls(); }, Qt::QueuedConnection);
+    std::unique_lock lock(g_callsMutex);
+    g_callDone.wait(lock, [&] { return call.done; });
+    if (call.error) std::rethrow_exception(call.error);
 }
 
 }  // namespace rt

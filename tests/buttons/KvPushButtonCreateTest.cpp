@@ -1,6 +1,7 @@
 // Building a push button: caption rows, measuring, the frame of each look.
 #include "KvPushButtonTestSupport.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "controls/KvStatic.h"
@@ -205,16 +206,47 @@ TEST_F(PushButtonCreate, ContentDecidesWhatARowShows)
     EXPECT_EQ(two->drawingArea->caption, Value(""));
 }
 
-TEST_F(PushButtonCreate, TextWithACarriageReturnBreaksWords)
+// A caption shows a line for each part between carriage returns, each line
+// centred across the button and the lines together centred from top to bottom.
+// (A line feed alone is drawn as the text static draws it: not asserted here.)
+TEST_F(PushButtonCreate, TextWithACarriageReturnShowsALineForEachPart)
 {
     auto area = Area();
     struct Case {
         const char* text;
-        int options;
-    } cases[] = {{"One line", 5}, {"Two\rlines", 21}, {"Line\nfeed only", 5}};
+        int lines;  // 0: not asserted
+    } cases[] = {{"One line", 1}, {"Two\rlines", 2}, {"Three\rshort\rlines", 3}, {"Line\nfeed only", 0}};
     for (const auto& c : cases) {
-        auto b = Button(area, KV_DEFAULT, {120, 50}, c.text);
-        EXPECT_EQ(AsStatic(b->oCaption)->options, c.options) << c.text;
+        SCOPED_TRACE(c.text);
+        auto b = Button(area, KV_DEFAULT, {120, 56}, c.text);
+        kvtest::PumpNative();
+        const kvtest::Picture face = kvtest::Grab(b->drawingArea);
+        // Rows and columns with text in them, inside the frame lines.
+        auto dark = [&](int x, int y) {
+            const Rgb p = face.at(x, y);
+            return p.r + p.g + p.b < 200;
+        };
+        const int inset = 6;
+        std::vector<std::pair<int, int>> bands;  // from the top: first and last row
+        int left = face.w, right = -1;
+        for (int y = face.h - 1 - inset; y >= inset; --y) {
+            bool text = false;
+            for (int x = inset; x < face.w - inset; ++x)
+                if (dark(x, y)) {
+                    text = true;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            if (text && (bands.empty() || bands.back().second != y + 1)) bands.emplace_back(y, y);
+            else if (text) bands.back().second = y;
+        }
+        ASSERT_FALSE(bands.empty()) << "no caption shown";
+        if (c.lines) {
+            EXPECT_EQ(int(bands.size()), c.lines) << "lines shown";
+        }
+        const int above = face.h - 1 - bands.front().first, below = bands.back().second;
+        EXPECT_NEAR(above, below, 2) << "not centred from top to bottom";
+        EXPECT_NEAR(left, face.w - 1 - right, 2) << "not centred across";
         b->destroy();
     }
 }

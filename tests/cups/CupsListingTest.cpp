@@ -147,6 +147,7 @@ TEST(CupsQueue, AListingPrintedThroughTheQueueReadsBack)
     ps->create(printer, {double(paper[0]), double(paper[1])}, GRA_PU_LOMETRIC);
 
     systest::TempDir tmp;
+    const systest::DriveTableScope drives(systest::WithDriveT(tmp.path()));  // a short name in the heads
     std::string text;
     for (int n = 1; n <= 70; ++n) text += "   LOCAL line" + std::to_string(n) + "\n";
     systest::writeFile(tmp / "queued.prg", text);

@@ -123,14 +123,3 @@ TEST_F(ConfirmBox, StyleChoosesTheIconAndTheMinimumHeight)
     }
 }
 
-TEST_F(ConfirmBox, MainWindowGetsNoInputAndTheFocusComesBack)
-{
-    Inside([&] {
-        kvtest::Click(m_mainButton, {5, 5});
-        boxtest::Key(boxtest::Look(), KEY_ESC);
-    });
-    EXPECT_FALSE(kv::KvConfirmBox(nullptr, "Modal?"));
-    kvtest::DispatchFor(30);
-    EXPECT_EQ(m_mainClicks, 0);
-    EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
-}

@@ -63,28 +63,29 @@ TEST_F(MsgBox, OneLineBoxIsSizedToItsTextWithAWarningAndOneOkButton)
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
+// A short message makes a box 100 high, 120 with a title bar; a long one a
+// box as high as its text needs, the same with a title bar or without.
 TEST_F(MsgBox, TitleBarMakesTheBoxAtLeast120High)
 {
-    struct Case {
-        const char* title;
-        int minimum;
-        bool titleBar;
-    } cases[] = {{"", 100, false}, {"Note", 120, true}};
-    for (const auto& c : cases) {
-        Size outer, text;
-        bool titleBar = false;
+    auto height = [&](const char* title, int lines, bool* titleBar) {
+        int h = 0;
         Inside(
             [&](const BoxView& v) {
-                outer = v.dlg->currentSize();
-                text = v.text->currentSize();
-                titleBar = v.dlg->titleBar;
+                h = v.dlg->currentSize().h;
+                *titleBar = v.dlg->titleBar;
             },
             [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
-        kv::KvMsgBox("Short", c.title, "L", "8.Arial");
-        EXPECT_EQ(titleBar, c.titleBar) << c.title;
-        EXPECT_EQ(outer.h, std::max(int(text.h + 1.5 * 8 + 68), c.minimum)) << c.title;
-        EXPECT_LT(int(text.h + 1.5 * 8 + 68), 100) << "the text alone would make it lower";
-    }
+        kv::KvMsgBox(boxtest::Lines(lines), title, "L", "8.Arial");
+        return h;
+    };
+    bool titleBar = true;
+    EXPECT_EQ(height("", 1, &titleBar), 100);
+    EXPECT_FALSE(titleBar);
+    EXPECT_EQ(height("Note", 1, &titleBar), 120);
+    EXPECT_TRUE(titleBar);
+    const int tall = height("", 8, &titleBar);
+    EXPECT_GT(tall, 120);
+    EXPECT_EQ(height("Note", 8, &titleBar), tall) << "a title bar does not make a tall box taller";
 }
 
 TEST_F(MsgBox, ALongerMessageMakesAWiderAndTallerBox)

@@ -56,6 +56,8 @@ protected:
     }
 
     systest::TempDir m_tmp;
+    // Drive T:, so that the names in the listings' heads are short.
+    systest::DriveTableScope m_drives{systest::WithDriveT(m_tmp.path())};
     kvtest::PdfPrinterScope m_printers{{"Office"}};
 };
 

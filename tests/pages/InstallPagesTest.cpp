@@ -6,6 +6,7 @@
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
 #include "shell/Pages.h"
+#include "support/GuiTest.h"
 
 using namespace rt;
 
@@ -13,14 +14,18 @@ namespace {
 
 class InstallPages : public kvtest::PageTest {
 protected:
-    // The classes of the parts on the page `open` opens, in order.
-    std::vector<std::string> partsOf(const std::function<bool()>& open)
+    // What the user sees of the page `open` opens: its title and its drawing area.
+    struct Seen {
+        std::string title;
+        kvtest::Picture picture;
+    };
+    Seen look(const std::function<bool()>& open)
     {
-        std::vector<std::string> parts;
+        Seen seen;
         EXPECT_TRUE(Open(open, [&](const std::shared_ptr<XbpDialog>& page) {
-            for (const auto& part : page->drawingArea()->childList()) parts.push_back(part->className());
+            seen = {page->title, kvtest::Grab(page->drawingArea())};
         }));
-        return parts;
+        return seen;
     }
 };
 
@@ -46,12 +51,20 @@ TEST_F(InstallPages, EveryPageOfTheShellsListOpensItsPage)
     std::size_t count = 0;
     const kvdemo::PageHook* hooks = kvdemo::PageHooks(count);
     ASSERT_EQ(count, pages.size());
+    std::vector<kvtest::Picture> shown;
     for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(hooks[i].name);
         ASSERT_TRUE(hooks[i].open);
         const auto& [arg, page] = pages.at(hooks[i].name);
-        const auto parts = partsOf([&, arg = arg] { return hooks[i].open(arg); });
-        EXPECT_FALSE(parts.empty());
-        EXPECT_EQ(parts, partsOf(page));
+        const Seen viaHook = look([&, arg = arg] { return hooks[i].open(arg); });
+        const Seen direct = look(page);
+        ASSERT_GT(direct.picture.w * direct.picture.h, 0);
+        EXPECT_EQ(viaHook.title, direct.title);
+        EXPECT_EQ(viaHook.picture.w, direct.picture.w);
+        EXPECT_EQ(viaHook.picture.h, direct.picture.h);
+        EXPECT_TRUE(viaHook.picture.pixels == direct.picture.pixels) << "the page looks different";
+        // The pages differ from each other, so the comparison tells them apart.
+        for (const auto& other : shown) EXPECT_FALSE(other.pixels == direct.picture.pixels) << "looks like another page";
+        shown.push_back(direct.picture);
     }
 }

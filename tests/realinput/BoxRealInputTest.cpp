@@ -31,8 +31,7 @@ protected:
     {
         Inside(
             [look](const BoxView& v) {
-                ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(v.dlg)); }));
-                x::Settle(150);
+                ASSERT_TRUE(x::WaitDrawn(v.dlg)) << "the box never showed";
                 look(v);
             },
             [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
@@ -252,10 +251,14 @@ TEST_F(BoxRealInput, FocusedButtonShowsAFocusMark)
         const BoxView v = boxtest::Look();
         ASSERT_EQ(v.buttons.size(), 2u);
         ASSERT_EQ(v.FocusIndex(), 0);
-        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(v.dlg)); }));
-        x::Settle(200);
         const int top = v.buttons[0]->currentSize().h - 5;  // the mark's top edge, 4 pixels inside
         width = v.buttons[0]->currentSize().w;
+        // The mark shows once the box is the active window and the button has the focus.
+        x::WaitFor([&] {
+            const x::Shot shown = x::Grab(v.buttons[0]);
+            return shown.pixels == kvtest::Grab(v.buttons[0]).pixels && dots(shown, top) > 0;
+        });
+        ASSERT_TRUE(x::WaitDrawn(v.buttons[1])) << "the other button never showed";
         focusedDots = dots(x::Grab(v.buttons[0]), top);
         otherDots = dots(x::Grab(v.buttons[1]), top);
         const x::LeaveToLoop leave;

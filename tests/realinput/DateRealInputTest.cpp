@@ -52,6 +52,7 @@ TEST_F(DateRealInput, DateFieldOpensThePickerBelowItself)
     bool running = false;
     struct Seen {
         x::Rect picker, fieldOnScreen;
+        x::Window window = 0;
         bool transient = false, active = false, modal = false;
     } seen;
     auto watch = [&](bool pick) {
@@ -66,10 +67,15 @@ TEST_F(DateRealInput, DateFieldOpensThePickerBelowItself)
                 ASSERT_TRUE(p.dlg && p.cal && p.ok);
                 const x::Window w = x::WindowOf(p.dlg), app = x::WindowOf(m_app);
                 ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(w) && x::ActiveWindow() == w; }));
-                x::Settle(100);
-                seen.picker = x::Geometry(w);
                 const rt::Point bottomLeft = x::ScreenPoint(field, {0, 0});
                 seen.fieldOnScreen = {bottomLeft.x, bottomLeft.y, 100, 20};
+                // Where the manager shows it once it placed it: just below the field.
+                x::WaitFor([&] {
+                    const x::Rect g = x::Geometry(w);
+                    return std::abs(g.y - (bottomLeft.y + 1)) <= 8 && std::abs(g.x - (bottomLeft.x + 4)) <= 8;
+                });
+                seen.picker = x::Geometry(w);
+                seen.window = w;
                 seen.transient = x::TransientFor(w) == app;
                 seen.active = x::ActiveWindow() == w;
                 // Input to the application window is refused while the picker is up.
@@ -93,7 +99,7 @@ TEST_F(DateRealInput, DateFieldOpensThePickerBelowItself)
     watch(true);
     x::Click(field, {10, 10});
     ASSERT_TRUE(x::WaitFor([&] { return opened == 1 && rt::SetAppFocus() == rt::PartRef(m_app); }));
-    x::Settle(200);
+    EXPECT_TRUE(x::WaitFor([&] { return !x::Viewable(seen.window); })) << "the picker stays on the screen";
     EXPECT_EQ(field->editBuffer(), rt::DtoC(rt::DateFromYMD(2026, 6, 20)));
     EXPECT_TRUE(seen.transient);
     EXPECT_TRUE(seen.active);
@@ -106,7 +112,7 @@ TEST_F(DateRealInput, DateFieldOpensThePickerBelowItself)
     watch(false);
     x::Key("Tab");  // the field is the window's only tab stop
     ASSERT_TRUE(x::WaitFor([&] { return opened == 2 && rt::SetAppFocus() == rt::PartRef(m_app); }));
-    x::Settle(200);
+    EXPECT_TRUE(x::WaitFor([&] { return !x::Viewable(seen.window); })) << "the picker stays on the screen";
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(field->editBuffer(), rt::DtoC(rt::DateFromYMD(2026, 6, 20))) << "Cancel leaves the text";
 
@@ -170,8 +176,7 @@ TEST_F(DateRealInput, TitledPickerGivesTheFocusBack)
         Picker p = LookAtPicker();
         ASSERT_TRUE(p.dlg);
         const x::Window w = x::WindowOf(p.dlg);
-        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(w); }));
-        x::Settle(100);
+        ASSERT_TRUE(x::WaitDrawn(p.dlg)) << "the picker never showed";
         // The title bar the picker draws: above its drawing area, below its frame.
         const rt::Margins own = p.dlg->ownFrame();
         const x::Rect c = x::Geometry(w);

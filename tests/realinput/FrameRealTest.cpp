@@ -86,7 +86,13 @@ TEST(FrameReal, OuterEdgeIsTheFrameTheManagerDraws)
         const auto dlg = made.dlg;
         const x::Window win = x::WindowOf(dlg);
         ASSERT_TRUE(x::WaitFor([&] { return Shown(win, k); }));
-        x::Settle(100);
+        // The manager may place the frame after it shows it, and the program learns its extents after.
+        EXPECT_TRUE(x::WaitFor([&] {
+            const Outer o = OnScreen(win);
+            const x::Extents e = x::FrameExtents(win);
+            return o.pos == Point{100, 300} && o.size == Size{400, 250} &&
+                   dlg->managerFrame() == rt::Margins{e.left, e.right, e.top, e.bottom};
+        })) << "the frame never settled where it was asked for";
         const Outer o = OnScreen(win);
         EXPECT_EQ(o.pos, (Point{100, 300})) << o.pos.x << "," << o.pos.y;
         EXPECT_EQ(o.size, (Size{400, 250})) << o.size.w << "x" << o.size.h;

@@ -28,8 +28,7 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
     app->title = "Main";
     app->create(rt::AppDesktop(), {}, Point{20, 20}, Size{400, 300});
     rt::SetAppWindow(app);
-    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
-    x::Settle(200);
+    ASSERT_TRUE(x::WaitDrawn(app)) << "the application window never showed";
 
     const Size screen = rt::AppDesktop()->currentSize();
     const int left = (screen.w - 200) / 2, top = screen.h - (screen.h - 100) / 2 - 100;

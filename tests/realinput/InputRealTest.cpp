@@ -220,7 +220,7 @@ TEST(RealInput, FirstClickOnAnUnfocusedKvPushButtonShowsThePress)
     auto b = KvButton(w.da, {20, 20}, &clicks);
     w.show();
     rt::SetAppFocus(field);
-    x::Settle(100);
+    ASSERT_TRUE(x::WaitDrawn(b)) << "the button never showed";
     const rt::Rgb shadow = rt::ColorRgb(SYSCLR_SHADOW);
     const rt::Rgb hilite = rt::ColorRgb(SYSCLR_HILITE);
     ASSERT_EQ(x::Grab(b).at(0, 20), hilite) << "the released look first";

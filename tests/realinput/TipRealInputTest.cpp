@@ -175,8 +175,9 @@ x::Shot ReferenceButton(const std::string& caption, const rt::PresParams& pp)
     b->caption = caption;
     b->create(dlg->drawingArea(), {}, Point{10, 10}, Size{80, 20}, pp);
     dlg->show();
-    x::WaitFor([&] { return x::Viewable(x::WindowOf(dlg)); });
-    x::Settle(200);
+    // Drawn as in the active window, as the editor's buttons are looked at.
+    EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(dlg); })) << "never active";
+    EXPECT_TRUE(x::WaitDrawn(b)) << "the reference button never showed";
     x::Shot shot = x::Grab(b);
     dlg->destroy();
     return shot;
@@ -214,8 +215,9 @@ TEST_F(TipRealInput, EditorButtonsAndLabelAreReadable)
         auto cancelButton = ChildOf<rt::XbpPushButton>(editor, "Cancel");
         auto label = ChildOf<rt::XbpStatic>(editor);
         ASSERT_TRUE(saveButton && cancelButton && label);
-        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(editor)); }));
-        x::Settle(300);
+        ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(editor); })) << "never active";
+        ASSERT_TRUE(x::WaitDrawn(saveButton) && x::WaitDrawn(cancelButton) && x::WaitDrawn(label))
+            << "the editor never showed";
 
         for (auto [part, reference] : {std::pair{saveButton, &save}, {cancelButton, &cancel}}) {
             const x::Shot shown = x::Grab(part);

@@ -316,7 +316,6 @@ TEST_F(Shell, AboutPanelCoversTheContentUntilEsc)
     // The panel as it stands during its loop.
     Point panelPos;
     Size panelSize, inner;
-    double ruleX = 0;
     std::vector<std::pair<Point, std::string>> parts;
     driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
         if (++clicks > 1) return;
@@ -326,7 +325,6 @@ TEST_F(Shell, AboutPanelCoversTheContentUntilEsc)
         panelPos = about->currentPos();
         panelSize = about->currentSize();
         inner = about->drawingArea->currentSize();
-        ruleX = kvdemo::centerWidth(about->drawingArea, 120);
         for (const auto& part : about->drawingArea->childList()) parts.push_back({part->currentPos(), Caption(part)});
     };
     auto post = [&](int nEvent, const Value& mp1) { PostAppEvent(nEvent, mp1, {}, driver); };
@@ -350,7 +348,6 @@ TEST_F(Shell, AboutPanelCoversTheContentUntilEsc)
     EXPECT_EQ(panelSize, (Size{area.w - 300, 260}));
     ASSERT_EQ(parts.size(), 9u);
     EXPECT_EQ(parts[0].second, "The KORVANE Library");
-    EXPECT_EQ(parts[1].first.x, int(ruleX));
     const int below[] = {50, 60, 85, 105, 130, 155, 171, 187, 203};
     for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i].first.y, inner.h - below[i]) << i;
     for (std::size_t i = 2; i < parts.size(); ++i) EXPECT_FALSE(parts[i].second.empty()) << i;
@@ -362,15 +359,46 @@ TEST_F(Shell, AboutPanelCoversTheContentUntilEsc)
     main->destroy();
 }
 
-TEST_F(Shell, CenterWidthIsExact)
+// The blue rule under the panel's title shows in the middle of the panel,
+// whether the room beside it is even or odd (the half pixel goes right).
+TEST_F(Shell, AboutRuleShowsInTheMiddleOfThePanel)
 {
-    auto main = MainWindow();
-    for (auto [width, part, x] : {std::tuple{465, 120, 172.5}, {466, 120, 173.0}, {100, 101, -0.5}}) {
-        auto s = std::make_shared<XbpStatic>();
-        s->create(main->drawingArea(), {}, Point{0, 0}, Size{width, 10});
-        EXPECT_DOUBLE_EQ(kvdemo::centerWidth(s, part), x) << width;
+    std::vector<int> widths;
+    for (int widen : {0, 1}) {
+        auto main = MainWindow();
+        main->setSize({main->currentSize().w + widen, main->currentSize().h});
+        auto da = main->drawingArea();
+        main->show();
+        auto driver = std::make_shared<XbpStatic>();
+        driver->create(da, {}, Point{700, 10}, Size{4, 4});
+        int inner = 0, left = -1, right = -1;
+        driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+            auto about = std::dynamic_pointer_cast<KvStatic>(da->childList().back());
+            ASSERT_TRUE(about);
+            kvtest::PumpNative();
+            const kvtest::Picture panel = kvtest::Grab(about->drawingArea);
+            inner = panel.w;
+            // The rule's middle row, 56 below the panel's top: its blue run.
+            const Rgb blue = ColorRgb(GRA_CLR_BLUE);
+            for (int x = 0; x < panel.w; ++x)
+                if (panel.at(x, panel.h - 57) == blue) {
+                    if (left < 0) left = x;
+                    right = panel.w - 1 - x;
+                }
+        };
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        PostAppEvent(EVENT_KEYBOARD, KEY_ESC, {}, driver);
+        EXPECT_TRUE(kvdemo::KvAbout());
+        SCOPED_TRACE("panel " + std::to_string(inner) + " wide");
+        ASSERT_GE(left, 0) << "no rule shown";
+        EXPECT_GT(right, 0);
+        EXPECT_LE(left, right);
+        EXPECT_LE(right, left + 1);
+        widths.push_back(inner);
+        main->destroy();
     }
-    main->destroy();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[1], widths[0] + 1) << "one even and one odd room beside the rule";
 }
 
 TEST(ShellHelpObject, LaterCallsAnswerTheFirstObject)

@@ -332,6 +332,13 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 
 void Settle(int ms) { DispatchFor(ms); }
 
+bool WaitDrawn(const rt::PartRef& part, int timeoutMs)
+{
+    // What the server and the window manager sent first (the activation the look depends on).
+    flushAndSettle();
+    return WaitFor([&] { return Grab(part).pixels == kvtest::Grab(part).pixels; }, timeoutMs);
+}
+
 void WaitDoubleClickTime()
 {
     const int left = lastPress.isValid() ? QGuiApplication::styleHints()->mouseDoubleClickInterval() -

@@ -74,6 +74,11 @@ private:
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
 // Takes and dispatches the program's events for a while.
 void Settle(int ms = 100);
+// Takes and dispatches the program's events until the screen shows the part as
+// the program draws it now (children included), or the time is up; answers
+// whether it does; what the server and the window manager sent before (an
+// activation) is taken first. Before looking at what the screen shows of a part.
+bool WaitDrawn(const rt::PartRef& part, int timeoutMs = 3000);
 // Until a press would be a click of its own: the program's double-click time
 // after the last press (a second click at one place is a double click before).
 void WaitDoubleClickTime();

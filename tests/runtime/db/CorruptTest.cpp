@@ -2,6 +2,7 @@
 // never a crash, a hang or a silently wrong answer.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -268,27 +269,73 @@ TEST_F(DbCorrupt, EveryTruncationIsAnErrorOrHarmless)
     EXPECT_TRUE(readsBack(m_dbf.substr(0, m_dbf.size() - 1), m_dbt, m_ntx));  // without the end mark
 }
 
-// Random byte changes anywhere: the engine answers or reports, and never crashes.
-TEST_F(DbCorrupt, RandomDamageNeverCrashes)
+// Random byte changes anywhere: the engine reports the damage, or reads on and
+// the damage stays where it is: every record whose own bytes (its row in the
+// table, its memo up to the end mark) were not changed reads as written, and a
+// seek that finds a key on such a record finds it on the record with that key.
+TEST_F(DbCorrupt, RandomDamageIsAnErrorOrStaysInTheDamagedRecord)
 {
+    const std::size_t headerLen = std::uint8_t(m_dbf[8]) | std::uint8_t(m_dbf[9]) << 8, rowLen = 25, blockLen = 512;
+    struct Own {
+        std::size_t row = 0, memo = 0, memoEnd = 0;
+    };
+    std::vector<Own> own(kRecords + 1);
+    for (int r = 1; r <= kRecords; ++r) {
+        const std::size_t row = headerLen + std::size_t(r - 1) * rowLen;
+        const std::size_t memo = std::stoul(m_dbf.substr(row + 1 + 8 + 6, 10)) * blockLen;
+        own[std::size_t(r)] = {row, memo, memo + memoOf(r).size() + 2};
+    }
     std::mt19937 rng(99);
+    int errors = 0, readOn = 0;
     for (int i = 0; i < 300; ++i) {
-        std::string dbf = m_dbf, dbt = m_dbt, ntx = m_ntx;
-        std::string& victim = i % 3 == 0 ? dbf : i % 3 == 1 ? dbt : ntx;
-        for (int k = 0; k < 1 + int(rng() % 4); ++k) victim[rng() % victim.size()] = char(rng());
-        writeFile("bad.dbf", dbf);
-        writeFile("bad.dbt", dbt);
-        writeFile("bad.ntx", ntx);
+        SCOPED_TRACE("round " + std::to_string(i));
+        std::string files[3] = {m_dbf, m_dbt, m_ntx};
+        const int damaged = i % 3;
+        std::vector<std::size_t> changed;
+        for (int k = 0; k < 1 + int(rng() % 4); ++k) {
+            std::string& f = files[damaged];
+            changed.push_back(rng() % f.size());
+            f[changed.back()] = char(rng());
+        }
+        auto touches = [&](int file, std::size_t from, std::size_t to) {
+            return damaged == file && std::any_of(changed.begin(), changed.end(), [&](std::size_t at) {
+                       return at >= from && at < to;
+                   });
+        };
+        writeFile("bad.dbf", files[0]);
+        writeFile("bad.dbt", files[1]);
+        writeFile("bad.ntx", files[2]);
         try {
             DbUseArea(true, {}, "bad", "BAD", false, true);
             DbSetIndex("bad");
-            for (DbGoTop(); !Eof(); DbSkip())
-                for (int f = 1; f <= FCount(); ++f) (void)FieldGet(f);
-            for (int r = 1; r <= kRecords; ++r) (void)DbSeek(keyOf(r));
+            auto rowChanged = [&](long r) {
+                const Own& o = own[std::size_t(r)];
+                return touches(0, 0, headerLen) || touches(0, o.row, o.row + rowLen);
+            };
+            for (int r = 1; r <= kRecords; ++r) {
+                const Own& o = own[std::size_t(r)];
+                if (rowChanged(r)) continue;
+                DbGoto(r);
+                EXPECT_EQ(FieldGet("KEY").text(), keyOf(r) + std::string(8 - keyOf(r).size(), ' ')) << r;
+                EXPECT_EQ(FieldGet("N").number(), r / 2.0) << r;
+                if (!touches(1, 0, blockLen) && !touches(1, o.memo, o.memoEnd)) {
+                    EXPECT_EQ(FieldGet("M").text(), memoOf(r)) << r;
+                }
+            }
+            for (int r = 1; r <= kRecords; ++r) {
+                if (DbSeek(keyOf(r)) && RecNo() >= 1 && RecNo() <= kRecords && !rowChanged(RecNo())) {
+                    EXPECT_EQ(FieldGet("KEY").text().substr(0, keyOf(r).size()), keyOf(r));
+                }
+            }
+            ++readOn;
         } catch (const RuntimeError&) {
+            ++errors;
         }
         DbCloseAll();
     }
+    // Both ways were taken.
+    EXPECT_GT(errors, 30);
+    EXPECT_GT(readOn, 30);
 }
 
 TEST_F(DbCorrupt, AMemoIsMadeAnewOnlyWhenExclusiveUseShowsItDamaged)

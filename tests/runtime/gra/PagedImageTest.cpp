@@ -51,7 +51,16 @@ TEST(PagedImage, LargePicturesWrittenWholeStartOnALargePage)
         ASSERT_FALSE(img.isNull()) << c.size.width() << "x" << c.size.height();
         EXPECT_EQ(img.size(), c.size);
         EXPECT_EQ(img.format(), QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(OnLargePage(img), c.largePage) << c.size.width() << "x" << c.size.height();
+#if defined(__SANITIZE_THREAD__)
+        // The race detector's allocator hands blocks out from aligned regions: a small picture's
+        // place tells nothing there.
+        const bool placeTells = c.largePage;
+#else
+        const bool placeTells = true;
+#endif
+        if (placeTells) {
+            EXPECT_EQ(OnLargePage(img), c.largePage) << c.size.width() << "x" << c.size.height();
+        }
         EXPECT_TRUE(HoldsWhatIsWritten(std::move(img))) << c.size.width() << "x" << c.size.height();
     }
 }

@@ -68,16 +68,27 @@ TEST(XbpMLE, SetDataFromDataLinkKeepsParagraphsAndGetDataWritesBack)
     EXPECT_EQ(text.text(), "1\r\ntwo\r\n\r\nfour");
 }
 
+// The keys reach the field (its keyboard callback sees them) and change only an editable one.
 TEST(XbpMLE, ReadOnlyFieldKeepsItsText)
 {
-    ControlWindow w;
-    auto mle = MakePart<XbpMLE>(w.da, {10, 10}, {300, 150}, [](XbpMLE& m) { m.editable = false; });
-    mle->setData("fixed");
-    SetAppFocus(mle);
-    kvtest::SendText("xyz");
-    kvtest::SendKey(KEY_ENTER);
-    kvtest::DispatchFor(40);
-    EXPECT_EQ(mle->editBuffer(), "fixed");
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        ControlWindow w;
+        auto mle = MakePart<XbpMLE>(w.da, {10, 10}, {300, 150}, [&](XbpMLE& m) { m.editable = editable; });
+        mle->setData("fixed");
+        std::vector<int> keys;
+        mle->keyboard = [&](const Value& key, const Value&, XbpWindow*) { keys.push_back(key.toInt()); };
+        SetAppFocus(mle);
+        kvtest::SendText("xyz");
+        kvtest::SendKey(KEY_ENTER);
+        EXPECT_TRUE(kvtest::RunUntil([&] { return keys.size() == 4; })) << keys.size() << " keys reached the field";
+        EXPECT_EQ(keys, (std::vector<int>{'x', 'y', 'z', KEY_ENTER}));
+        if (editable) {
+            EXPECT_NE(mle->editBuffer().find("xyz"), std::string::npos) << mle->editBuffer();
+        } else {
+            EXPECT_EQ(mle->editBuffer(), "fixed");
+        }
+    }
 }
 
 TEST(XbpMLE, WithoutHorizontalScrollingLongLinesWrap)

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "core/Error.h"
@@ -390,8 +393,16 @@ TEST_F(PathsFixture, NamesFoundWithoutCaseFollowTheFolderAsItChanges)
     const std::string kept = tmp / "Kept";
     ::mkdir(kept.c_str(), 0755);
     for (const char* name : {"Alpha.txt", "delta.txt", "DELTA.txt"}) systest::writeFile(kept + "/" + name, "x");
-    // Folder times more than a tick old: its names are kept from now on.
-    ::usleep(2200 * 1000);
+    // Folder times two seconds old by the clock the lookup reads: its names are kept from now on.
+    const auto aged = [&] {
+        struct stat st{};
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return ::stat(kept.c_str(), &st) == 0 && now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!aged() && std::chrono::steady_clock::now() < limit) ::usleep(20 * 1000);
+    ASSERT_TRUE(aged()) << "the folder's times did not age in 10 s";
     const struct {
         const char* in;
         std::optional<std::string> out;

@@ -69,6 +69,16 @@ private:
     std::string m_cwd;
 };
 
+// The system's drives and T: at the folder that holds `dir` (a TempDir): the
+// files of a test in `dir` have short virtual names (T:\kvsys-XXXXXX\A.PRG)
+// wherever the machine keeps temporary files.
+inline std::vector<rt::Drive> WithDriveT(const std::string& dir)
+{
+    std::vector<rt::Drive> drives = rt::SystemDrives();
+    drives.push_back({'T', std::filesystem::path(dir).parent_path().string(), rt::DriveKind::Fixed, "", ""});
+    return drives;
+}
+
 inline void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);

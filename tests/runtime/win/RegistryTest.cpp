@@ -333,8 +333,12 @@ TEST_F(Registry, AStoreFileEditedFromOutsideIsSeenSoon)
     std::string tmp = m_store.storeFile() + ".edit";
     WriteFile(tmp, reg::Serialize(tree));
     ASSERT_EQ(std::rename(tmp.c_str(), m_store.storeFile().c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(Query(h, "v"), std::string("by hand\0", 8));
+    // Seen once the store's next look at its file comes: waited for, within a limit far above it.
+    const std::string byHand("by hand\0", 8);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Query(h, "v") != byHand && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Query(h, "v"), byHand) << "the edit from outside was not seen within 5 s";
     RegCloseKey(h);
 }
 
