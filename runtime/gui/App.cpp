@@ -244,7 +244,7 @@ namespace {
 struct GuiCall {
     const std::function<void()>* f;
     bool done = false;
-    std::exception_ptr error;  // f's error is the caller's, as if f had run on its thread
+    std::exception_ptr error = nullptr;  // f's error is the caller's, as if f had run on its thread
 };
 std::mutex g_callsMutex;
 std::condition_variable g_callDone;
