@@ -249,17 +249,40 @@ struct GuiCall {
 std::mutex g_callsMutex;
 std::condition_variable g_callDone;
 std::deque<GuiCall*> g_calls;
+struct PostedCall {
+    std::string what;
+    std::function<void()> f;
+};
+std::deque<PostedCall> g_posted;  // PostToGui's
+
+void serveGuiCalls();
+void wakeGui() { QMetaObject::invokeMethod(g_guiContext, [] { serveGuiCalls(); }, Qt::QueuedConnection); }
 
 // Runs the waiting calls; each posted wake-up serves whatever is queued then.
 void serveGuiCalls()
 {
     for (;;) {
         GuiCall* call = nullptr;
+        PostedCall posted;
         {
             const std::lock_guard lock(g_callsMutex);
-            if (g_calls.empty()) return;
-            call = g_calls.front();
-            g_calls.pop_front();
+            if (!g_calls.empty()) {
+                call = g_calls.front();
+                g_calls.pop_front();
+            } else if (!g_posted.empty()) {
+                posted = std::move(g_posted.front());
+                g_posted.pop_front();
+            } else {
+                return;
+            }
+        }
+        if (!call) {
+            try {
+                posted.f();
+            } catch (...) {
+                ShowError(posted.what, std::current_exception());
+            }
+            continue;
         }
         // An error must not leave through Qt's event handling.
         std::exception_ptr error;
@@ -288,10 +311,19 @@ void RunOnGui(const std::function<void()>& f)
         const std::lock_guard lock(g_callsMutex);
         g_calls.push_back(&call);
     }
-    QMetaObject::invokeMethod(g_guiContext, [] { serveGuiCalls(); }, Qt::QueuedConnection);
+    wakeGui();
     std::unique_lock lock(g_callsMutex);
     g_callDone.wait(lock, [&] { return call.done; });
     if (call.error) std::rethrow_exception(call.error);
+}
+
+void detail::PostToGui(std::string what, std::function<void()> f)
+{
+    {
+        const std::lock_guard lock(g_callsMutex);
+        g_posted.push_back({std::move(what), std::move(f)});
+    }
+    wakeGui();
 }
 
 }  // namespace rt

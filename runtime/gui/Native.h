@@ -147,6 +147,9 @@ void ServeGuiCalls();
 // paint), where no loop may run: written to stderr now, the box shown from
 // the GUI thread's next turn.
 void ShowErrorLater(const std::string& what, std::exception_ptr error);
+// From any thread: runs `f` on the GUI thread's next turn, waited for by no
+// one; an error out of it is shown as that of `what`.
+void PostToGui(std::string what, std::function<void()> f);
 
 // Key codes both ways.
 int KeyCodeOf(const QKeyEvent* e);

@@ -88,7 +88,7 @@ bool StartWatched(const ProgramStart& program, std::function<void(const std::str
         const std::string why = ok ? std::string() : WhyItFailed(errFd, status);
         if (errFd >= 0) ::close(errFd);
         if (ok || detail::Exiting()) return;
-        QMetaObject::invokeMethod(qApp, [failed, why] { failed(why); }, Qt::QueuedConnection);
+        detail::PostToGui("the report of a program that failed", [failed, why] { failed(why); });
     }).detach();
     return true;
 }

@@ -3,6 +3,7 @@
 // ways to find the windows the tooltip thread shows.
 #pragma once
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -244,8 +245,17 @@ protected:
     static bool RestUntilTip(const std::shared_ptr<kv::KvToolHelp>& help, const PartRef& part, Point at = {10, 10},
                              int timeoutMs = 3000)
     {
-        kvtest::Move(part, at);
-        return kvtest::RunUntil([&] { return help->tipView().shown; }, timeoutMs);
+        // Any other event taken after the motion ends the rest, as for a user,
+        // who moves again: a focus change that lands late (a notice that just
+        // closed on the tooltip's thread) would otherwise keep the tip away.
+        const int step = int((help->nTipSensitivity + 1) * 1000);  // a rest and a second
+        bool aside = false;
+        for (int waited = 0; waited < timeoutMs; waited += step, aside = !aside) {
+            kvtest::Move(part, aside ? Point{at.x + 1, at.y} : at);
+            if (kvtest::RunUntil([&] { return help->tipView().shown; }, std::min(step, timeoutMs - waited)))
+                return true;
+        }
+        return false;
     }
 
     // The GUI thread serves the tooltip thread's requests without taking any event of its own.
