@@ -10,7 +10,6 @@
 #include "dialogs/KvMsgBox.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
-#include "gui/XbpStatic.h"
 
 using namespace rt;
 using boxtest::BoxTest;
@@ -230,13 +229,7 @@ TEST_F(Dialogs, AnErrorOutOfACallbackUnderABoxLeavesTheBoxWorking)
             box = boxtest::Look().dlg;
             PostAppEvent(EVENT_ACTIVATE, {}, {}, thrower);
         } else if (shown.empty()) {  // in the error box's loop, once it shows
-            for (const PartRef& p : AppDesktop()->childList()) {
-                auto err = std::dynamic_pointer_cast<XbpDialog>(p);
-                if (!err || err->title != "Error" || !err->isVisible()) continue;
-                for (const PartRef& c : err->drawingArea()->childList())
-                    if (auto t = std::dynamic_pointer_cast<XbpStatic>(c)) shown.push_back(t->caption.text());
-                PostAppEvent(EVENT_CLOSE, {}, {}, err);
-            }
+            if (const PartRef err = kvtest::ShownBox("Error", &shown)) PostAppEvent(EVENT_CLOSE, {}, {}, err);
         } else {  // back in the box's loop
             const boxtest::BoxView v = boxtest::Look();
             boxModalAfter = v.dlg == box && box->modalState() == XBP_DISP_APPMODAL;

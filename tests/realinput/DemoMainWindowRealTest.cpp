@@ -156,9 +156,8 @@ TEST_F(DemoMainWindow, AnErrorOutOfAnActionIsShownAndTheWindowGoesOn)
     driver->create(rt::AppDesktop(), {}, rt::Point{0, 0}, rt::Size{1, 1}, {}, false);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20 * kvtest::WaitScale());
     driver->lbClick = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
-        std::shared_ptr<rt::XbpDialog> box;
-        for (const rt::PartRef& p : rt::AppDesktop()->childList())
-            if (auto d = std::dynamic_pointer_cast<rt::XbpDialog>(p); d && d->title == "Error" && d->isVisible()) box = d;
+        std::vector<std::string> texts;
+        const rt::PartRef box = kvtest::ShownBox("Error", &texts);
         if (!box && !shown.empty()) {
             done = true;  // closed
             return;
@@ -169,8 +168,7 @@ TEST_F(DemoMainWindow, AnErrorOutOfAnActionIsShownAndTheWindowGoesOn)
             return;
         }
         if (box && shown.empty()) {
-            for (const rt::PartRef& c : box->drawingArea()->childList())
-                if (auto t = std::dynamic_pointer_cast<rt::XbpStatic>(c)) shown = t->caption.text();
+            if (!texts.empty()) shown = texts.back();
             const x::Window w = x::WindowOf(box);
             active = x::WaitFor([&] { return x::Viewable(w) && x::ActiveWindow() == w; });
             const x::LeaveToLoop leave;

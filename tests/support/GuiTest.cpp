@@ -19,6 +19,8 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
+#include "gui/XbpDialog.h"
+#include "gui/XbpStatic.h"
 
 namespace kvtest {
 
@@ -238,6 +240,19 @@ std::string DrawnFamily(const rt::PartRef& part)
 bool HasFocus(const rt::PartRef& part)
 {
     return rt::detail::WidgetOf(part) && QApplication::focusWidget() == rt::detail::WidgetOf(part);
+}
+
+rt::PartRef ShownBox(const std::string& title, std::vector<std::string>* texts)
+{
+    for (const rt::PartRef& p : rt::AppDesktop()->childList()) {
+        auto box = std::dynamic_pointer_cast<rt::XbpDialog>(p);
+        if (!box || box->title != title || !box->isVisible()) continue;
+        if (texts)
+            for (const rt::PartRef& c : box->drawingArea()->childList())
+                if (auto s = std::dynamic_pointer_cast<rt::XbpStatic>(c)) texts->push_back(s->caption.text());
+        return box;
+    }
+    return nullptr;
 }
 
 }  // namespace kvtest

@@ -59,4 +59,8 @@ bool SavePng(const rt::PartRef& part, const std::string& path);
 std::string DrawnFamily(const rt::PartRef& part);
 bool HasFocus(const rt::PartRef& part);
 
+// The runtime's box titled `title` while it shows (the desktop's child), or
+// nothing; the texts of its statics are added to `texts` when given.
+rt::PartRef ShownBox(const std::string& title, std::vector<std::string>* texts = nullptr);
+
 }  // namespace kvtest

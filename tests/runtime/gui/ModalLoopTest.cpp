@@ -47,11 +47,7 @@ public:
     {
         m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
         m_driver->lbClick = [this](const Value&, const Value&, XbpWindow*) {
-            for (const PartRef& p : AppDesktop()->childList()) {
-                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
-                if (!box || box->title != "Error" || !box->isVisible()) continue;
-                for (const PartRef& c : box->drawingArea()->childList())
-                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) texts.push_back(s->caption.text());
+            if (const auto box = std::dynamic_pointer_cast<XbpDialog>(kvtest::ShownBox("Error", &texts))) {
                 focusInBox = SetAppFocus() && SetAppFocus()->setParent() == box->drawingArea();
                 PostAppEvent(EVENT_CLOSE, {}, {}, box);
                 if (then) PostAppEvent(EVENT_USER + 1, {}, {}, then);  // for the loop the box was over

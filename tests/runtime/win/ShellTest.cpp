@@ -36,11 +36,7 @@ public:
     {
         m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
         m_driver->lbClick = [this, comeAgain](const Value&, const Value&, XbpWindow*) {
-            for (const PartRef& p : AppDesktop()->childList()) {
-                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
-                if (!box || box->title != "Open" || !box->isVisible()) continue;
-                for (const PartRef& c : box->drawingArea()->childList())
-                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) messages.push_back(s->caption.text());
+            if (const PartRef box = kvtest::ShownBox("Open", &messages)) {
                 PostAppEvent(EVENT_CLOSE, {}, {}, box);
                 return;
             }
