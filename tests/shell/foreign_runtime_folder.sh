@@ -17,6 +17,9 @@ if [ "${KV_OWN_TMP:-}" != 1 ]; then
   id nobody >/dev/null 2>&1 || skip "no user nobody"
   KV_OWN_TMP=1 exec unshare --mount --propagation private "$BASH" "$0" "$@"
 fi
+# The build may itself lie under /tmp, which the mount hides: the program and
+# its folder are read through descriptors opened before.
+exec 8<"$rundir" 9<"$demo"
 mount -t tmpfs kvtest /tmp || skip "cannot mount a /tmp of our own"
 
 # Waits up to 20 s until the command succeeds.
@@ -31,7 +34,11 @@ work=$(mktemp -d /tmp/kvwork-XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; }
 trap cleanup EXIT
-cp -r "$rundir/." "$work/"
+cp -r "/proc/$$/fd/8/." "$work/"
+name=$(basename "$demo")
+cp "/proc/$$/fd/9" "$work/$name.new" && chmod +x "$work/$name.new" && mv -f "$work/$name.new" "$work/$name"
+exec 8<&- 9<&-
+demo=$work/$name
 rm -f "$work"/KTOOL* "$work"/KvLang.dbf
 mkdir -m 700 "$work"/{config,data,cache}
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=offscreen
