@@ -144,10 +144,13 @@ TEST_F(TipRealInput, AFlyoverButtonFlattensAfterTheEditorWasUsedOverIt)
         ASSERT_TRUE(x::WaitFor([] { return Editor() != nullptr; }, 4000));
         auto editor = Editor();
         ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(editor)); }));
-        if (std::string(close) == "save")
+        if (std::string(close) == "save") {
             x::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 8});
-        else
+        } else {
+            // The key goes where the window manager put the focus.
+            ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(editor); }));
             x::Key("Escape");
+        }
         ASSERT_TRUE(x::WaitFor([] { return !Editor(); }, 4000));
         x::MoveTo(da, {380, 250});
         x::MoveTo(da, {390, 260});
