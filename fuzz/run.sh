@@ -59,7 +59,7 @@ compile -- "${engine_src[@]}" "$root/dialogs/KvLang.cpp" "$root/runtime/win/Regi
   "$root/runtime/win/Registry.cpp" "$root/runtime/win/WavFile.cpp" "$root"/fuzz/{db,dbparts,bin2var,kvlang,registry,wav}_fuzz.cpp \
   "$root/fuzz/make_seeds.cpp" "$root/fuzz/registry_seeds.cpp"
 compile "${qt[@]}" -- "$root/runtime/gra/ImageIO.cpp" "$root/runtime/gra/ImageCache.cpp" "$root/runtime/gra/Resources.cpp" \
-  "$root/fuzz/image_fuzz.cpp" "$root/fuzz/image_seeds.cpp"
+  "$root/fuzz/no_system_pictures.cpp" "$root/fuzz/image_fuzz.cpp" "$root/fuzz/image_seeds.cpp"
 while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
 
 mapfile -t engine < <(objects "${engine_src[@]}")
@@ -72,7 +72,8 @@ link db_fuzz "$obj/db_fuzz.o" "${engine[@]}"
 link dbparts_fuzz "$obj/dbparts_fuzz.o" "${engine[@]}"
 link bin2var_fuzz "$obj/bin2var_fuzz.o" "${engine[@]}"
 link kvlang_fuzz "$obj/kvlang_fuzz.o" "$obj/KvLang.o" "${engine[@]}"
-link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/Resources.o" "${qtlibs[@]}"
+link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/Resources.o" "$obj/no_system_pictures.o" \
+  "${qtlibs[@]}"
 link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
 link wav_fuzz "$obj/wav_fuzz.o" "$obj/WavFile.o"
 "$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
