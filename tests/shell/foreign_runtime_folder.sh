@@ -21,6 +21,10 @@ fi
 # its folder are read through descriptors opened before.
 exec 8<"$rundir" 9<"$demo"
 mount -t tmpfs kvtest /tmp || skip "cannot mount a /tmp of our own"
+# A sanitizer's suppressions there are hidden too (they excuse nothing this script runs).
+for v in TSAN_OPTIONS LSAN_OPTIONS; do
+  [ -n "${!v:-}" ] && export "$v=$(sed -E 's/(^|[ :])suppressions=[^ :]*//' <<<"${!v}")"
+done
 
 # Waits up to 20 s until the command succeeds.
 until_true() {
