@@ -92,6 +92,15 @@ protected:
     }
     TreeItemRef systemItem(const kv::KvDirSelector& s) { return s.XbpTreeView->rootItem()->getChildItems().at(0); }
     TreeItemRef driveC(const kv::KvDirSelector& s) { return Child(systemItem(s), "C: Data"); }
+    // A step of Steps: the message of the box that is up then, and Enter on it.
+    static std::function<void()> answerStep(std::string* message)
+    {
+        return [message] {
+            boxtest::BoxView v = boxtest::Look();
+            *message = v.text ? v.text->caption.text() : "?";
+            boxtest::Key(v, KEY_ENTER);
+        };
+    }
     // The message of the box that is up now, then Enter on it.
     void answerBox(std::string* message, int key = KEY_ENTER)
     {
@@ -481,11 +490,7 @@ TEST_F(DirSelector, NewFolderIsMadeAndRenamedInPlace)
             [this] { rt::SetAppFocus(m_mainButton); },
         };
         if (expectBox)
-            steps.push_back([&shown] {
-                boxtest::BoxView v = boxtest::Look();
-                shown = v.text ? v.text->caption.text() : "?";
-                boxtest::Key(v, KEY_ENTER);
-            });
+            steps.push_back(answerStep(&shown));
         Steps(steps);
         s->newItem(s->XbpTreeView->getData());
         kvtest::DispatchFor(20);
@@ -755,11 +760,7 @@ TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
             [this] { rt::SetAppFocus(m_mainButton); },
         };
         if (*c.message)
-            steps.push_back([&shown] {
-                boxtest::BoxView v = boxtest::Look();
-                shown = v.text ? v.text->caption.text() : "?";
-                boxtest::Key(v, KEY_ENTER);
-            });
+            steps.push_back(answerStep(&shown));
         Steps(steps);
         s->rename(s->XbpTreeView->getData());
         kvtest::DispatchFor(20);

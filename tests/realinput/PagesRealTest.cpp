@@ -24,7 +24,8 @@ using rt::Size;
 using rt::Value;
 namespace x = kvtest::x;
 
-TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
+// The application window the pages open over, active.
+std::shared_ptr<rt::XbpDialog> MainWindow()
 {
     auto main = std::make_shared<rt::XbpDialog>();
     main->title = "Main";
@@ -32,6 +33,12 @@ TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
     rt::SetAppWindow(main);
     rt::SetAppFocus(main);
     rt::PublicSet("Kv_Debug", 0);  // the text page opens no string viewer
+    return main;
+}
+
+TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
+{
+    auto main = MainWindow();
     auto driver = std::make_shared<rt::XbpStatic>();
     driver->create(main->drawingArea(), {}, Point{0, 0}, Size{4, 4});
     // A spot of the application window that the pages leave uncovered: below them.
@@ -81,12 +88,7 @@ TEST(PagesReal, PageIsActiveEscClosesItAndOnlyTheBarGraphPageIsModal)
 // from the window's stored image: none of the parts beneath is painted again.
 TEST(PagesReal, ClosingAPagePaintsNoPartOfTheWindowBeneath)
 {
-    auto main = std::make_shared<rt::XbpDialog>();
-    main->title = "Main";
-    main->create(rt::AppDesktop(), {}, Point{40, 60}, Size{780, 600});
-    rt::SetAppWindow(main);
-    rt::SetAppFocus(main);
-    rt::PublicSet("Kv_Debug", 0);
+    auto main = MainWindow();
     auto driver = std::make_shared<rt::XbpStatic>();
     driver->create(main->drawingArea(), {}, Point{0, 0}, Size{4, 4});
     // Under the page: a red text.
