@@ -220,10 +220,10 @@ void UpdateScreen()
         QElapsedTimer waited;
         waited.start();
         while (unexposed() && waited.elapsed() < 500)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            detail::PumpEvents(QEventLoop::ExcludeUserInputEvents, 10);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) w->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        detail::PumpEvents(QEventLoop::ExcludeUserInputEvents);
     });
 }
 

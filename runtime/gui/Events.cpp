@@ -1,5 +1,6 @@
 #include "gui/Events.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -183,6 +184,16 @@ void WakeGui()
 
 Dispatching& CurrentDispatch() { return t_dispatch; }
 
+void PumpEvents(QEventLoop::ProcessEventsFlags flags, int maxMs)
+{
+    if (maxMs >= 0)
+        QCoreApplication::processEvents(flags, maxMs);
+    else
+        QCoreApplication::processEvents(flags);
+    if (QThread::currentThread()->loopLevel() > 0)
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -224,7 +235,7 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
             static thread_local int sincePump = 0;
             if (++sincePump >= 64) {
                 sincePump = 0;
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                PumpEvents();
             }
             got = q->tryPop(e);
             if (!got) {
@@ -242,7 +253,7 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
                                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
                             timer.start(int(std::max<long long>(left, 0)));
                         }
-                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                        PumpEvents(QEventLoop::WaitForMoreEvents);
                         continue;
                     }
                 }

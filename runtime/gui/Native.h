@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -143,6 +144,12 @@ PartRef FocusPart();
 bool Exiting();
 // On the GUI thread: runs the calls other threads are waiting to have run there.
 void ServeGuiCalls();
+
+// Takes the GUI thread's pending events, as QCoreApplication::processEvents.
+// Inside another event loop (a modal dialog's) it may take the wake-up that
+// loop's end sent, so it wakes the dispatcher again: that loop then returns
+// at once instead of at its next event.
+void PumpEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, int maxMs = -1);
 // ShowError for an error caught inside the toolkit's own event handling (a
 // paint), where no loop may run: written to stderr now, the box shown from
 // the GUI thread's next turn.

@@ -11,6 +11,7 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/GuiThread.h"
+#include "gui/Native.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 
@@ -69,7 +70,7 @@ bool ProgressBox::show(long long done, long long total, const std::string& text)
         m_dialog->setMaximum(int(std::min<long long>(total, 1 << 30)));
         m_dialog->setValue(int(std::min<long long>(done, 1 << 30)));
         m_dialog->setLabelText(QText(text));
-        QCoreApplication::processEvents();
+        detail::PumpEvents();
         cancelled = m_dialog->wasCanceled();
     });
     return !cancelled;

@@ -106,7 +106,7 @@ void PumpNative(int ms)
     QElapsedTimer t;
     t.start();
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        rt::detail::PumpEvents(QEventLoop::AllEvents, 10);
     } while (t.elapsed() < ms);
 }
 

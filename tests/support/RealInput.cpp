@@ -113,7 +113,7 @@ public:
             QTimer limit;
             limit.setSingleShot(true);
             limit.start(limitMs * WaitScale());
-            while (!m_answered && limit.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            while (!m_answered && limit.isActive()) rt::detail::PumpEvents(QEventLoop::WaitForMoreEvents);
         } else {
             RunUntil([this] { return m_answered; }, limitMs);
         }
@@ -141,7 +141,7 @@ void flushAndSettle()
     // Bounded: a program that animates never gets quiet.
     for (int round = 0; round < 20 && !roundTrip.run(); ++round) {
     }
-    QCoreApplication::processEvents();
+    rt::detail::PumpEvents();
     if (!leaveToLoop) DispatchFor(0);
 }
 

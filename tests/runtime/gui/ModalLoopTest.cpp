@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -438,4 +440,27 @@ TEST(ModalLoop, NestedModalDialogsEndInTurn)
     EXPECT_EQ(seen, (std::vector<std::string>{"inner is modal", "outer's event", "inner ended"}));
     EXPECT_TRUE(outer.ended());
     EXPECT_EQ(detail::InnermostModal(), nullptr);
+}
+
+// A toolkit dialog's loop (a system dialog's) that ends while a callback of
+// the program takes events returns at once, not at its next event.
+TEST(ModalLoop, AToolkitDialogEndedWhileTheProgramTakesEventsReturnsAtOnce)
+{
+    QDialog dlg;
+    QTimer guard;  // only a bound for a failing run: nothing else would wake the loop
+    guard.setSingleShot(true);
+    bool guardEnded = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardEnded = true;
+        dlg.reject();
+    });
+    QTimer::singleShot(0, &dlg, [&] {
+        dlg.reject();
+        Value mp1, mp2;
+        PartRef target;
+        AppEvent(mp1, mp2, target, 1);
+        guard.start(20000);
+    });
+    dlg.exec();
+    EXPECT_FALSE(guardEnded) << "the dialog's loop slept through its own end";
 }
