@@ -102,6 +102,12 @@ void KvPbMenuBar::doInit(const rt::CreateArgs&)
     lDefaults = false;
 }
 
+void KvPbMenuBar::doDestroy()
+{
+    XbpStatic::doDestroy();
+    aItems = rt::Array{};
+}
+
 PartRef KvPbMenuBar::doCreate(const rt::CreateArgs&)
 {
     const PartRef app = rt::SetAppWindow();

@@ -75,6 +75,9 @@ protected:
     // drawing area, places the bar above it, adds the default items when
     // lDefaults is set, then the entries of aItems. Call it once.
     rt::PartRef doCreate(const rt::CreateArgs& args) override;
+    // Also lets go of aItems: its entries name the bar as their parent, and
+    // would keep it, its buttons and their actions alive for ever.
+    void doDestroy() override;
     bool doDisable() override;
     bool doEnable() override;
 

@@ -45,23 +45,28 @@ ctest --test-dir build-test -j "$jobs" --timeout 300 || fail "tests"
 
 # Builds and runs every test of a sanitizer build, the real-input ones too. The resource
 # generator is the normal build's: it is built without the sanitizers anyway.
-sanitized() {  # sanitized NAME KIND
+sanitized() {  # sanitized NAME KIND [CMAKE-OPTION...]
   local dir=$1 kind=$2
+  shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE="$kind" -DKV_DEMO=ON -DKV_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DKV_UNITY=ON -DKV_RESGEN="$PWD/build-test/resources/kv_resgen" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DKV_UNITY=ON -DKV_RESGEN="$PWD/build-test/resources/kv_resgen" "$@" \
     >/dev/null || return 1
   cmake --build "$dir" || { echo "the $kind build failed"; return 1; }
   ctest --test-dir "$dir" -j "$jobs" --timeout 600
 }
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
-# Leak detection is on: a leak of the project's own fails the run.
+# Leak detection is on: a leak of the project's own fails the run. Each test program runs whole (one
+# start of the sanitizer for all its cases), so what a case let go of is a leak once later cases ran.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address || fail "AddressSanitizer"
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 sanitized build-asan address -DKV_TEST_WHOLE_PROGRAMS=ON ||
+  fail "AddressSanitizer"
 
 section "ThreadSanitizer"
 # Libraries not built for the detector synchronise out of its sight: their own accesses are
-# left out, ours are checked (tests/tsan.supp).
+# left out, ours are checked (tests/tsan.supp). Each case runs alone here: under the detector a
+# child forked (the tests that kill a writer mid-write) from a process that earlier cases left with
+# threads does not run.
 TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" sanitized build-tsan thread || fail "ThreadSanitizer"
 
 section "fuzz"

@@ -257,6 +257,26 @@ TEST_F(PbMenuBar, ItemsOfAItemsFollowTheDefaultsAndFillTheCargo)
     EXPECT_TRUE(kvtest::RunUntil([&] { return first.runs == 1; }));
 }
 
+// Item descriptions name the bar as their parent: once destroyed, the bar,
+// its buttons and their actions are let go all the same.
+TEST_F(PbMenuBar, ADestroyedBarIsLetGoThoughItsItemsNameIt)
+{
+    App({772, 540});
+    std::weak_ptr<kv::KvPbMenuBar> gone;
+    {
+        Counter counter;
+        auto bar = kv::KvPbMenuBar::New();
+        bar->lDefaults = true;
+        bar->aItems = Value::list({Value::list({"KVPB", Value::list({bar, {}, Pair(3, 3), Pair(60, 30)}),
+                                                counter.block()})});
+        bar->create();
+        gone = bar;
+        bar->destroy();
+    }
+    kvtest::DispatchFor(5);
+    EXPECT_TRUE(gone.expired());
+}
+
 // The action of a button gets the activate callback's three values; a
 // button without one does nothing.
 TEST_F(PbMenuBar, ButtonActionsRunWhenTheButtonIsClicked)
