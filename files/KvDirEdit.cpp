@@ -24,16 +24,6 @@ namespace {
 const char* const kNewFolder = "New Folder";
 constexpr int kMinEdit = 100;  // pixels the rename box gives at least, to type in
 
-std::string dataOf(const TreeItemRef& item)
-{
-    return item && item->getData().isText() ? item->getData().text() : std::string();
-}
-
-std::string captionOf(const TreeItemRef& item)
-{
-    return item && item->caption().isText() ? item->caption().text() : std::string();
-}
-
 // The subfolder names of a folder as on disk.
 std::set<std::string> folderNames(const std::string& dir)
 {
@@ -54,7 +44,7 @@ bool acceptableName(const std::string& name)
 
 bool KvDirSelector::refused(const TreeItemRef& item) const
 {
-    std::string d = rt::AllTrim(dataOf(item));
+    std::string d = rt::AllTrim(ItemData(item));
     bool folder = d.size() > 3 && d[1] == ':' && d[2] == '\\';
     if (!folder) KvMsgBox(kNotAFolder, "", "C");
     return !folder;
@@ -63,7 +53,7 @@ bool KvDirSelector::refused(const TreeItemRef& item) const
 KvDirSelector& KvDirSelector::newItem(const TreeItemRef& item)
 {
     if (!item || refused(item)) return *this;
-    std::string d = rt::AllTrim(dataOf(item));
+    std::string d = rt::AllTrim(ItemData(item));
     auto op = rt::New<KvFileOp>();
     op->create();
     op->CreateDir(rt::AllTrim(d + "\\" + kNewFolder));
@@ -71,7 +61,7 @@ KvDirSelector& KvDirSelector::newItem(const TreeItemRef& item)
     resetTree(item);
     TreeItemRef fresh;
     for (const auto& c : item->getChildItems())
-        if (captionOf(c) == kNewFolder) {
+        if (ItemCaption(c) == kNewFolder) {
             fresh = c;
             break;
         }
@@ -93,14 +83,14 @@ KvDirSelector& KvDirSelector::rename(const TreeItemRef& item)
 
 void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
 {
-    const std::string shown = rt::AllTrim(captionOf(item));
+    const std::string shown = rt::AllTrim(ItemCaption(item));
     std::optional<std::string> typed = editName(item, fresh);
     // The caption is a display form: a name left as shown renames nothing
     // (renaming to it would change the folder's letter case behind the user's back).
     if (typed && !typed->empty() && *typed != shown) {
         std::string name = *typed;
         TreeItemRef parentItem = item->getParentItem();
-        std::string parent = dataOf(parentItem), from = dataOf(item);
+        std::string parent = ItemData(parentItem), from = ItemData(item);
         const std::string target = parent + "\\" + name;
         if (!acceptableName(name)) {
             KvMsgBox("\"" + name + "\" is no folder name\nRename not Allowed", "", "C");
@@ -142,7 +132,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
 std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool fresh)
 {
     rt::PartRef focus = rt::SetAppFocus();
-    auto name = std::make_shared<Value>(rt::AllTrim(captionOf(item)));
+    auto name = std::make_shared<Value>(rt::AllTrim(ItemCaption(item)));
     XbpTreeView->setData(item);  // scrolls the item's line whole into view
     auto rect = getItemRect(item);
     // The box takes what the name needs, and some room to type, and ends 16
@@ -197,7 +187,7 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
 KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
 {
     if (!item || refused(item)) return *this;
-    std::string path = dataOf(item);
+    std::string path = ItemData(item);
     TreeItemRef parent = item->getParentItem();
     std::string text = "This will Delete the Folder\n" + path;
     if (lAllowDeleteTree)

@@ -106,13 +106,6 @@ bool hasTwin(const std::string& dir, const std::string& name)
     return false;
 }
 
-std::string captionOf(const TreeItemRef& item)
-{
-    return item && item->caption().isText() ? item->caption().text() : std::string();
-}
-
-std::string dataOf(const TreeItemRef& item) { return item ? item->getData().isText() ? item->getData().text() : "" : ""; }
-
 bool isDriveData(const std::string& d)
 {
     std::string t = trim(d);
@@ -122,6 +115,16 @@ bool isDriveData(const std::string& d)
 }  // namespace
 
 int DriveType(const std::string& cDrive) { return rt::QueryDriveType(cDrive + "\\"); }
+
+std::string ItemCaption(const TreeItemRef& item)
+{
+    return item && item->caption().isText() ? item->caption().text() : std::string();
+}
+
+std::string ItemData(const TreeItemRef& item)
+{
+    return item && item->getData().isText() ? item->getData().text() : std::string();
+}
 
 std::string ProperPath(const std::string& cString)
 {
@@ -261,7 +264,7 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
     XbpTreeView->itemMarked = [me](const Value& item, const Value&, rt::XbpWindow*) {
         auto s = me.lock();
         auto it = item.as<rt::XbpTreeViewItem>();
-        if (!s || !it || upper(trim(dataOf(it))) == "SYSTEM") return;
+        if (!s || !it || upper(trim(ItemData(it))) == "SYSTEM") return;
         s->showPath(it);
     };
     XbpTreeView->itemSelected = [me](const Value&, const Value&, rt::XbpWindow*) {
@@ -344,9 +347,9 @@ void KvDirSelector::buildMenu()
     if (lAllowDelete) oPopMenu->addItem("~Delete Folder", action(&KvDirSelector::delItem));
 }
 
-std::string KvDirSelector::curDir() const { return dataOf(oItem); }
+std::string KvDirSelector::curDir() const { return ItemData(oItem); }
 
-std::string KvDirSelector::getData() const { return dataOf(XbpTreeView->getData()); }
+std::string KvDirSelector::getData() const { return ItemData(XbpTreeView->getData()); }
 
 KvDirSelector& KvDirSelector::setData()
 {
@@ -443,7 +446,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
     std::string startDrive = start.size() > 2 ? start.substr(0, 2) : rt::CurDrive() + ":";
     auto root = invisible->addItem("SYSTEM", ICON_COMPUTER, ICON_COMPUTER, ICON_COMPUTER, {}, "System");
     TreeItemRef parent, startItem, walked;
-    const std::string target = dataOf(item ? item : root);
+    const std::string target = ItemData(item ? item : root);
     const std::string T = upper(target), startUp = upper(start);
     for (const auto& entry : aDrives) {
         TreeItemRef before = parent;
@@ -451,7 +454,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
         if (parent == before) continue;
         if (!item) item = root;
         oItem = item;
-        std::string drive = dataOf(parent);
+        std::string drive = ItemData(parent);
         if (upper(drive.substr(0, 1)) != upper(startDrive.substr(0, 1)) || DriveType(drive) <= 0) continue;
         // The walk to the target, one level at a time; the built path grows
         // towards the target and ends at it (any other target ends at once).
@@ -463,7 +466,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
             const std::string way = upper(c + "\\" + next);
             for (const auto& sub : subfolders(c)) {
                 auto folder = addFolder(parent, c, sub);
-                std::string d = dataOf(folder);
+                std::string d = ItemData(folder);
                 if (upper(d) == way) nextParent = folder;
                 if (startUp.find(upper(d)) != std::string::npos && upper(d) != startUp)
                     expandTree(folder);
@@ -499,20 +502,20 @@ KvDirSelector& KvDirSelector::subFillTree(const TreeItemRef& item, const std::st
 KvDirSelector& KvDirSelector::expandTree(const TreeItemRef& item)
 {
     if (!item) return *this;
-    std::string d = dataOf(item);
+    std::string d = ItemData(item);
     if (isDriveData(d)) {
         if (DriveType(trim(d)) != 3)
             for (const auto& c : item->getChildItems()) item->delItem(c);
         subFillTree(item, trim(d));
     }
-    for (const auto& c : item->getChildItems()) subFillTree(c, dataOf(c));
+    for (const auto& c : item->getChildItems()) subFillTree(c, ItemData(c));
     return *this;
 }
 
 KvDirSelector& KvDirSelector::resetTree(const TreeItemRef& item)
 {
     if (!item) return *this;
-    const std::string path = dataOf(item);
+    const std::string path = ItemData(item);
     if (upper(trim(path)) == "SYSTEM") {
         resetDrives(item);
         return *this;
@@ -525,11 +528,11 @@ KvDirSelector& KvDirSelector::resetTree(const TreeItemRef& item)
     const auto children = item->getChildItems();
     bool same = subs.size() == children.size();
     for (std::size_t i = 0; same && i < subs.size(); ++i)
-        same = dataOf(children[i]) == path + "\\" + subs[i].name && captionOf(children[i]) == captionFor(subs[i]);
+        same = ItemData(children[i]) == path + "\\" + subs[i].name && ItemCaption(children[i]) == captionFor(subs[i]);
     if (!same) {
         for (const auto& c : children) item->delItem(c);
         for (const auto& sub : subs) addFolder(item, path, sub);
-        for (const auto& c : item->getChildItems()) subFillTree(c, dataOf(c));
+        for (const auto& c : item->getChildItems()) subFillTree(c, ItemData(c));
         XbpTreeView->invalidateRect();
     }
     return *this;
@@ -553,7 +556,7 @@ void KvDirSelector::resetDrives(const TreeItemRef& root)
 
 TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string& name)
 {
-    const std::string dir = dataOf(item);
+    const std::string dir = ItemData(item);
     if (name.empty() || name == "." || name == ".." || rt::HasWildcards(name) || trim(dir).size() < 2 ||
         dir[1] != ':')
         return nullptr;
@@ -561,7 +564,7 @@ TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string
     for (const auto& e : rt::ListDirectory(dir + "\\" + name, "DH")) {
         if (e.attributes.find('D') == std::string::npos) continue;
         auto child = addFolder(item, dir, {e.name, hasTwin(dir, e.name)});
-        subFillTree(child, dataOf(child));
+        subFillTree(child, ItemData(child));
         return child;
     }
     return nullptr;
@@ -572,7 +575,7 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     XbpTreeView->lockUpdate(true);
     const std::string typed = trim(cString.empty() ? std::string("SYSTEM") : cString);
     TreeItemRef cur = start;
-    while (cur && upper(trim(dataOf(cur))) != "SYSTEM") cur = cur->getParentItem();
+    while (cur && upper(trim(ItemData(cur))) != "SYSTEM") cur = cur->getParentItem();
     if (!cur) {
         auto firsts = XbpTreeView->rootItem()->getChildItems();
         cur = firsts.empty() ? XbpTreeView->rootItem() : firsts.front();
@@ -589,9 +592,9 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
         const std::string name = typed.substr(from, end - from);
         if (name.empty()) break;
         expandTree(cur);  // what opening it would load, before its children are searched
-        const std::string here = dataOf(cur);
+        const std::string here = ItemData(cur);
         auto nameOf = [&](const TreeItemRef& child) {
-            const std::string d = dataOf(child);
+            const std::string d = ItemData(child);
             return cur == root ? trim(d) : d.size() > here.size() ? d.substr(here.size() + 1) : std::string();
         };
         TreeItemRef found;
@@ -639,15 +642,15 @@ std::string KvDirSelector::shownPath(const TreeItemRef& item) const
     // spelled where its item shows it so (a case twin).
     std::vector<TreeItemRef> way;
     TreeItemRef drive = item;
-    for (; drive && !isDriveData(dataOf(drive)); drive = drive->getParentItem()) way.push_back(drive);
-    if (!drive) return ProperPath(dataOf(item));
-    std::string out = ProperPath(trim(dataOf(drive)));
-    std::string parent = dataOf(drive);
+    for (; drive && !isDriveData(ItemData(drive)); drive = drive->getParentItem()) way.push_back(drive);
+    if (!drive) return ProperPath(ItemData(item));
+    std::string out = ProperPath(trim(ItemData(drive)));
+    std::string parent = ItemData(drive);
     for (auto it = way.rbegin(); it != way.rend(); ++it) {
-        const std::string d = dataOf(*it);
-        if (d.size() <= parent.size() || !d.starts_with(parent)) return ProperPath(dataOf(item));
+        const std::string d = ItemData(*it);
+        if (d.size() <= parent.size() || !d.starts_with(parent)) return ProperPath(ItemData(item));
         const std::string name = d.substr(parent.size() + 1);
-        out += "\\" + (captionOf(*it) == ProperString(name) ? ProperPath("C:\\" + name).substr(3) : name);
+        out += "\\" + (ItemCaption(*it) == ProperString(name) ? ProperPath("C:\\" + name).substr(3) : name);
         parent = d;
     }
     return out;
@@ -656,7 +659,7 @@ std::string KvDirSelector::shownPath(const TreeItemRef& item) const
 void KvDirSelector::showPath(const TreeItemRef& item)
 {
     m_fieldText = shownPath(item);
-    m_fieldData = dataOf(item);
+    m_fieldData = ItemData(item);
     XbpSLE->setData(m_fieldText);
     m_shown = XbpSLE->editBuffer();
 }
@@ -665,9 +668,9 @@ void KvDirSelector::tellTooDeep(const TreeItemRef& item)
 {
     // A folder whose path is as long as a path may be lists nothing: without a word the tree would just end there.
     for (const auto& child : item->getChildItems()) {
-        const auto native = rt::ToNative(dataOf(child));
+        const auto native = rt::ToNative(ItemData(child));
         if (!native || native->size() < PATH_MAX) continue;
-        if (m_toldTooDeep.insert(dataOf(item)).second)
+        if (m_toldTooDeep.insert(ItemData(item)).second)
             KvMsgBox("The folders in\n" + rt::ShortPath(shownPath(item)) +
                          "\nlie too deep to be shown: their paths are longer than " + std::to_string(PATH_MAX) +
                          " bytes.",

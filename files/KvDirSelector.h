@@ -143,6 +143,10 @@ std::string ProperString(const std::string& cStr);
 // message for the user: where it stopped and why.
 int DeleteFolder(const std::string& cPath, const std::vector<rt::DirEntry>& aDir, std::string* cWhy = nullptr);
 
+// A tree item's caption and data (its folder) as text; "" for none.
+std::string ItemCaption(const rt::TreeItemRef& item);
+std::string ItemData(const rt::TreeItemRef& item);
+
 // The folder picker: a modal dialog with a selector and a "DONE" button.
 // The marked item's data after Enter or DONE, else "".
 std::string KvGetFolder(const rt::PartRef& oDa = {});

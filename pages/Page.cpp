@@ -97,6 +97,8 @@ Row Call(Point pos, Size size, std::function<PartRef(const PartRef& oDa, Point p
     return r;
 }
 
+PresParams Font(const char* name) { return {{XBP_PP_COMPOUNDNAME, name}}; }
+
 Row Text(Point pos, Size size, std::string caption, PresParams pp)
 {
     return Static(pos, size, std::move(pp), [caption = std::move(caption)](kv::KvStatic& s) { s.caption = caption; });

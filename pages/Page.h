@@ -113,6 +113,8 @@ Then StandsAt(rt::Point pos);
 // A part made by a library function on the drawing area.
 Row Call(rt::Point pos, rt::Size size,
          std::function<rt::PartRef(const rt::PartRef& oDa, rt::Point pos, rt::Size size)> call);
+// Presentation parameters that set only the font (a compound name, "10.Arial").
+rt::PresParams Font(const char* name);
 // A text static with the page's text: `caption` as given.
 Row Text(rt::Point pos, rt::Size size, std::string caption, rt::PresParams pp = {});
 // A code text: a KvStatic with word break whose caption is `code` with its

@@ -17,8 +17,6 @@ using kv::KvStatic;
 
 namespace {
 
-PresParams Font(const char* name) { return {{XBP_PP_COMPOUNDNAME, name}}; }
-
 PageVariant PushButtonPage(std::string name, bool shortPage, bool visible, std::vector<Finish> finish)
 {
     PageVariant v;

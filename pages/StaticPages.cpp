@@ -21,8 +21,6 @@ using kv::KvStatic;
 
 namespace {
 
-PresParams Font(const char* name) { return {{XBP_PP_COMPOUNDNAME, name}}; }
-
 PageVariant StaticsPage(std::string name, bool shortPage = false)
 {
     PageVariant v;

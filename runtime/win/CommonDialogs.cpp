@@ -92,7 +92,7 @@ BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
     return 1;
 }
 
-std::mutex g_mutex;
+std::mutex g_itemsMutex;
 std::map<PIDLIST, std::string> g_items;  // item list -> native path
 PIDLIST g_nextItem = 0x1000;
 
@@ -139,7 +139,7 @@ PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
         name.resize(std::min<std::size_t>(name.size(), MAX_PATH - 1));
         std::memcpy(bi->pszDisplayName, name.c_str(), name.size() + 1);
     }
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_itemsMutex);
     g_items[g_nextItem] = path;
     return g_nextItem++;
 }
@@ -148,7 +148,7 @@ BOOL SHGetPathFromIDList(PIDLIST pidl, char* path)
 {
     std::string native;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_itemsMutex);
         auto it = g_items.find(pidl);
         if (it == g_items.end()) return 0;
         native = it->second;
@@ -163,7 +163,7 @@ BOOL SHGetPathFromIDList(PIDLIST pidl, char* path)
 
 void CoTaskMemFree(PIDLIST pidl)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_itemsMutex);
     g_items.erase(pidl);
 }
 

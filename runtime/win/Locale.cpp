@@ -11,7 +11,7 @@ namespace rt {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_localeMutex;
 std::optional<LocaleWeek> g_override;
 
 LocaleWeek systemWeek()
@@ -31,7 +31,7 @@ LocaleWeek systemWeek()
 LocaleWeek DesktopWeek()
 {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_localeMutex);
         if (g_override) return *g_override;
     }
     return systemWeek();
@@ -39,7 +39,7 @@ LocaleWeek DesktopWeek()
 
 void SetDesktopWeekOverride(std::optional<LocaleWeek> week)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_localeMutex);
     g_override = std::move(week);
 }
 

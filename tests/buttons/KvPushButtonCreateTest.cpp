@@ -11,11 +11,10 @@ using kv::FrameLine;
 using kv::KvPushButton;
 using pbtest::ButtonTest;
 using pbtest::LineColours;
+using pbtest::PosOf;
+using pbtest::SizeOf;
 
 namespace {
-
-Point PosOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
-Size SizeOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
 
 std::shared_ptr<kv::KvStatic> AsStatic(const PartRef& p) { return std::dynamic_pointer_cast<kv::KvStatic>(p); }
 

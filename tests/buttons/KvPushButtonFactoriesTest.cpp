@@ -10,11 +10,8 @@ using kv::KvPshBtn;
 using pbtest::ButtonTest;
 using pbtest::Count;
 using pbtest::Dispatch;
-
-namespace {
-Point PosOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
-Size SizeOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
-}  // namespace
+using pbtest::PosOf;
+using pbtest::SizeOf;
 
 class PushButtonFactories : public ButtonTest {};
 

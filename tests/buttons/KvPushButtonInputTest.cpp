@@ -9,6 +9,7 @@ using pbtest::ButtonTest;
 using pbtest::Count;
 using pbtest::Dispatch;
 using pbtest::LineColours;
+using pbtest::PosOf;
 using pbtest::Shade;
 
 namespace {
@@ -25,8 +26,6 @@ std::vector<Value> Flyover(Value left, Value top, Value bottom, Value right)
 {
     return {left, nil, top, nil, nil, bottom, nil, right};
 }
-
-Point PosOf(const Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
 
 }  // namespace
 

@@ -56,6 +56,10 @@ inline int Count(const std::vector<Taken>& seen, int n)
 }
 
 // The colour a part was given (a frame line's), NIL when none.
+// A {x, y} or {w, h} pair of the library's arrays.
+inline rt::Point PosOf(const rt::Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
+inline rt::Size SizeOf(const rt::Value& pair) { return {pair.at(0).toInt(), pair.at(1).toInt()}; }
+
 inline rt::Value ColourOf(const rt::PartRef& part) { return part ? part->setColorBG() : rt::Value(); }
 
 // The eight lines' colours in line order; NIL for a line that was not made.

@@ -36,7 +36,7 @@ std::vector<KvStaticRef> LibraryStatics(const PartRef& da)
     return out;
 }
 
-std::vector<std::string> Captions(const std::vector<std::shared_ptr<XbpStatic>>& list)
+std::vector<std::string> CaptionsOf(const std::vector<std::shared_ptr<XbpStatic>>& list)
 {
     std::vector<std::string> out;
     for (const auto& s : list) out.push_back(s->caption.text());
@@ -120,7 +120,7 @@ TEST_F(Graph, BarsLabelsAndColoursOfASmallTable)
     // Scale: step 25 * ROUND(400 / 125) = 75, and the closing label 450;
     // the label of v at (v - 1) scale units minus 5 above the area's bottom.
     const auto labels = PlainStatics(graph->drawingArea);
-    EXPECT_EQ(Captions(labels), (std::vector<std::string>{"0", "75", "150", "225", "300", "375", "450"}));
+    EXPECT_EQ(CaptionsOf(labels), (std::vector<std::string>{"0", "75", "150", "225", "300", "375", "450"}));
     for (const auto& l : labels) {
         const double v = std::stod(l->caption.text());
         EXPECT_EQ(l->options, XBPSTATIC_TEXT_RIGHT);
@@ -207,7 +207,7 @@ TEST_F(Graph, ScaleOfSmallValuesAndAllZeros)
         SCOPED_TRACE(c.labels.size());
         auto graph = kv::KvGraph(m_da, Point{0, 0}, Size{500, 205}, "", "units", c.values, {"a", "b"}, {"x", "y"});
         const auto labels = PlainStatics(graph->drawingArea);
-        EXPECT_EQ(Captions(labels), c.labels);
+        EXPECT_EQ(CaptionsOf(labels), c.labels);
         // The value 0 sits one scale unit plus 5 pixels below the area's bottom.
         EXPECT_EQ(labels.front()->currentPos().y, int(std::lround(50 - 5 - 125.0 / c.max)));
         auto area = Area(graph);

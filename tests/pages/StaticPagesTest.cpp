@@ -20,7 +20,7 @@ namespace {
 
 class StaticPages : public kvtest::PageTest {};
 
-struct Expected {
+struct StaticRow {
     std::string cls;
     std::optional<Point> pos;  // none: placed by the part itself (angled texts cover the page)
     std::optional<Size> size;
@@ -44,7 +44,7 @@ std::string CaptionOf(const PartRef& part)
     return FirstLine(text);
 }
 
-void ExpectRows(const PartRef& da, const std::vector<Expected>& rows)
+void ExpectStaticRows(const PartRef& da, const std::vector<StaticRow>& rows)
 {
     auto children = da->childList();
     ASSERT_EQ(children.size(), rows.size());
@@ -86,7 +86,7 @@ TEST_F(StaticPages, TextPageRowsAndLooks)
         ASSERT_EQ(children.size(), 19u);
         const int v17 = children[16]->currentSize().h, v18 = children[17]->currentSize().h,
                   v19 = children[18]->currentSize().h;
-        ExpectRows(da, {{"KvStatic", Point{42, h - 70}, Size{w - 60, 60}, "ShadowText - its easy !"},
+        ExpectStaticRows(da, {{"KvStatic", Point{42, h - 70}, Size{w - 60, 60}, "ShadowText - its easy !"},
                         {"KvStatic", Point{250, h - 90}, Size{w - 250, 20}, "auto oXbp = ShadowText(oDa,aPos,aSize,caption,fontName,offset,color);"},
                         {"KvStatic", Point{100, h - 120}, Size{w - 110, 40}, "Just use the Korvane Library"},
                         {"KvStatic", Point{20, 250}, Size{100, 20}, "Single Line Text"},

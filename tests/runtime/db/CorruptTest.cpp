@@ -20,9 +20,9 @@ using dbtest::writeFile;
 
 namespace {
 
-constexpr int kRecords = 40;
+constexpr int kCorruptRecords = 40;
 
-std::string keyOf(int r) { return "KEY" + std::to_string(r * 37 % 101); }
+std::string corruptKeyOf(int r) { return "KEY" + std::to_string(r * 37 % 101); }
 std::string memoOf(int r) { return std::string(std::size_t(r * 61 % 900), char('A' + r % 26)); }
 
 class DbCorrupt : public dbtest::TempDirTest {
@@ -33,9 +33,9 @@ protected:
         DbCreate("good", Value::list({field("KEY", "C", 8), field("N", "N", 6, 1), field("M", "M", 10)}));
         DbUseArea(true, {}, "good");
         DbCreateIndex("good", "KEY");
-        for (int r = 1; r <= kRecords; ++r) {
+        for (int r = 1; r <= kCorruptRecords; ++r) {
             DbAppend();
-            FieldPut("KEY", keyOf(r));
+            FieldPut("KEY", corruptKeyOf(r));
             FieldPut("N", r / 2.0);
             FieldPut("M", memoOf(r));
         }
@@ -58,18 +58,18 @@ protected:
         try {
             DbUseArea(true, {}, "bad", "BAD", false, true);
             if (useIndex) DbSetIndex("bad");
-            same = RecCount() == kRecords;
+            same = RecCount() == kCorruptRecords;
             for (long r = 1; r <= RecCount(); ++r) {
                 DbGoto(r);
-                same = same && FieldGet("KEY").text() == keyOf(int(r)) + std::string(8 - keyOf(int(r)).size(), ' ');
+                same = same && FieldGet("KEY").text() == corruptKeyOf(int(r)) + std::string(8 - corruptKeyOf(int(r)).size(), ' ');
                 same = same && FieldGet("N").number() == double(r) / 2.0;
                 same = same && FieldGet("M").text() == memoOf(int(r));
             }
             if (useIndex) {
-                for (int r = 1; r <= kRecords; ++r) same = same && DbSeek(keyOf(r)) && RecNo() == r;
+                for (int r = 1; r <= kCorruptRecords; ++r) same = same && DbSeek(corruptKeyOf(r)) && RecNo() == r;
                 long n = 0;
-                for (DbGoTop(); !Eof() && n <= kRecords; DbSkip()) ++n;
-                same = same && n == kRecords;
+                for (DbGoTop(); !Eof() && n <= kCorruptRecords; DbSkip()) ++n;
+                same = same && n == kCorruptRecords;
             }
         } catch (const RuntimeError&) {
             DbCloseAll();
@@ -123,7 +123,7 @@ TEST_F(DbCorrupt, DamagedTableHeadersAreErrors)
         {"damaged memo pointer", patched(m_dbf, headerLen + 25 * 6 + 1 + 8 + 6, "   12x   7")},
         {"memo pointer past the memo", patched(m_dbf, headerLen + 25 * 6 + 1 + 8 + 6, "    999999")},
     };
-    ASSERT_EQ(m_dbf.size(), headerLen + std::size_t(kRecords) * 25 + 1);
+    ASSERT_EQ(m_dbf.size(), headerLen + std::size_t(kCorruptRecords) * 25 + 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(expectError(c.dbf, m_dbt, m_ntx));
@@ -163,7 +163,7 @@ TEST_F(DbCorrupt, ACutMemoKeepsEveryTextBeforeTheCut)
     DbUseArea(true, {}, "good", "G", true, false);
     DbSetIndex("good");
     int whole = 0, damaged = 0;
-    for (int r = 1; r <= kRecords; ++r) {
+    for (int r = 1; r <= kCorruptRecords; ++r) {
         DbGoto(r);
         try {
             EXPECT_EQ(FieldGet("M").text(), memoOf(r)) << "record " << r;
@@ -174,7 +174,7 @@ TEST_F(DbCorrupt, ACutMemoKeepsEveryTextBeforeTheCut)
             ++damaged;
         }
     }
-    EXPECT_GE(whole, kRecords - 2);
+    EXPECT_GE(whole, kCorruptRecords - 2);
     EXPECT_GE(damaged, 1);
     // A text written now reads back whole.
     DbGoto(1);
@@ -279,8 +279,8 @@ TEST_F(DbCorrupt, RandomDamageIsAnErrorOrStaysInTheDamagedRecord)
     struct Own {
         std::size_t row = 0, memo = 0, memoEnd = 0;
     };
-    std::vector<Own> own(kRecords + 1);
-    for (int r = 1; r <= kRecords; ++r) {
+    std::vector<Own> own(kCorruptRecords + 1);
+    for (int r = 1; r <= kCorruptRecords; ++r) {
         const std::size_t row = headerLen + std::size_t(r - 1) * rowLen;
         const std::size_t memo = std::stoul(m_dbf.substr(row + 1 + 8 + 6, 10)) * blockLen;
         own[std::size_t(r)] = {row, memo, memo + memoOf(r).size() + 2};
@@ -312,19 +312,19 @@ TEST_F(DbCorrupt, RandomDamageIsAnErrorOrStaysInTheDamagedRecord)
                 const Own& o = own[std::size_t(r)];
                 return touches(0, 0, headerLen) || touches(0, o.row, o.row + rowLen);
             };
-            for (int r = 1; r <= kRecords; ++r) {
+            for (int r = 1; r <= kCorruptRecords; ++r) {
                 const Own& o = own[std::size_t(r)];
                 if (rowChanged(r)) continue;
                 DbGoto(r);
-                EXPECT_EQ(FieldGet("KEY").text(), keyOf(r) + std::string(8 - keyOf(r).size(), ' ')) << r;
+                EXPECT_EQ(FieldGet("KEY").text(), corruptKeyOf(r) + std::string(8 - corruptKeyOf(r).size(), ' ')) << r;
                 EXPECT_EQ(FieldGet("N").number(), r / 2.0) << r;
                 if (!touches(1, 0, blockLen) && !touches(1, o.memo, o.memoEnd)) {
                     EXPECT_EQ(FieldGet("M").text(), memoOf(r)) << r;
                 }
             }
-            for (int r = 1; r <= kRecords; ++r) {
-                if (DbSeek(keyOf(r)) && RecNo() >= 1 && RecNo() <= kRecords && !rowChanged(RecNo())) {
-                    EXPECT_EQ(FieldGet("KEY").text().substr(0, keyOf(r).size()), keyOf(r));
+            for (int r = 1; r <= kCorruptRecords; ++r) {
+                if (DbSeek(corruptKeyOf(r)) && RecNo() >= 1 && RecNo() <= kCorruptRecords && !rowChanged(RecNo())) {
+                    EXPECT_EQ(FieldGet("KEY").text().substr(0, corruptKeyOf(r).size()), corruptKeyOf(r));
                 }
             }
             ++readOn;
@@ -378,9 +378,9 @@ TEST_F(DbCorrupt, AMemoIsMadeAnewOnlyWhenExclusiveUseShowsItDamaged)
     // The records keep everything but their memo texts, and the index still fits.
     DbUseArea(true, {}, "bad", "BAD", true, false);
     DbSetIndex("bad");
-    ASSERT_EQ(RecCount(), kRecords);
-    for (int r = 1; r <= kRecords; ++r) {
-        ASSERT_TRUE(DbSeek(keyOf(r)));
+    ASSERT_EQ(RecCount(), kCorruptRecords);
+    for (int r = 1; r <= kCorruptRecords; ++r) {
+        ASSERT_TRUE(DbSeek(corruptKeyOf(r)));
         EXPECT_EQ(RecNo(), r);
         EXPECT_EQ(FieldGet("N").number(), r / 2.0);
         EXPECT_EQ(FieldGet("M").text(), "");

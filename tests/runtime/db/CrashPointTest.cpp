@@ -18,14 +18,14 @@ using namespace rt;
 
 namespace {
 
-constexpr long kRecords = 270;
+constexpr long kPointRecords = 270;
 constexpr std::uint64_t kHeaderLen = 32 + 3 * 32 + 1;
 constexpr std::uint64_t kRecLen = 1 + 15 + 50 + 10;
 
 // The first record that a page end cuts between its bytes lo and hi (from 0, the deletion flag).
 long recordCutAt(std::uint64_t lo, std::uint64_t hi)
 {
-    for (long r = 1; r <= kRecords; ++r) {
+    for (long r = 1; r <= kPointRecords; ++r) {
         std::uint64_t start = kHeaderLen + std::uint64_t(r - 1) * kRecLen;
         std::uint64_t cut = (start / 4096 + 1) * 4096 - start;
         if (cut >= lo && cut < hi) return r;
@@ -38,24 +38,24 @@ const long kFree = recordCutAt(1, 16) + 54;  // (the next page end cuts this one
 const long kSaved = recordCutAt(17, 66);     // inside the first 50 characters
 const long kPointer = recordCutAt(67, 76);   // inside the memo's block number
 
-std::string keyOf(long r) { return r == kFree ? std::string() : "K" + std::to_string(r); }
+std::string pointKeyOf(long r) { return r == kFree ? std::string() : "K" + std::to_string(r); }
 std::string headOf(long r) { return "the tip of record " + std::to_string(r); }
 
-std::string field(const char* name) { return FieldGet(name).text(); }
-std::string trimmed(const char* name) { return AllTrim(field(name)); }
+std::string fieldText(const char* name) { return FieldGet(name).text(); }
+std::string trimmed(const char* name) { return AllTrim(fieldText(name)); }
 
 class DbCrashPoint : public dbtest::TempDirTest {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        ASSERT_TRUE(kRenamed && kSaved && kPointer && kFree <= kRecords);
+        ASSERT_TRUE(kRenamed && kSaved && kPointer && kFree <= kPointRecords);
         DbCreate("tips", dbtest::tipStructure());
         DbUseArea(true, {}, "tips", "TIP", false, false);
         DbCreateIndex("tips", "PROG_NAME", dbtest::keyBlock("PROG_NAME"));
-        for (long r = 1; r <= kRecords; ++r) {
+        for (long r = 1; r <= kPointRecords; ++r) {
             DbAppend();
-            FieldPutAll({{"PROG_NAME", keyOf(r)}, {"T_STRING", headOf(r)}, {"T_MEMO", "the old memo of " + keyOf(r)}});
+            FieldPutAll({{"PROG_NAME", pointKeyOf(r)}, {"T_STRING", headOf(r)}, {"T_MEMO", "the old memo of " + pointKeyOf(r)}});
         }
         DbCloseArea();
         for (const char* f : {"tips.dbf", "tips.dbt", "tips.ntx"}) m_saved.emplace_back(f, dbtest::readFile(f));
@@ -119,7 +119,7 @@ protected:
         for (long r = 1; r <= RecCount(); ++r) {
             DbGoto(r);
             std::string key = trimmed("PROG_NAME");
-            ASSERT_NO_THROW((void)field("T_MEMO")) << "record " << r;
+            ASSERT_NO_THROW((void)fieldText("T_MEMO")) << "record " << r;
             if (key.empty()) continue;
             ASSERT_TRUE(DbSeek(key)) << "the index lost " << key;
             ASSERT_EQ(RecNo(), r) << "the index sends " << key << " elsewhere";
@@ -153,8 +153,8 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
     auto savedState = [&](long r) {
         return [=] {
             DbGoto(r);
-            std::pair<std::string, std::string> now{trimmed("T_STRING"), field("T_MEMO")};
-            if (now == std::pair{headOf(r), "the old memo of " + keyOf(r)}) return 0;
+            std::pair<std::string, std::string> now{trimmed("T_STRING"), fieldText("T_MEMO")};
+            if (now == std::pair{headOf(r), "the old memo of " + pointKeyOf(r)}) return 0;
             return now == std::pair{newHead, newMemo} ? 1 : -1;
         };
     };
@@ -168,7 +168,7 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
          [] {
              DbGoto(kRenamed);
              std::string key = trimmed("PROG_NAME");
-             return key == keyOf(kRenamed) ? 0 : key == "RENAMED" ? 1 : -1;
+             return key == pointKeyOf(kRenamed) ? 0 : key == "RENAMED" ? 1 : -1;
          }},
         {"a free record given the editor's new key",
          [] {
@@ -188,10 +188,10 @@ TEST_F(DbCrashPoint, EveryKillLeavesTheOldStateOrTheNewWholeAndTheIndexRight)
              FieldPut("PROG_NAME", "APPENDED");
          },
          [] {
-             if (RecCount() == kRecords) return 0;
-             DbGoto(kRecords + 1);
+             if (RecCount() == kPointRecords) return 0;
+             DbGoto(kPointRecords + 1);
              std::string key = trimmed("PROG_NAME");
-             return RecCount() == kRecords + 1 && (key.empty() || key == "APPENDED") ? 1 : -1;
+             return RecCount() == kPointRecords + 1 && (key.empty() || key == "APPENDED") ? 1 : -1;
          }},
         {"a tip saved, the page ending in its text", saveAt(kSaved), savedState(kSaved)},
         {"a tip saved, the page ending in its memo's block number", saveAt(kPointer), savedState(kPointer)},

@@ -19,7 +19,7 @@ namespace {
 
 class DbCrash : public dbtest::TempDirTest {};
 
-std::string keyOf(long r)
+std::string crashKeyOf(long r)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "R%07ld", r);
@@ -30,7 +30,7 @@ std::string memoOf(long r) { return r % 5 == 0 ? std::string() : std::string(std
 
 bool complete(long r)
 {
-    return FieldGet("KEY").text() == keyOf(r) && FieldGet("VAL").number() == double(r) && FieldGet("NOTE").text() == memoOf(r);
+    return FieldGet("KEY").text() == crashKeyOf(r) && FieldGet("VAL").number() == double(r) && FieldGet("NOTE").text() == memoOf(r);
 }
 
 // Appends records forever, reporting each complete one's number on the pipe.
@@ -41,7 +41,7 @@ bool complete(long r)
     for (;;) {
         DbAppend();
         long r = RecNo();
-        FieldPut("KEY", keyOf(r));
+        FieldPut("KEY", crashKeyOf(r));
         FieldPut("VAL", double(r));
         FieldPut("NOTE", memoOf(r));
         if (shared) DbUnlock();
@@ -105,7 +105,7 @@ TEST_F(DbCrash, KilledWritersLoseNoCompleteRecord)
         ASSERT_LE(RecCount() - long(done.size()), round + 1);
         for (long rec = 1; rec <= reported; rec += 1 + long(rng() % 37)) {
             if (!done.count(rec)) continue;
-            ASSERT_TRUE(DbSeek(keyOf(rec))) << "record " << rec;
+            ASSERT_TRUE(DbSeek(crashKeyOf(rec))) << "record " << rec;
             ASSERT_EQ(RecNo(), rec);
         }
         long inOrder = 0;

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The top-level dialog with this title, null when none is open.
-std::shared_ptr<XbpDialog> OpenDialog(const std::string& title)
+std::shared_ptr<XbpDialog> OpenedBox(const std::string& title)
 {
     for (const PartRef& p : AppDesktop()->childList())
         if (auto d = std::dynamic_pointer_cast<XbpDialog>(p); d && d->title == title && d->isVisible()) return d;
@@ -77,7 +77,7 @@ TEST(RunShell, CalculatorAliasTellsTheUserWhenThereIsNone)
     driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
     std::string message;
     driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
-        auto box = OpenDialog("Calculator");
+        auto box = OpenedBox("Calculator");
         ASSERT_TRUE(box) << "no message";
         for (const PartRef& p : box->drawingArea()->childList())
             if (auto s = std::dynamic_pointer_cast<XbpStatic>(p)) message = s->caption.text();
@@ -97,7 +97,7 @@ TEST(RunShell, ClipboardViewerShowsAndFollowsTheClipboard)
     QClipboard* clip = QApplication::clipboard();
     clip->setText("before the viewer");
     EXPECT_EQ(RunShell("", "Clipbrd.exe", true), 0);
-    auto viewer = OpenDialog("Clipboard Viewer");
+    auto viewer = OpenedBox("Clipboard Viewer");
     ASSERT_TRUE(viewer);
     auto view = ClipboardViewerView();
     ASSERT_TRUE(view);
@@ -136,7 +136,7 @@ TEST(RunShell, ClipboardViewerShowsAndFollowsTheClipboard)
     // and nothing of its input (Esc, the close) reaches the program's loop,
     // where a close or Esc would end the program.
     EXPECT_EQ(RunShell("", "CLIPBRD.EXE", true), 0);
-    EXPECT_EQ(OpenDialog("Clipboard Viewer"), viewer);
+    EXPECT_EQ(OpenedBox("Clipboard Viewer"), viewer);
     kvtest::SendKey(KEY_ESC, view);
     kvtest::CloseBox(viewer);
     std::vector<int> taken;
@@ -151,5 +151,5 @@ TEST(RunShell, ClipboardViewerShowsAndFollowsTheClipboard)
     EXPECT_EQ(std::count(taken.begin(), taken.end(), EVENT_CLOSE), 0) << "the close reached the loop";
     EXPECT_EQ(std::count(taken.begin(), taken.end(), EVENT_KEYBOARD), 0) << "Esc reached the loop";
     EXPECT_FALSE(ClipboardViewerView());
-    EXPECT_FALSE(OpenDialog("Clipboard Viewer"));
+    EXPECT_FALSE(OpenedBox("Clipboard Viewer"));
 }

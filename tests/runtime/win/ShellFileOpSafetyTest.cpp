@@ -34,9 +34,9 @@ using shelltest::ScriptedUser;
 using systest::readFile;
 using systest::writeFile;
 
-namespace {
+using shelltest::kQuiet;
 
-constexpr int kQuiet = rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION | rt::FOF_RENAMEONCOLLISION | rt::FOF_SILENT;
+namespace {
 
 class ShellSafety : public ::testing::Test, protected shelltest::TempDriveC {
 protected:

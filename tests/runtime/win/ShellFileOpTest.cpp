@@ -24,6 +24,7 @@
 #include "sys/Drives.h"
 
 namespace fs = std::filesystem;
+using shelltest::kQuiet;
 using shelltest::ScriptedUser;
 using systest::readFile;
 using systest::writeFile;
@@ -50,8 +51,6 @@ protected:
         writeFile(at("dst/a.txt"), "old");
     }
 };
-
-constexpr int kQuiet = rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION | rt::FOF_RENAMEONCOLLISION | rt::FOF_SILENT;
 
 }  // namespace
 

@@ -20,6 +20,9 @@
 
 namespace shelltest {
 
+// The flags of an operation that asks nothing, shows nothing and may be undone.
+constexpr int kQuiet = rt::FOF_ALLOWUNDO | rt::FOF_NOCONFIRMATION | rt::FOF_RENAMEONCOLLISION | rt::FOF_SILENT;
+
 // Drive C: (labelled `label`) over <temporary folder>/c, the working folder
 // at its root, and the Trash under <temporary folder>/data. `more` are further
 // drives, their mount points named inside the temporary folder.
