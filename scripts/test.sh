@@ -64,10 +64,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$PWD/tes
 
 section "ThreadSanitizer"
 # Libraries not built for the detector synchronise out of its sight: their own accesses are
-# left out, ours are checked (tests/tsan.supp). Each case runs alone here: under the detector a
-# child forked (the tests that kill a writer mid-write) from a process that earlier cases left with
-# threads does not run.
-TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" sanitized build-tsan thread || fail "ThreadSanitizer"
+# left out, ours are checked (tests/tsan.supp). Test programs run whole here too, but for the two
+# whose cases must run apart under the detector (tests/CMakeLists.txt: TSAN_CASES_APART).
+TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 suppressions=$PWD/tests/tsan.supp" \
+  sanitized build-tsan thread -DKV_TEST_WHOLE_PROGRAMS=ON || fail "ThreadSanitizer"
 
 section "fuzz"
 # Each target briefly (seven targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
