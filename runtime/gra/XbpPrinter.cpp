@@ -1,6 +1,7 @@
 #include "gra/XbpPrinter.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 
 #include "core/Hook.h"
 #include "gra/QtText.h"
@@ -79,32 +82,94 @@ struct QueueState {
     std::string reason;  // the queue's message, or else its state reasons
 };
 
-QueueState AskQueue(const std::string& name)
+// The printing system's library, loaded at the first job for a queue rather
+// than at every start (it brings a score of libraries of its own); null when
+// the system has none, with dlerror's words in `why`.
+struct Cups {
+    decltype(&httpAssembleURIf) assembleUri;
+    decltype(&ippPort) port;
+    decltype(&ippNewRequest) newRequest;
+    decltype(&ippAddString) addString;
+    decltype(&ippAddStrings) addStrings;
+    decltype(&cupsDoRequest) doRequest;
+    decltype(&ippGetStatusCode) statusCode;
+    decltype(&ippFindAttribute) findAttribute;
+    decltype(&ippGetBoolean) getBoolean;
+    decltype(&ippGetInteger) getInteger;
+    decltype(&ippGetString) getString;
+    decltype(&ippGetCount) getCount;
+    decltype(&ippDelete) deleteIpp;
+    decltype(&cupsAddOption) addOption;
+    decltype(&cupsFreeOptions) freeOptions;
+    decltype(&cupsPrintFile2) printFile;
+    decltype(&cupsLastErrorString) lastError;
+};
+
+const Cups* cups(std::string* why = nullptr)
+{
+    static std::string failure;
+    static const std::optional<Cups> loaded = []() -> std::optional<Cups> {
+        void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            failure = ::dlerror();
+            return std::nullopt;
+        }
+        Cups c{};
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            if (!fn && failure.empty()) failure = std::string("libcups.so.2 has no ") + name;
+        };
+        get(c.assembleUri, "httpAssembleURIf");
+        get(c.port, "ippPort");
+        get(c.newRequest, "ippNewRequest");
+        get(c.addString, "ippAddString");
+        get(c.addStrings, "ippAddStrings");
+        get(c.doRequest, "cupsDoRequest");
+        get(c.statusCode, "ippGetStatusCode");
+        get(c.findAttribute, "ippFindAttribute");
+        get(c.getBoolean, "ippGetBoolean");
+        get(c.getInteger, "ippGetInteger");
+        get(c.getString, "ippGetString");
+        get(c.getCount, "ippGetCount");
+        get(c.deleteIpp, "ippDelete");
+        get(c.addOption, "cupsAddOption");
+        get(c.freeOptions, "cupsFreeOptions");
+        get(c.printFile, "cupsPrintFile2");
+        get(c.lastError, "cupsLastErrorString");
+        if (!failure.empty()) return std::nullopt;
+        return c;
+    }();
+    if (!loaded && why) *why = failure;
+    return loaded ? &*loaded : nullptr;
+}
+
+QueueState AskQueue(const Cups& lib, const std::string& name)
 {
     QueueState st;
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     name.c_str());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    lib.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", lib.port(), "/printers/%s",
+                    name.c_str());
+    ipp_t* request = lib.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    lib.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
                                          "printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    lib.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    ipp_t* response = lib.doRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response) return st;
-    if (ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-            st.accepting = ippGetBoolean(a, 0);
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
-            st.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_ZERO))
-            if (const char* m = ippGetString(a, 0, nullptr)) st.reason = m;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_ZERO); a && st.reason.empty())
-            for (int i = 0; i < ippGetCount(a); ++i)
-                if (const char* r = ippGetString(a, i, nullptr); r && std::string_view(r) != "none")
+    if (lib.statusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        if (ipp_attribute_t* a = lib.findAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            st.accepting = lib.getBoolean(a, 0);
+        if (ipp_attribute_t* a = lib.findAttribute(response, "printer-state", IPP_TAG_ENUM))
+            st.stopped = lib.getInteger(a, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* a = lib.findAttribute(response, "printer-state-message", IPP_TAG_ZERO))
+            if (const char* m = lib.getString(a, 0, nullptr)) st.reason = m;
+        if (ipp_attribute_t* a = lib.findAttribute(response, "printer-state-reasons", IPP_TAG_ZERO);
+            a && st.reason.empty())
+            for (int i = 0; i < lib.getCount(a); ++i)
+                if (const char* r = lib.getString(a, i, nullptr); r && std::string_view(r) != "none")
                     st.reason += (st.reason.empty() ? "" : ", ") + std::string(r);
     }
-    ippDelete(response);
+    lib.deleteIpp(response);
     return st;
 }
 
@@ -177,20 +242,21 @@ struct XbpPrinter::Impl {
     // Hands the spooled job to the queue.
     bool submit()
     {
+        const Cups* lib = cups();  // loaded when the job began
         cups_option_t* options = nullptr;
-        int count = cupsAddOption("copies", std::to_string(copies).c_str(), 0, &options);
-        if (collate) count = cupsAddOption("collate", "true", count, &options);
+        int count = lib->addOption("copies", std::to_string(copies).c_str(), 0, &options);
+        if (collate) count = lib->addOption("collate", "true", count, &options);
         const std::string media = detail::StdText(QPageSize(QPageSize::PageSizeId(formId)).key());
-        count = cupsAddOption("media", media.c_str(), count, &options);
+        count = lib->addOption("media", media.c_str(), count, &options);
         const std::string file = detail::StdText(spool->fileName());
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), docName.c_str(), count, options);
-        cupsFreeOptions(count, options);
+        const int job = lib->printFile(CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), docName.c_str(), count, options);
+        lib->freeOptions(count, options);
         backToQueue();
         if (job == 0) {
-            message = "the printer " + name + " refused the job: " + cupsLastErrorString();
+            message = "the printer " + name + " refused the job: " + lib->lastError();
             return false;
         }
-        if (const QueueState st = AskQueue(name); st.stopped)
+        if (const QueueState st = AskQueue(*lib, name); st.stopped)
             message = "the printer " + name + " is stopped" + InBrackets(st.reason) +
                       ": the job waits in its queue until the printer is started again";
         return true;
@@ -310,7 +376,14 @@ bool XbpPrinter::startDoc(std::string_view docName)
     m_d->docName = docName.empty() ? std::string("Document") : std::string(docName);
     if (file.empty()) {
         // For a queue: written to a spool file, handed to the queue at the end.
-        if (const QueueState st = AskQueue(m_d->name); !st.accepting) {
+        std::string why;
+        const Cups* lib = cups(&why);
+        if (!lib) {
+            m_d->message = "the printer " + m_d->name + " cannot be reached: the printing system's library did not "
+                           "load (" + why + ")";
+            return false;
+        }
+        if (const QueueState st = AskQueue(*lib, m_d->name); !st.accepting) {
             m_d->message = "the printer " + m_d->name + " does not accept jobs" + InBrackets(st.reason);
             return false;
         }
