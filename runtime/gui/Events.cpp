@@ -184,14 +184,19 @@ void WakeGui()
 
 Dispatching& CurrentDispatch() { return t_dispatch; }
 
+void WakeOuterLoop()
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
 void PumpEvents(QEventLoop::ProcessEventsFlags flags, int maxMs)
 {
     if (maxMs >= 0)
         QCoreApplication::processEvents(flags, maxMs);
     else
         QCoreApplication::processEvents(flags);
-    if (QThread::currentThread()->loopLevel() > 0)
-        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    WakeOuterLoop();
 }
 
 }  // namespace detail
@@ -217,6 +222,13 @@ int take(const QueuedEvent& e, const std::shared_ptr<EventQueue>& q, Value& mp1,
 
 int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
 {
+    struct WakeOnReturn {
+        bool pumped = false;
+        ~WakeOnReturn()
+        {
+            if (pumped) WakeOuterLoop();
+        }
+    } wake;
     auto q = CurrentQueue();
     QueuedEvent e;
     using Clock = std::chrono::steady_clock;
@@ -235,7 +247,8 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
             static thread_local int sincePump = 0;
             if (++sincePump >= 64) {
                 sincePump = 0;
-                PumpEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                wake.pumped = true;
             }
             got = q->tryPop(e);
             if (!got) {
@@ -253,7 +266,8 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
                                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
                             timer.start(int(std::max<long long>(left, 0)));
                         }
-                        PumpEvents(QEventLoop::WaitForMoreEvents);
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                        wake.pumped = true;
                         continue;
                     }
                 }

@@ -145,10 +145,13 @@ bool Exiting();
 // On the GUI thread: runs the calls other threads are waiting to have run there.
 void ServeGuiCalls();
 
-// Takes the GUI thread's pending events, as QCoreApplication::processEvents.
-// Inside another event loop (a modal dialog's) it may take the wake-up that
-// loop's end sent, so it wakes the dispatcher again: that loop then returns
-// at once instead of at its next event.
+// Events taken inside another event loop (a toolkit dialog's) may include the
+// wake-up that loop's end sent: once done taking them, WakeOuterLoop wakes the
+// dispatcher again, so that loop returns at once instead of at its next event.
+// Not between the waits of one loop of ours: each would end the next at once.
+void WakeOuterLoop();
+// Takes the GUI thread's pending events once, as QCoreApplication::processEvents,
+// then WakeOuterLoop.
 void PumpEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, int maxMs = -1);
 // ShowError for an error caught inside the toolkit's own event handling (a
 // paint), where no loop may run: written to stderr now, the box shown from

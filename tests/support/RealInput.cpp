@@ -113,7 +113,8 @@ public:
             QTimer limit;
             limit.setSingleShot(true);
             limit.start(limitMs * WaitScale());
-            while (!m_answered && limit.isActive()) rt::detail::PumpEvents(QEventLoop::WaitForMoreEvents);
+            while (!m_answered && limit.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            rt::detail::WakeOuterLoop();
         } else {
             RunUntil([this] { return m_answered; }, limitMs);
         }

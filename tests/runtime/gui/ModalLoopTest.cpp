@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QTimer>
 #include <atomic>
@@ -463,4 +464,28 @@ TEST(ModalLoop, AToolkitDialogEndedWhileTheProgramTakesEventsReturnsAtOnce)
     });
     dlg.exec();
     EXPECT_FALSE(guardEnded) << "the dialog's loop slept through its own end";
+}
+
+// A program waiting for its events inside a toolkit dialog's loop rests until
+// one comes: waking that loop is for the way out, not for every turn.
+TEST(ModalLoop, TheProgramWaitingInsideAToolkitDialogsLoopRests)
+{
+    QDialog dlg;
+    int turns = -1;
+    QTimer::singleShot(0, &dlg, [&] {
+        int n = 0;
+        const auto counting = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                               [&n] { ++n; });
+        Value mp1, mp2;
+        PartRef target;
+        AppEvent(mp1, mp2, target, 20);  // nothing comes for 0.2 s
+        QObject::disconnect(counting);
+        turns = n;
+        dlg.reject();
+    });
+    dlg.exec();
+    // Resting, the loop turns for other timers only (a few, some hundreds at most when earlier cases left
+    // some running); without rest it turns tens of thousands of times (thousands under a sanitizer).
+    ASSERT_GE(turns, 0);
+    EXPECT_LT(turns, 1000) << "the wait went round without rest";
 }
