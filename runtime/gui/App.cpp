@@ -220,7 +220,7 @@ void UpdateScreen()
         QElapsedTimer waited;
         waited.start();
         while (unexposed() && waited.elapsed() < 500)
-            detail::PumpEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) w->repaint();
         detail::PumpEvents(QEventLoop::ExcludeUserInputEvents);

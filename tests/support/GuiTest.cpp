@@ -106,8 +106,9 @@ void PumpNative(int ms)
     QElapsedTimer t;
     t.start();
     do {
-        rt::detail::PumpEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     } while (t.elapsed() < ms);
+    rt::detail::WakeOuterLoop();
 }
 
 namespace {

@@ -61,7 +61,8 @@ protected:
             same = RecCount() == kCorruptRecords;
             for (long r = 1; r <= RecCount(); ++r) {
                 DbGoto(r);
-                same = same && FieldGet("KEY").text() == corruptKeyOf(int(r)) + std::string(8 - corruptKeyOf(int(r)).size(), ' ');
+                const std::string key = corruptKeyOf(int(r));
+                same = same && FieldGet("KEY").text() == key + std::string(8 - key.size(), ' ');
                 same = same && FieldGet("N").number() == double(r) / 2.0;
                 same = same && FieldGet("M").text() == memoOf(int(r));
             }

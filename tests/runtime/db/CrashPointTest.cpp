@@ -55,7 +55,9 @@ protected:
         DbCreateIndex("tips", "PROG_NAME", dbtest::keyBlock("PROG_NAME"));
         for (long r = 1; r <= kPointRecords; ++r) {
             DbAppend();
-            FieldPutAll({{"PROG_NAME", pointKeyOf(r)}, {"T_STRING", headOf(r)}, {"T_MEMO", "the old memo of " + pointKeyOf(r)}});
+            FieldPutAll({{"PROG_NAME", pointKeyOf(r)},
+                         {"T_STRING", headOf(r)},
+                         {"T_MEMO", "the old memo of " + pointKeyOf(r)}});
         }
         DbCloseArea();
         for (const char* f : {"tips.dbf", "tips.dbt", "tips.ntx"}) m_saved.emplace_back(f, dbtest::readFile(f));

@@ -30,7 +30,8 @@ std::string memoOf(long r) { return r % 5 == 0 ? std::string() : std::string(std
 
 bool complete(long r)
 {
-    return FieldGet("KEY").text() == crashKeyOf(r) && FieldGet("VAL").number() == double(r) && FieldGet("NOTE").text() == memoOf(r);
+    return FieldGet("KEY").text() == crashKeyOf(r) && FieldGet("VAL").number() == double(r) &&
+           FieldGet("NOTE").text() == memoOf(r);
 }
 
 // Appends records forever, reporting each complete one's number on the pipe.
