@@ -8,6 +8,13 @@
 // are medians of the per-pair ratios. The first pair is reported apart
 // (cold: the page's pictures and texts made for the first time).
 //
+// PageColdOpen measures that first open fairly: each sample is a process of
+// its own that shows both main windows and opens one page, in turns with a
+// process that opens the yardstick's dialog instead. That dialog does the
+// first-time work the page did, as a plain Qt program would: a process that
+// opened the page first tells which pictures it decoded and which fonts it
+// used that the main window had not (bench_pages --cold-child ...).
+//
 // On an X server with a window manager (bench/README.md: bench/on-x.sh) this
 // is what a user waits for. Headless, it is a paint into memory with no
 // window manager.
@@ -20,14 +27,24 @@
 
 #include <QCursor>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +54,8 @@
 #include "gui/Events.h"
 #include "gui/ModalLoop.h"
 #include "gui/XbpDialog.h"
+#include "gra/ImageCache.h"
+#include "gra/Resources.h"
 #include "gui/XbpStatic.h"
 #include "pages/Pages.h"
 #include "shell/KvDemo.h"
@@ -95,20 +114,106 @@ private:
     QPixmap m_sky;
 };
 
+// What a page did for the first time as it opened: the pictures it decoded
+// (by the keys the runtime keeps them under) and the fonts its parts use that
+// the main window does not.
+struct FirstTimeWork {
+    QSize size;
+    int widgets = 0;
+    std::vector<QString> fonts;
+    std::vector<ImageKey> pictures;
+};
+
+void WriteWork(const FirstTimeWork& w, const std::string& file)
+{
+    std::ofstream out(file);
+    out << "size " << w.size.width() << ' ' << w.size.height() << "\nwidgets " << w.widgets << '\n';
+    for (const QString& f : w.fonts) out << "font " << f.toStdString() << '\n';
+    for (const ImageKey& k : w.pictures)
+        out << "picture " << int(k.as) << ' ' << k.id << ' ' << k.w << ' ' << k.h << ' ' << k.path << '\n';
+}
+
+FirstTimeWork ReadWork(const std::string& file)
+{
+    FirstTimeWork w;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        if (what == "size") {
+            int width = 0, height = 0;
+            words >> width >> height;
+            w.size = QSize(width, height);
+        } else if (what == "widgets") {
+            words >> w.widgets;
+        } else if (what == "font") {
+            w.fonts.push_back(QString::fromStdString(line.substr(5)));
+        } else if (what == "picture") {
+            ImageKey k;
+            int as = 0;
+            words >> as >> k.id >> k.w >> k.h;
+            k.as = DecodeAs(as);
+            std::getline(words >> std::ws, k.path);
+            w.pictures.push_back(k);
+        }
+    }
+    return w;
+}
+
+// The pictures as a plain Qt program gets them: Qt's readers on the same
+// bytes, an icon read once and scaled to each size asked for.
+std::vector<QImage> DecodeLikeQt(const std::vector<ImageKey>& keys)
+{
+    std::vector<QImage> out;
+    std::map<int, QImage> icons;
+    auto bytes = [](int id, ResourceKind kind) {
+        const ResourceEntry* e = FindResource(id, kind);
+        return e ? QByteArray::fromRawData(reinterpret_cast<const char*>(e->data), qsizetype(e->size)) : QByteArray();
+    };
+    for (const ImageKey& k : keys) {
+        if (k.as == DecodeAs::IconSet) continue;  // read with the icon's first size
+        QImage img;
+        if (!k.path.empty()) {
+            img = QImage(QString::fromStdString(k.path));
+        } else if (k.as == DecodeAs::Icon) {
+            auto it = icons.find(k.id);
+            if (it == icons.end()) it = icons.emplace(k.id, QImage::fromData(bytes(k.id, ResourceKind::Icon))).first;
+            img = it->second;
+        } else {
+            img = QImage::fromData(bytes(k.id, k.as == DecodeAs::SysIcon ? ResourceKind::SysIcon : ResourceKind::Bitmap));
+        }
+        if (!img.isNull() && k.w > 0 && k.h > 0) img = img.scaled(k.w, k.h);
+        out.push_back(img);
+    }
+    return out;
+}
+
 // The yardstick's page: a dialog over the sky with `widgets` widgets, itself
-// included, the others labels in a grid.
+// included, the others labels in a grid; given the first-time work of a
+// page, its first labels show those pictures and use those fonts.
 class QtPage : public QDialog {
 public:
-    QtPage(QWidget* owner, QSize size, int widgets) : QDialog(owner)
+    QtPage(QWidget* owner, QSize size, int widgets, const FirstTimeWork* work = nullptr) : QDialog(owner)
     {
         setWindowTitle("Plain Qt page");
         setGeometry(owner->x() + 19, owner->y() + 20, size.width(), size.height());
         m_sky = QPixmap::fromImage(SkyPicture().scaled(size, Qt::KeepAspectRatioByExpanding));
+        const std::vector<QImage> pictures = work ? DecodeLikeQt(work->pictures) : std::vector<QImage>();
         const int columns = 8;
-        for (int i = 0; i < widgets - 1; ++i) {
+        for (int i = 0; i < std::max<int>(widgets - 1, int(pictures.size()) + (work ? int(work->fonts.size()) : 0));
+             ++i) {
             auto* l = new QLabel(QString("Label %1").arg(i), this);
             l->setGeometry(8 + (i % columns) * (size.width() / columns), 8 + (i / columns) * 22,
                            size.width() / columns - 4, 20);
+            const std::size_t n = std::size_t(i);
+            if (n < pictures.size()) {
+                l->setPixmap(QPixmap::fromImage(pictures[n]));
+            } else if (work && n - pictures.size() < work->fonts.size()) {
+                QFont f;
+                f.fromString(work->fonts[n - pictures.size()]);
+                l->setFont(f);
+            }
         }
     }
 
@@ -186,8 +291,9 @@ struct OpenClose {
     QSize size;
 };
 
-// A key on the main window opens the page; once it has settled, Esc on it closes it.
-OpenClose OurPage(const PageCall& page)
+// A key on the main window opens the page; once it has settled, Esc on it
+// closes it. `seen` is shown the page once it is open.
+OpenClose OurPage(const PageCall& page, const std::function<void(QWidget*)>& seen = {})
 {
     OpenClose r;
     bool over = false;
@@ -201,6 +307,7 @@ OpenClose OurPage(const PageCall& page)
             if (!p) return false;
             r.widgets = int(p->findChildren<QWidget*>().size()) + 1;
             r.size = p->size();
+            if (seen) seen(p);
             return true;
         },
         [&](const PhaseFigures& opened) {
@@ -221,13 +328,13 @@ OpenClose OurPage(const PageCall& page)
 }
 
 // The same with the yardstick: a key on the plain window opens its dialog.
-OpenClose QtPageTurn(QSize size, int widgets)
+OpenClose QtPageTurn(QSize size, int widgets, const FirstTimeWork* work = nullptr)
 {
     OpenClose r;
     bool over = false;
     QtPage* dialog = nullptr;
     g_qtMain->onKey = [&] {
-        QtPage d(g_qtMain, size, widgets);
+        QtPage d(g_qtMain, size, widgets, work);
         dialog = &d;
         d.exec();
         dialog = nullptr;
@@ -350,6 +457,129 @@ void EveryPage100Times(benchmark::State& state)
 }
 BENCHMARK(EveryPage100Times)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The fonts the parts in and under `top` use.
+std::set<QString> FontsUnder(QWidget* top)
+{
+    std::set<QString> fonts{top->font().toString()};
+    for (QWidget* w : top->findChildren<QWidget*>()) fonts.insert(w->font().toString());
+    return fonts;
+}
+
+// One sample in a process of its own (see the top): "describe PAGE FILE"
+// writes the page's first-time work to FILE; "ours PAGE" and "qt FILE" print
+// the CPU and wall milliseconds of the first open.
+int ColdChild(const std::vector<std::string>& args)
+{
+    if (args.size() != (!args.empty() && args[0] == "describe" ? 3u : 2u)) return 2;
+    EnsureRuntime();
+    OpenClose r;
+    if (args[0] == "describe" || args[0] == "ours") {
+        const PageCall& page = kPages.at(std::size_t(std::stoi(args[1])));
+        if (args[0] == "ours") {
+            r = OurPage(page);
+        } else {
+            FirstTimeWork work;
+            const std::vector<ImageKey> before = CachedImageKeys();
+            const std::set<QString> mainFonts = FontsUnder(OurMainWidget());
+            r = OurPage(page, [&](QWidget* p) {
+                for (const QString& f : FontsUnder(p))
+                    if (!mainFonts.count(f)) work.fonts.push_back(f);
+            });
+            for (const ImageKey& k : CachedImageKeys())
+                if (std::find(before.begin(), before.end(), k) == before.end()) work.pictures.push_back(k);
+            work.size = r.size;
+            work.widgets = r.widgets;
+            WriteWork(work, args[2]);
+        }
+    } else if (args[0] == "qt") {
+        const FirstTimeWork work = ReadWork(args[1]);
+        r = QtPageTurn(work.size, work.widgets, &work);
+    } else {
+        return 2;
+    }
+    std::printf("%f %f\n", r.open.cpuMs, r.open.wallMs);
+    return 0;
+}
+
+// Runs this program with "--cold-child ARGS"; what it printed, or nothing when it failed.
+std::string RunColdChild(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{"/proc/self/exe", "--cold-child"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    if (failed || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return text;
+}
+
+// Per page: its first-time work found once, then `range(1)` pairs of fresh
+// processes taking turns, the order changing every pair.
+void PageColdOpen(benchmark::State& state)
+{
+    const std::size_t index = std::size_t(state.range(0));
+    state.SetLabel(kPages[index].name);
+    char folder[] = "/tmp/kvbench-cold-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no folder for the page's description");
+        return;
+    }
+    const std::string work = std::string(folder) + "/work";
+    for (auto _ : state) {
+        if (RunColdChild({"describe", std::to_string(index), work}).empty()) {
+            state.SkipWithError("the page could not be described");
+            break;
+        }
+        std::vector<double> cpu, wall, qtCpu, qtWall;
+        auto sample = [&](bool ours) {
+            double c = 0, w = 0;
+            const std::string got = ours ? RunColdChild({"ours", std::to_string(index)}) : RunColdChild({"qt", work});
+            if (std::sscanf(got.c_str(), "%lf %lf", &c, &w) != 2) return false;
+            (ours ? cpu : qtCpu).push_back(c);
+            (ours ? wall : qtWall).push_back(w);
+            return true;
+        };
+        for (int i = 0; i < state.range(1); ++i) {
+            const bool oursFirst = i % 2 == 0;
+            if (!sample(oursFirst) || !sample(!oursFirst)) {
+                state.SkipWithError("a sample's process failed");
+                break;
+            }
+        }
+        SetFigures(state, "cold_cpu", cpu, qtCpu);
+        SetFigures(state, "cold_wall", wall, qtWall);
+    }
+    std::remove(work.c_str());
+    rmdir(folder);
+}
+BENCHMARK(PageColdOpen)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(kPages.size()) - 1, 1), {7}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::string(argv[1]) == "--cold-child") return ColdChild({argv + 2, argv + argc});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -229,4 +229,14 @@ std::uint64_t ImageDecodeCount()
     return c.decodes;
 }
 
+std::vector<ImageKey> CachedImageKeys()
+{
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    std::vector<ImageKey> keys;
+    keys.reserve(c.entries.size());
+    for (const auto& [key, entry] : c.entries) keys.push_back(key);
+    return keys;
+}
+
 }  // namespace rt

@@ -45,6 +45,10 @@ std::vector<QImage> CachedIconSet(const ImageKey& key, const std::function<std::
 // picked from a kept icon's pictures).
 std::uint64_t ImageDecodeCount();
 
+// The keys of the pictures kept now (icon sets included), so that what a
+// piece of work decoded can be told apart from what was there before it.
+std::vector<ImageKey> CachedImageKeys();
+
 // A picture made from another: `source` is that picture's QImage::cacheKey,
 // `how` the numbers that decide the result (sizes, rectangles, mode).
 struct MadeImageKey {

@@ -68,6 +68,10 @@ void RuntimeInit(int& argc, char** argv)
     if (const std::string run = RuntimeFolder(); !run.empty() && qgetenv("XDG_RUNTIME_DIR") != run.c_str())
         qputenv("XDG_RUNTIME_DIR", run.c_str());
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // Menu bars stay in their windows. Asking the desktop for a bar of its own
+    // also cost every start a session bus connection (a helper started when
+    // there is none) before the first paint.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setFont(QFontFromCompound(kDefaultCompoundName, QApplication::font()));

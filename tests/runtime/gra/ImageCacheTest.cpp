@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -72,7 +73,16 @@ TEST(ImageCache, AnIconIsReadOnceForAllItsSizes)
     TestResources res;
     res.add(10000, ResourceKind::Icon, IconFile({Pattern(16, 16), Pattern(32, 32)}));
     res.install();
+    const std::vector<ImageKey> before = CachedImageKeys();
     for (int side : {20, 24, 32, 16}) EXPECT_EQ(ResourceIconImage(10000, side, side).width(), side);
+    // What the sizes made is told apart from what was kept before: four pictures and the set.
+    std::vector<std::pair<DecodeAs, int>> made;
+    for (const ImageKey& k : CachedImageKeys())
+        if (std::find(before.begin(), before.end(), k) == before.end()) made.emplace_back(k.as, k.w);
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::pair<DecodeAs, int>>{
+                        {DecodeAs::Icon, 16}, {DecodeAs::Icon, 20}, {DecodeAs::Icon, 24}, {DecodeAs::Icon, 32},
+                        {DecodeAs::IconSet, 0}}));
 
     ImageKey pictures;
     pictures.as = DecodeAs::IconSet;
