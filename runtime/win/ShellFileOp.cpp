@@ -93,6 +93,19 @@ int renameTo(const std::string& from, const std::string& to, bool replace)
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// A hidden name beside `native` that nothing has: "." + its name + "." +
+// `what` + "-" + this process's id + "-" + a number.
+std::string freeHiddenName(const std::string& native, const char* what)
+{
+    const fs::path p(native);
+    const std::string stem = "." + p.filename().string() + "." + what + "-" + std::to_string(::getpid()) + "-";
+    struct stat st;
+    for (int n = 1;; ++n) {
+        std::string name = (p.parent_path() / (stem + std::to_string(n))).string();
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+}
+
 // Gives a copy its original's permissions and times, as a move within one
 // file system keeps them, and for a move its owner too where that is allowed.
 // Set-id bits stay only on a copy with the original's owner and group. `fd`
@@ -198,6 +211,8 @@ private:
     std::string freeName(const std::string& target) const;
     int deleteItem(const std::string& native, long long units);
     int transfer(const std::string& from, std::string target, long long units, bool crossing);
+    int swapIn(const std::string& from, const std::string& target, long long units, bool crossing, bool folder);
+    int removeMoved(const std::string& from, const std::string& target);
 };
 
 // The entry that failed as the user knows it: below the item's folder, with backslashes.
@@ -606,10 +621,10 @@ int Job::transfer(const std::string& from, std::string target, long long units, 
                          "Confirm Replace"))
                 return 0;  // skipped
             if (ProtectedFromDelete(target) || ReadOnlyForUs(ts)) return EACCES;
-            // A file is replaced only by a whole one; anything else goes first.
+            // A file replaces a file in one rename; anything else only once
+            // what replaces it is whole (swapped).
             replace = S_ISREG(st.st_mode) && !S_ISDIR(ts.st_mode);
-            if (!replace)
-                if (int r = removeTree(target)) return r;
+            if (!replace) return swapIn(from, target, units, crossing, S_ISDIR(ts.st_mode));
         }
     }
     if (move) {
@@ -623,14 +638,58 @@ int Job::transfer(const std::string& from, std::string target, long long units, 
         if (!crossing) m_total += units;
     }
     if (int r = copyTree(from, target, move, replace)) return r;
-    if (!move) return 0;
-    // The copy is on the disk before the original goes.
+    return move ? removeMoved(from, target) : 0;
+}
+
+// After a move's copy: the copy goes to the disk, then the original.
+int Job::removeMoved(const std::string& from, const std::string& target)
+{
     int dir = ::open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::syncfs(dir);
         ::close(dir);
     }
     return removeCopied(from);
+}
+
+// Replaces `target` (not a file replaced by a file) by `from`: the old item
+// stays until the new one is whole beside it, then the two change places and
+// the old one goes. On a failure the old item is as it was; a copy cut short
+// is removed where it can be (it has a hidden name).
+int Job::swapIn(const std::string& from, const std::string& target, long long units, bool crossing, bool folder)
+{
+    const bool move = m_op.func != FO_COPY;
+    if (folder && isMountPoint(target)) return EXDEV;  // as its removal would say
+    auto takePlace = [&](const std::string& fresh) {
+        const std::string aside = freeHiddenName(target, "kvold");
+        if (int r = RenameNoReplace(target, aside)) return r;
+        if (int r = RenameNoReplace(fresh, target)) {
+            RenameNoReplace(aside, target);
+            return r;
+        }
+        return removeTree(aside);
+    };
+    if (move) {
+        if (!step(from)) return ECANCELED;
+        const std::string fresh = freeHiddenName(target, "kvnew");
+        int r = RenameNoReplace(from, fresh);
+        if (r != EXDEV) {
+            if (r) return r;
+            m_done += units - 1;
+            if ((r = takePlace(fresh))) RenameNoReplace(fresh, from);
+            return r;
+        }
+        --m_done;
+        if (!crossing) m_total += units;
+    }
+    const std::string fresh = freeHiddenName(target, "kvnew");
+    int r = copyTree(from, fresh, move, false);
+    if (!r) r = takePlace(fresh);
+    if (r) {
+        RemoveTree(fresh);
+        return r;
+    }
+    return move ? removeMoved(from, target) : 0;
 }
 
 int Job::run(bool* aborted)

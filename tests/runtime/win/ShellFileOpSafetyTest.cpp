@@ -200,6 +200,62 @@ TEST_F(ShellSafety, AFullDiskIsToldAsSuchAndLeavesNoPartUnderTheRealName)
     }
 }
 
+// What is replaced by an item of another kind, or a folder by a folder, goes
+// only once its replacement is whole: a copy cut short leaves it as it was.
+TEST_F(ShellSafety, AFolderReplacedStaysWholeUntilItsReplacementIs)
+{
+    if (!mountD(1 << 20)) GTEST_SKIP() << m_d->skipReason();
+    const std::string big(3 << 20, 'b');
+    // Each source is named "old", as the folder on D: it replaces.
+    for (const char* folder : {"full/old", "small/old", "file", "note"}) fs::create_directories(at(folder));
+    writeFile(at("full/old/a.txt"), "new A");
+    writeFile(at("full/old/big.bin"), big);
+    writeFile(at("small/old/a.txt"), "new A");
+    writeFile(at("file/old"), big);
+    writeFile(at("note/old"), "new note");
+    const int replace = rt::FOF_NOCONFIRMATION | rt::FOF_SILENT;
+    struct Case {
+        const char* what;
+        rt::FileOperation op;
+        int result;
+        std::vector<std::string> after;  // under D:\old
+        const char* aTxt;                // D:\old\a.txt; "" where a file has the name
+    } cases[] = {
+        {"a folder that does not fit", {rt::FO_COPY, {"C:\\full\\old"}, {"D:\\"}, replace}, 112,
+         {"a.txt", "keep.txt"}, "old A"},
+        {"a file that does not fit", {rt::FO_COPY, {"C:\\file\\old"}, {"D:\\"}, replace}, 112,
+         {"a.txt", "keep.txt"}, "old A"},
+        {"a folder that fits", {rt::FO_COPY, {"C:\\small\\old"}, {"D:\\"}, replace}, 0, {"a.txt"}, "new A"},
+        {"a file that fits", {rt::FO_COPY, {"C:\\note\\old"}, {"D:\\"}, replace}, 0, {}, ""},
+        {"a folder moved within D:", {rt::FO_MOVE, {"D:\\moved\\old"}, {"D:\\"}, replace}, 0, {"a.txt"},
+         "moved A"},
+        {"a folder moved from C:", {rt::FO_MOVE, {"C:\\small\\old"}, {"D:\\"}, replace}, 0, {"a.txt"}, "new A"},
+    };
+    for (const Case& c : cases) {
+        clearD();
+        fs::create_directories(d("old"));
+        writeFile(d("old/a.txt"), "old A");
+        writeFile(d("old/keep.txt"), "kept");
+        fs::create_directories(d("moved/old"));
+        writeFile(d("moved/old/a.txt"), "moved A");
+        ScriptedUser user;
+        EXPECT_EQ(rt::SHFileOperation(c.op), c.result) << c.what;
+        if (c.result == 112) {
+            ASSERT_EQ(user.errors.size(), 1u) << c.what;
+            EXPECT_NE(user.errors[0].find("There is not enough space on the disk."), std::string::npos) << c.what;
+        }
+        if (*c.aTxt) {
+            EXPECT_EQ(namesUnder(d("old")), c.after) << c.what;
+            EXPECT_EQ(readFile(d("old/a.txt")), c.aTxt) << c.what;
+        } else {
+            EXPECT_EQ(readFile(d("old")), "new note") << c.what;
+        }
+        for (const auto& n : namesUnder(d("")))
+            EXPECT_EQ(n.find(".kv"), std::string::npos) << c.what << ": " << n << " left on D:";
+    }
+    EXPECT_FALSE(fs::exists(at("small/old"))) << "moved";
+}
+
 TEST_F(ShellSafety, CancelInTheMiddleOfAFileLeavesNoPartOfIt)
 {
     if (!mountD(64 << 20)) GTEST_SKIP() << m_d->skipReason();
