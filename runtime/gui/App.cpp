@@ -140,6 +140,16 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
     Size outer = XbpDialog::outerSizeFor({box.w, box.h}, *dlg);
     dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
                 false);
+    // Kept above the innermost modal window: owned by the main window alone,
+    // a box asked from a toolkit dialog (a file dialog's delete) let the
+    // window manager put that dialog behind the main window.
+    if (QWidget* modal = InnermostModal(); modal && WidgetOf(dlg)) {
+        QWidget* w = WidgetOf(dlg);
+        if (QWidget* over = modal->window(); over != w && over != w->parentWidget()) {
+            w->winId();
+            w->windowHandle()->setTransientParent(over->windowHandle());
+        }
+    }
     auto label = std::make_shared<XbpStatic>();
     // The message shows as it is (a file name may hold "&"); a text static reads "&" as a prefix.
     std::string shown;

@@ -5,7 +5,12 @@
 #include <atomic>
 #include <thread>
 
+#include <QDialog>
+#include <QWindow>
+
 #include "gui/App.h"
+#include "gui/Native.h"
+#include "gui/WorkBoxes.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
@@ -384,6 +389,39 @@ TEST(EventLoop, DestroyingAPartInsideAModalDialogKeepsItModal)
     modal.dlg->setModalState(XBP_DISP_MODELESS);
     modal.dlg->destroy();
     main.dlg->destroy();
+}
+
+// A box asked while a toolkit dialog is the innermost modal window (a file
+// dialog asking whether to delete) is that dialog's, not the main window's.
+TEST(EventLoop, ABoxAskedOverAToolkitDialogIsOwnedByIt)
+{
+    Window w = MakeWindow();
+    const PartRef app = SetAppWindow();
+    SetAppWindow(w.dlg);
+    auto* toolkit = new QDialog(detail::WidgetOf(w.dlg)->window());  // goes with the window
+    toolkit->show();
+    detail::PushModalWindow(toolkit);
+    QWindow* ownerOfBox = nullptr;
+    QWindow* ownerOfPlainBox = nullptr;
+    auto driver = Make<XbpStatic>(w.da, {200, 10}, {10, 10});
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        const PartRef no = SetAppFocus();
+        if (!no) return;
+        QWindow*& owner = ownerOfBox ? ownerOfPlainBox : ownerOfBox;
+        owner = detail::WidgetOf(no)->window()->windowHandle()->transientParent();
+        kvtest::SendKey(KEY_ENTER, no);
+    };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    EXPECT_FALSE(detail::AskYesNo("Delete it?", "Confirm", true));
+    detail::RemoveModalWindow(toolkit);
+    toolkit->hide();
+    // Without one, the box is the main window's as before.
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    EXPECT_FALSE(detail::AskYesNo("Delete it?", "Confirm", true));
+    EXPECT_EQ(ownerOfBox, toolkit->windowHandle());
+    EXPECT_EQ(ownerOfPlainBox, detail::WidgetOf(w.dlg)->window()->windowHandle());
+    SetAppWindow(app);
+    w.dlg->destroy();
 }
 
 TEST(EventLoop, MsgBoxRunsItsOwnModalLoopUntilOkAndGivesTheFocusBack)
