@@ -10,7 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
 #include <QListView>
 #include <QTimer>
 #include <chrono>
@@ -80,7 +80,7 @@ void OpenDialogToPainted(benchmark::State& state)
         // Looks every millisecond: once the list holds the folder, it is drawn and the dialog closes.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             auto* list = dlg ? dlg->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
             if (!list || !list->model()) return;
             rows = list->model()->rowCount(list->rootIndex());

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,6 +16,7 @@
 #include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
+#include "support/FileDialogParts.h"
 #include "support/RealInput.h"
 #include "support/TestMount.h"
 #include "sys/Paths.h"
@@ -28,21 +26,19 @@ namespace {
 namespace x = kvtest::x;
 
 // The view of the open dialog that shows the files (the detail view, or the
-// list) and where it shows `path`, once it does; no view when it never does.
+// list) and where it shows `name`, once it does; no view when it never does.
 struct Shown {
     QAbstractItemView* view = nullptr;
     QModelIndex at;
 };
-Shown WaitShown(QFileDialog* dlg, const std::string& path)
+Shown WaitShown(const std::string& name)
 {
     Shown s;
-    auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-    if (!view || !view->isVisible()) view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    auto* files = dlg->findChild<QFileSystemModel*>();
-    auto* proxy = view ? qobject_cast<QAbstractProxyModel*>(view->model()) : nullptr;
-    if (view && files && x::WaitFor([&] {
-            s.at = files->index(QString::fromStdString(path));
-            if (proxy) s.at = proxy->mapFromSource(s.at);
+    const kvtest::FileDialogParts d = kvtest::FileDialogParts::Find();
+    if (!d.ok()) return s;
+    QAbstractItemView* view = d.shown();
+    if (x::WaitFor([&] {
+            s.at = d.index(name);
             return s.at.isValid() && !view->visualRect(s.at).isEmpty();
         }))
         s.view = view;
@@ -80,7 +76,7 @@ TEST(FileDialogReal, TheOpenDialogIsActiveTakesTypingAndBlocksItsOwner)
 
     bool active = false, transient = false, backInFront = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
         const x::Window win = x::Window(dlg->winId());
         active = x::WaitFor([&] { return x::ActiveWindow() == win; });
@@ -135,9 +131,9 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
     yes.start(20);
     bool clicked = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        const auto [list, tree] = WaitShown(dlg, c.at("work/tree"));
+        const auto [list, tree] = WaitShown("tree");
         if (list) {
             const QPoint at = list->viewport()->mapToGlobal(list->visualRect(tree).center());
             x::MoveToScreen(at.x(), at.y());
@@ -178,7 +174,7 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !renaming) {
-            auto* rename = QApplication::activeModalWidget()->findChild<QAction*>(QStringLiteral("qt_rename_action"));
+            auto* rename = QApplication::activeModalWidget()->findChild<QAction*>(QStringLiteral("renameAction"));
             const QPoint item = menu->mapToGlobal(menu->actionGeometry(rename).center());
             renaming = true;
             x::MoveToScreen(item.x(), item.y());
@@ -195,9 +191,9 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     });
     user.start(20);
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        const auto [view, lead] = WaitShown(dlg, c.at("work/lead"));
+        const auto [view, lead] = WaitShown("lead");
         if (!view) return;
         const QPoint at = view->viewport()->mapToGlobal(view->visualRect(lead).center());
         x::MoveToScreen(at.x(), at.y());
@@ -209,7 +205,7 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
         x::Key("Return");
         x::WaitFor([&] { return !told.empty(); });
         stillOpen = x::WaitFor([&] { return QApplication::activeModalWidget() == dlg; }) &&
-                    dlg->directory().absolutePath().toStdString() == c.at("work");
+                    dlg->folder() == c.at("work");
         dlg->reject();
     });
     OpenWork();
