@@ -502,6 +502,7 @@ public:
     QAction *renameAction = nullptr, *deleteAction = nullptr, *newFolderAction = nullptr;
     QTimer watch;
     Stamp stamp;
+    bool rereading = false;
     std::vector<std::string> chosen;
 
     Parts(FileDialog& d, const DialogRequest& request) : dlg(d), r(request) {}
@@ -797,9 +798,11 @@ void FileDialog::Parts::reread(bool always)
     for (const std::string& name : selected)
         if (const int row = model.rowOf(name); row >= 0)
             keep.select(model.index(row, 0), model.index(row, FolderModel::Columns - 1));
+    rereading = true;
     list->selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
     if (const int row = model.rowOf(currentName); row >= 0)
         list->selectionModel()->setCurrentIndex(model.index(row, 0), QItemSelectionModel::NoUpdate);
+    rereading = false;
 }
 
 void FileDialog::Parts::fillLookIn()
@@ -814,10 +817,10 @@ void FileDialog::Parts::fillLookIn()
     lookIn->setCurrentIndex(0);
 }
 
-// The names chosen in the list go to the name field, unless the user is typing there.
+// The names chosen in the list go to the name field (not those a new reading marks again).
 void FileDialog::Parts::selectionToName()
 {
-    if (nameEdit->hasFocus() || nameEdit->isHidden()) return;
+    if (rereading || nameEdit->isHidden()) return;
     QStringList names;
     for (int row : selectedRows()) {
         const FolderModel::Item& it = model.item(row);
