@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QListView>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -81,7 +81,9 @@ void OpenDialogToPainted(benchmark::State& state)
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* list = dlg ? dlg->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+            // The view shown: the detail view or the list.
+            auto* list = dlg ? dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView")) : nullptr;
+            if (list && !list->isVisible()) list = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
             if (!list || !list->model()) return;
             rows = list->model()->rowCount(list->rootIndex());
             if (rows < 5000) return;
