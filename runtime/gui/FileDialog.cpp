@@ -300,8 +300,12 @@ private:
         }
         const QString key = it.suffix().toLower();
         auto found = m_icons.find(key);
-        if (found == m_icons.end())
-            found = m_icons.emplace(key, m_provider.icon(QFileInfo(QText(join(m_folder, it.name))))).first;
+        if (found == m_icons.end()) {
+            QIcon icon = m_provider.icon(QFileInfo(QText(join(m_folder, it.name))));
+            // A type the icon theme has no picture for: a plain file's.
+            if (icon.isNull()) icon = m_provider.icon(QAbstractFileIconProvider::File);
+            found = m_icons.emplace(key, icon).first;
+        }
         return found->second;
     }
 
