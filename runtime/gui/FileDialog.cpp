@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,6 +126,21 @@ public:
 
     const std::string& folder() const { return m_folder; }
     int error() const { return m_error; }
+    // The size of every name's cell: the list lays out items of one size (a
+    // list of thousands cannot measure each), as wide as the widest name.
+    void setNameSize(QSize size) { m_nameSize = size; }
+    // The name shown widest in a font.
+    QString widestName(const QFontMetrics& fm) const
+    {
+        QString widest;
+        int most = -1;
+        for (std::size_t r : m_rows)
+            if (const int w = fm.horizontalAdvance(m_all[r].shown); w > most) {
+                most = w;
+                widest = m_all[r].shown;
+            }
+        return widest;
+    }
     const Item& item(int row) const { return m_all[m_rows[std::size_t(row)]]; }
     std::string path(int row) const { return join(m_folder, item(row).name); }
     int rowOf(const std::string& name) const
@@ -216,6 +232,9 @@ public:
             return {};
         case Qt::TextAlignmentRole:
             if (index.column() == Size) return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        case Qt::SizeHintRole:
+            if (index.column() == Name && m_nameSize.isValid()) return m_nameSize;
             return {};
         default: return {};
         }
@@ -349,6 +368,7 @@ private:
 
     std::string m_folder;
     int m_error = 0;
+    QSize m_nameSize;
     std::vector<Item> m_all;
     std::vector<std::size_t> m_rows;  // what is shown, in its order
     std::vector<FileMask> m_masks;
@@ -550,6 +570,7 @@ public:
     void selectName(const std::string& name, bool edit);
     std::vector<std::string> typedNames() const;
     void widenColumns();
+    void sizeNames();
 };
 
 void FileDialog::Parts::build()
@@ -656,6 +677,7 @@ void FileDialog::Parts::build()
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsMovable(false);
     tree->setAllColumnsShowFocus(true);
+    tree->setColumnHidden(FolderModel::Size, folderKind());  // folders have none
     for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(list), static_cast<QAbstractItemView*>(tree)}) {
         v->setSelectionMode(mode);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -701,6 +723,7 @@ void FileDialog::Parts::build()
     QObject::connect(upButton, &QToolButton::clicked, &dlg, [this] { show(NativeParent(model.folder())); });
     auto viewMode = [this](bool detail) {
         stack->setCurrentWidget(detail ? static_cast<QWidget*>(tree) : static_cast<QWidget*>(list));
+        sizeNames();
         detailButton->setChecked(detail);
         listButton->setChecked(!detail);
     };
@@ -757,16 +780,39 @@ void FileDialog::Parts::widenColumns()
     widen(FolderModel::Modified, dates);
 }
 
+// In the list every name is whole; the detail view's name column is the user's to widen.
+void FileDialog::Parts::sizeNames()
+{
+    if (stack->currentWidget() != list) {
+        model.setNameSize({});
+        return;
+    }
+    QStyleOptionViewItem item;
+    item.initFrom(list);
+    item.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    item.decorationSize = QSize(side, side);
+    item.text = model.widestName(list->fontMetrics());
+    model.setNameSize(list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, {}, list));
+    list->doItemsLayout();
+}
+
 void FileDialog::Parts::show(const std::string& native)
 {
     const std::string folder = NormalizeNative(native);
-    const bool moved = folder != model.folder();
+    const std::string before = model.folder();
+    const bool moved = folder != before;
     stamp = Stamp::of(folder);
     model.read(folder);
+    sizeNames();
     if (moved) {
         for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(list), static_cast<QAbstractItemView*>(tree)})
             v->scrollToTop();
         list->selectionModel()->clear();
+        // Up from a folder: the folder come from is the one marked.
+        const std::string prefix = folder == "/" ? folder : folder + "/";
+        if (before.size() > prefix.size() && before.starts_with(prefix))
+            selectName(before.substr(prefix.size(), before.find('/', prefix.size()) - prefix.size()), false);
     }
     if (const int err = model.error()) {
         error->setText(QStringLiteral("This folder cannot be read: ") + QText(FileErrorText(err)));
@@ -792,6 +838,7 @@ void FileDialog::Parts::reread(bool always)
     const std::string currentName = current.isValid() ? model.item(current.row()).name : std::string();
     stamp = now;
     if (!model.read(model.folder())) return;
+    sizeNames();
     if (const int err = model.error()) {
         error->setText(QStringLiteral("This folder cannot be read: ") + QText(FileErrorText(err)));
         error->show();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -118,6 +119,7 @@ TEST(FileDialog, NamesThatAreNoUtf8AreListedEnteredAndChosen)
     // The folder so named is entered (Return in the list, as a double-click), and its file chosen.
     std::string entered;
     QString lookIn;
+    bool cameBack = false;
     const Outcome inner = Open(odd.tmp.path(), rt::OFN_FILEMUSTEXIST, [&](const FileDialogParts& d) {
         QAbstractItemView* view = d.shown();
         view->setFocus();
@@ -126,12 +128,18 @@ TEST(FileDialog, NamesThatAreNoUtf8AreListedEnteredAndChosen)
         entered = d.dlg->folder();
         lookIn = d.lookIn->currentText();
         listed = d.names();
+        // Backspace goes up, to the folder come from, marked; and in again.
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &back);
+        cameBack = d.dlg->folder() == odd.tmp.path() && view->currentIndex().row() == d.index("sub|FE").row();
+        PressReturn(view);
         view->setCurrentIndex(d.index("in|FF.txt"));
         PressReturn(view);
     });
     EXPECT_EQ(entered, odd.badFolder);
     EXPECT_EQ(lookIn.toStdString(), odd.tmp.path() + "/sub|FE");
     EXPECT_EQ(listed, Names{"in|FF.txt"});
+    EXPECT_TRUE(cameBack);
     ASSERT_TRUE(inner.chosen);
     EXPECT_EQ(rt::ToNative(inner.buffer), odd.inner);
     EXPECT_EQ(rt::MemoRead(inner.buffer), odd.inner) << "opening the path reaches the file";
@@ -340,4 +348,29 @@ TEST(FileDialog, TheDetailViewSortsByTheColumnClicked)
         });
         EXPECT_EQ(listed, c.names) << c.column;
     }
+}
+
+// The list shows every name whole, a long one too, and keeps the item marked
+// when the view changes.
+TEST(FileDialog, TheListShowsEveryNameWhole)
+{
+    systest::TempDir tmp;
+    ::mkdir((tmp / "a").c_str(), 0755);
+    const std::string longName = "a rather long name of a file, longer than most, \xff.txt";
+    for (const std::string& f : {tmp / "b.txt", tmp / longName}) systest::writeFile(f, "x");
+    std::vector<int> cut;
+    bool kept = false;
+    Open(tmp.path(), 0, [&](const FileDialogParts& d) {
+        d.tree->setCurrentIndex(d.index("b.txt"));
+        d.dlg->findChild<QAbstractButton*>(QStringLiteral("listModeButton"))->click();
+        kvtest::RunUntil([&] { return d.list->isVisible(); });
+        kept = d.list->selectionModel()->isSelected(d.index("b.txt"));
+        for (int row = 0; row < d.model->rowCount(); ++row) {
+            const QModelIndex i = d.model->index(row, 0);
+            const int need = d.list->fontMetrics().horizontalAdvance(i.data().toString());
+            if (d.list->visualRect(i).width() < need) cut.push_back(row);
+        }
+    });
+    EXPECT_TRUE(cut.empty()) << "names cut: " << cut.size();
+    EXPECT_TRUE(kept);
 }
