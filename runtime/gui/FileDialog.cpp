@@ -123,6 +123,7 @@ public:
     // Renames an item on the disk and in the list, or tells why not.
     std::function<bool(Item&, const QString&)> rename;
     bool foldersOnly = false;
+    bool hidden = false;  // names beginning with a dot
 
     const std::string& folder() const { return m_folder; }
     int error() const { return m_error; }
@@ -154,7 +155,7 @@ public:
     bool read(const std::string& native)
     {
         std::vector<NativeEntry> entries;
-        const int err = ReadNativeFolder(native, false, entries);
+        const int err = ReadNativeFolder(native, hidden, entries);
         std::vector<Item> all;
         all.reserve(entries.size());
         for (NativeEntry& e : entries) {
@@ -523,7 +524,8 @@ public:
     QComboBox* types = nullptr;
     QLabel* typesLabel = nullptr;
     QPushButton* acceptButton = nullptr;
-    QAction *renameAction = nullptr, *deleteAction = nullptr, *newFolderAction = nullptr;
+    QAction *renameAction = nullptr, *deleteAction = nullptr, *newFolderAction = nullptr, *hiddenAction = nullptr;
+    QIcon folderIcon;
     QTimer watch;
     Stamp stamp;
     bool rereading = false;
@@ -576,6 +578,7 @@ public:
 void FileDialog::Parts::build()
 {
     dlg.setObjectName(QStringLiteral("fileDialog"));
+    folderIcon = QFileIconProvider().icon(QAbstractFileIconProvider::Folder);
     dlg.setSizeGripEnabled(true);
     auto* grid = new QGridLayout(&dlg);
 
@@ -695,6 +698,8 @@ void FileDialog::Parts::build()
             menu.addAction(renameAction);
             menu.addAction(deleteAction);
             menu.addSeparator();
+            menu.addAction(hiddenAction);
+            menu.addSeparator();
             menu.addAction(newFolderAction);
             menu.exec(v->viewport()->mapToGlobal(at));
         });
@@ -716,6 +721,13 @@ void FileDialog::Parts::build()
     deleteAction->setObjectName(QStringLiteral("deleteAction"));
     deleteAction->setVisible(bool(r.deleteFiles));
     QObject::connect(deleteAction, &QAction::triggered, &dlg, [this] { deleteSelected(); });
+    hiddenAction = new QAction(QStringLiteral("Show &hidden files"), &dlg);
+    hiddenAction->setObjectName(QStringLiteral("showHiddenAction"));
+    hiddenAction->setCheckable(true);
+    QObject::connect(hiddenAction, &QAction::toggled, &dlg, [this](bool on) {
+        model.hidden = on;
+        reread(true);
+    });
     newFolderAction = new QAction(QStringLiteral("&New Folder"), &dlg);
     newFolderAction->setObjectName(QStringLiteral("newFolderAction"));
     QObject::connect(newFolderAction, &QAction::triggered, &dlg, [this] { newFolder(); });
@@ -861,7 +873,7 @@ void FileDialog::Parts::fillLookIn()
     lookIn->clear();
     std::string at = model.folder();
     for (;;) {
-        lookIn->addItem(shownPath(at), QByteArray::fromStdString(at));
+        lookIn->addItem(folderIcon, shownPath(at), QByteArray::fromStdString(at));
         if (at == "/") break;
         at = NativeParent(at);
     }
@@ -895,8 +907,11 @@ void FileDialog::Parts::open(const QModelIndex& index)
         return;
     }
     if (folderKind()) return;
-    chosen = {join(model.folder(), it.name)};
-    dlg.QDialog::accept();
+    // The files marked, as the name field holds them, and checked as a typed name is.
+    if (!list->selectionModel()->isRowSelected(index.row(), {}))
+        list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionToName();
+    dlg.accept();
 }
 
 void FileDialog::Parts::deleteSelected()
@@ -1005,7 +1020,10 @@ std::vector<std::string> FileDialog::Parts::typedNames() const
 FileDialog::FileDialog(QWidget* owner, const DialogRequest& request)
     : QDialog(owner), d(std::make_unique<Parts>(*this, request))
 {
-    if (!request.title.empty()) setWindowTitle(QText(request.title));
+    setWindowTitle(!request.title.empty()                   ? QText(request.title)
+                   : request.kind == DialogKind::FileSave ? QStringLiteral("Save As")
+                   : request.kind == DialogKind::Folder   ? QStringLiteral("Browse For Folder")
+                                                          : QStringLiteral("Open"));
     d->build();
     std::string start = request.folder.empty() ? workingFolder() : request.folder;
     if (!isFolder(start)) start = workingFolder();

@@ -8,7 +8,7 @@
 // never makes a case twin. Parts carry object names ("lookInCombo",
 // "listView", "treeView", "fileNameEdit", "fileTypeCombo", "acceptButton",
 // "folderError", the actions "renameAction", "deleteAction",
-// "newFolderAction") for tests.
+// "newFolderAction", "showHiddenAction") for tests.
 #pragma once
 
 #include <QDialog>

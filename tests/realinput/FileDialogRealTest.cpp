@@ -2,6 +2,7 @@
 // active, taking the user's typing, and keeping input from the window behind;
 // its Delete key deletes as the program does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
 
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
@@ -215,4 +217,58 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     EXPECT_TRUE(stillOpen) << "the dialog goes on in its folder";
     EXPECT_TRUE(std::filesystem::exists(c.at("work/lead")));
     EXPECT_FALSE(std::filesystem::exists(c.at("work/PROJ")));
+}
+
+// A name that is no UTF-8 as the mouse and the keys reach it: its folder
+// entered with a double-click, a file there renamed with F2 to a name typed
+// with an escape, and chosen with a double-click.
+TEST(FileDialogReal, ANameThatIsNoUtf8IsEnteredRenamedAndChosen)
+{
+    systest::TempDir tmp;
+    const std::string folder = tmp / "sub\xfe";
+    ::mkdir(folder.c_str(), 0755);
+    systest::writeFile(folder + "/in.txt", "I");
+    const std::string renamed = folder + "/re\xffnamed.txt";
+    bool entered = false, wasRenamed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        // Presses on a name the dialog shows; answers whether it was there.
+        auto press = [&](const std::string& name, int times) {
+            const auto [view, at] = WaitShown(name);
+            if (!view) return false;
+            const QPoint p = view->viewport()->mapToGlobal(view->visualRect(at).center());
+            x::MoveToScreen(p.x(), p.y());
+            for (int i = 0; i < times; ++i) {
+                x::ButtonDown();
+                x::ButtonUp();
+            }
+            return true;
+        };
+        if (!press("sub|FE", 2)) return;
+        entered = x::WaitFor([&] { return dlg->folder() == folder; });
+        x::WaitDoubleClickTime();
+        if (!entered || !press("in.txt", 1)) return;
+        x::Key("F2");
+        auto* view = kvtest::FileDialogParts::Find().shown();
+        if (!x::WaitFor([&] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
+        x::Key("ctrl+a");
+        x::Type("re|FFnamed.txt");
+        x::Key("Return");
+        wasRenamed = x::WaitFor([&] { return std::filesystem::exists(renamed); });
+        x::WaitDoubleClickTime();
+        press("re|FFnamed.txt", 2);
+    });
+    const std::string start = rt::ToVirtual(tmp.path());
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = start.c_str();
+    ofn.Flags = rt::OFN_EXPLORER | rt::OFN_FILEMUSTEXIST;
+    const bool chosen = rt::GetOpenFileNameA(&ofn) != 0;
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(wasRenamed);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(rt::ToNative(buffer.c_str()), renamed);
 }

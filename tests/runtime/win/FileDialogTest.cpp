@@ -374,3 +374,23 @@ TEST(FileDialog, TheListShowsEveryNameWhole)
     EXPECT_TRUE(cut.empty()) << "names cut: " << cut.size();
     EXPECT_TRUE(kept);
 }
+
+// Names beginning with a dot are listed only when the user asks for them.
+TEST(FileDialog, HiddenFilesShowWhenAsked)
+{
+    systest::TempDir tmp;
+    systest::writeFile(tmp / ".secret", "s");
+    systest::writeFile(tmp / "open.txt", "o");
+    Names before, shown, after;
+    Open(tmp.path(), 0, [&](const FileDialogParts& d) {
+        before = d.names();
+        QAction* hidden = d.action("showHiddenAction");
+        hidden->toggle();
+        shown = d.names();
+        hidden->toggle();
+        after = d.names();
+    });
+    EXPECT_EQ(before, Names{"open.txt"});
+    EXPECT_EQ(shown, (Names{".secret", "open.txt"}));
+    EXPECT_EQ(after, Names{"open.txt"});
+}
