@@ -333,14 +333,14 @@ private:
     {
         m_rows.clear();
         m_rows.reserve(m_all.size());
-        for (std::size_t i = 0; i < m_all.size(); ++i) {
-            const Item& it = m_all[i];
-            if (it.folder ? true
-                          : !foldersOnly && (m_masks.empty() || std::any_of(m_masks.begin(), m_masks.end(), [&](const FileMask& m) {
-                                                 return m.matches(it.name);
-                                             })))
-                m_rows.push_back(i);
-        }
+        auto shown = [this](const Item& it) {
+            if (it.folder) return true;
+            if (foldersOnly) return false;
+            return m_masks.empty() ||
+                   std::any_of(m_masks.begin(), m_masks.end(), [&](const FileMask& m) { return m.matches(it.name); });
+        };
+        for (std::size_t i = 0; i < m_all.size(); ++i)
+            if (shown(m_all[i])) m_rows.push_back(i);
         arrange();
     }
 
@@ -553,10 +553,11 @@ public:
 
     std::vector<int> selectedRows() const
     {
+        std::vector<char> marked(std::size_t(model.rowCount()), 0);
+        for (const QModelIndex& i : list->selectionModel()->selectedIndexes()) marked[std::size_t(i.row())] = 1;
         std::vector<int> rows;
-        for (const QModelIndex& i : list->selectionModel()->selectedIndexes())
-            if (std::find(rows.begin(), rows.end(), i.row()) == rows.end()) rows.push_back(i.row());
-        std::sort(rows.begin(), rows.end());
+        for (std::size_t r = 0; r < marked.size(); ++r)
+            if (marked[r]) rows.push_back(int(r));
         return rows;
     }
 
@@ -755,6 +756,7 @@ void FileDialog::Parts::build()
     model.setMasks(filters[std::size_t(first)].mask);
     QObject::connect(types, &QComboBox::currentIndexChanged, &dlg, [this](int i) {
         model.setMasks(types->itemData(i).toByteArray().toStdString());
+        sizeNames();
     });
 
     // The folder is read again when it changed: looked at every second, and when the dialog comes to the front.
@@ -1083,6 +1085,7 @@ void FileDialog::accept()
     if (names.size() == 1 && names.front().find_first_of("*?") != std::string::npos &&
         names.front().find_first_of("/\\") == std::string::npos) {
         d->model.setMasks(names.front());
+        d->sizeNames();
         return;
     }
     std::vector<std::string> paths;
