@@ -38,6 +38,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "gra/QtText.h"
 #include "sys/Files.h"
@@ -574,6 +575,7 @@ public:
     std::vector<std::string> typedNames() const;
     void widenColumns();
     void sizeNames();
+    void tellError();
 };
 
 void FileDialog::Parts::build()
@@ -811,6 +813,14 @@ void FileDialog::Parts::sizeNames()
     list->doItemsLayout();
 }
 
+// A folder that cannot be read is no empty folder: the dialog says so above the list.
+void FileDialog::Parts::tellError()
+{
+    const int err = model.error();
+    if (err) error->setText(QStringLiteral("This folder cannot be read: ") + QText(FileErrorText(err)));
+    error->setVisible(err != 0);
+}
+
 void FileDialog::Parts::show(const std::string& native)
 {
     const std::string folder = NormalizeNative(native);
@@ -828,12 +838,7 @@ void FileDialog::Parts::show(const std::string& native)
         if (before.size() > prefix.size() && before.starts_with(prefix))
             selectName(before.substr(prefix.size(), before.find('/', prefix.size()) - prefix.size()), false);
     }
-    if (const int err = model.error()) {
-        error->setText(QStringLiteral("This folder cannot be read: ") + QText(FileErrorText(err)));
-        error->show();
-    } else {
-        error->hide();
-    }
+    tellError();
     upButton->setEnabled(folder != "/");
     fillLookIn();
 }
@@ -853,15 +858,11 @@ void FileDialog::Parts::reread(bool always)
     stamp = now;
     if (!model.read(model.folder())) return;
     sizeNames();
-    if (const int err = model.error()) {
-        error->setText(QStringLiteral("This folder cannot be read: ") + QText(FileErrorText(err)));
-        error->show();
-    } else {
-        error->hide();
-    }
+    tellError();
+    const std::unordered_set<std::string> wanted(selected.begin(), selected.end());
     QItemSelection keep;
-    for (const std::string& name : selected)
-        if (const int row = model.rowOf(name); row >= 0)
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (wanted.count(model.item(row).name))
             keep.select(model.index(row, 0), model.index(row, FolderModel::Columns - 1));
     rereading = true;
     list->selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
