@@ -974,6 +974,7 @@ bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& typed)
         warnLater(QStringLiteral("Rename"), shown + "is no name for a file or folder.");
         return false;
     }
+    if (name == it.name) return false;  // the same bytes, written otherwise ("|ff" for "|FF")
     const FoundName found = FindNativeName(model.folder(), name);
     if (found.ambiguous) {
         warnLater(QStringLiteral("Rename"), shown + "fits several names here that differ only in letter case.");
