@@ -394,3 +394,41 @@ TEST(FileDialog, HiddenFilesShowWhenAsked)
     EXPECT_EQ(shown, (Names{".secret", "open.txt"}));
     EXPECT_EQ(after, Names{"open.txt"});
 }
+
+// A new name is a virtual name: its escapes are its bytes; a separator,
+// "." or "..", or another item's name is refused with a reason.
+TEST(FileDialog, RenamesTakeVirtualNames)
+{
+    const struct Case {
+        const char* typed;
+        std::string after;  // the file's native name afterwards
+        const char* box;    // the refusal, or none
+    } cases[] = {
+        {"re|FFnamed.txt", "re\xffnamed.txt", nullptr},
+        {"BAD|ff.TXT", "BAD\xff.TXT", nullptr},  // another case: the item itself takes it
+        {"bad|ff.txt", "bad\xff.txt", nullptr},  // the same bytes: nothing to do
+        {"a\\b", "bad\xff.txt", "\"a\\b\" is no name for a file or folder."},
+        {"a/b", "bad\xff.txt", "\"a/b\" is no name for a file or folder."},
+        {"..", "bad\xff.txt", "\"..\" is no name for a file or folder."},
+        {"OTHER.txt", "bad\xff.txt", "\"OTHER.txt\" is the name of another item here."},
+    };
+    for (const Case& c : cases) {
+        systest::TempDir tmp;
+        systest::writeFile(tmp / "bad\xff.txt", "b");
+        systest::writeFile(tmp / "other.txt", "o");
+        bool took = false;
+        Names listed;
+        const Outcome out = Open(
+            tmp.path(), 0,
+            [&](const FileDialogParts& d) {
+                took = d.model->setData(d.index("bad|FF.txt"), QString::fromUtf8(c.typed), Qt::EditRole);
+                kvtest::RunUntil([&] { return d.index(rt::VirtualName(c.after)).isValid(); });
+                listed = d.names();
+            },
+            c.box ? 1 : 0);
+        EXPECT_EQ(took, c.box == nullptr && c.after != "bad\xff.txt") << c.typed;
+        EXPECT_TRUE(fs::exists(tmp / c.after)) << c.typed;
+        EXPECT_EQ(out.boxes, c.box ? Names{c.box} : Names{}) << c.typed;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), rt::VirtualName(c.after)), listed.end()) << c.typed;
+    }
+}
