@@ -749,13 +749,15 @@ void FileDialog::Parts::build()
         show(lookIn->itemData(i).toByteArray().toStdString());
     });
 
-    // The filters show their descriptions; "*.*" is every name, with a dot or without.
-    std::vector<FileFilter> filters = r.filters;
-    if (filters.empty()) filters.push_back({"All Files", "*"});
-    for (const FileFilter& f : filters) types->addItem(QText(f.description), QByteArray::fromStdString(f.mask));
-    const int first = r.filterIndex >= 1 && r.filterIndex <= int(filters.size()) ? r.filterIndex - 1 : 0;
-    types->setCurrentIndex(first);
-    model.setMasks(filters[std::size_t(first)].mask);
+    // The filters show their descriptions; "*.*" is every name, with a dot or
+    // without. Without filters the list of types is empty and every file shows.
+    for (const FileFilter& f : r.filters) types->addItem(QText(f.description), QByteArray::fromStdString(f.mask));
+    types->setEnabled(!r.filters.empty());
+    if (!r.filters.empty()) {
+        const int first = r.filterIndex >= 1 && r.filterIndex <= int(r.filters.size()) ? r.filterIndex - 1 : 0;
+        types->setCurrentIndex(first);
+        model.setMasks(r.filters[std::size_t(first)].mask);
+    }
     QObject::connect(types, &QComboBox::currentIndexChanged, &dlg, [this](int i) {
         model.setMasks(types->itemData(i).toByteArray().toStdString());
         sizeNames();

@@ -432,3 +432,28 @@ TEST(FileDialog, RenamesTakeVirtualNames)
         EXPECT_NE(std::find(listed.begin(), listed.end(), rt::VirtualName(c.after)), listed.end()) << c.typed;
     }
 }
+
+// Asked without filters, the dialog lists every file and its list of types is empty.
+TEST(FileDialog, WithoutFiltersEveryFileShows)
+{
+    systest::TempDir tmp;
+    for (const char* f : {"a.txt", "Notes", "b.prg"}) systest::writeFile(tmp / f, f);
+    Names listed;
+    int types = -1;
+    bool typesEnabled = true;
+    QTimer::singleShot(0, [&] {
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
+        listed = d.names();
+        types = d.types->count();
+        typesEnabled = d.types->isEnabled();
+        d.dlg->reject();
+    });
+    rt::DialogRequest r;
+    r.kind = rt::DialogKind::FileSave;
+    r.folder = tmp.path();
+    EXPECT_FALSE(rt::ShowSystemDialog(r).accepted);
+    EXPECT_EQ(listed, (Names{"a.txt", "b.prg", "Notes"}));
+    EXPECT_EQ(types, 0);
+    EXPECT_FALSE(typesEnabled);
+}
