@@ -1,4 +1,5 @@
-// The open dialog from the call to painted on a folder of 5,000 files, and a
+// The open dialog from the call to painted on a folder of 5,000 files (and
+// its list view from the click to painted), and a
 // second copy of the demonstration from its start to its end, with this
 // program, the first copy, brought to the front.
 #include <benchmark/benchmark.h>
@@ -8,10 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QFileDialog>
-#include <QListView>
+#include <QDialog>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -80,8 +82,10 @@ void OpenDialogToPainted(benchmark::State& state)
         // Looks every millisecond: once the list holds the folder, it is drawn and the dialog closes.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* list = dlg ? dlg->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            // The view shown: the detail view or the list.
+            auto* list = dlg ? dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView")) : nullptr;
+            if (list && !list->isVisible()) list = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
             if (!list || !list->model()) return;
             rows = list->model()->rowCount(list->rootIndex());
             if (rows < 5000) return;
@@ -109,6 +113,48 @@ void OpenDialogToPainted(benchmark::State& state)
     }
 }
 BENCHMARK(OpenDialogToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same folder's dialog switched to its list (which sizes its items by the widest name): from the click to painted.
+void ListViewToPainted(benchmark::State& state)
+{
+    EnsureRuntime();
+    const std::string folder = ToVirtual(FolderOf5000());
+    for (auto _ : state) {
+        std::optional<Clock::time_point> clicked, painted;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* list = dlg ? dlg->findChild<QAbstractItemView*>(QStringLiteral("listView")) : nullptr;
+            auto* button = dlg ? dlg->findChild<QAbstractButton*>(QStringLiteral("listModeButton")) : nullptr;
+            if (!list || !button || !list->model() || list->model()->rowCount() < 5000) return;
+            if (!clicked) {
+                clicked = Clock::now();
+                button->click();
+                return;
+            }
+            if (!list->isVisible()) return;
+            list->viewport()->grab();
+            painted = Clock::now();
+            poll.stop();
+            dlg->reject();
+        });
+        poll.start(1);
+        std::string buffer(260, '\0');
+        OPENFILENAMEA ofn;
+        ofn.hwndOwner = g_app->getHWND();
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = DWORD(buffer.size());
+        ofn.lpstrInitialDir = folder.c_str();
+        ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
+        GetOpenFileNameA(&ofn);
+        if (!painted) {
+            state.SkipWithError("the dialog never showed its list");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*painted - *clicked).count());
+    }
+}
+BENCHMARK(ListViewToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #ifdef KV_DEMO_PROGRAM
 void SecondCopyToEnd(benchmark::State& state)

@@ -3,8 +3,8 @@
 //
 // A request says what the caller asks for; the answer is what the user chose.
 // By default the real dialog is shown on the GUI thread, modal to its owner
-// (Qt's own file dialog, never the desktop's native one, so that it behaves
-// the same everywhere). A handler installed with SetDialogHandler answers in
+// (the runtime's own file dialog, gui/FileDialog.h, and Qt's others, never
+// the desktop's native ones, so that they behave the same everywhere). A handler installed with SetDialogHandler answers in
 // its place: tests script the user's answers that way.
 #pragma once
 

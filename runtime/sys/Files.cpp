@@ -302,6 +302,41 @@ std::vector<DirEntry> ListDirectory(std::string_view mask, std::string_view attr
     return out;
 }
 
+namespace {
+
+// The kind the folder gives is the entry's own; a link is what it points to,
+// a dangling one a file.
+NativeEntry kindOf(int fd, const dirent* d)
+{
+    NativeEntry e;
+    unsigned char type = d->d_type;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(fd, d->d_name, &st, 0) == 0)
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+        else
+            type = DT_REG;
+    }
+    e.folder = type == DT_DIR;
+    e.system = type != DT_DIR && type != DT_REG;
+    return e;
+}
+
+}  // namespace
+
+int ReadNativeFolder(const std::string& native, bool hidden, std::vector<NativeEntry>& out)
+{
+    out.clear();
+    static const FileMask every("*");
+    if (!eachEntry(native, every, hidden, [&](int fd, const dirent* d) {
+            NativeEntry e = kindOf(fd, d);
+            e.name = d->d_name;
+            out.push_back(std::move(e));
+        }))
+        return errno ? errno : EIO;
+    return 0;
+}
+
 std::vector<std::string> FolderNames(std::string_view mask, bool hidden)
 {
     const std::string m = normaliseMask(mask);
@@ -318,13 +353,7 @@ std::vector<std::string> FolderNames(std::string_view mask, bool hidden)
     if (!dirPath) return {};
     std::vector<Sorted<std::string>> rows;
     eachEntry(*dirPath, FileMask(pattern), hidden, [&](int fd, const dirent* d) {
-        // The kind the folder gives is the entry's own; a link is what it points to.
-        bool isDir = d->d_type == DT_DIR;
-        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isDir = ::fstatat(fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isDir) rows.push_back(sorted(d->d_name, VirtualName(d->d_name)));
+        if (kindOf(fd, d).folder) rows.push_back(sorted(d->d_name, VirtualName(d->d_name)));
     });
     std::sort(rows.begin(), rows.end());
     names.reserve(rows.size());

@@ -52,6 +52,18 @@ Value Directory(std::string_view mask = {}, std::string_view attributes = {});
 // thousands of folders).
 std::vector<std::string> FolderNames(std::string_view mask, bool hidden = false);
 
+// One entry of a native folder as ReadNativeFolder gives it.
+struct NativeEntry {
+    std::string name;     // the native name, bytes as on disk
+    bool folder = false;  // a folder, or a link to one
+    bool system = false;  // a fifo, socket or device (not a dangling link, which is a file)
+};
+// The entries of a native folder in the folder's order, without "." and
+// "..", and names beginning with a dot only when `hidden`: the folder read
+// once, entries stated only when they are links or of a kind the folder does
+// not tell (as FolderNames does). 0, or the errno when the folder cannot be read.
+int ReadNativeFolder(const std::string& native, bool hidden, std::vector<NativeEntry>& out);
+
 // Does a file exist? Wildcards are allowed in the last name. Hidden and
 // system files count; folders only with "D" in attributes.
 bool File(std::string_view name, std::string_view attributes = {});

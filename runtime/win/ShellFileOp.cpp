@@ -63,6 +63,8 @@ int windowsCode(int err)
 }
 
 std::string nameOf(const std::string& native) { return fs::path(native).filename().string(); }
+// A name as the user reads it in a question or an error: as a virtual path writes it.
+std::string shownNameOf(const std::string& native) { return VirtualName(nameOf(native)); }
 
 // What an original must still be when a move removes it: the one that was copied.
 struct Identity {
@@ -220,10 +222,8 @@ std::string Job::shownName(const std::string& item) const
 {
     std::string parent = fs::path(item).parent_path().string();
     std::string prefix = parent == "/" ? parent : parent + "/";
-    if (m_failed.empty() || !m_failed.starts_with(prefix)) return nameOf(item);
-    std::string rel = m_failed.substr(prefix.size());
-    std::replace(rel.begin(), rel.end(), '/', '\\');
-    return rel;
+    if (m_failed.empty() || !m_failed.starts_with(prefix)) return shownNameOf(item);
+    return VirtualRest(m_failed.substr(prefix.size()));
 }
 
 bool Job::step(const std::string& native)
@@ -244,7 +244,7 @@ bool Job::poll(const std::string& native)
         return !m_cancelled;
     }
     if (!qApp) return true;
-    m_cancelled = !m_progress.show(done, m_total, nameOf(native));
+    m_cancelled = !m_progress.show(done, m_total, shownNameOf(native));
     return !m_cancelled;
 }
 
@@ -585,7 +585,7 @@ int Job::deleteItem(const std::string& native, long long units)
         }
         --m_done;
         // An undoable delete never becomes a permanent one without the user's word.
-        if (!confirm("\"" + nameOf(native) + "\" cannot be moved to the Trash.\n" + why +
+        if (!confirm("\"" + shownNameOf(native) + "\" cannot be moved to the Trash.\n" + why +
                          "\nDo you want to delete it permanently?",
                      "Delete Permanently", true)) {
             m_declined = true;
@@ -616,7 +616,7 @@ int Job::transfer(const std::string& from, std::string target, long long units, 
             target = freeName(target);
         } else {
             if (!flag(FOF_NOCONFIRMATION) &&
-                !confirm("This folder already contains an item named \"" + nameOf(target) + "\".\n" +
+                !confirm("This folder already contains an item named \"" + shownNameOf(target) + "\".\n" +
                              "Do you want to replace it?",
                          "Confirm Replace"))
                 return 0;  // skipped
@@ -714,7 +714,7 @@ int Job::run(bool* aborted)
     if (m_op.func == FO_DELETE) {
         for (std::size_t i = 0; i < from.size(); ++i) m_total += units[i] = count(i);
         if (!flag(FOF_NOCONFIRMATION)) {
-            std::string what = from.size() == 1 ? "\"" + nameOf(from[0]) + "\"" : "these " + std::to_string(from.size()) + " items";
+            std::string what = from.size() == 1 ? "\"" + shownNameOf(from[0]) + "\"" : "these " + std::to_string(from.size()) + " items";
             std::string q = flag(FOF_ALLOWUNDO) ? "Are you sure you want to move " + what + " to the Trash?"
                                                 : "Are you sure you want to permanently delete " + what + "?";
             if (!confirm(q, from.size() == 1 ? "Confirm File Delete" : "Confirm Multiple File Delete")) {

@@ -2,23 +2,23 @@
 // active, taking the user's typing, and keeping input from the window behind;
 // its Delete key deletes as the program does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
-#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
 
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
+#include "support/FileDialogParts.h"
 #include "support/RealInput.h"
 #include "support/TestMount.h"
 #include "sys/Paths.h"
@@ -28,21 +28,19 @@ namespace {
 namespace x = kvtest::x;
 
 // The view of the open dialog that shows the files (the detail view, or the
-// list) and where it shows `path`, once it does; no view when it never does.
+// list) and where it shows `name`, once it does; no view when it never does.
 struct Shown {
     QAbstractItemView* view = nullptr;
     QModelIndex at;
 };
-Shown WaitShown(QFileDialog* dlg, const std::string& path)
+Shown WaitShown(const std::string& name)
 {
     Shown s;
-    auto* view = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-    if (!view || !view->isVisible()) view = dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    auto* files = dlg->findChild<QFileSystemModel*>();
-    auto* proxy = view ? qobject_cast<QAbstractProxyModel*>(view->model()) : nullptr;
-    if (view && files && x::WaitFor([&] {
-            s.at = files->index(QString::fromStdString(path));
-            if (proxy) s.at = proxy->mapFromSource(s.at);
+    const kvtest::FileDialogParts d = kvtest::FileDialogParts::Find();
+    if (!d.ok()) return s;
+    QAbstractItemView* view = d.shown();
+    if (x::WaitFor([&] {
+            s.at = d.index(name);
             return s.at.isValid() && !view->visualRect(s.at).isEmpty();
         }))
         s.view = view;
@@ -80,7 +78,7 @@ TEST(FileDialogReal, TheOpenDialogIsActiveTakesTypingAndBlocksItsOwner)
 
     bool active = false, transient = false, backInFront = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
         const x::Window win = x::Window(dlg->winId());
         active = x::WaitFor([&] { return x::ActiveWindow() == win; });
@@ -135,9 +133,9 @@ TEST(FileDialogReal, TheDeleteKeyNeverEntersAMountInsideTheFolder)
     yes.start(20);
     bool clicked = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        const auto [list, tree] = WaitShown(dlg, c.at("work/tree"));
+        const auto [list, tree] = WaitShown("tree");
         if (list) {
             const QPoint at = list->viewport()->mapToGlobal(list->visualRect(tree).center());
             x::MoveToScreen(at.x(), at.y());
@@ -178,7 +176,7 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !renaming) {
-            auto* rename = QApplication::activeModalWidget()->findChild<QAction*>(QStringLiteral("qt_rename_action"));
+            auto* rename = QApplication::activeModalWidget()->findChild<QAction*>(QStringLiteral("renameAction"));
             const QPoint item = menu->mapToGlobal(menu->actionGeometry(rename).center());
             renaming = true;
             x::MoveToScreen(item.x(), item.y());
@@ -195,9 +193,9 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     });
     user.start(20);
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
         if (!dlg) return;
-        const auto [view, lead] = WaitShown(dlg, c.at("work/lead"));
+        const auto [view, lead] = WaitShown("lead");
         if (!view) return;
         const QPoint at = view->viewport()->mapToGlobal(view->visualRect(lead).center());
         x::MoveToScreen(at.x(), at.y());
@@ -209,7 +207,7 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
         x::Key("Return");
         x::WaitFor([&] { return !told.empty(); });
         stillOpen = x::WaitFor([&] { return QApplication::activeModalWidget() == dlg; }) &&
-                    dlg->directory().absolutePath().toStdString() == c.at("work");
+                    dlg->folder() == c.at("work");
         dlg->reject();
     });
     OpenWork();
@@ -219,4 +217,58 @@ TEST(FileDialogReal, ARenameRefusedWithTheKeysLeavesTheDialogWorking)
     EXPECT_TRUE(stillOpen) << "the dialog goes on in its folder";
     EXPECT_TRUE(std::filesystem::exists(c.at("work/lead")));
     EXPECT_FALSE(std::filesystem::exists(c.at("work/PROJ")));
+}
+
+// A name that is no UTF-8 as the mouse and the keys reach it: its folder
+// entered with a double-click, a file there renamed with F2 to a name typed
+// with an escape, and chosen with a double-click.
+TEST(FileDialogReal, ANameThatIsNoUtf8IsEnteredRenamedAndChosen)
+{
+    systest::TempDir tmp;
+    const std::string folder = tmp / "sub\xfe";
+    ::mkdir(folder.c_str(), 0755);
+    systest::writeFile(folder + "/in.txt", "I");
+    const std::string renamed = folder + "/re\xffnamed.txt";
+    bool entered = false, wasRenamed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        // Presses on a name the dialog shows; answers whether it was there.
+        auto press = [&](const std::string& name, int times) {
+            const auto [view, at] = WaitShown(name);
+            if (!view) return false;
+            const QPoint p = view->viewport()->mapToGlobal(view->visualRect(at).center());
+            x::MoveToScreen(p.x(), p.y());
+            for (int i = 0; i < times; ++i) {
+                x::ButtonDown();
+                x::ButtonUp();
+            }
+            return true;
+        };
+        if (!press("sub|FE", 2)) return;
+        entered = x::WaitFor([&] { return dlg->folder() == folder; });
+        x::WaitDoubleClickTime();
+        if (!entered || !press("in.txt", 1)) return;
+        x::Key("F2");
+        auto* view = kvtest::FileDialogParts::Find().shown();
+        if (!x::WaitFor([&] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
+        x::Key("ctrl+a");
+        x::Type("re|FFnamed.txt");
+        x::Key("Return");
+        wasRenamed = x::WaitFor([&] { return std::filesystem::exists(renamed); });
+        x::WaitDoubleClickTime();
+        press("re|FFnamed.txt", 2);
+    });
+    const std::string start = rt::ToVirtual(tmp.path());
+    std::string buffer(260, '\0');
+    rt::OPENFILENAMEA ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = rt::DWORD(buffer.size());
+    ofn.lpstrInitialDir = start.c_str();
+    ofn.Flags = rt::OFN_EXPLORER | rt::OFN_FILEMUSTEXIST;
+    const bool chosen = rt::GetOpenFileNameA(&ofn) != 0;
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(wasRenamed);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(rt::ToNative(buffer.c_str()), renamed);
 }

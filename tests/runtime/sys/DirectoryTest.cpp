@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
+#include <map>
 
 #include "core/Date.h"
 #include "sys/Drives.h"
@@ -172,6 +174,36 @@ TEST_F(DirectoryFixture, FolderNamesAreTheListingsFoldersInItsOrder)
                 listed.push_back(r.name);
         EXPECT_EQ(got, listed) << "as the listing gives them";
     }
+}
+
+// A native folder read as bytes: every name, with its kind; a link is what it
+// points to, a dangling one a file, a fifo a system entry.
+TEST_F(DirectoryFixture, ReadNativeFolderGivesEveryNameWithItsKind)
+{
+    const std::string dir = tmp / "Native";
+    ::mkdir(dir.c_str(), 0755);
+    ::mkdir((dir + "/sub\xfe").c_str(), 0755);
+    ::mkdir((dir + "/.hidden").c_str(), 0755);
+    systest::writeFile(dir + "/bad\xff.txt", "x");
+    systest::writeFile(dir + "/back\\slash", "x");
+    ASSERT_EQ(::symlink("sub\xfe", (dir + "/to_sub").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    using Kinds = std::map<std::string, std::string>;  // name -> "D" folder, "F" file, "S" system
+    for (const bool hidden : {false, true}) {
+        std::vector<rt::NativeEntry> entries;
+        ASSERT_EQ(rt::ReadNativeFolder(dir, hidden, entries), 0);
+        Kinds got;
+        for (const auto& e : entries) got[e.name] = e.folder ? "D" : e.system ? "S" : "F";
+        Kinds want = {{"sub\xfe", "D"}, {"bad\xff.txt", "F"}, {"back\\slash", "F"},
+                      {"to_sub", "D"},   {"dangling", "F"},    {"pipe", "S"}};
+        if (hidden) want[".hidden"] = "D";
+        EXPECT_EQ(got, want) << hidden;
+    }
+    std::vector<rt::NativeEntry> none{{"left", false, false}};
+    EXPECT_EQ(rt::ReadNativeFolder(dir + "/missing", false, none), ENOENT);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(rt::ReadNativeFolder(dir + "/bad\xff.txt", false, none), ENOTDIR);
 }
 
 TEST_F(DirectoryFixture, RowsCarrySizeDateTimeAndAttributes)

@@ -2,14 +2,10 @@
 // the system dialog for, and how the answer comes back in the buffers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QAbstractFileIconProvider>
-#include <QFileDialog>
-#include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
-#include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,11 +22,14 @@
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "runtime/sys/SysTestSupport.h"
+#include "support/FileDialogParts.h"
+#include "support/GuiTest.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Paths.h"
 #include "win/CommonDialogs.h"
 
 using namespace rt;
+using kvtest::FileDialogParts;
 using kvtest::ScriptedDialogs;
 using systest::TempDir;
 
@@ -187,27 +186,32 @@ TEST(CommonDialogs, FolderBrowserAnswersAnItemListWithNameAndPath)
 }
 
 // The real folder browser: its prompt asks the user to press OK, and its
-// button says so.
+// button says so; without the edit box it has no name field.
 TEST(CommonDialogs, TheRealFolderBrowsersButtonIsTheOKItsPromptNames)
 {
     TempDir tmp;
-    QString prompt, button;
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        prompt = dlg->labelText(QFileDialog::LookIn);
-        if (auto* box = dlg->findChild<QDialogButtonBox*>()) button = box->button(QDialogButtonBox::Open)->text();
-        dlg->reject();
-    });
-    std::string name(MAX_PATH, '\0');
-    BROWSEINFOA bi;
-    bi.hwndOwner = 0;
-    bi.pszDisplayName = name.data();
-    bi.lpszTitle = "Select a Folder, then Press OK";
-    bi.ulFlags = 0;
-    EXPECT_EQ(SHBrowseForFolder(&bi), 0);
-    EXPECT_EQ(prompt.toStdString(), "Select a Folder, then Press OK");
-    EXPECT_EQ(button.toStdString(), "OK");
+    for (const bool editBox : {true, false}) {
+        QString prompt, button;
+        bool nameField = !editBox;
+        QTimer::singleShot(0, [&] {
+            const FileDialogParts d = FileDialogParts::Find();
+            if (!d.ok()) return;
+            prompt = d.dlg->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+            button = d.dlg->findChild<QPushButton*>(QStringLiteral("acceptButton"))->text();
+            nameField = d.name->isVisible();
+            d.dlg->reject();
+        });
+        std::string name(MAX_PATH, '\0');
+        BROWSEINFOA bi;
+        bi.hwndOwner = 0;
+        bi.pszDisplayName = name.data();
+        bi.lpszTitle = "Select a Folder, then Press OK";
+        bi.ulFlags = editBox ? BIF_EDITBOX : 0;
+        EXPECT_EQ(SHBrowseForFolder(&bi), 0);
+        EXPECT_EQ(prompt.toStdString(), "Select a Folder, then Press OK");
+        EXPECT_EQ(button.toStdString(), "OK");
+        EXPECT_EQ(nameField, editBox);
+    }
 }
 
 // The real file dialog's list shows each file's size and date whole: every
@@ -228,22 +232,12 @@ TEST(CommonDialogs, TheRealDialogShowsSizesAndDatesWhole)
     Column size, date;
     int rows = 0;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        dlg->setViewMode(QFileDialog::Detail);
-        auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (!view) return;
-        // The folder is read in the background: wait for the list to show its three files.
-        const QString folder = QString::fromStdString(tmp.path());
-        auto shown = [&] {
-            return view->rootIndex().data(QFileSystemModel::FilePathRole).toString() == folder
-                       ? view->model()->rowCount(view->rootIndex())
-                       : 0;
-        };
-        QElapsedTimer waited;
-        waited.start();
-        while (shown() < 3 && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        rows = shown();
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
+        d.dlg->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"))->click();
+        QTreeView* view = d.tree;
+        kvtest::RunUntil([&] { return view->isVisible() && d.model->rowCount() >= 3; });
+        rows = d.model->rowCount();
         // What the list's delegate asks for each cell of a column.
         auto column = [&](int c) {
             QStyleOptionViewItem option;
@@ -257,66 +251,76 @@ TEST(CommonDialogs, TheRealDialogShowsSizesAndDatesWhole)
         };
         size = column(1);
         date = column(3);
-        dlg->reject();
+        d.dlg->reject();
     });
     const std::string start = ToVirtual(tmp.path());
     Buffer b(OFN_EXPLORER, "Pick", nullptr, start.c_str());
     EXPECT_EQ(GetOpenFileNameA(&b.ofn), 0);
-    ASSERT_EQ(rows, 3) << "the folder was not read in time";
+    ASSERT_EQ(rows, 3) << "the folder was not listed";
     EXPECT_GE(size.width, size.need) << "sizes cut";
     EXPECT_GE(date.width, date.need) << "dates cut";
 }
 
-// The real dialog, answered by the user: Qt's own file dialog, modal, with
-// the title, filters and start folder asked for.
+// The real dialog, answered by the user: the runtime's file dialog, modal,
+// with the title, filters and start folder asked for.
 TEST(CommonDialogs, TheRealDialogShowsWhatWasAskedAndTakesTheUsersChoice)
 {
     TempDir tmp;
     systest::writeFile(tmp / "a.txt", "a");
     systest::writeFile(tmp / "b.prg", "b");
+    systest::writeFile(tmp / "Notes", "n");
+    std::filesystem::create_directory(tmp / "sub");
     const std::string start = ToVirtual(tmp.path());
-    QString title, directory, filter;
+    QString title, filter;
+    std::string directory;
     QStringList filters;
+    std::vector<std::string> sources, all;
     bool modal = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        modal = true;
-        title = dlg->windowTitle();
-        directory = dlg->directory().absolutePath();
-        filters = dlg->nameFilters();
-        filter = dlg->selectedNameFilter();
-        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(QStringLiteral("b.prg"));
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
+        modal = d.dlg->isModal();
+        title = d.dlg->windowTitle();
+        directory = d.dlg->folder();
+        for (int i = 0; i < d.types->count(); ++i) filters << d.types->itemText(i);
+        filter = d.types->currentText();
+        sources = d.names();
+        d.types->setCurrentIndex(2);
+        all = d.names();
+        d.types->setCurrentIndex(1);
+        d.name->setText(QStringLiteral("b.prg"));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(name, &enter);
+        QCoreApplication::sendEvent(d.name, &enter);
     });
     Buffer b(OFN_EXPLORER | OFN_FILEMUSTEXIST, "Choose a Source", kFilters.c_str(), start.c_str());
     EXPECT_NE(GetOpenFileNameA(&b.ofn), 0);
     EXPECT_TRUE(modal);
     EXPECT_EQ(title.toStdString(), "Choose a Source");
-    EXPECT_EQ(directory.toStdString(), tmp.path());
+    EXPECT_EQ(directory, tmp.path());
+    EXPECT_EQ(filters, QStringList({"Text", "Sources", "All Files"})) << "the list shows the descriptions as given";
+    EXPECT_EQ(filter.toStdString(), "Sources") << "the filter asked for";
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(sources, (Names{"sub", "b.prg"})) << "folders first, then what the filter fits";
     // "*.*" is every name, with a dot or without.
-    EXPECT_EQ(filters, QStringList({"Text (*.txt)", "Sources (*.prg *.ch)", "All Files (*)"}));
-    EXPECT_EQ(filter.toStdString(), "Sources") << "the list shows the descriptions as given";
+    EXPECT_EQ(all, (Names{"sub", "a.txt", "b.prg", "Notes"}));
     EXPECT_STREQ(b.bytes.c_str(), (start + "\\b.prg").c_str());
 
     // A name in a folder that does not exist is refused while the path must exist; then the user cancels.
     bool warned = false, stillOpen = false;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("nosuch/x.txt"));
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
+        d.name->setText(QStringLiteral("nosuch/x.txt"));
         QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                warned = true;
+                warned = box->text().startsWith(QStringLiteral("The folder does not exist:\n"));
                 box->accept();
             }
         });
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), &enter);
-        stillOpen = dlg->isVisible();
-        dlg->reject();
+        QCoreApplication::sendEvent(d.name, &enter);
+        stillOpen = d.dlg->isVisible();
+        d.dlg->reject();
     });
     Buffer cancelled(OFN_EXPLORER | OFN_PATHMUSTEXIST, "Save", nullptr, start.c_str());
     EXPECT_EQ(GetSaveFileNameA(&cancelled.ofn), 0);
@@ -346,24 +350,24 @@ TEST(CommonDialogs, TheRealDialogNamesAFilesTypeByItsExtension)
     std::vector<bool> sameIcons;
     QString folderType;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
         const QFileIconProvider qts;
         auto image = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
         for (const auto& c : cases) {
             const QFileInfo info(QString::fromStdString(tmp / c.name));
-            types.push_back(dlg->iconProvider()->type(info));
+            types.push_back(d.index(c.name, 2).data().toString());
             // Asked twice: the second answer comes from what the first looked up.
             for (int i = 0; i < 2; ++i) {
-                const QIcon icon = dlg->iconProvider()->icon(info);
+                const QIcon icon = d.index(c.name).data(Qt::DecorationRole).value<QIcon>();
                 sameIcons.push_back(!icon.isNull() && image(icon) == image(qts.icon(info)));
             }
         }
-        folderType = dlg->iconProvider()->type(QFileInfo(QString::fromStdString(tmp / "sub.d")));
-        dlg->reject();
+        folderType = d.index("sub.d", 2).data().toString();
+        d.dlg->reject();
     });
     const std::string start = ToVirtual(tmp.path());
-    Buffer b(OFN_EXPLORER, "Pick", kFilters.c_str(), start.c_str());
+    Buffer b(OFN_EXPLORER, "Pick", nullptr, start.c_str());
     EXPECT_EQ(GetOpenFileNameA(&b.ofn), 0);
     ASSERT_EQ(types.size(), std::size(cases));
     for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(types[i], cases[i].type) << cases[i].name;

@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +22,7 @@
 #include "gui/XbpDialog.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "runtime/win/ShellFileOpTestSupport.h"
+#include "support/FileDialogParts.h"
 #include "support/GuiTest.h"
 #include "win/CommonDialogs.h"
 
@@ -32,44 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The parts of the open dialog the tests use.
-struct Dialog {
-    QFileDialog* dlg = nullptr;
-    QAbstractItemView* list = nullptr;
-    QAbstractItemModel* model = nullptr;  // what the views show: the files, or a proxy of them
-    QFileSystemModel* files = nullptr;
-
-    static Dialog Find()
-    {
-        Dialog d;
-        d.dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!d.dlg) return d;
-        d.list = d.dlg->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        d.files = d.dlg->findChild<QFileSystemModel*>();
-        d.model = d.list ? d.list->model() : nullptr;
-        return d;
-    }
-    bool ok() const { return dlg && list && files && model; }
-    QModelIndex index(const std::string& path) const
-    {
-        const QModelIndex file = files->index(QString::fromStdString(path));
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
-        return proxy ? proxy->mapFromSource(file) : file;
-    }
-    // As the context menu offers it: enabled there.
-    void trigger(const char* name) const
-    {
-        auto* action = dlg->findChild<QAction*>(QString::fromLatin1(name));
-        action->setEnabled(true);
-        action->trigger();
-    }
-    // The view that shows the files now: the list or the detail view.
-    QAbstractItemView* shown() const
-    {
-        auto* tree = dlg->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-        return tree && tree->isVisible() ? tree : list;
-    }
-};
+using kvtest::FileDialogParts;
 
 // Answers, with `button`, every message box that comes up while `step` runs,
 // and after it until `expected` came (or a while passed); answers their texts.
@@ -119,28 +80,30 @@ TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
     const std::string trash = c.m_tmp / "data/Trash";
     std::vector<std::string> renameBoxes, newFolderBoxes, deleteBoxes;
     bool renamedTwin = true, renamedFree = false, editsOld = false;
+    std::vector<std::string> listedAfter;
     QTimer::singleShot(0, [&] {
-        Dialog d = Dialog::Find();
+        const FileDialogParts d = FileDialogParts::Find();
         ASSERT_TRUE(d.ok());
         // A name that fits case twins is taken for neither, nor made a third.
         renameBoxes = AnsweringBoxes(
             QMessageBox::Ok,
-            [&] { renamedTwin = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("PROJ"), Qt::EditRole); },
+            [&] { renamedTwin = d.model->setData(d.index("lead"), QStringLiteral("PROJ"), Qt::EditRole); },
             1);
-        renamedFree = d.model->setData(d.index(c.at("work/lead")), QStringLiteral("lead..old"), Qt::EditRole);
+        renamedFree = d.model->setData(d.index("lead"), QStringLiteral("lead..old"), Qt::EditRole);
+        kvtest::RunUntil([&] { return d.index("lead..old").isValid(); });
         // "New Folder" is there in another case: that one is offered for renaming.
-        newFolderBoxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("qt_new_folder_action"); });
+        newFolderBoxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("newFolderAction"); });
         auto* editor = d.shown()->viewport()->findChild<QLineEdit*>();
         editsOld = editor && editor->isVisible() && editor->text() == QStringLiteral("new folder") &&
-                   d.shown()->currentIndex() == d.index(c.at("work/new folder"));
+                   d.shown()->currentIndex() == d.index("new folder");
         if (editor) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(editor, &escape);
         }
-        d.list->selectionModel()->select(d.index(c.at("work/tree")),
-                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        d.list->selectionModel()->select(d.index("tree"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // A user who says yes to deleting.
-        deleteBoxes = AnsweringBoxes(QMessageBox::Yes, [&] { d.trigger("qt_delete_action"); });
+        deleteBoxes = AnsweringBoxes(QMessageBox::Yes, [&] { d.trigger("deleteAction"); });
+        listedAfter = d.names();
         d.dlg->reject();
     });
     EXPECT_FALSE(OpenDialog("C:\\work"));
@@ -158,6 +121,7 @@ TEST(FileDialogCommands, DeleteRenameAndNewFolderAreTheProgramsOwn)
     EXPECT_EQ(user.questions, std::vector<std::string>{"Are you sure you want to move \"tree\" to the Trash?"});
     EXPECT_FALSE(fs::exists(c.at("work/tree")));
     EXPECT_EQ(systest::readFile(trash + "/files/tree/a.txt"), "A") << "in the Trash";
+    EXPECT_EQ(listedAfter, (std::vector<std::string>{"lead..old", "new folder", "Proj", "proj"})) << "read again";
 }
 
 // A dialog asked for without a delete of the program's offers none.
@@ -166,10 +130,10 @@ TEST(FileDialogCommands, WithoutTheProgramsDeleteTheDialogOffersNone)
     systest::TempDir tmp;
     bool offered = true;
     QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        offered = dlg->findChild<QAction*>(QStringLiteral("qt_delete_action"))->isVisible();
-        dlg->reject();
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
+        offered = d.action("deleteAction")->isVisible();
+        d.dlg->reject();
     });
     rt::DialogRequest r;
     r.folder = tmp.path();
@@ -199,10 +163,10 @@ TEST(FileDialogCommands, ReturnInTheRenameFieldOnlyRenames)
         std::string folder;
         bool edited = false;
         QTimer::singleShot(0, [&] {
-            Dialog d = Dialog::Find();
+            const FileDialogParts d = FileDialogParts::Find();
             if (!d.ok()) return;
             QAbstractItemView* view = d.shown();
-            const QModelIndex item = d.index(c.at("work/lead"));
+            const QModelIndex item = d.index("lead");
             view->setCurrentIndex(item);
             view->edit(item);
             auto* editor = view->viewport()->findChild<QLineEdit*>();
@@ -219,7 +183,7 @@ TEST(FileDialogCommands, ReturnInTheRenameFieldOnlyRenames)
                 },
                 k.boxes);
             kvtest::DispatchFor();
-            folder = d.dlg->directory().absolutePath().toStdString();
+            folder = d.dlg->folder();
             d.dlg->reject();
         });
         EXPECT_FALSE(OpenDialog("C:\\work", owner->getHWND())) << k.name;

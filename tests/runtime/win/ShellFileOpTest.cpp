@@ -221,6 +221,27 @@ TEST_F(ShellFileOp, QuestionsComeWhenTheFlagsAskAndTheAnswerCounts)
     }
 }
 
+// A name that is no UTF-8 is named in questions and errors as a path writes
+// it, never as bytes the box would show as other characters.
+TEST_F(ShellFileOp, QuestionsAndErrorsNameItemsAsPathsWriteThem)
+{
+    ::mkdir(at("odd\xfe").c_str(), 0755);
+    writeFile(at("odd\xfe/in\xff.txt"), "x");
+    writeFile(at("dst/odd\xfe"), "taken");
+    {
+        ScriptedUser user;
+        user.answers = {false};
+        EXPECT_EQ(rt::SHFileOperation({rt::FO_DELETE, {"C:\\odd|FE"}, {}, rt::FOF_ALLOWUNDO}), 1223);
+        EXPECT_EQ(user.questions, std::vector<std::string>{"Are you sure you want to move \"odd|FE\" to the Trash?"});
+    }
+    kvtest::Undeletable stuck(at("odd\xfe/in\xff.txt"));
+    if (!stuck.ok()) GTEST_SKIP() << "no file here can be made undeletable";
+    ScriptedUser user;
+    EXPECT_NE(rt::SHFileOperation({rt::FO_DELETE, {"C:\\odd|FE"}, {}, rt::FOF_NOCONFIRMATION}), 0);
+    ASSERT_EQ(user.errors.size(), 1u);
+    EXPECT_EQ(user.errors[0], "Cannot delete odd|FE\\in|FF.txt: Access is denied.");
+}
+
 TEST_F(ShellFileOp, AFileThatCannotGoStopsTheDeleteAndLeavesTheRest)
 {
     for (int flags : {kQuiet, rt::FOF_NOCONFIRMATION | rt::FOF_SILENT}) {
