@@ -108,9 +108,10 @@ ProgramRunner SetProgramRunner(ProgramRunner runner) { return g_runner.set(std::
 
 bool OpenWithDesktop(const std::string& target, const std::string& folder)
 {
-    // An address shows without its subject and body; a file by its name.
-    const std::string what = "\"" + CleanText(hasScheme(target) ? target.substr(0, target.find('?'))
-                                                                 : fs::path(target).filename().string()) +
+    // An address shows without its subject and body; a file by its name, as a path writes it.
+    const std::string what = "\"" +
+                             (hasScheme(target) ? CleanText(target.substr(0, target.find('?')))
+                                                : VirtualName(fs::path(target).filename().string())) +
                              "\" cannot be opened: ";
     const ProgramStart opener{{"xdg-open", target}, folder};
     const auto failed = [what](const std::string& why) {

@@ -141,7 +141,7 @@ TEST(Shell, WithoutAnOpenerTheUserIsTold)
 TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
 {
     TempDir tmp;
-    for (const char* name : {"good.txt", "bad.txt"}) systest::writeFile(tmp / name, "x");
+    for (const char* name : {"good.txt", "bad.txt", "bad\xff.txt"}) systest::writeFile(tmp / name, "x");
     PathScope path;
     {
         std::ofstream(path.dir() / "xdg-open")
@@ -160,6 +160,12 @@ TEST(Shell, AnOpenerThatEndsWithAnErrorIsToldToo)
     EXPECT_EQ(boxes.messages, std::vector<std::string>{"\"bad.txt\" cannot be opened: the desktop's opener, xdg-open, ended "
                                                  "with an error: xdg-open: no method available for opening '" +
                                                  (tmp / "bad.txt") + "'"});
+    // A name that is no UTF-8 is named as its path writes it.
+    boxes.messages.clear();
+    EXPECT_EQ(ShellExecuteA(0, "open", (v + "\\bad|FF.txt").c_str(), nullptr, nullptr, 1), 42);
+    boxes.look();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !boxes.messages.empty(); }, 5000));
+    EXPECT_TRUE(boxes.messages[0].starts_with("\"bad|FF.txt\" cannot be opened: ")) << boxes.messages[0];
 }
 
 TEST(Shell, AProgramGetsEachArgumentAsGivenWithoutAShell)
