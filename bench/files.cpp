@@ -72,6 +72,19 @@ const std::string& FolderOf5000()
     return g_folder;
 }
 
+// The open dialog in a virtual folder, until the timers under measure close it.
+void OpenDialogIn(const std::string& folder)
+{
+    std::string buffer(260, '\0');
+    OPENFILENAMEA ofn;
+    ofn.hwndOwner = g_app->getHWND();
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = DWORD(buffer.size());
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
+    GetOpenFileNameA(&ofn);
+}
+
 void OpenDialogToPainted(benchmark::State& state)
 {
     EnsureRuntime();
@@ -95,15 +108,8 @@ void OpenDialogToPainted(benchmark::State& state)
             dlg->reject();
         });
         poll.start(1);
-        std::string buffer(260, '\0');
-        OPENFILENAMEA ofn;
-        ofn.hwndOwner = g_app->getHWND();
-        ofn.lpstrFile = buffer.data();
-        ofn.nMaxFile = DWORD(buffer.size());
-        ofn.lpstrInitialDir = folder.c_str();
-        ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
         const auto start = Clock::now();
-        GetOpenFileNameA(&ofn);
+        OpenDialogIn(folder);
         if (!painted) {
             state.SkipWithError("the dialog never showed the folder");
             break;
@@ -139,14 +145,7 @@ void ListViewToPainted(benchmark::State& state)
             dlg->reject();
         });
         poll.start(1);
-        std::string buffer(260, '\0');
-        OPENFILENAMEA ofn;
-        ofn.hwndOwner = g_app->getHWND();
-        ofn.lpstrFile = buffer.data();
-        ofn.nMaxFile = DWORD(buffer.size());
-        ofn.lpstrInitialDir = folder.c_str();
-        ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
-        GetOpenFileNameA(&ofn);
+        OpenDialogIn(folder);
         if (!painted) {
             state.SkipWithError("the dialog never showed its list");
             break;

@@ -969,7 +969,8 @@ void FileDialog::Parts::newFolder()
 bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& typed)
 {
     if (typed.isEmpty() || typed == it.shown) return false;
-    const std::string shown = "\"" + StdText(typed) + "\" ";
+    // Appended: GCC 12 optimising warns falsely of an overflow on "\"" + text.
+    const std::string shown = std::string("\"").append(StdText(typed)).append("\" ");
     const std::string name = NameFromVirtual(StdText(typed));
     if (name == "." || name == ".." || typed.contains(u'/') || typed.contains(u'\\') ||
         name.find('\0') != std::string::npos) {
