@@ -6,6 +6,9 @@ set -euo pipefail
 # In an empty environment (env -i) no search path is exported; the tools started here need one
 # (cmake finds its own files through it).
 [ -n "$(printenv PATH)" ] || export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+# The printing tests' cupsd, cupsreject and lpadmin and the second-user test's runuser live in sbin,
+# which a plain user's search path lacks (they skipped or failed without it).
+case ":$PATH:" in *:/usr/sbin:*) ;; *) export PATH="$PATH:/usr/sbin:/sbin" ;; esac
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "sys/NativeFiles.h"
@@ -351,7 +352,7 @@ public:
 
     void report(const FileId& fid, const std::string& what)
     {
-        if (!m_reported.insert({fid.dev, fid.ino}).second) return;
+        if (!m_reported.insert({fid.dev, fid.ino, fid.size, fid.mtime.tv_sec, fid.mtime.tv_nsec}).second) return;
         std::fprintf(stderr, "kvlib: the registry store %s %s\n", storeFile().c_str(), what.c_str());
     }
 
@@ -519,7 +520,9 @@ private:
     FileId m_id;
     std::uint64_t m_generation = 1;
     std::vector<std::optional<Handle>> m_handles;
-    std::set<std::pair<dev_t, ino_t>> m_reported;
+    // The store files told of, by their state too: a file made later under a
+    // number the system gave again is another file.
+    std::set<std::tuple<dev_t, ino_t, off_t, time_t, long>> m_reported;
     // A change counter that every process shares through the first eight
     // bytes of the lock file: a writer steps it after each rename, so a
     // reader whose count is current needs no stat of the store file.

@@ -594,6 +594,33 @@ TEST_F(Registry, AStoreTooLargeToReadIsToldAndLeftAsItIs)
     EXPECT_EQ(std::filesystem::file_size(m_store.storeFile()), huge) << "left as it is";
 }
 
+// Told once per file as it is: the same store changed (or a new file under a
+// number the system gave again) is told again, the same unchanged is not.
+TEST_F(Registry, AStoreTooLargeIsToldAgainOnlyAfterItChanged)
+{
+    const auto huge = std::uintmax_t(64) << 30;
+    {
+        std::ofstream(m_store.storeFile(), std::ios::binary) << "KVREG 1\n";
+        std::filesystem::resize_file(m_store.storeFile(), huge);
+    }
+    struct Round {
+        const char* what;
+        std::uintmax_t size;
+        bool told;
+    } rounds[] = {{"first found", huge, true}, {"the same again", huge, false}, {"changed in place", huge + 4096, true}};
+    for (const Round& r : rounds) {
+        RegistryUseFolder(m_store.path());
+        if (std::filesystem::file_size(m_store.storeFile()) != r.size)
+            std::filesystem::resize_file(m_store.storeFile(), r.size);
+        testing::internal::CaptureStderr();
+        HKEY h = 0;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_READ, &h), ERROR_SUCCESS) << r.what;
+        RegCloseKey(h);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("larger than 64 MB") != std::string::npos, r.told) << r.what << ": " << err;
+    }
+}
+
 TEST_F(Registry, AChangeThatWouldMakeTheStoreTooLargeToReadIsRefused)
 {
     struct Limit {  // the rule at a size that is quick to write
