@@ -5,6 +5,7 @@
 
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
+#include "runtime/sys/SysTestSupport.h"
 #include "shell/Pages.h"
 #include "support/GuiTest.h"
 
@@ -47,6 +48,13 @@ TEST_F(InstallPages, EveryPageOfTheShellsListOpensItsPage)
         {"TextPB", {0, kvdemo::TextPB}},
         {"MultiTextPB", {0, kvdemo::MultiTextPB}},
         {"KvTools", {0, kvdemo::KvTools}}};
+    // The directory page's tree shows the drives' folders: on a drive of its
+    // own, started in a folder of it, it shows nothing other programs change
+    // between the two looks.
+    systest::TempDir drive;
+    ASSERT_EQ(::mkdir((drive / "start").c_str(), 0755), 0);
+    systest::DriveTableScope drives({{'C', drive.path(), rt::DriveKind::Fixed, "", ""}});
+    ASSERT_EQ(::chdir((drive / "start").c_str()), 0);
     kvdemo::InstallPages();
     std::size_t count = 0;
     const kvdemo::PageHook* hooks = kvdemo::PageHooks(count);
