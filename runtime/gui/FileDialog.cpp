@@ -34,7 +34,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -52,11 +51,6 @@ namespace {
 
 using detail::QText;
 using detail::StdText;
-
-std::string join(const std::string& folder, const std::string& name)
-{
-    return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 // A native path as the dialog shows it: each name as a virtual path writes it.
 QString shownPath(const std::string& native)
@@ -144,7 +138,7 @@ public:
         return widest;
     }
     const Item& item(int row) const { return m_all[m_rows[std::size_t(row)]]; }
-    std::string path(int row) const { return join(m_folder, item(row).name); }
+    std::string path(int row) const { return NativeChild(m_folder, item(row).name); }
     int rowOf(const std::string& name) const
     {
         for (std::size_t r = 0; r < m_rows.size(); ++r)
@@ -298,7 +292,7 @@ private:
         if (it.stated) return;
         it.stated = true;
         struct stat st;
-        const std::string p = join(m_folder, it.name);
+        const std::string p = NativeChild(m_folder, it.name);
         if (::stat(p.c_str(), &st) != 0 && ::lstat(p.c_str(), &st) != 0) return;
         it.size = S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
         it.modified = qint64(st.st_mtime);
@@ -322,7 +316,7 @@ private:
         const QString key = it.suffix().toLower();
         auto found = m_icons.find(key);
         if (found == m_icons.end()) {
-            QIcon icon = m_provider.icon(QFileInfo(QText(join(m_folder, it.name))));
+            QIcon icon = m_provider.icon(QFileInfo(QText(NativeChild(m_folder, it.name))));
             // A type the icon theme has no picture for: a plain file's.
             if (icon.isNull()) icon = m_provider.icon(QAbstractFileIconProvider::File);
             found = m_icons.emplace(key, icon).first;
@@ -418,29 +412,6 @@ protected:
     }
 };
 
-// A folder's identity and times: when they differ from the last read, the folder changed.
-struct Stamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    timespec mtime{}, ctime{};
-    bool ok = false;
-    static Stamp of(const std::string& native)
-    {
-        Stamp s;
-        struct stat st;
-        if (::stat(native.c_str(), &st) != 0) return s;
-        s = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, true};
-        return s;
-    }
-    bool operator==(const Stamp& o) const
-    {
-        return ok == o.ok && dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-    // Changed within the last two seconds: a change in the same clock tick would not show in the times.
-    bool recent() const { return ok && std::time(nullptr) - mtime.tv_sec < 2; }
-};
-
 // What a typed name or path names: found by the one name rule, name by name.
 struct Typed {
     std::string native;
@@ -476,12 +447,12 @@ std::optional<Typed> resolveTyped(const std::string& folder, const std::string& 
             const FoundName found = FindNativeName(at, name);
             if (found.ambiguous) return Typed{{}, true};
             if (!found.name.empty()) {
-                at = join(at, found.name);
+                at = NativeChild(at, found.name);
                 continue;
             }
             searching = false;
         }
-        at = join(at, name);
+        at = NativeChild(at, name);
     }
     return Typed{NormalizeNative(at), false};
 }
@@ -496,14 +467,6 @@ bool exists(const std::string& native)
 {
     struct stat st;
     return ::lstat(native.c_str(), &st) == 0;
-}
-
-std::string workingFolder()
-{
-    std::string buf(4096, '\0');
-    if (!::getcwd(buf.data(), buf.size())) return "/";
-    buf.resize(std::strlen(buf.c_str()));
-    return buf;
 }
 
 }  // namespace
@@ -528,7 +491,7 @@ public:
     QAction *renameAction = nullptr, *deleteAction = nullptr, *newFolderAction = nullptr, *hiddenAction = nullptr;
     QIcon folderIcon;
     QTimer watch;
-    Stamp stamp;
+    FolderState stamp;
     bool rereading = false;
     std::vector<std::string> chosen;
 
@@ -828,7 +791,7 @@ void FileDialog::Parts::show(const std::string& native)
     const std::string folder = NormalizeNative(native);
     const std::string before = model.folder();
     const bool moved = folder != before;
-    stamp = Stamp::of(folder);
+    stamp = FolderState::at(folder);
     model.read(folder);
     sizeNames();
     if (moved) {
@@ -851,8 +814,8 @@ void FileDialog::Parts::show(const std::string& native)
 void FileDialog::Parts::reread(bool always)
 {
     if (editing()) return;  // the rename field would go with the list
-    const Stamp now = Stamp::of(model.folder());
-    if (!always && now == stamp && !stamp.recent()) return;
+    const FolderState now = FolderState::at(model.folder());
+    if (!always && now == stamp && stamp.settled()) return;
     std::vector<std::string> selected;
     for (int row : selectedRows()) selected.push_back(model.item(row).name);
     const QModelIndex current = view()->currentIndex();
@@ -908,7 +871,7 @@ void FileDialog::Parts::open(const QModelIndex& index)
     if (!index.isValid()) return;
     const FolderModel::Item& it = model.item(index.row());
     if (it.folder) {
-        show(join(model.folder(), it.name));
+        show(NativeChild(model.folder(), it.name));
         return;
     }
     if (folderKind()) return;
@@ -956,7 +919,7 @@ void FileDialog::Parts::newFolder()
         warn(QStringLiteral("New Folder"), "\"New Folder\" fits several names here that differ only in letter case.");
         return;
     }
-    if (there.name.empty() && ::mkdir(join(model.folder(), name).c_str(), 0777) != 0) {
+    if (there.name.empty() && ::mkdir(NativeChild(model.folder(), name).c_str(), 0777) != 0) {
         warn(QStringLiteral("New Folder"), FileErrorText(errno));
         return;
     }
@@ -987,7 +950,7 @@ bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& typed)
         warnLater(QStringLiteral("Rename"), shown + "is the name of another item here.");
         return false;
     }
-    if (const int err = RenameNoReplace(join(model.folder(), it.name), join(model.folder(), name))) {
+    if (const int err = RenameNoReplace(NativeChild(model.folder(), it.name), NativeChild(model.folder(), name))) {
         warnLater(QStringLiteral("Rename"), "Cannot rename \"" + VirtualName(it.name) + "\": " + FileErrorText(err));
         return false;
     }
@@ -1032,8 +995,8 @@ FileDialog::FileDialog(QWidget* owner, const DialogRequest& request)
                    : request.kind == DialogKind::Folder   ? QStringLiteral("Browse For Folder")
                                                           : QStringLiteral("Open"));
     d->build();
-    std::string start = request.folder.empty() ? workingFolder() : request.folder;
-    if (!isFolder(start)) start = workingFolder();
+    std::string start = request.folder.empty() ? NativeWorkingFolder() : request.folder;
+    if (!isFolder(start)) start = NativeWorkingFolder();
     d->show(start);
     (d->r.kind == DialogKind::Folder && !request.editBox ? static_cast<QWidget*>(d->view())
                                                          : static_cast<QWidget*>(d->nameEdit))

@@ -7,7 +7,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -350,6 +352,42 @@ std::string NativeParent(const std::string& native)
     auto slash = native.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+std::string NativeChild(const std::string& folder, std::string_view name)
+{
+    std::string out = folder;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+std::string NativeWorkingFolder()
+{
+    char buf[PATH_MAX];
+    if (::getcwd(buf, sizeof buf)) return buf;
+    return "/";
+}
+
+FolderState FolderState::of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, true}; }
+
+FolderState FolderState::at(const std::string& native)
+{
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0 ? of(st) : FolderState{};
+}
+
+bool FolderState::operator==(const FolderState& o) const
+{
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return known == o.known && dev == o.dev && ino == o.ino && same(mtime, o.mtime) && same(ctime, o.ctime);
+}
+
+bool FolderState::settled() const
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return known && now.tv_sec - std::max(mtime.tv_sec, ctime.tv_sec) >= 2;
 }
 
 std::string FileErrorText(int err)

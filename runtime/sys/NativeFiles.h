@@ -112,9 +112,30 @@ int RenameNoReplaceByLink(const std::string& from, const std::string& to);
 }  // namespace detail
 
 // The last name of a native path, and the folder that holds it ("." for a
-// bare name, "/" for a name at the root).
+// bare name, "/" for a name at the root); and a name in a folder.
 std::string NativeName(const std::string& native);
 std::string NativeParent(const std::string& native);
+std::string NativeChild(const std::string& folder, std::string_view name);
+
+// The process's working folder; "/" when it cannot be told.
+std::string NativeWorkingFolder();
+
+// A folder's identity and times. Read again while they are the same, and
+// settled (the last change two seconds ago or more: another change in the
+// same tick of the file system's clock would not show in them), the folder
+// holds the same names.
+struct FolderState {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    bool known = false;  // false when the folder could not be stated
+
+    static FolderState of(const struct stat& st);
+    // Of a native path, links followed.
+    static FolderState at(const std::string& native);
+    bool operator==(const FolderState& o) const;
+    bool settled() const;
+};
 
 // A short sentence for an errno, as the user reads it in a message box:
 // "There is not enough space on the disk." for a full disk or quota.

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +15,7 @@
 
 #include "core/Value.h"
 #include "sys/Drives.h"
+#include "sys/NativeFiles.h"
 #include "sys/Strings.h"
 #include "sys/Text.h"
 
@@ -42,13 +41,6 @@ std::vector<std::string_view> split(std::string_view s, char sep)
     return parts;
 }
 
-std::string join(const std::string& dir, std::string_view name)
-{
-    std::string out = dir;
-    if (out.empty() || out.back() != '/') out += '/';
-    out += name;
-    return out;
-}
 
 constexpr char kEscape = '|';
 
@@ -89,11 +81,12 @@ public:
         const std::string key = CaseKey(name);
         std::lock_guard lock(m_mutex);
         auto it = m_kept.find(dir);
-        if (it == m_kept.end() || !same(it->second, st)) {
+        const FolderState now = FolderState::of(st);
+        if (it == m_kept.end() || it->second.state != now) {
             if (it != m_kept.end()) m_kept.erase(it);
-            Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+            Listing listing{now, {}};
             if (!read(dir, listing.names)) return {};
-            if (!settled(st) || listing.names.size() > kMostNames) return lookUp(listing, key);
+            if (!now.settled() || listing.names.size() > kMostNames) return lookUp(listing, key);
             if (m_kept.size() >= kMostFolders) m_kept.clear();
             it = m_kept.emplace(dir, std::move(listing)).first;
         }
@@ -102,25 +95,12 @@ public:
 
 private:
     struct Listing {
-        dev_t dev;
-        ino_t ino;
-        timespec mtime, ctime;
+        FolderState state;
         std::unordered_map<std::string, FoundName> names;  // by case key
     };
     static constexpr std::size_t kMostFolders = 16;
     static constexpr std::size_t kMostNames = 2048;  // larger folders are read at each lookup, as before
 
-    static bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-    static bool same(const Listing& l, const struct stat& st)
-    {
-        return l.dev == st.st_dev && l.ino == st.st_ino && sameTime(l.mtime, st.st_mtim) && sameTime(l.ctime, st.st_ctim);
-    }
-    static bool settled(const struct stat& st)
-    {
-        timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
-    }
     static bool read(const std::string& dir, std::unordered_map<std::string, FoundName>& names)
     {
         DIR* d = ::opendir(dir.c_str());
@@ -160,7 +140,7 @@ Listings& listings()
 FoundName resolveName(const std::string& dir, std::string_view name, bool asWritten = false, bool missing = false)
 {
     struct stat st;
-    if (!missing && ::lstat(join(dir, name).c_str(), &st) == 0) return {std::string(name), false};
+    if (!missing && ::lstat(NativeChild(dir, name).c_str(), &st) == 0) return {std::string(name), false};
     FoundName match = listings().find(dir, name);
     if (!match.name.empty() || match.ambiguous || asWritten) return match;
     std::string_view stripped = name;
@@ -183,13 +163,6 @@ bool isNormal(std::string_view p)
         from = end + 1;
     }
     return true;
-}
-
-std::string workingFolder()
-{
-    char buf[PATH_MAX];
-    if (::getcwd(buf, sizeof buf)) return buf;
-    return "/";
 }
 
 struct Source {
@@ -221,7 +194,7 @@ std::string NormalizeNative(std::string_view nativePath)
 {
     if (isNormal(nativePath)) return std::string(nativePath);  // the common case, without the copies
     std::string p(nativePath);
-    if (p.empty() || p[0] != '/') p = join(workingFolder(), p);
+    if (p.empty() || p[0] != '/') p = NativeChild(NativeWorkingFolder(), p);
     std::vector<std::string_view> out;
     for (std::string_view part : split(p, '/')) {
         if (part == ".") continue;
@@ -313,7 +286,7 @@ std::optional<NativePath> ResolveNative(std::string_view virtualPath)
         names.push_back({NameFromVirtual(part), hasEscape(part)});
     }
     std::string native = base;
-    for (const Name& name : names) native = join(native, name.native);
+    for (const Name& name : names) native = NativeChild(native, name.native);
     // A path that is there as written is what every name resolves to: one
     // lstat instead of one per name.
     struct stat st;
@@ -324,7 +297,7 @@ std::optional<NativePath> ResolveNative(std::string_view virtualPath)
     std::size_t from = 0;
     if (names.size() > 1) {
         std::string folder = base;
-        for (std::size_t i = 0; i + 1 < names.size(); ++i) folder = join(folder, names[i].native);
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) folder = NativeChild(folder, names[i].native);
         if (::lstat(folder.c_str(), &st) == 0) {
             native = folder;
             from = names.size() - 1;
@@ -339,13 +312,13 @@ std::optional<NativePath> ResolveNative(std::string_view virtualPath)
             const bool missing = i == from && i + 1 == names.size();
             FoundName found = resolveName(native, name.native, name.asWritten, missing);
             if (!found.name.empty()) {
-                native = join(native, found.name);
+                native = NativeChild(native, found.name);
                 continue;
             }
             searching = false;
             ambiguous = found.ambiguous;
         }
-        native = join(native, name.native);
+        native = NativeChild(native, name.native);
     }
     return NativePath{std::move(native), searching, ambiguous};
 }
