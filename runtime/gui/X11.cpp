@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 #ifdef KV_HAVE_XCB
 #include <xcb/xcb.h>
@@ -27,16 +31,49 @@ std::uint32_t Root()
     return c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
 }
 
-std::uint32_t AtomNamed(const char* name)
+std::vector<std::uint32_t> Atoms(std::initializer_list<const char*> names)
 {
+    std::vector<std::uint32_t> atoms(names.size(), XCB_ATOM_NONE);
     xcb_connection_t* c = connection();
-    if (!c) return XCB_ATOM_NONE;
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
+    if (!c) return atoms;
+    // An atom's number stays while the server runs: each name is asked once,
+    // and the names not yet known are asked together (one wait, not one each).
+    static std::mutex mutex;
+    static xcb_connection_t* of = nullptr;
+    static std::map<std::string, std::uint32_t, std::less<>> known;
+    std::vector<std::optional<xcb_intern_atom_cookie_t>> asked(names.size());
+    {
+        std::lock_guard lock(mutex);
+        if (of != c) {
+            known.clear();
+            of = c;
+        }
+        std::size_t i = 0;
+        for (const char* name : names) {
+            if (auto it = known.find(std::string_view(name)); it != known.end())
+                atoms[i] = it->second;
+            else
+                asked[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
+            ++i;
+        }
+    }
+    std::size_t i = 0;
+    for (const char* name : names) {
+        if (asked[i]) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, *asked[i], nullptr);
+            if (r && r->atom != XCB_ATOM_NONE) {
+                atoms[i] = r->atom;
+                std::lock_guard lock(mutex);
+                if (of == c) known.emplace(name, r->atom);
+            }
+            std::free(r);
+        }
+        ++i;
+    }
+    return atoms;
 }
+
+std::uint32_t AtomNamed(const char* name) { return Atoms({name})[0]; }
 
 std::string Property(std::uint32_t window, std::uint32_t property, std::uint32_t type)
 {
@@ -70,6 +107,10 @@ void AskManager(std::uint32_t window, const char* type, std::array<std::uint32_t
 #else
 bool Connected() { return false; }
 std::uint32_t Root() { return 0; }
+std::vector<std::uint32_t> Atoms(std::initializer_list<const char*> names)
+{
+    return std::vector<std::uint32_t>(names.size(), 0);
+}
 std::uint32_t AtomNamed(const char*) { return 0; }
 std::string Property(std::uint32_t, std::uint32_t, std::uint32_t) { return {}; }
 void AskManager(std::uint32_t, const char*, std::array<std::uint32_t, 5>) {}
@@ -85,10 +126,11 @@ std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std
 
 bool ManagerSupports(const char* feature)
 {
-    if (!Connected() || Items(Root(), "_NET_SUPPORTING_WM_CHECK", kWindow).empty()) return false;
-    const std::uint32_t wanted = AtomNamed(feature);
+    if (!Connected()) return false;
+    const auto atoms = Atoms({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", feature});
+    if (Items(Root(), "_NET_SUPPORTING_WM_CHECK", kWindow).empty()) return false;
     for (std::uint32_t a : Items(Root(), "_NET_SUPPORTED", kAtom))
-        if (a == wanted) return true;
+        if (a == atoms[2]) return true;
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ constexpr std::uint32_t kAtom = 4, kCardinal = 6, kString = 31, kWindow = 33, kW
 bool Connected();
 std::uint32_t Root();
 std::uint32_t AtomNamed(const char* name);
+// Several atoms, asked together.
+std::vector<std::uint32_t> Atoms(std::initializer_list<const char*> names);
 // A property's bytes, empty when the window has none of that type.
 std::string Property(std::uint32_t window, std::uint32_t property, std::uint32_t type);
 // A property of 32-bit items (atoms, windows, cardinals).

@@ -86,8 +86,14 @@ Value XbpClipBoard::queryFormats() const
 {
     if (!isOpen()) return Value(Array{});
     auto [text, image] = OnGui([] {
+        // The list of formats is asked of the X server once: every question
+        // of the clipboard's data (a text? a picture in one of a dozen
+        // formats?) asks it anew, a wait for the server each.
         const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-        return std::pair<bool, bool>{m && m->hasText(), m && m->hasImage()};
+        const QStringList formats = m ? m->formats() : QStringList();
+        return std::pair<bool, bool>{
+            formats.contains(QLatin1String("text/plain")) || formats.contains(QLatin1String("text/uri-list")),
+            formats.contains(QLatin1String("application/x-qt-image"))};
     });
     Array out;
     if (text) out.emplace_back(XBPCLPBRD_TEXT);
