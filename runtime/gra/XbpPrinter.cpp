@@ -8,8 +8,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryFile>
 #include <atomic>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include <type_traits>
 
 #include "core/Hook.h"
+#include "gra/PrintSupport.h"
 #include "gra/QtText.h"
 
 namespace rt {
@@ -30,15 +29,18 @@ public:
     std::vector<std::string> names() const override
     {
         std::vector<std::string> out;
-        for (const QString& n : QPrinterInfo::availablePrinterNames()) out.push_back(detail::StdText(n));
+        if (detail::PrintSupport* support = detail::Printing())
+            for (const QString& n : support->printerNames()) out.push_back(detail::StdText(n));
         return out;
     }
     std::string defaultName() const override
     {
-        QString n = QPrinterInfo::defaultPrinterName();
+        detail::PrintSupport* support = detail::Printing();
+        if (!support) return {};
+        QString n = support->defaultPrinterName();
         if (n.isEmpty()) {
             // No default set: the first queue serves, as the print dialog would offer it.
-            QStringList all = QPrinterInfo::availablePrinterNames();
+            QStringList all = support->printerNames();
             if (!all.isEmpty()) n = all.front();
         }
         return detail::StdText(n);
@@ -216,7 +218,8 @@ struct XbpPrinter::Impl {
     std::unique_ptr<QTemporaryFile> spool;  // the job for a queue, until it is handed over
     std::string docName;
     std::string message;
-    std::unique_ptr<QPrinter> printer;
+    detail::PrintSupport* support = nullptr;
+    std::unique_ptr<detail::PrintDevice> printer;
     std::unique_ptr<QPainter> painter;
     int formId = QPageSize::A4;
     QMarginsF margins;  // the printable area's, in mm, as the printer reports them
@@ -235,7 +238,7 @@ struct XbpPrinter::Impl {
     void backToQueue()
     {
         spool.reset();
-        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setNativeOutput();
         printer->setPrinterName(detail::QText(name));
         printer->setPageSize(QPageSize(QPageSize::PageSizeId(formId)));
     }
@@ -279,17 +282,22 @@ bool XbpPrinter::create(std::string_view name)
     for (const std::string& n : source->names()) known = known || n == chosen;
     if (!known) return false;
 
+    std::string why;
+    m_d->support = detail::Printing(&why);
+    if (!m_d->support) {
+        m_d->message = "the printer " + chosen + " cannot be used: " + why;
+        return false;
+    }
     m_d->source = source;
     m_d->name = chosen;
-    m_d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_metrics = m_d->printer.get();
-    m_d->printer->setFullPage(true);  // page coordinates start at the paper's corner
+    m_d->printer = m_d->support->newPrinter();
+    m_metrics = m_d->printer->device();
     if (!source->writesPdf()) {
         m_d->printer->setPrinterName(detail::QText(chosen));
-        QPageSize def = QPrinterInfo::printerInfo(detail::QText(chosen)).defaultPageSize();
+        QPageSize def = m_d->support->defaultPageSize(detail::QText(chosen));
         if (def.isValid()) m_d->formId = def.id();
     } else {
-        m_d->printer->setOutputFormat(QPrinter::PdfFormat);
+        m_d->printer->setPdfOutput({});
     }
     m_d->setForm(m_d->formId);
     return true;
@@ -326,7 +334,7 @@ std::vector<PrinterForm> XbpPrinter::forms() const
     if (!m_d->printer) return out;
     QList<QPageSize> sizes;
     if (!m_d->source->writesPdf())
-        sizes = QPrinterInfo::printerInfo(detail::QText(m_d->name)).supportedPageSizes();
+        sizes = m_d->support->supportedPageSizes(detail::QText(m_d->name));
     if (sizes.isEmpty())
         sizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A3), QPageSize(QPageSize::A5),
                  QPageSize(QPageSize::Letter), QPageSize(QPageSize::Legal)};
@@ -369,7 +377,7 @@ bool XbpPrinter::startDoc(std::string_view docName)
     if (!m_d->printer || m_d->painter) return false;
     m_d->message.clear();
     m_d->outputFile.clear();
-    QPrinter& p = *m_d->printer;
+    detail::PrintDevice& p = *m_d->printer;
     std::string file = m_d->printFile;
     if (!file.empty() && m_d->printFileJobs++ > 0) file = FreeNameBeside(file);
     if (file.empty() && m_d->source->writesPdf()) file = m_d->source->nextPdfFile(m_d->name);
@@ -393,19 +401,16 @@ bool XbpPrinter::startDoc(std::string_view docName)
             m_d->spool.reset();
             return false;
         }
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(m_d->spool->fileName());
+        p.setPdfOutput(m_d->spool->fileName());
     } else {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(detail::QText(file));
+        p.setPdfOutput(detail::QText(file));
         m_d->outputFile = file;
     }
     p.setPageSize(QPageSize(QPageSize::PageSizeId(m_d->formId)));
     p.setDocName(detail::QText(m_d->docName));
-    p.setCopyCount(m_d->spool ? 1 : m_d->copies);  // the queue makes a job's copies
-    p.setCollateCopies(m_d->collate);
+    p.setCopies(m_d->spool ? 1 : m_d->copies, m_d->collate);  // the queue makes a job's copies
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&p)) {
+    if (!painter->begin(p.device())) {
         m_d->message = file.empty() ? "the job could not be started" : "the file " + file + " cannot be written";
         if (m_d->spool) m_d->backToQueue();
         return false;
@@ -426,7 +431,7 @@ bool XbpPrinter::endDoc()
     bool ok = m_d->painter->end();
     m_d->painter.reset();
     m_painter = nullptr;
-    ok = ok && m_d->printer->printerState() != QPrinter::Error;
+    ok = ok && !m_d->printer->failed();
     if (!m_d->spool) {
         if (!ok) m_d->message = "the file " + m_d->outputFile + " could not be written";
         return ok;
@@ -448,23 +453,23 @@ bool XbpPrinter::abort()
     m_painter = nullptr;
     if (m_d->spool) m_d->backToQueue();
     // A PDF writer has written what it had; an aborted job leaves no file.
-    if (m_d->printer->outputFormat() == QPrinter::PdfFormat) QFile::remove(m_d->printer->outputFileName());
+    if (m_d->printer->writesPdf()) QFile::remove(m_d->printer->outputFileName());
     return true;
 }
 
 bool XbpPrinter::inDocument() const { return m_d->painter != nullptr; }
 
-int XbpPrinter::pixelWidth() const { return m_d->printer ? m_d->printer->width() : 0; }
-int XbpPrinter::pixelHeight() const { return m_d->printer ? m_d->printer->height() : 0; }
+int XbpPrinter::pixelWidth() const { return m_d->printer ? m_d->printer->device()->width() : 0; }
+int XbpPrinter::pixelHeight() const { return m_d->printer ? m_d->printer->device()->height() : 0; }
 
 double XbpPrinter::dotsPerMmX() const
 {
-    return m_d->printer ? m_d->printer->logicalDpiX() / 25.4 : GraDevice::dotsPerMmX();
+    return m_d->printer ? m_d->printer->device()->logicalDpiX() / 25.4 : GraDevice::dotsPerMmX();
 }
 
 double XbpPrinter::dotsPerMmY() const
 {
-    return m_d->printer ? m_d->printer->logicalDpiY() / 25.4 : GraDevice::dotsPerMmY();
+    return m_d->printer ? m_d->printer->device()->logicalDpiY() / 25.4 : GraDevice::dotsPerMmY();
 }
 
 }  // namespace rt

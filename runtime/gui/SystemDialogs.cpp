@@ -4,8 +4,6 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -14,6 +12,7 @@
 
 #include "core/Hook.h"
 #include "gra/FontMap.h"
+#include "gra/PrintSupport.h"
 #include "gra/QtText.h"
 #include "gui/App.h"
 #include "gui/FileDialog.h"
@@ -45,32 +44,34 @@ bool runModal(QDialog& dlg)
 
 DialogAnswer showPrint(const DialogRequest& r)
 {
-    QPrinter printer;
-    if (!r.printer.empty()) printer.setPrinterName(detail::QText(r.printer));
-    QPrintDialog dlg(&printer, ownerWindow(r.owner));
-    if (!r.title.empty()) dlg.setWindowTitle(detail::QText(r.title));
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, r.enableMark);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, r.enablePrintToFile);
-    dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, r.enableCollate);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    // Range codes 1, 2, 3: marked part, all pages, page range.
-    dlg.setPrintRange(r.printRange == 1   ? QAbstractPrintDialog::Selection
-                      : r.printRange == 3 ? QAbstractPrintDialog::PageRange
-                                          : QAbstractPrintDialog::AllPages);
-    if (r.fromPage > 0 && r.toPage >= r.fromPage) dlg.setFromTo(r.fromPage, r.toPage);
     DialogAnswer a;
-    if (!runModal(dlg)) return a;
+    std::string why;
+    detail::PrintSupport* support = detail::Printing(&why);
+    if (!support) {
+        MsgBox("The print dialog cannot be shown: " + why, r.title.empty() ? std::string("Print") : r.title);
+        return a;
+    }
+    detail::PrintDialogSetup setup;
+    setup.printer = detail::QText(r.printer);
+    setup.title = detail::QText(r.title);
+    setup.offerMark = r.enableMark;
+    setup.offerPrintToFile = r.enablePrintToFile;
+    setup.offerCollate = r.enableCollate;
+    // Range codes 1, 2, 3: marked part, all pages, page range.
+    setup.range = r.printRange == 1 || r.printRange == 3 ? r.printRange : 2;
+    setup.fromPage = r.fromPage;
+    setup.toPage = r.toPage;
+    detail::PrintDialogAnswer got;
+    if (!support->printDialog(ownerWindow(r.owner), setup, got, runModal)) return a;
     a.accepted = true;
-    a.printer = detail::StdText(printer.printerName());
-    a.printToFile = !printer.outputFileName().isEmpty();
-    if (a.printToFile) a.paths.push_back(detail::StdText(printer.outputFileName()));
-    a.collate = printer.collateCopies();
-    a.numCopies = printer.copyCount();
-    a.printRange = dlg.printRange() == QAbstractPrintDialog::Selection   ? 1
-                   : dlg.printRange() == QAbstractPrintDialog::PageRange ? 3
-                                                                         : 2;
-    a.fromPage = dlg.fromPage();
-    a.toPage = dlg.toPage();
+    a.printer = detail::StdText(got.printer);
+    a.printToFile = !got.file.isEmpty();
+    if (a.printToFile) a.paths.push_back(detail::StdText(got.file));
+    a.collate = got.collate;
+    a.numCopies = got.copies;
+    a.printRange = got.range;
+    a.fromPage = got.fromPage;
+    a.toPage = got.toPage;
     return a;
 }
 

@@ -15,6 +15,8 @@ if [ -e "$build/run/kvdemo" ]; then
   [ -x "$work/prefix/bin/kvdemo" ] || fail "the demonstration was not installed"
   [ -f "$work/prefix/share/kvdemo/Help/KvLib.html" ] || fail "the help page was not installed"
 fi
+# The toolkit's printing, which the library loads when a program first prints.
+[ -n "$(find "$work/prefix" -path '*/kvlib/libkvprint.so')" ] || fail "the printing module was not installed"
 # The layer-private headers stay inside, but for those an installed header
 # includes; the installed headers need nothing else (no Qt).
 include="$work/prefix/include/KvLib"

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 
 #include "gra/Gra.h"
 #include "gra/XbpPrinter.h"
@@ -36,6 +37,28 @@ TEST_F(PrinterTest, ListDefaultAndUnknownNames)
     SetPrinterSource(PdfPrinters({}, path()));
     EXPECT_TRUE(p->list().empty());
     EXPECT_FALSE(p->create());
+}
+
+bool PrintSupportLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libQt6PrintSupport") != std::string::npos) return true;
+    return false;
+}
+
+// The toolkit's printing is loaded with the first printer, not with the program.
+TEST_F(PrinterTest, PrintSupportIsLoadedWithTheFirstPrinter)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (PrintSupportLoaded()) std::exit(2);
+            XbpPrinter p;
+            if (!p.create() || p.pixelWidth() <= 0) std::exit(3);
+            std::exit(PrintSupportLoaded() ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PrinterTest, FormsAndPaperSize)

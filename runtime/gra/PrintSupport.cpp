@@ -1,0 +1,52 @@
+#include "gra/PrintSupport.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+
+namespace rt::detail {
+
+namespace {
+
+std::string ProgramFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    const std::string exe(buf, std::size_t(n));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+}  // namespace
+
+PrintSupport* Printing(std::string* why)
+{
+    static std::once_flag once;
+    static PrintSupport* support = nullptr;
+    static std::string failure;
+    std::call_once(once, [] {
+        const std::string folder = ProgramFolder();
+        for (const std::string& path : {std::string(KV_PRINT_MODULE_BUILT),
+                                       folder.empty() ? folder : folder + KV_PRINT_MODULE_FROM_PROGRAM,
+                                       std::string(KV_PRINT_MODULE_INSTALLED)}) {
+            if (path.empty() || ::access(path.c_str(), F_OK) != 0) continue;
+            void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            auto entry = lib ? reinterpret_cast<PrintSupport* (*)()>(::dlsym(lib, "kv_print_support")) : nullptr;
+            if (!entry) {
+                failure = lib ? path + " is not the printing module" : std::string(::dlerror());
+                return;
+            }
+            support = entry();
+            return;
+        }
+        failure = "the printing module is missing (looked for at " KV_PRINT_MODULE_BUILT " and " +
+                  (folder.empty() ? std::string() : folder + KV_PRINT_MODULE_FROM_PROGRAM + " and ") +
+                  KV_PRINT_MODULE_INSTALLED ")";
+    });
+    if (!support && why) *why = failure;
+    return support;
+}
+
+}  // namespace rt::detail
