@@ -184,7 +184,19 @@ HWND FindWindowA(const char* className, const char* windowName)
 
 HWND GetForegroundWindow()
 {
-    return OnGui([] { return handleOfWidget(QApplication::activeWindow()); });
+    return OnGui([] {
+        // The window in front of the desktop, which may be another program's. The toolkit's own active
+        // window stays until it has read the news of a click elsewhere.
+        if (detail::x11::ManagerSupports("_NET_ACTIVE_WINDOW")) {
+            const auto active = detail::x11::Items(detail::x11::Root(), "_NET_ACTIVE_WINDOW", detail::x11::kWindow);
+            const std::uint32_t xid = active.empty() ? 0 : active.front();
+            if (xid == 0) return HWND(0);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->internalWinId() == xid) return handleOfWidget(w);
+            return handleOfX11(xid);
+        }
+        return handleOfWidget(QApplication::activeWindow());
+    });
 }
 
 BOOL IsIconic(HWND hwnd)

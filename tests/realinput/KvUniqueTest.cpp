@@ -215,6 +215,22 @@ TEST_F(KvUnique, ASecondCopyEndsAtOnceAndTheFirstComesToTheFront)
     EXPECT_EQ(x::ActiveWindow(), m_win);
 }
 
+// The desktop's front window, another program's as soon as the user clicked it, whether or not
+// this program has read the news yet (a second copy started at once found its own window in front
+// and brought nothing forward).
+TEST_F(KvUnique, TheForegroundWindowIsTheOneTheDesktopShowsInFront)
+{
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == m_win; }));
+    EXPECT_EQ(kv::GetForegroundWindow(), m_main->getHWND());
+    Foreign other("Another Program");
+    ASSERT_TRUE(other.activate());
+    const rt::HWND front = kv::GetForegroundWindow();
+    char title[64] = {};
+    EXPECT_EQ(rt::GetWindowTextA(front, title, sizeof title), 15);
+    EXPECT_STREQ(title, "Another Program");
+    EXPECT_EQ(rt::GetWindowThreadProcessId(front, nullptr), 0u) << "not a window of this program";
+}
+
 TEST_F(KvUnique, TheModalDialogTheFirstCopyShowsComesFirst)
 {
     Foreign other("Another Program");
