@@ -3,23 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <mutex>
 
+#include "sys/NativeFiles.h"
+
 namespace rt::detail {
-
-namespace {
-
-std::string ProgramFolder()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    const std::string exe(buf, std::size_t(n));
-    return exe.substr(0, exe.rfind('/') + 1);
-}
-
-}  // namespace
 
 PrintSupport* Printing(std::string* why)
 {
@@ -27,7 +15,8 @@ PrintSupport* Printing(std::string* why)
     static PrintSupport* support = nullptr;
     static std::string failure;
     std::call_once(once, [] {
-        const std::string folder = ProgramFolder();
+        const std::string exe = NativeProgramFile();
+        const std::string folder = exe.empty() ? exe : NativeParent(exe) + "/";
         for (const std::string& path : {std::string(KV_PRINT_MODULE_BUILT),
                                        folder.empty() ? folder : folder + KV_PRINT_MODULE_FROM_PROGRAM,
                                        std::string(KV_PRINT_MODULE_INSTALLED)}) {

@@ -127,6 +127,7 @@ std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std
 bool ManagerSupports(const char* feature)
 {
     if (!Connected()) return false;
+    // All three names in one wait: the reads below find the first two known.
     const auto atoms = Atoms({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", feature});
     if (Items(Root(), "_NET_SUPPORTING_WM_CHECK", kWindow).empty()) return false;
     for (std::uint32_t a : Items(Root(), "_NET_SUPPORTED", kAtom))

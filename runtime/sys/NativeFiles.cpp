@@ -369,6 +369,17 @@ std::string NativeWorkingFolder()
     return "/";
 }
 
+std::string NativeProgramFile()
+{
+    // Fixed at start; asked often (module lookups).
+    static const std::string exe = [] {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    }();
+    return exe;
+}
+
 FolderState FolderState::of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, true}; }
 
 FolderState FolderState::at(const std::string& native)

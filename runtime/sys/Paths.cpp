@@ -41,7 +41,6 @@ std::vector<std::string_view> split(std::string_view s, char sep)
     return parts;
 }
 
-
 constexpr char kEscape = '|';
 
 // The bytes a virtual name writes as "|HH" (blanks only at either end).

@@ -3,22 +3,17 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 
 namespace rt {
 
 std::string AppName(bool full)
 {
-    // The running program's file is fixed at start; asked often (module lookups).
-    static const std::string exe = [] {
-        char buf[PATH_MAX];
-        ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-        return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
-    }();
+    const std::string& exe = NativeProgramFile();
     if (full) {
         std::string v = ToVirtual(exe);
         return v.empty() ? exe : v;
