@@ -212,6 +212,18 @@ bool XbpPresSpace::Impl::blitImage(const GraRect& target, const QImage& src, QRe
     return true;
 }
 
+namespace {
+// Whether a row holds the pixel. Read whole, without stopping at the first
+// match: most rows hold no key at all, and a loop without an early exit is
+// compared many pixels at a time.
+bool RowHolds(const QRgb* row, int width, QRgb px)
+{
+    unsigned found = 0;
+    for (int x = 0; x < width; ++x) found |= unsigned(row[x] == px);
+    return found != 0;
+}
+}  // namespace
+
 QImage ClearColor(const QImage& img, QRgb key)
 {
     // Pictures are shown at every paint: the answer for one picture and key
@@ -232,11 +244,12 @@ QImage ClearColor(const QImage& img, QRgb key)
             if (m.source == img.cacheKey() && m.key == k) return m.out;
     }
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const auto isKey = [k](QRgb px) { return qAlpha(px) == 255 && (px & 0xffffff) == k; };
+    const QRgb opaqueKey = 0xff000000 | k;
+    const auto isKey = [opaqueKey](QRgb px) { return px == opaqueKey; };
     // Rows without the key are read only: a picture without it is not copied.
     for (int y = 0; y < out.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
-        if (std::none_of(row, row + out.width(), isKey)) continue;
+        if (!RowHolds(row, out.width(), opaqueKey)) continue;
         if (out.cacheKey() == img.cacheKey()) {
             out = PagedCopy(out);
             if (out.isNull()) return img;  // no memory for a copy: shown with its key colour
@@ -258,8 +271,8 @@ void DrawKeyed(QPainter& p, QPoint at, const QImage& img, QRgb key)
     // picture is made to clear a few pixels. Where the key is spread wide, or
     // the painter does more than move and blend, the cleared copy is drawn.
     constexpr int kMostPieces = 64;
-    const QRgb k = key & 0xffffff;
-    const auto isKey = [k](QRgb px) { return qAlpha(px) == 255 && (px & 0xffffff) == k; };
+    const QRgb opaqueKey = 0xff000000 | (key & 0xffffff);
+    const auto isKey = [opaqueKey](QRgb px) { return px == opaqueKey; };
     const QTransform& t = p.worldTransform();
     const bool banded = t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) &&
                         t.dy() == std::trunc(t.dy()) &&
@@ -270,7 +283,7 @@ void DrawKeyed(QPainter& p, QPoint at, const QImage& img, QRgb key)
     for (int y = 0; banded && y < img.height() && int(pieces.size()) <= kMostPieces; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         const QRgb* end = row + img.width();
-        if (std::none_of(row, end, isKey)) continue;
+        if (!RowHolds(row, img.width(), opaqueKey)) continue;
         if (y > band) pieces.emplace_back(0, band, img.width(), y - band);
         band = y + 1;
         for (const QRgb* from = row; from != end;) {
