@@ -15,6 +15,12 @@ detail::WidgetRef XbpPushButton::createWidget(detail::WidgetRef parentWidget)
     b->setAutoDefault(false);
     b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     b->setFlat(!border);
+    // Clicks and keys are the button's own (below); the toolkit clicks it for
+    // Alt with the caption's underlined letter, and for assistive tools.
+    std::weak_ptr<XbpWindow> weak = self();
+    QObject::connect(b, &QAbstractButton::clicked, [weak] {
+        if (auto p = weak.lock()) PostAppEvent(EVENT_ACTIVATE, {}, {}, p);
+    });
     return b;
 }
 

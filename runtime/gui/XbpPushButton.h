@@ -2,7 +2,7 @@
 // it. The button presses and releases its widget itself: a click costs the
 // two queued mouse events and the activate event, nothing handed back.
 // In the caption "&" is a prefix, as in a text static's: "&Yes" shows Yes
-// with the Y underlined, "&&" one "&".
+// with the Y underlined, and Alt+Y activates the button; "&&" shows one "&".
 #pragma once
 
 #include "gui/XbpWindow.h"

@@ -13,6 +13,7 @@
 #include "gui/XbpMenu.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
+#include "support/GuiTest.h"
 #include "support/RealInput.h"
 
 #include <X11/Xlib.h>
@@ -232,6 +233,48 @@ TEST(RealInput, FirstClickOnAnUnfocusedKvPushButtonShowsThePress)
     x::ButtonUp();
     EXPECT_TRUE(x::WaitFor([&] { return clicks == 1; }));
     EXPECT_TRUE(x::WaitFor([&] { return x::Grab(b).at(0, 20) == hilite; })) << "released again";
+}
+
+// A runtime button's caption marks a letter with "&": Alt with that letter
+// activates it, once, as a click or Space does; the plain letter is the
+// focused field's, and a button of an inactive window stays untouched.
+TEST(RealInput, AltWithAButtonsUnderlinedLetterActivatesIt)
+{
+    TopWindow w("Letters", {60, 80});
+    TopWindow other("Behind", {500, 80});
+    auto field = Field(w.da, {20, 150});
+    int yes = 0, no = 0, behind = 0;
+    auto yesButton = Button(w.da, {20, 20}, &yes);
+    auto noButton = Button(w.da, {120, 20}, &no);
+    auto otherButton = Button(other.da, {20, 20}, &behind);
+    yesButton->setCaption("&Yes");
+    noButton->setCaption("&No");
+    otherButton->setCaption("&Yes");
+    other.show();
+    w.show();
+    const x::Window win = x::WindowOf(w.dlg);
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
+    rt::SetAppFocus(field);
+    ASSERT_TRUE(x::WaitFor([&] { return kvtest::HasFocus(field); }));
+
+    x::Key("y");
+    x::Settle(200);
+    EXPECT_EQ(yes, 0) << "a plain letter is typed, not a button's";
+    EXPECT_EQ(field->editBuffer(), "y");
+
+    x::Key("alt+y");
+    EXPECT_TRUE(x::WaitFor([&] { return yes == 1; })) << "Alt+Y did not activate \"&Yes\"";
+    x::Key("alt+n");
+    EXPECT_TRUE(x::WaitFor([&] { return no == 1; })) << "Alt+N did not activate \"&No\"";
+    x::Settle(300);
+    EXPECT_EQ(yes, 1) << "activated more than once";
+    EXPECT_EQ(behind, 0) << "the inactive window's button was activated";
+
+    // A click is still one activation, not one of its own and one of the toolkit's.
+    x::Click(yesButton, {40, 15});
+    EXPECT_TRUE(x::WaitFor([&] { return yes == 2; }));
+    x::Settle(300);
+    EXPECT_EQ(yes, 2);
 }
 
 // A menu popped up from a part of an application-modal dialog takes clicks and keys.
