@@ -270,11 +270,15 @@ TEST(RealInput, AltWithAButtonsUnderlinedLetterActivatesIt)
     EXPECT_EQ(yes, 1) << "activated more than once";
     EXPECT_EQ(behind, 0) << "the inactive window's button was activated";
 
-    // A click is still one activation, not one of its own and one of the toolkit's.
+    // A click and Space are still one activation each, not one of their own and one of the toolkit's.
     x::Click(yesButton, {40, 15});
     EXPECT_TRUE(x::WaitFor([&] { return yes == 2; }));
+    rt::SetAppFocus(yesButton);
+    ASSERT_TRUE(x::WaitFor([&] { return kvtest::HasFocus(yesButton); }));
+    x::Key("space");
+    EXPECT_TRUE(x::WaitFor([&] { return yes == 3; }));
     x::Settle(300);
-    EXPECT_EQ(yes, 2);
+    EXPECT_EQ(yes, 3);
 }
 
 // A menu popped up from a part of an application-modal dialog takes clicks and keys.
