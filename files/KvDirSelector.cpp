@@ -661,6 +661,10 @@ void KvDirSelector::showPath(const TreeItemRef& item)
     m_fieldText = shownPath(item);
     m_fieldData = ItemData(item);
     XbpSLE->setData(m_fieldText);
+    // The caret after the folder shown, as after a typed path: what the user
+    // types next goes on from it, even before the field had the focus.
+    const int end = rt::Len(m_fieldText) + 1;
+    XbpSLE->setMarked(end, end);
     m_shown = XbpSLE->editBuffer();
 }
 

@@ -73,8 +73,10 @@ TEST(RealInput, DirSelectorMenuMarksTheClickedItemAndRefreshesIt)
     dlg->destroy();
 }
 
-// Typed with real keys into the folder picker, the path of a folder the tree
-// does not list (a name with a dot) marks that folder: the field takes the
+// Typed with real keys into the folder picker as soon as it shows where it
+// starts: a path typed over an emptied field, or the rest of a path typed on
+// after the folder shown (the caret waits at its end), marks that folder, a
+// name with a dot that the tree does not list included; the field takes the
 // keys typed, goes quiet, and Enter answers the folder.
 TEST(RealInput, FolderPickerTakesATypedFolderTheTreeLacks)
 {
@@ -91,36 +93,52 @@ TEST(RealInput, FolderPickerTakesATypedFolderTheTreeLacks)
     driver->create(app->drawingArea(), {}, rt::Point{500, 10}, rt::Size{4, 4});
     ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
 
-    int keys = -1, quietKeys = -1;
-    std::string field;
-    driver->lbClick = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
-        auto sle = std::dynamic_pointer_cast<rt::XbpSLE>(rt::SetAppFocus());
-        ASSERT_TRUE(sle) << "the picker starts in its entry field";
-        ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(sle); }));
-        // A watchdog on the field's keys: typed back to itself the field
-        // never stops, and past the limit the keys are no longer passed on.
-        int count = 0;
-        auto original = sle->keyboard;
-        sle->keyboard = [&count, original](const rt::Value& a, const rt::Value& b, rt::XbpWindow* w) {
-            if (++count <= 300) original(a, b, w);
-        };
-        sle->setData("");
-        x::Type("C:\\Data\\py3.11");
-        x::Settle(300);
-        keys = count;
-        x::Settle(300);
-        quietKeys = count - keys;
-        field = sle->editBuffer();
-        const x::LeaveToLoop leave;
-        x::Key("Return");
+    const struct Case {
+        const char* name;
+        bool emptied;
+        const char* typed;
+        const char* field;
+        const char* chosen;
+    } cases[] = {
+        {"a whole path over an emptied field", true, "C:\\Data\\py3.11", "C:\\Data\\Py3.11", "C:\\Data\\py3.11"},
+        {"typed on after the folder shown", false, "\\Letters", "C:\\Data\\Letters", "C:\\Data\\Letters"},
     };
-    rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, driver);
-    const x::LoopWatchdog watchdog;
-    const std::string chosen = kv::KvGetFolder();
-    EXPECT_FALSE(watchdog.fired()) << "Enter did not end the picker";
-    EXPECT_EQ(quietKeys, 0) << "the field went on typing to itself";
-    EXPECT_LE(keys, 40);
-    EXPECT_EQ(field, "C:\\Data\\Py3.11");
-    EXPECT_EQ(chosen, "C:\\Data\\py3.11");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int keys = -1, quietKeys = -1;
+        std::string shown, field;
+        driver->lbClick = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
+            auto sle = std::dynamic_pointer_cast<rt::XbpSLE>(rt::SetAppFocus());
+            ASSERT_TRUE(sle) << "the picker starts in its entry field";
+            ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(sle); }));
+            ASSERT_TRUE(x::WaitFor([&] { return !sle->editBuffer().empty(); })) << "no folder shown";
+            shown = sle->editBuffer();
+            // A watchdog on the field's keys: typed back to itself the field
+            // never stops, and past the limit the keys are no longer passed on.
+            int count = 0;
+            auto original = sle->keyboard;
+            sle->keyboard = [&count, original](const rt::Value& a, const rt::Value& b, rt::XbpWindow* w) {
+                if (++count <= 300) original(a, b, w);
+            };
+            if (c.emptied) sle->setData("");
+            x::Type(c.typed);
+            x::Settle(300);
+            keys = count;
+            x::Settle(300);
+            quietKeys = count - keys;
+            field = sle->editBuffer();
+            const x::LeaveToLoop leave;
+            x::Key("Return");
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, driver);
+        const x::LoopWatchdog watchdog;
+        const std::string chosen = kv::KvGetFolder();
+        EXPECT_FALSE(watchdog.fired()) << "Enter did not end the picker";
+        EXPECT_EQ(shown, "C:\\Data") << "the picker starts in the current folder";
+        EXPECT_EQ(quietKeys, 0) << "the field went on typing to itself";
+        EXPECT_LE(keys, 40);
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(chosen, c.chosen);
+    }
     app->destroy();
 }
