@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <vector>
 
 #include "sys/NativeFiles.h"
 
@@ -15,12 +16,13 @@ PrintSupport* Printing(std::string* why)
     static PrintSupport* support = nullptr;
     static std::string failure;
     std::call_once(once, [] {
-        const std::string exe = NativeProgramFile();
-        const std::string folder = exe.empty() ? exe : NativeParent(exe) + "/";
-        for (const std::string& path : {std::string(KV_PRINT_MODULE_BUILT),
-                                       folder.empty() ? folder : folder + KV_PRINT_MODULE_FROM_PROGRAM,
-                                       std::string(KV_PRINT_MODULE_INSTALLED)}) {
-            if (path.empty() || ::access(path.c_str(), F_OK) != 0) continue;
+        // Where the build put it, beside an installed program, where it was installed.
+        const std::string& exe = NativeProgramFile();
+        std::vector<std::string> places{KV_PRINT_MODULE_BUILT};
+        if (!exe.empty()) places.push_back(NativeParent(exe) + "/" KV_PRINT_MODULE_FROM_PROGRAM);
+        places.emplace_back(KV_PRINT_MODULE_INSTALLED);
+        for (const std::string& path : places) {
+            if (::access(path.c_str(), F_OK) != 0) continue;
             void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
             auto entry = lib ? reinterpret_cast<PrintSupport* (*)()>(::dlsym(lib, "kv_print_support")) : nullptr;
             if (!entry) {
@@ -30,9 +32,9 @@ PrintSupport* Printing(std::string* why)
             support = entry();
             return;
         }
-        failure = "the printing module is missing (looked for at " KV_PRINT_MODULE_BUILT " and " +
-                  (folder.empty() ? std::string() : folder + KV_PRINT_MODULE_FROM_PROGRAM + " and ") +
-                  KV_PRINT_MODULE_INSTALLED ")";
+        failure = "the printing module is missing (looked for at ";
+        for (std::size_t i = 0; i < places.size(); ++i) failure += (i ? " and " : "") + places[i];
+        failure += ")";
     });
     if (!support && why) *why = failure;
     return support;

@@ -369,7 +369,7 @@ std::string NativeWorkingFolder()
     return "/";
 }
 
-std::string NativeProgramFile()
+const std::string& NativeProgramFile()
 {
     // Fixed at start; asked often (module lookups).
     static const std::string exe = [] {

@@ -120,7 +120,7 @@ std::string NativeChild(const std::string& folder, std::string_view name);
 // The process's working folder; "/" when it cannot be told.
 std::string NativeWorkingFolder();
 // The running program's file; "" when it cannot be told.
-std::string NativeProgramFile();
+const std::string& NativeProgramFile();
 
 // A folder's identity and times. Read again while they are the same, and
 // settled (the last change two seconds ago or more: another change in the
