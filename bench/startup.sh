@@ -22,10 +22,13 @@
 # and the demonstration's idle CPU per thread.
 #
 # Usage: bench/startup.sh BUILD_DIR [ROUNDS [STARTS]]   (an optimised build: bench/README.md)
+# Starts are cheap and noisy (two starts of one program differ by 10% and more
+# on a shared machine): 5 rounds of 40 make 200 pairs, whose median ratio
+# repeats within about 1%; 30 pairs left it 3% either way.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 rounds=${2:-5}
-starts=${3:-5}
+starts=${3:-40}
 source_dir=$(realpath "$(dirname "$0")/..")
 yard_src=${KV_SAMECONTENT:-$source_dir/../shared/tools/perf/samecontent}
 
