@@ -245,7 +245,6 @@ QImage ClearColor(const QImage& img, QRgb key)
     }
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRgb opaqueKey = 0xff000000 | k;
-    const auto isKey = [opaqueKey](QRgb px) { return px == opaqueKey; };
     // Rows without the key are read only: a picture without it is not copied.
     for (int y = 0; y < out.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
@@ -255,7 +254,7 @@ QImage ClearColor(const QImage& img, QRgb key)
             if (out.isNull()) return img;  // no memory for a copy: shown with its key colour
         }
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        std::replace_if(line, line + out.width(), isKey, QRgb(0));
+        std::replace(line, line + out.width(), opaqueKey, QRgb(0));
     }
     if (out.sizeInBytes() > kLargest) return out;
     std::lock_guard lock(mutex);
