@@ -222,6 +222,9 @@ bool RowHolds(const QRgb* row, int width, QRgb px)
     for (int x = 0; x < width; ++x) found |= unsigned(row[x] == px);
     return found != 0;
 }
+
+// The key as a picture holds it: only opaque pixels of its colour are keyed.
+QRgb OpaqueKey(QRgb key) { return 0xff000000 | (key & 0xffffff); }
 }  // namespace
 
 QImage ClearColor(const QImage& img, QRgb key)
@@ -237,14 +240,13 @@ QImage ClearColor(const QImage& img, QRgb key)
     static std::deque<Made> made;
     constexpr std::size_t kKept = 4;
     constexpr qsizetype kLargest = 4 << 20;
-    const QRgb k = key & 0xffffff;
+    const QRgb opaqueKey = OpaqueKey(key);
     {
         std::lock_guard lock(mutex);
         for (const Made& m : made)
-            if (m.source == img.cacheKey() && m.key == k) return m.out;
+            if (m.source == img.cacheKey() && m.key == opaqueKey) return m.out;
     }
     QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QRgb opaqueKey = 0xff000000 | k;
     // Rows without the key are read only: a picture without it is not copied.
     for (int y = 0; y < out.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
@@ -258,7 +260,7 @@ QImage ClearColor(const QImage& img, QRgb key)
     }
     if (out.sizeInBytes() > kLargest) return out;
     std::lock_guard lock(mutex);
-    made.push_front({img.cacheKey(), k, out});
+    made.push_front({img.cacheKey(), opaqueKey, out});
     if (made.size() > kKept) made.pop_back();
     return out;
 }
@@ -270,7 +272,7 @@ void DrawKeyed(QPainter& p, QPoint at, const QImage& img, QRgb key)
     // picture is made to clear a few pixels. Where the key is spread wide, or
     // the painter does more than move and blend, the cleared copy is drawn.
     constexpr int kMostPieces = 64;
-    const QRgb opaqueKey = 0xff000000 | (key & 0xffffff);
+    const QRgb opaqueKey = OpaqueKey(key);
     const auto isKey = [opaqueKey](QRgb px) { return px == opaqueKey; };
     const QTransform& t = p.worldTransform();
     const bool banded = t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) &&
