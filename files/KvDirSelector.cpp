@@ -93,9 +93,10 @@ std::vector<Subfolder> subfolders(const std::string& dir, std::string_view mask 
 // Twins are shown as they are spelled, so that the user can tell them apart.
 std::string captionFor(const Subfolder& sub) { return sub.twin ? sub.name : ProperString(sub.name); }
 
-TreeItemRef addFolder(const TreeItemRef& parent, const std::string& dir, const Subfolder& sub)
+// `position` -1 appends.
+TreeItemRef addFolder(const TreeItemRef& parent, const std::string& dir, const Subfolder& sub, int position = -1)
 {
-    return parent->addItem(captionFor(sub), ICON_FOLDER, ICON_FOLDER_MARKED, ICON_FOLDER_OPEN, {},
+    return parent->insItem(position, captionFor(sub), ICON_FOLDER, ICON_FOLDER_MARKED, ICON_FOLDER_OPEN, {},
                            dir + "\\" + sub.name);
 }
 
@@ -563,7 +564,14 @@ TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string
     // One name looked up: the spelling typed, else the one that differs only in case.
     for (const auto& e : rt::ListDirectory(dir + "\\" + name, "DH")) {
         if (e.attributes.find('D') == std::string::npos) continue;
-        auto child = addFolder(item, dir, {e.name, hasTwin(dir, e.name)});
+        // In its place among the others, as a listing would sort it.
+        const auto children = item->getChildItems();
+        const std::string key = upper(e.name);
+        auto after = std::find_if(children.begin(), children.end(), [&](const TreeItemRef& c) {
+            const std::string d = ItemData(c);
+            return upper(d.substr(std::min(d.size(), dir.size() + 1))) > key;
+        });
+        auto child = addFolder(item, dir, {e.name, hasTwin(dir, e.name)}, int(after - children.begin()));
         subFillTree(child, ItemData(child));
         return child;
     }

@@ -111,6 +111,12 @@ int XbpTreeViewItem::level() const
 TreeItemRef XbpTreeViewItem::addItem(const Value& caption, const Value& img, const Value& markedImg,
                                      const Value& expandedImg, const Value&, const Value& data)
 {
+    return insItem(-1, caption, img, markedImg, expandedImg, {}, data);
+}
+
+TreeItemRef XbpTreeViewItem::insItem(int position, const Value& caption, const Value& img, const Value& markedImg,
+                                     const Value& expandedImg, const Value&, const Value& data)
+{
     return OnGui([&] {
         auto item = std::make_shared<XbpTreeViewItem>();
         item->m_caption = caption.isNil() ? Value("") : caption;
@@ -120,8 +126,9 @@ TreeItemRef XbpTreeViewItem::addItem(const Value& caption, const Value& img, con
         item->m_data = data;
         item->m_parent = self();
         item->m_view = m_view;
-        m_children.push_back(item);
-        if (m_native) item->makeNative(m_native);
+        if (position < 0 || std::size_t(position) > m_children.size()) position = int(m_children.size());
+        m_children.insert(m_children.begin() + position, item);
+        if (m_native) item->makeNative(m_native, position);
         return item;
     });
 }

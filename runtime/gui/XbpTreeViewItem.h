@@ -34,6 +34,10 @@ public:
     // argument is not used. Answers the new item.
     TreeItemRef addItem(const Value& caption, const Value& image = {}, const Value& markedImage = {},
                         const Value& expandedImage = {}, const Value& reserved = {}, const Value& data = {});
+    // The same, the child put at `position` (0 first); past the last child, or
+    // negative, it is appended.
+    TreeItemRef insItem(int position, const Value& caption, const Value& image = {}, const Value& markedImage = {},
+                        const Value& expandedImage = {}, const Value& reserved = {}, const Value& data = {});
     // Removes a child with its children. False when it is no child of this item.
     bool delItem(const TreeItemRef& child);
     // The children in tree order.

@@ -636,7 +636,9 @@ TEST_F(DirSelector, ATypedFolderTheTreeLacksJoinsItWithoutLooping)
         EXPECT_EQ(s->getData(), c.marked);
         EXPECT_EQ(s->XbpSLE->editBuffer(), c.field);
     }
-    EXPECT_TRUE(Child(Child(driveC(*s), "Data"), "Py3.11"));
+    EXPECT_EQ(Captions(Child(driveC(*s), "Data")),
+              (std::vector<std::string>{".Hidden", "Bills", "Fresh", "Letters", "Py3.11"}))
+        << "each joins in its place, as a listing sorts them";
 
     // What is typed back marks nothing, even where it names a folder again
     // (no folder of the tree is ".."): the field ends as typed.

@@ -134,6 +134,15 @@ TEST(XbpTreeView, ItemFromPosFindsTheItemOnEachLine)
     EXPECT_EQ(tree->itemFromPos({2, bottom - height}), a1);
     EXPECT_EQ(tree->itemFromPos({40, bottom - height - 1}), b);
     EXPECT_EQ(tree->itemFromPos({40, bottom - 3 * height - 1}), nullptr) << "below the last line";
+
+    // Items put first, between others and past the end stand there on screen too.
+    auto first = tree->rootItem()->insItem(0, "Aardvark");
+    auto between = tree->rootItem()->insItem(2, "Bee");
+    auto last = tree->rootItem()->insItem(99, "Omega");
+    a->expand(false);
+    kvtest::PumpNative();
+    EXPECT_EQ(tree->rootItem()->getChildItems(), (std::vector<TreeItemRef>{first, a, between, b, cc, last}));
+    EXPECT_EQ(scan(3 * XbpTreeView::kIndent), (std::vector<TreeItemRef>{first, a, between, b, cc, last, nullptr}));
 }
 
 TEST(XbpTreeView, MouseAndKeysMarkOpenCloseAndSelect)
