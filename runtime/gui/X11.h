@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt::detail::x11 {
@@ -21,6 +22,13 @@ std::uint32_t AtomNamed(const char* name);
 std::vector<std::uint32_t> Atoms(std::initializer_list<const char*> names);
 // A property's bytes, empty when the window has none of that type.
 std::string Property(std::uint32_t window, std::uint32_t property, std::uint32_t type);
+// A text property (a window's title) in UTF-8, whichever of the protocol's
+// text types holds it: UTF8_STRING, STRING (Latin-1) or COMPOUND_TEXT; empty
+// for a property of another type.
+std::string TextProperty(std::uint32_t window, std::uint32_t property);
+// COMPOUND_TEXT, the protocol's ISO 2022 text, in UTF-8. Characters of a set
+// it does not know become U+FFFD.
+std::string CompoundTextToUtf8(std::string_view text);
 // A property of 32-bit items (atoms, windows, cardinals).
 std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std::uint32_t type);
 // A request about `window` to the window manager: a client message to the root window.

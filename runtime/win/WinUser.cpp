@@ -102,12 +102,8 @@ std::vector<std::uint32_t> x11ClientList()
 std::string x11Title(std::uint32_t window)
 {
     using namespace detail::x11;
-    std::string t = Property(window, AtomNamed("_NET_WM_NAME"), AtomNamed("UTF8_STRING"));
-    if (t.empty()) {
-        const std::string latin1 = Property(window, kWmName, kString);
-        t = detail::StdText(QString::fromLatin1(latin1.data(), qsizetype(latin1.size())));
-    }
-    return t;
+    const std::string t = Property(window, AtomNamed("_NET_WM_NAME"), AtomNamed("UTF8_STRING"));
+    return t.empty() ? TextProperty(window, kWmName) : t;
 }
 
 HWND handleOfX11(std::uint32_t xid)

@@ -25,6 +25,7 @@
 // Last: Xlib's macros clash with other headers' names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -73,9 +74,15 @@ std::vector<Window> ClientsOf(pid_t pid, const std::string& title = {})
         data) {
         auto* ids = reinterpret_cast<Window*>(data);
         for (unsigned long i = 0; i < count; ++i) {
-            char* name = nullptr;
-            const bool titled = XFetchName(dpy(), ids[i], &name) && name && title == name;
-            if (name) XFree(name);
+            // The title as Xlib reads it in UTF-8, whatever text type holds it.
+            XTextProperty name{};
+            char** list = nullptr;
+            int n = 0;
+            const bool titled = XGetWMName(dpy(), ids[i], &name) &&
+                                Xutf8TextPropertyToTextList(dpy(), &name, &list, &n) >= Success && n > 0 &&
+                                title == list[0];
+            if (list) XFreeStringList(list);
+            if (name.value) XFree(name.value);
             if ((pid && cardinal(ids[i], "_NET_WM_PID") == unsigned(pid)) || (!title.empty() && titled))
                 out.push_back(ids[i]);
         }
@@ -289,14 +296,19 @@ TEST(KvUniqueKilled, AfterTheFirstCopyWasKilledTheNextStartRuns)
 
 class AllWindowsReal : public boxtest::BoxTest {};
 
+// Another program's title in each text type the protocol has: plain (STRING),
+// Latin-1 (STRING) and, with a character Latin-1 lacks, compound text.
 TEST_F(AllWindowsReal, ListsTheTitleOfAnotherProgramsWindow)
 {
-    Foreign other("A Window Of Another Program");
-    ASSERT_TRUE(other.shown());
-    std::string text;
-    Inside([&](const boxtest::BoxView& v) { text = v.text ? v.text->caption.text() : ""; },
-           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ESC); });
-    EXPECT_TRUE(kv::AllWindows());
-    EXPECT_NE(text.find("A Window Of Another Program"), std::string::npos) << text;
-    EXPECT_NE(text.find("main"), std::string::npos) << "and this program's own: " << text;
+    for (const std::string title : {"A Window Of Another Program", "Grüße", "Grüße € Привет"}) {
+        SCOPED_TRACE(title);
+        Foreign other(title);
+        ASSERT_TRUE(other.shown());
+        std::string text;
+        Inside([&](const boxtest::BoxView& v) { text = v.text ? v.text->caption.text() : ""; },
+               [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        EXPECT_TRUE(kv::AllWindows());
+        EXPECT_NE(text.find(title), std::string::npos) << text;
+        EXPECT_NE(text.find("main"), std::string::npos) << "and this program's own: " << text;
+    }
 }
