@@ -9,6 +9,7 @@
 #   image     BMP, JPEG, PNG, GIF and ICO decoding
 #   registry  the registry store file reader
 #   wav       the WAVE sound reader
+#   ctext     the compound text reader (other programs' window titles)
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]   SECONDS for each target (default 60); every target when none is named
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), CXX_FUZZ (default clang++-14),
@@ -25,7 +26,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(db dbparts bin2var kvlang image registry wav)
+[ ${#targets[@]} -gt 0 ] || targets=(db dbparts bin2var kvlang image registry wav ctext)
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 cxx="${CXX_FUZZ:-clang++-14}"
 jobs="${FUZZ_JOBS:-1}"
@@ -59,7 +60,8 @@ compile -- "${engine_src[@]}" "$root/dialogs/KvLang.cpp" "$root/runtime/win/Regi
   "$root/runtime/win/Registry.cpp" "$root/runtime/win/WavFile.cpp" "$root"/fuzz/{db,dbparts,bin2var,kvlang,registry,wav}_fuzz.cpp \
   "$root/fuzz/make_seeds.cpp" "$root/fuzz/registry_seeds.cpp"
 compile "${qt[@]}" -- "$root/runtime/gra/ImageIO.cpp" "$root/runtime/gra/ImageCache.cpp" "$root/runtime/gra/Resources.cpp" \
-  "$root/fuzz/no_system_pictures.cpp" "$root/fuzz/image_fuzz.cpp" "$root/fuzz/image_seeds.cpp"
+  "$root/fuzz/no_system_pictures.cpp" "$root/fuzz/image_fuzz.cpp" "$root/fuzz/image_seeds.cpp" \
+  "$root/runtime/gui/X11.cpp" "$root/fuzz/ctext_fuzz.cpp"
 while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
 
 mapfile -t engine < <(objects "${engine_src[@]}")
@@ -76,6 +78,7 @@ link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/R
   "${qtlibs[@]}"
 link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
 link wav_fuzz "$obj/wav_fuzz.o" "$obj/WavFile.o"
+link ctext_fuzz "$obj/ctext_fuzz.o" "$obj/X11.o" "${qtlibs[@]}"
 "$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
 "$cxx" "${sanitize[@]}" "$obj/image_seeds.o" "${qtlibs[@]}" -o "$build/image_seeds"
 "$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" "${engine[@]}" \
@@ -93,6 +96,9 @@ seeds() {
   wav)  # the head of a small PCM file
     printf 'RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x08\0\0\0\1\2\3\4\5\6\7\x08' \
       >"$corpus/seed-pcm16.wav" ;;
+  ctext)  # Latin-1, a set designated, a UTF-8 segment, a two-byte set, an extended segment
+    printf 'Gr\xfc\xdfe \x1b-b\xa4 \x1b-L\xbf\xe0 \x1b%%G\xe2\x82\xac\x1b%%@ \x1b$(BF|\x1b(B \x1b%%/1\x80\x89koi8-r\x02\xf0\xd2' \
+      >"$corpus/seed.ct" ;;
   *) echo "no fuzz target $1" >&2; return 2 ;;
   esac
 }
@@ -103,7 +109,7 @@ max_len() {
   bin2var) echo 4096 ;;
   kvlang) echo 8192 ;;
   image) echo 4096 ;;  # with time_limit: as long as the heaviest picture that fits its bytes takes
-  wav) echo 4096 ;;
+  wav | ctext) echo 4096 ;;
   *) echo 65536 ;;
   esac
 }

@@ -34,16 +34,46 @@ std::string Latin1ToUtf8(std::string_view bytes)
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// UTF-8 as it is, but for what is not UTF-8 (the system's converter takes
+// the long forms of old as well): U+FFFD for each byte of it.
+void AppendUtf8(std::string_view bytes, std::string& out)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char b = bytes[i];
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        bool whole = n > 0 && i + n <= bytes.size();
+        for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+        if (whole && n >= 3) {
+            // Neither a longer form than needed, nor a surrogate, nor past U+10FFFF.
+            const unsigned char c = bytes[i + 1];
+            whole = !(b == 0xE0 && c < 0xA0) && !(b == 0xED && c >= 0xA0) && !(b == 0xF0 && c < 0x90) &&
+                    !(b == 0xF4 && c >= 0x90);
+        }
+        if (whole) {
+            out += bytes.substr(i, n);
+            i += n;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+}
+
 // Bytes of one character set in UTF-8; what the set does not hold, or a set
 // the system cannot convert from, gives U+FFFD.
 void Convert(const std::string& set, std::string_view bytes, std::size_t bytesPerChar, std::string& out)
 {
+    if (set == "UTF-8") {
+        AppendUtf8(bytes, out);
+        return;
+    }
     iconv_t cd = set.empty() ? iconv_t(-1) : iconv_open("UTF-8", set.c_str());
     if (cd == iconv_t(-1)) {
         for (std::size_t i = 0; i < bytes.size(); i += bytesPerChar) out += kReplacement;
         return;
     }
-    std::string in(bytes);
+    std::string in(bytes), converted;
     char* from = in.data();
     std::size_t left = in.size();
     char buf[256];
@@ -51,16 +81,18 @@ void Convert(const std::string& set, std::string_view bytes, std::size_t bytesPe
         char* to = buf;
         std::size_t room = sizeof buf;
         const std::size_t done = iconv(cd, &from, &left, &to, &room);
-        out.append(buf, std::size_t(to - buf));
+        converted.append(buf, std::size_t(to - buf));
         if (done == std::size_t(-1) && errno != E2BIG) {
             // A byte the set does not hold, or a character cut short: skip it.
-            out += kReplacement;
+            converted += kReplacement;
             const std::size_t skip = std::min(left, bytesPerChar);
             from += skip;
             left -= skip;
         }
     }
     iconv_close(cd);
+    // A segment may name UTF-8 itself, which the converter takes as loosely as above.
+    AppendUtf8(converted, out);
 }
 
 // The set a designation's final byte names: a 96-character set (ESC - F),

@@ -35,6 +35,11 @@ TEST(CompoundText, WhatItCannotReadBecomesAReplacementNotLostText)
     const Case cases[] = {
         {"a set it does not know", "x\x1B-Z\xA1\xA2y", "x\uFFFD\uFFFDy"},
         {"bytes that are not UTF-8 in a UTF-8 segment", "a\x1B%G\xFF\x1B%@b", "a\uFFFDb"},
+        {"a long form of old UTF-8 (six bytes)", "a\x1B%G\xFC\x85\x85\x85\x85\x85\x1B%@b",
+         "a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDb"},
+        {"the same in a segment that names UTF-8", "\x1B%/1\x80\x8Butf8\x02\xFC\x85\x85\x85\x85\x85",
+         "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a surrogate written in UTF-8", "\x1B%G\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
         {"a byte the set does not hold", "\x1B-G\xA1ok", "\uFFFDok"},
         {"an escape cut short at the end", "abc\x1B", "abc"},
         {"a two-byte character cut short", "ok\x1B$)B\xC6", "ok"},
