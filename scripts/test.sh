@@ -73,7 +73,7 @@ TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 suppressions=$PWD
   sanitized build-tsan thread -DKV_TEST_WHOLE_PROGRAMS=ON || fail "ThreadSanitizer"
 
 section "fuzz"
-# Each target briefly (seven targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
+# Each target briefly (eight targets of 5 s, one per core at a time); fuzz/long.sh runs them long.
 # Their output goes to build-fuzz/<target>.log. A fixed seed: a slower machine runs a part of
 # the same inputs, so what passed here passes there; fuzz/long.sh searches with new seeds.
 FUZZ_SEED=${FUZZ_SEED:-1} FUZZ_JOBS=$jobs bash fuzz/run.sh "${FUZZ_SECONDS:-5}" || fail "fuzz"
