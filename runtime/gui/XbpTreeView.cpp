@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "gui/ControlLook.h"
@@ -19,6 +20,37 @@ class TreeWidget : public QTreeWidget {
 public:
     TreeWidget(QWidget* parent, bool lines, bool buttons) : QTreeWidget(parent), lines(lines), buttons(buttons) {}
     bool lines, buttons;
+
+    // Brings a marked item's caption into view across as well, where it does
+    // not fit as the view stands: a deep item's starts right of what the view
+    // shows. It comes in with its expander at the left edge. A view not yet
+    // shown has no width: it is done at the show.
+    void showAcross(QTreeWidgetItem* item)
+    {
+        m_across = QPersistentModelIndex(indexFromItem(item));
+        if (isVisible()) across();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QTreeWidget::showEvent(e);
+        // After the layout that the show starts.
+        if (m_across.isValid()) QTimer::singleShot(0, this, [this] { across(); });
+    }
+
+private:
+    void across()
+    {
+        if (!m_across.isValid() || !isVisible()) return;
+        const int caption = visualRect(m_across).left();
+        const int width = iconSize().width() + fontMetrics().horizontalAdvance(m_across.data().toString());
+        m_across = QPersistentModelIndex();
+        if (caption < 0 || caption + width > viewport()->width())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + caption - XbpTreeView::kIndent);
+    }
+
+    QPersistentModelIndex m_across;
 };
 
 // Lines and buttons of the branches are drawn as the view asks for them.
@@ -194,6 +226,7 @@ bool XbpTreeView::setData(const TreeItemRef& item)
         for (auto it = closed.rbegin(); it != closed.rend(); ++it) (*it)->setExpanded(true);
         t->setCurrentItem(native);
         t->scrollToItem(native);
+        static_cast<TreeWidget*>(t)->showAcross(native);
         return true;
     });
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTreeWidget>
+
 #include "ControlWindow.h"
+#include "gui/Native.h"
 #include "gui/XbpTreeView.h"
 
 using namespace rt;
@@ -96,6 +100,44 @@ TEST(XbpTreeView, MarkingADeepItemOpensItsAncestorsAndReportsEachOpening)
     Events other;
     auto tree2 = MakeTree(w, other, {100, 100});
     EXPECT_FALSE(tree2->setData(letters));
+}
+
+// A marked item deep in a narrow view is brought in across as well as down:
+// its caption starts inside the view, and going back up scrolls back.
+TEST(XbpTreeView, MarkingADeepItemShowsItsCaption)
+{
+    ControlWindow w;
+    Events ev;
+    auto tree = MakeTree(w, ev, {150, 150});
+    std::vector<TreeItemRef> chain{tree->rootItem()->addItem("Top")};
+    for (int level = 1; level < 15; ++level) chain.push_back(chain.back()->addItem("Level " + std::to_string(level)));
+    kvtest::PumpNative();
+    auto* view = static_cast<QTreeWidget*>(detail::WidgetOf(tree));
+    const int width = view->viewport()->width();
+    // Where the item's icon and caption lie in the view, and whether all of them is in it.
+    auto inView = [&](const TreeItemRef& item) {
+        kvtest::PumpNative();
+        const int left = view->visualItemRect(detail::NativeItemOf(item->native())).left();
+        const int text = view->fontMetrics().horizontalAdvance(QString::fromStdString(item->caption().text()));
+        return left >= 0 && left + view->iconSize().width() + text <= width;
+    };
+    ASSERT_GT(XbpTreeView::kIndent * 14, width) << "the deepest caption lies right of the view unscrolled";
+
+    ASSERT_TRUE(tree->setData(chain[4]));
+    ASSERT_TRUE(inView(chain[4]));
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << "a caption that fits leaves the view as it is";
+    ASSERT_TRUE(tree->setData(chain.back()));
+    EXPECT_TRUE(inView(chain.back())) << "the deepest caption";
+    ASSERT_TRUE(tree->setData(chain.front()));
+    EXPECT_TRUE(inView(chain.front())) << "and the top one again";
+
+    // Marked while its window is hidden, as a page builds before it shows: done at the show.
+    w.dlg->hide();
+    kvtest::PumpNative();
+    ASSERT_TRUE(tree->setData(chain.back()));
+    w.dlg->show();
+    kvtest::DispatchFor(30);
+    EXPECT_TRUE(inView(chain.back())) << "marked before the show";
 }
 
 TEST(XbpTreeView, ItemFromPosFindsTheItemOnEachLine)
