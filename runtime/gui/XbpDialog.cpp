@@ -327,7 +327,10 @@ void XbpDialog::applyGeometry()
 void XbpDialog::nativeResized(Size clientSize)
 {
     layoutClient();
-    if (m_applying) return;
+    // A hidden window's size is the program's: the window manager's notices
+    // about it (the answer to the frame question, say) do not change it.
+    QWidget* w = detail::WidgetOf(this);
+    if (m_applying || !w || !w->isVisible()) return;
     const Margins f = m_managerFrame;
     const Size outer = {clientSize.w + f.left + f.right, clientSize.h + f.top + f.bottom};
     if (outer == m_size) return;
@@ -350,6 +353,14 @@ void XbpDialog::nativeMoved()
     const int deskH = AppDesktop()->currentSize().h;
     const QRect client = w->geometry();
     m_pos = {client.x() - f.left, deskH - (client.y() - f.top) - m_size.h};
+}
+
+bool XbpDialog::doShow()
+{
+    // Where the program put it, whatever the toolkit was told about the
+    // window while it was hidden.
+    if (QWidget* w = detail::WidgetOf(this); w && !w->isVisible()) applyGeometry();
+    return XbpWindow::doShow();
 }
 
 bool XbpDialog::doSetSize(Size size, bool paint)

@@ -102,6 +102,7 @@ protected:
     PartRef doConfigure(const CreateArgs& args) override;
     void doDestroy() override;
     bool doSetSize(Size size, bool paint) override;
+    bool doShow() override;
     detail::WidgetRef createWidget(detail::WidgetRef parentWidget) override;
     void afterCreate() override;
     void applyLook() override;

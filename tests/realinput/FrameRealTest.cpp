@@ -141,6 +141,45 @@ TEST(FrameReal, MoveAndMoveBackGiveTheSamePosition)
     }
 }
 
+// A window made hidden takes events before it shows (a page whose building
+// opens a modal box): among them the manager's answer to the frame question,
+// asked of the first window of each kind itself. It still shows where and as
+// large as it was asked, whatever its kind.
+TEST(FrameReal, AWindowMadeHiddenShowsWhereItWasAskedAfterEvents)
+{
+    for (int kind = 0; kind < 32; ++kind) {
+        const bool sizing = kind & 1, taskList = kind & 2, minButton = kind & 4, maxButton = kind & 8, owned = kind & 16;
+        SCOPED_TRACE(testing::Message() << "sizing " << sizing << ", task list " << taskList << ", minimise "
+                                        << minButton << ", maximise " << maxButton << ", owned " << owned);
+        std::shared_ptr<rt::XbpDialog> owner;
+        if (owned) {
+            owner = std::make_shared<rt::XbpDialog>();
+            owner->create(rt::AppDesktop(), {}, Point{700, 100}, Size{200, 100});
+        }
+        auto dlg = std::make_shared<rt::XbpDialog>();
+        dlg->title = "Hidden first";
+        dlg->border = sizing ? rt::XbpDialog::BorderSizing : 12;
+        dlg->taskList = taskList;
+        dlg->minButton = minButton;
+        dlg->maxButton = maxButton;
+        dlg->create(rt::AppDesktop(), owned ? rt::PartRef(owner) : rt::PartRef(), Point{150, 250}, Size{420, 260}, {},
+                    false);
+        const Size inside = dlg->drawingArea()->currentSize();
+        x::Settle(150);
+        EXPECT_EQ(dlg->currentSize(), (Size{420, 260})) << "while hidden";
+        dlg->show();
+        const x::Window win = x::WindowOf(dlg);
+        EXPECT_TRUE(x::WaitFor([&] {
+            return x::Viewable(win) && OnScreen(win).pos == Point{150, 250} && OnScreen(win).size == Size{420, 260};
+        })) << OnScreen(win).pos.x << "," << OnScreen(win).pos.y << " " << OnScreen(win).size.w << "x"
+            << OnScreen(win).size.h;
+        EXPECT_EQ(dlg->drawingArea()->currentSize(), inside);
+        dlg->destroy();
+        if (owner) owner->destroy();
+        x::Settle(30);
+    }
+}
+
 // The manager shows a window's title; an empty title is an empty title bar,
 // not the program's name.
 TEST(FrameReal, EmptyTitleShowsNoText)
