@@ -78,7 +78,7 @@ link image_fuzz "$obj/image_fuzz.o" "$obj/ImageIO.o" "$obj/ImageCache.o" "$obj/R
   "${qtlibs[@]}"
 link registry_fuzz "$obj/registry_fuzz.o" "$obj/RegistryStore.o"
 link wav_fuzz "$obj/wav_fuzz.o" "$obj/WavFile.o"
-link ctext_fuzz "$obj/ctext_fuzz.o" "$obj/X11.o" "${qtlibs[@]}"
+link ctext_fuzz "$obj/ctext_fuzz.o" "$obj/X11.o" "$obj/Text.o" "${qtlibs[@]}"
 "$cxx" "${sanitize[@]}" "$obj/make_seeds.o" "${engine[@]}" -o "$build/make_seeds"
 "$cxx" "${sanitize[@]}" "$obj/image_seeds.o" "${qtlibs[@]}" -o "$build/image_seeds"
 "$cxx" "${sanitize[@]}" "$obj/registry_seeds.o" "$obj/Registry.o" "$obj/RegistryStore.o" "${engine[@]}" \

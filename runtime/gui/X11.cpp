@@ -11,6 +11,8 @@
 
 #include <iconv.h>
 
+#include "sys/Text.h"
+
 #ifdef KV_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
@@ -21,56 +23,23 @@ namespace {
 std::string Latin1ToUtf8(std::string_view bytes)
 {
     std::string out;
-    for (unsigned char b : bytes) {
-        if (b < 0x80) {
-            out += char(b);
-        } else {
-            out += char(0xC0 | (b >> 6));
-            out += char(0x80 | (b & 0x3F));
-        }
-    }
+    for (unsigned char b : bytes) AppendChar(out, b);
     return out;
 }
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// UTF-8 as it is, but for what is not UTF-8 (the system's converter takes
-// the long forms of old as well): U+FFFD for each byte of it.
-void AppendUtf8(std::string_view bytes, std::string& out)
-{
-    for (std::size_t i = 0; i < bytes.size();) {
-        const unsigned char b = bytes[i];
-        const std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                              : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-        bool whole = n > 0 && i + n <= bytes.size();
-        for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-        if (whole && n >= 3) {
-            // Neither a longer form than needed, nor a surrogate, nor past U+10FFFF.
-            const unsigned char c = bytes[i + 1];
-            whole = !(b == 0xE0 && c < 0xA0) && !(b == 0xED && c >= 0xA0) && !(b == 0xF0 && c < 0x90) &&
-                    !(b == 0xF4 && c >= 0x90);
-        }
-        if (whole) {
-            out += bytes.substr(i, n);
-            i += n;
-        } else {
-            out += kReplacement;
-            ++i;
-        }
-    }
-}
+constexpr char32_t kReplacement = 0xFFFD;
 
 // Bytes of one character set in UTF-8; what the set does not hold, or a set
 // the system cannot convert from, gives U+FFFD.
 void Convert(const std::string& set, std::string_view bytes, std::size_t bytesPerChar, std::string& out)
 {
     if (set == "UTF-8") {
-        AppendUtf8(bytes, out);
+        out += CleanText(bytes, kReplacement);
         return;
     }
     iconv_t cd = set.empty() ? iconv_t(-1) : iconv_open("UTF-8", set.c_str());
     if (cd == iconv_t(-1)) {
-        for (std::size_t i = 0; i < bytes.size(); i += bytesPerChar) out += kReplacement;
+        for (std::size_t i = 0; i < bytes.size(); i += bytesPerChar) AppendChar(out, kReplacement);
         return;
     }
     std::string in(bytes), converted;
@@ -84,15 +53,16 @@ void Convert(const std::string& set, std::string_view bytes, std::size_t bytesPe
         converted.append(buf, std::size_t(to - buf));
         if (done == std::size_t(-1) && errno != E2BIG) {
             // A byte the set does not hold, or a character cut short: skip it.
-            converted += kReplacement;
+            AppendChar(converted, kReplacement);
             const std::size_t skip = std::min(left, bytesPerChar);
             from += skip;
             left -= skip;
         }
     }
     iconv_close(cd);
-    // A segment may name UTF-8 itself, which the converter takes as loosely as above.
-    AppendUtf8(converted, out);
+    // A segment may name UTF-8 itself, which the system's converter takes
+    // loosely (the six-byte forms of old as well).
+    out += CleanText(converted, kReplacement);
 }
 
 // The set a designation's final byte names: a 96-character set (ESC - F),

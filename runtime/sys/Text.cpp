@@ -101,6 +101,18 @@ std::string CleanText(std::string_view s)
     return out;
 }
 
+std::string CleanText(std::string_view s, char32_t stray)
+{
+    if (IsUtf8(s)) return std::string(s);
+    std::string out;
+    char32_t c;
+    for (std::size_t i = 0, n; i < s.size(); i += n ? n : 1) {
+        n = sequenceAt(s, i, c);
+        AppendChar(out, n ? c : stray);
+    }
+    return out;
+}
+
 std::string FileText(std::string_view bytes)
 {
     if (IsUtf8(bytes)) return std::string(bytes);

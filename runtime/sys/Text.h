@@ -28,6 +28,9 @@ void AppendChar(std::string& out, char32_t c);  // as UTF-8
 bool IsUtf8(std::string_view s);
 // The text as valid UTF-8: each stray byte becomes its code page 1252 character.
 std::string CleanText(std::string_view s);
+// The same, each stray byte becoming `stray` instead: for text from outside
+// the program that claims to be UTF-8 (U+FFFD, say).
+std::string CleanText(std::string_view s, char32_t stray);
 // A text file's bytes as a text: as they are when valid UTF-8, else every
 // byte a code page 1252 character (an older file written in that page).
 std::string FileText(std::string_view bytes);

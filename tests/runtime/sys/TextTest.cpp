@@ -4,14 +4,18 @@
 
 #include "sys/Text.h"
 
+namespace {
+struct Case {
+    const char* what;
+    std::string in, want;
+};
+}  // namespace
+
 // Stray bytes (not part of valid UTF-8) become their code page 1252
 // characters; valid sequences stay as they are.
 TEST(Text, CleanTextKeepsUtf8AndReadsStrayBytesAsCodePage1252)
 {
-    struct Case {
-        const char* what;
-        std::string in, want;
-    } cases[] = {
+    const Case cases[] = {
         {"ASCII", "abc", "abc"},
         {"valid UTF-8 untouched", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"a lone high byte", "K\xE4" "se", "K\xC3\xA4" "se"},
@@ -29,6 +33,20 @@ TEST(Text, CleanTextKeepsUtf8AndReadsStrayBytesAsCodePage1252)
         EXPECT_EQ(rt::IsUtf8(c.in), c.in == c.want) << c.what;
         EXPECT_TRUE(rt::IsUtf8(rt::CleanText(c.in))) << c.what;
     }
+}
+
+// Text from outside that claims to be UTF-8: each stray byte becomes the
+// character given, by the same reading of what is valid.
+TEST(Text, CleanTextWithAStrayCharacterReplacesEachStrayByte)
+{
+    const Case cases[] = {
+        {"valid UTF-8 untouched", "a\xC3\xA4\xE2\x82\xAC", "a\xC3\xA4\xE2\x82\xAC"},
+        {"a lone high byte", "K\xE4" "se", "K?se"},
+        {"a cut sequence", "a\xE2\x82", "a??"},
+        {"surrogate", "\xED\xA0\x80", "???"},
+        {"a six-byte form of old", "\xFC\x85\x85\x85\x85\x85", "??????"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::CleanText(c.in, U'?'), c.want) << c.what;
 }
 
 TEST(Text, FileTextReadsAFileThatIsNotUtf8AsCodePage1252)
