@@ -201,6 +201,15 @@ void KvPushButton::makeCaptionParts(const Measured& m)
     }
 }
 
+void KvPushButton::sharePointer(rt::XbpWindow& part) const
+{
+    part.motion = m_motion;
+    part.lbUp = m_lbUp;
+    part.lbDown = m_lbDown;
+    // The second press of a quick pair comes as a double click: it is a press too.
+    part.lbDblClick = m_lbDown;
+}
+
 void KvPushButton::attachCallbacks()
 {
     std::weak_ptr<KvPushButton> weak = std::static_pointer_cast<KvPushButton>(self());
@@ -301,9 +310,7 @@ PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
     const bool showFace = visible.value_or(drawingArea->visibleDefault);
     if (caption.isText() || caption.isNumber())
         drawingArea->create(self(), nullptr, Point{0, 0}, aSize, pp, false);
-    drawingArea->lbUp = m_lbUp;
-    drawingArea->lbDown = m_lbDown;
-    drawingArea->motion = m_motion;
+    sharePointer(*drawingArea);
 
     const Value faceColor = drawingArea->setColorBG();
     m_colorBG = faceColor.isNumber() ? faceColor.toInt() : SYSCLR_FACE;
@@ -323,14 +330,9 @@ PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
     }
 
     // The pointer acts on the button wherever it is on the face.
-    auto share = [this](const PartRef& part) {
-        part->motion = m_motion;
-        part->lbUp = m_lbUp;
-        part->lbDown = m_lbDown;
-    };
     for (const PartRef& child : drawingArea->childList()) {
-        share(child);
-        for (const PartRef& grandchild : child->childList()) share(grandchild);
+        sharePointer(*child);
+        for (const PartRef& grandchild : child->childList()) sharePointer(*grandchild);
     }
     if (shownAtEnd) XbpWindow::doShow();
     return self();

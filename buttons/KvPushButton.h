@@ -134,6 +134,7 @@ private:
     void fitTextRow();
     void makeCaptionParts(const Measured& m);
     void attachCallbacks();
+    void sharePointer(rt::XbpWindow& part) const;
     void flash();
     FrameKind frameKind() const;
     ButtonPalette palette() const;

@@ -117,9 +117,7 @@ bool KvPushButton::focusChanged(bool gained)
         m_focusMark->type = XBPSTATIC_TYPE_HALFTONEFRAME;
         m_focusMark->create(drawingArea, nullptr, rt::Point{4, 4}, rt::Size{aSize.w - 8, aSize.h - 8},
                             {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
-        m_focusMark->motion = m_motion;
-        m_focusMark->lbDown = m_lbDown;
-        m_focusMark->lbUp = m_lbUp;
+        sharePointer(*m_focusMark);
     } else if (m_focusMark && m_focusMark->status() == XBP_STAT_CREATE) {
         if (show)
             m_focusMark->show();

@@ -241,6 +241,29 @@ TEST_F(PushButtonInput, ClickPostsOneActivateThatRunsWhenALoopDispatchesIt)
     EXPECT_EQ(b->status, 1);
 }
 
+// Two quick clicks are two presses, on the bare face and on a caption alike.
+TEST_F(PushButtonInput, EachClickOfADoubleClickActivates)
+{
+    auto area = Area();
+    auto b = Button(area, KV_3D, {80, 30});
+    ASSERT_FALSE(b->oCaptions.empty());
+    const PartRef caption = b->oCaptions[0];
+    const Point captionMid{caption->currentPos().x + caption->currentSize().w / 2,
+                           caption->currentPos().y + caption->currentSize().h / 2};
+    struct Case {
+        const char* where;
+        Point at;
+    } cases[] = {{"face", {6, 6}}, {"caption", captionMid}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        kvtest::Move(b->drawingArea, c.at);
+        Dispatch(20);
+        kvtest::DoubleClick(b->drawingArea, c.at);
+        EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 2);
+        EXPECT_EQ(b->status, 1);
+    }
+}
+
 TEST_F(PushButtonInput, ButtonUpAfterDraggingOutPostsNothingUntilItReachesTheButton)
 {
     auto area = Area();

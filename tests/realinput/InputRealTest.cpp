@@ -332,6 +332,29 @@ TEST(RealInput, PopUpMenuInsideAModalDialogTakesClicksAndKeys)
 // A second right click soon after the first is a press like the first (Qt
 // makes it a double click): the part hears it and its menu opens again, also
 // when the first menu was just closed with Esc.
+// Two quick clicks on a button are two activations, on a self-drawn face
+// as on the runtime's own button.
+TEST(RealInput, QuickSecondClickOnAButtonActivatesToo)
+{
+    TopWindow w("Twice", {420, 300});
+    int own = 0, runtime = 0;
+    auto kvButton = KvButton(w.da, {20, 20}, &own);
+    auto button = Button(w.da, {20, 100}, &runtime);
+    w.show();
+    struct Case {
+        const char* kind;
+        rt::PartRef button;
+        const int& activations;
+    } cases[] = {{"self-drawn", kvButton, own}, {"runtime's", button, runtime}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        x::WaitDoubleClickTime();
+        x::Click(c.button, {40, 15});
+        x::Click(c.button, {40, 15});
+        EXPECT_TRUE(x::WaitFor([&] { return c.activations == 2; })) << "activations: " << c.activations;
+    }
+}
+
 TEST(RealInput, QuickSecondRightClickIsAPressToo)
 {
     TopWindow w("Right", {420, 300});

@@ -179,6 +179,13 @@ void Click(const rt::PartRef& part, rt::Point p)
     Release(part, p);
 }
 
+void DoubleClick(const rt::PartRef& part, rt::Point p)
+{
+    Click(part, p);
+    mouse(QEvent::MouseButtonDblClick, part, p, Qt::LeftButton, Qt::LeftButton);
+    Release(part, p);
+}
+
 void Move(const rt::PartRef& part, rt::Point p) { mouse(QEvent::MouseMove, part, p, Qt::NoButton, Qt::NoButton); }
 
 void Wheel(const rt::PartRef& part, rt::Point p, int delta)

@@ -39,6 +39,8 @@ void SendText(const std::string& text, const rt::PartRef& to = nullptr);
 void Press(const rt::PartRef& part, rt::Point p, bool right = false);
 void Release(const rt::PartRef& part, rt::Point p, bool right = false);
 void Click(const rt::PartRef& part, rt::Point p);
+// Two quick clicks, as a widget gets them: the second press comes as a double click.
+void DoubleClick(const rt::PartRef& part, rt::Point p);
 void Move(const rt::PartRef& part, rt::Point p);
 // The wheel turned by `delta` (120 a notch, positive away from the user) over p.
 void Wheel(const rt::PartRef& part, rt::Point p, int delta);
