@@ -195,7 +195,8 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
     else if (lAllowDeleteFiles)
         text += "\nand All Files in it";
     std::string refusal;
-    for (const auto& e : rt::ListDirectory(path + "\\*.*", "D")) {
+    const std::vector<rt::DirEntry> listed = rt::ListDirectory(path + "\\*.*", "D");
+    for (const auto& e : listed) {
         if (e.name == "." || e.name == "..") continue;
         bool folder = e.attributes.find('D') != std::string::npos;
         if (folder && !lAllowDeleteFiles)
@@ -211,8 +212,10 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
         return *this;
     }
     if (KvConfirmBox(nullptr, text, "", KV_BTN_OKCANCEL, 48, 0, "C") != std::optional<int>(KV_IDOK)) return *this;
+    // What the user agreed to is what was listed: whatever appeared while the
+    // question was up stops the delete instead of going unseen.
     std::string why;
-    if (DeleteFolder(path, rt::ListDirectory(path + "\\*.*", "D"), &why) == 0) {
+    if (DeleteFolder(path, listed, &why) == 0) {
         parent->delItem(item);
         XbpTreeView->setData(parent);
     } else {

@@ -74,14 +74,16 @@ protected:
     std::deque<std::function<void()>> m_steps;
     // Answers the next `count` boxes with Enter, each message recorded; stops
     // when the loop that takes its turn shows no box (none came).
-    void answerBoxes(std::vector<std::string>* messages, int count)
+    // `meanwhile` runs while the first box is up, before it is answered.
+    void answerBoxes(std::vector<std::string>* messages, int count, std::function<void()> meanwhile = {})
     {
         auto answered = std::make_shared<std::weak_ptr<rt::XbpDialog>>();
-        m_driver->lbClick = [this, messages, count, answered](const Value&, const Value&, rt::XbpWindow*) {
+        m_driver->lbClick = [this, messages, count, answered, meanwhile](const Value&, const Value&, rt::XbpWindow*) {
             boxtest::BoxView v = boxtest::Look();
             bool box = v.dlg && v.dlg != m_app, fresh = box && v.dlg != answered->lock();
             if (fresh) {
                 messages->push_back(v.text ? v.text->caption.text() : "?");
+                if (messages->size() == 1 && meanwhile) meanwhile();
                 *answered = v.dlg;
                 boxtest::Key(v, KEY_ENTER);
             }
@@ -355,6 +357,40 @@ TEST_F(DirSelector, DeletingFollowsTheFlagsAndTheAnswer)
         EXPECT_EQ(shown, c.message);
         EXPECT_EQ(exists("Work/X"), !c.gone) << c.message;
         EXPECT_EQ(s->getData(), c.gone ? "C:\\Work" : "C:\\Work\\X");
+        s->destroy();
+    }
+}
+
+// The user agrees to delete what the folder held when asked: what another
+// program puts there meanwhile stays, and the user is told.
+TEST_F(DirSelector, WhatAppearsWhileTheDeleteIsAskedStays)
+{
+    struct Case {
+        bool files;  // lAllowDeleteFiles
+        const char* appears;
+        const char* stopsAt;
+    } cases[] = {
+        {false, "Work/X/important.txt", "C:\\Work\\X\\important.txt"},
+        {false, "Work/X/new/f.txt", "C:\\Work\\X\\new"},
+        {true, "Work/X/new/f.txt", "C:\\Work\\X\\new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appears);
+        std::filesystem::remove_all(at("Work"));
+        folders({"Work/X/listed"});
+        if (!c.files) std::filesystem::remove(at("Work/X/listed"));
+        auto s = make("C:\\Work\\X", [&c](kv::KvDirSelector& x) { x.lAllowDeleteFiles = c.files; });
+        std::vector<std::string> shown;
+        answerBoxes(&shown, 2, [&] {
+            std::filesystem::create_directories(std::filesystem::path(at(c.appears)).parent_path());
+            systest::writeFile(at(c.appears), "keep");
+        });
+        s->delItem(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        ASSERT_EQ(shown.size(), 2u) << "the confirmation, then why it stopped";
+        EXPECT_EQ(shown[1], std::string("Deleting stopped at\n") + c.stopsAt + "\nIt appeared after the folder was listed.");
+        EXPECT_EQ(systest::readFile(at(c.appears)), "keep");
+        EXPECT_EQ(s->getData(), "C:\\Work\\X") << "the tree keeps the item";
         s->destroy();
     }
 }
