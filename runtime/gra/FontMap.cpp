@@ -55,6 +55,13 @@ std::optional<CompoundFont> ParseCompoundName(std::string_view name)
         f.pointSize = std::stoi(std::string(size));
         s = trim(s.substr(dot + 1));
     }
+    // The character set comes last; the fonts mapped to cover it anyway.
+    for (std::string_view word : {"Cyrillic", "(Cyrillic)"})
+        if (endsWithWord(s, word)) {
+            f.charSet = std::string(s.substr(s.size() - word.size()));
+            s = trim(s.substr(0, s.size() - word.size()));
+            break;
+        }
     for (bool again = true; again;) {
         again = false;
         if (endsWithWord(s, "Bold")) {
@@ -77,6 +84,7 @@ std::string MakeCompoundName(const CompoundFont& f)
     s += f.face;
     if (f.bold) s += " Bold";
     if (f.italic) s += " Italic";
+    if (!f.charSet.empty()) s += " " + f.charSet;
     return s;
 }
 

@@ -16,6 +16,7 @@ struct CompoundFont {
     std::string face;
     bool bold = false;
     bool italic = false;
+    std::string charSet;  // the closing character-set word as written ("Cyrillic", "(Cyrillic)"), or ""
 };
 
 // Blanks around the size and between words are allowed ("  13.Comic Sans MS Bold").

@@ -114,7 +114,7 @@ DialogAnswer showFont(const DialogRequest& r)
     const QFont f = dlg.selectedFont();
     a.accepted = true;
     a.font = MakeCompoundName({int(std::lround(f.pointSizeF())), ProgramFace(detail::StdText(f.family())), f.bold(),
-                               f.italic()});
+                               f.italic(), ""});
     a.underScore = f.underline();
     a.strikeOut = f.strikeOut();
     return a;

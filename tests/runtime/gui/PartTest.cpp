@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 
 #include "gra/FontMap.h"
 #include "gra/Gra.h"
@@ -340,18 +341,40 @@ TEST(Parts, CompoundFontsMapToInstalledFamilies)
         {"10.Times New Roman", "Liberation Serif"},
         {"11.Courier New", "Liberation Mono"},
         {"10.Terminal", "DejaVu Sans Mono"},
+        {"9.Courier New Cyrillic", "Liberation Mono"},
+        {"10.Arial Bold (Cyrillic)", "Liberation Sans"},
     };
     for (const auto& c : cases) {
         auto s = MakeStatic(da, 1, {0, 0}, {50, 20}, {{XBP_PP_COMPOUNDNAME, c.compound}});
         EXPECT_EQ(kvtest::DrawnFamily(s), c.family) << c.compound;
         s->destroy();
     }
-    auto parsed = ParseCompoundName("  13.Comic Sans MS Bold Italic ");
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->pointSize, 13);
-    EXPECT_EQ(parsed->face, "Comic Sans MS");
-    EXPECT_TRUE(parsed->bold && parsed->italic);
+    struct Parsed {
+        const char* compound;
+        int points;
+        const char* face;
+        bool bold, italic;
+        const char* charSet;
+        const char* made;  // the name made again from the parts
+    } parsedCases[] = {
+        {"  13.Comic Sans MS Bold Italic ", 13, "Comic Sans MS", true, true, "", "13.Comic Sans MS Bold Italic"},
+        {"10.Arial Bold Cyrillic", 10, "Arial", true, false, "Cyrillic", "10.Arial Bold Cyrillic"},
+        {"8.Arial Italic (Cyrillic)", 8, "Arial", false, true, "(Cyrillic)", "8.Arial Italic (Cyrillic)"},
+        {"9.Courier New cyrillic", 9, "Courier New", false, false, "cyrillic", "9.Courier New cyrillic"},
+        {"Cyrillic", 0, "Cyrillic", false, false, "", "Cyrillic"},
+    };
+    for (const Parsed& c : parsedCases) {
+        auto parsed = ParseCompoundName(c.compound);
+        ASSERT_TRUE(parsed) << c.compound;
+        EXPECT_EQ(parsed->pointSize, c.points) << c.compound;
+        EXPECT_EQ(parsed->face, c.face) << c.compound;
+        EXPECT_EQ(parsed->bold, c.bold) << c.compound;
+        EXPECT_EQ(parsed->italic, c.italic) << c.compound;
+        EXPECT_EQ(parsed->charSet, c.charSet) << c.compound;
+        EXPECT_EQ(MakeCompoundName(*parsed), c.made);
+    }
     EXPECT_FALSE(ParseCompoundName("x.Arial"));
+    EXPECT_TRUE(QFontFromCompound("10.Arial Bold Cyrillic", QFont()).bold());
     // A family picked in a font dialog is named as the program names its face;
     // the stand-ins of the terminal and symbol faces are families of their own.
     for (const auto& [family, face] : {std::pair{"Liberation Sans", "Arial"}, {"Liberation Serif", "Times New Roman"},
