@@ -101,6 +101,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
         } else {
             std::set<std::string> before = folderNames(parent);
             std::string oldName = from.substr(parent.size() + 1);
+            bool told = false;
             if (rt::Upper(name) == rt::Upper(oldName)) {
                 // Only the letter case changes: the shell would take the new
                 // name for the folder itself and do nothing; the runtime's
@@ -110,6 +111,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
                 auto op = rt::New<KvFileOp>();
                 op->create();
                 op->Rename(from, target);
+                told = op->lastResult() != 0;
                 op->destroy();
             }
             std::set<std::string> after = folderNames(parent);
@@ -121,7 +123,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
                 item->setCaption(folderCaption(parent, added.front()));
                 item->setData(path);
                 showPath(item);
-            } else {
+            } else if (!told) {
                 KvMsgBox("The folder \"" + oldName + "\" could not be renamed to \"" + name + "\"", "", "C");
             }
         }

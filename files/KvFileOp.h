@@ -32,6 +32,9 @@ public:
     void Move(const rt::Value& xSource, const rt::Value& xDestination, bool lConfirm = false);
     void Rename(const rt::Value& xSource, const rt::Value& xDestination, bool lConfirm = false);
     void Delete(const rt::Value& xFile, bool lConfirm = false);
+    // What the shell answered for the last operation: 0 when it went through;
+    // otherwise the shell has already told the user (or the user chose so).
+    int lastResult() const { return nResult; }
 
     // Shell flag numbers.
     static constexpr int kFlagsConfirm = 72;  // allow undo + rename on collision

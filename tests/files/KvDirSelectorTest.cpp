@@ -812,6 +812,67 @@ TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
     }
 }
 
+// A rename that fails is told once: by the shell when it tried, else by the
+// selector.
+TEST_F(DirSelector, ARenameThatFailsIsToldOnce)
+{
+    struct Case {
+        const char* typed;
+        const char* shellSays;  // the start of the shell's message, "" for none
+        const char* selectorSays;
+    } cases[] = {
+        {"zzz", "Cannot rename ", ""},
+        {"GONE", "", "The folder \"gone\" could not be renamed to \"GONE\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::filesystem::remove_all(at("Work"));
+        folders({"Work/gone", "Work/stay"});
+        auto s = make("C:\\Work\\gone");
+        std::filesystem::remove(at("Work/gone"));  // by another program
+        rt::SetAppFocus(s->XbpTreeView);
+        kvtest::DispatchFor(20);
+        std::vector<std::string> shell;  // a message a box
+        std::vector<std::string> own;
+        // Answers each box once, and takes another turn while one is up.
+        std::weak_ptr<rt::XbpWindow> answered;
+        std::function<void()> answerAny = [&] {
+            std::vector<std::string> texts;
+            rt::PartRef up = kvtest::ShownBox("Error Renaming File or Folder", &texts);
+            const bool fromShell = up != nullptr;
+            boxtest::BoxView v = boxtest::Look();
+            if (!up && v.dlg && v.dlg != m_app) up = v.dlg;
+            if (!up) return;
+            if (up != answered.lock()) {
+                answered = up;
+                if (fromShell) {
+                    shell.push_back(texts.empty() ? "?" : texts.back());
+                    kvtest::SendKey(KEY_ENTER, rt::SetAppFocus());
+                } else {
+                    own.push_back(v.text ? v.text->caption.text() : "?");
+                    boxtest::Key(v, KEY_ENTER);
+                }
+            }
+            m_steps.push_front(answerAny);
+        };
+        std::string typed = c.typed;
+        Steps({[typed] { kvtest::SendText(typed, rt::SetAppFocus()); }, [this] { rt::SetAppFocus(m_mainButton); },
+               answerAny});
+        s->rename(s->XbpTreeView->getData());
+        kvtest::DispatchFor(50);
+        ASSERT_EQ(shell.size() + own.size(), 1u) << "told " << shell.size() + own.size() << " times";
+        if (*c.shellSays) {
+            ASSERT_EQ(shell.size(), 1u);
+            EXPECT_TRUE(shell[0].starts_with(c.shellSays)) << shell[0];
+        } else {
+            ASSERT_EQ(own.size(), 1u);
+            EXPECT_EQ(own[0], c.selectorSays);
+        }
+        EXPECT_TRUE(exists("Work/stay"));
+        s->destroy();
+    }
+}
+
 // Folders whose paths are longer than any path may be cannot be listed: the
 // user is told so, once, where the tree would otherwise just end.
 TEST_F(DirSelector, FoldersBeyondTheLongestPathAreToldNotLeftOutSilently)
