@@ -2,15 +2,20 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QTemporaryFile>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +24,8 @@
 #include "core/Hook.h"
 #include "gra/PrintSupport.h"
 #include "gra/QtText.h"
+#include "sys/NativeFiles.h"
+#include "sys/RegularFile.h"
 
 namespace rt {
 
@@ -104,7 +111,9 @@ struct Cups {
     decltype(&cupsAddOption) addOption;
     decltype(&cupsFreeOptions) freeOptions;
     decltype(&cupsPrintFile2) printFile;
-    decltype(&cupsLastErrorString) lastError;
+    decltype(&cupsLastError) lastError;
+    decltype(&cupsLastErrorString) lastErrorText;
+    decltype(&ippErrorString) statusText;
 };
 
 const Cups* cups(std::string* why = nullptr)
@@ -137,7 +146,9 @@ const Cups* cups(std::string* why = nullptr)
         get(c.addOption, "cupsAddOption");
         get(c.freeOptions, "cupsFreeOptions");
         get(c.printFile, "cupsPrintFile2");
-        get(c.lastError, "cupsLastErrorString");
+        get(c.lastError, "cupsLastError");
+        get(c.lastErrorText, "cupsLastErrorString");
+        get(c.statusText, "ippErrorString");
         if (!failure.empty()) return std::nullopt;
         return c;
     }();
@@ -187,6 +198,85 @@ std::string FreeNameBeside(const std::string& file)
         const QString candidate = stem + u'-' + QString::number(n) + suffix;
         if (!QFileInfo::exists(candidate)) return detail::StdText(candidate);
     }
+}
+
+// What a job left in its PDF file. The PDF engine keeps its write errors to
+// itself (a full disk leaves a short file and a printer that reports no
+// error), so the file is read back: whole when it ends with the engine's
+// trailer and the cross-reference table stands where the trailer says.
+struct ReadBack {
+    bool whole = true;  // also when it cannot be told: not a regular file, or not ours to read
+    int err = 0;        // why it is not whole, where a probe tells
+    struct stat st {};
+};
+
+// Whether there is room for more of a file: its errno when a write past its
+// end fails, 0 when that succeeds. The file is cut back to its size after.
+int ProbeWrite(const std::string& file, const struct stat& seen)
+{
+    const int fd = OpenRegularFile(file.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) return errno;
+    struct stat st;
+    int err = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (!err && (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)) err = ENOENT;  // replaced meanwhile
+    if (!err) {
+        err = WriteAll(fd, std::string(64 << 10, '\0'));
+        // Some file systems find the disk full only when the data goes out.
+        if (!err && ::fdatasync(fd) != 0) err = errno;
+        if (::ftruncate(fd, st.st_size) != 0 && !err) err = errno;
+    }
+    ::close(fd);
+    return err;
+}
+
+ReadBack ReadPdfBack(const std::string& file)
+{
+    ReadBack r;
+    const int fd = OpenRegularFile(file.c_str(), O_RDONLY);
+    if (fd < 0) {
+        if (errno != ENXIO && errno != EACCES) r = {false, errno};
+        return r;
+    }
+    std::string tail(64, '\0');
+    bool whole = false;
+    if (::fstat(fd, &r.st) == 0 && r.st.st_size > 0) {
+        const off_t from = std::max<off_t>(0, r.st.st_size - off_t(tail.size()));
+        const ssize_t n = ::pread(fd, tail.data(), tail.size(), from);
+        tail.resize(n > 0 ? std::size_t(n) : 0);
+        const auto at = tail.rfind("startxref\n");
+        if (at != std::string::npos && tail.ends_with("%%EOF\n")) {
+            const long long table = std::strtoll(tail.c_str() + at + 10, nullptr, 10);
+            char word[4];
+            whole = table > 0 && table < r.st.st_size && ::pread(fd, word, 4, table) == 4 &&
+                    std::string_view(word, 4) == "xref";
+        }
+    }
+    ::close(fd);
+    if (!whole) {
+        r.whole = false;
+        r.err = ProbeWrite(file, r.st);
+    }
+    return r;
+}
+
+// A file error as the tail of a message: "there is not enough space on the disk".
+std::string Cause(int err)
+{
+    std::string s = FileErrorText(err);
+    if (s.ends_with('.')) s.pop_back();
+    if (!s.empty()) s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+// A job's output file goes when it is not whole: only a regular file, and
+// only the one read back when that is known.
+void RemoveOutput(const std::string& file, const struct stat* seen = nullptr)
+{
+    if (file.empty()) return;
+    RemoveTree(file, [seen](const std::string&, const struct stat& st) {
+        const bool same = !seen || (st.st_dev == seen->st_dev && st.st_ino == seen->st_ino);
+        return S_ISREG(st.st_mode) && same ? 0 : kKeepEntry;
+    });
 }
 
 }  // namespace
@@ -256,7 +346,13 @@ struct XbpPrinter::Impl {
         lib->freeOptions(count, options);
         backToQueue();
         if (job == 0) {
-            message = "the printer " + name + " refused the job: " + lib->lastError();
+            // Only an error status has a reason worth quoting; a job lost
+            // with a success status left none.
+            const ipp_status_t status = lib->lastError();
+            const bool error = status >= IPP_STATUS_ERROR_BAD_REQUEST;
+            std::string reason = error && lib->lastErrorText() ? lib->lastErrorText() : "";
+            if (error && reason.empty()) reason = lib->statusText(status);
+            message = "the printer " + name + (reason.empty() ? " did not take the job" : " refused the job: " + reason);
             return false;
         }
         if (const QueueState st = AskQueue(*lib, name); st.stopped)
@@ -432,13 +528,21 @@ bool XbpPrinter::endDoc()
     m_d->painter.reset();
     m_painter = nullptr;
     ok = ok && !m_d->printer->failed();
+    const std::string written = m_d->spool ? detail::StdText(m_d->spool->fileName()) : m_d->outputFile;
+    const ReadBack back = ReadPdfBack(written);
+    ok = ok && back.whole;
+    const std::string why = back.err ? ": " + Cause(back.err) : std::string(" whole");
     if (!m_d->spool) {
-        if (!ok) m_d->message = "the file " + m_d->outputFile + " could not be written";
+        if (!ok) {
+            m_d->message = "the file " + m_d->outputFile + " could not be written" + why;
+            RemoveOutput(m_d->outputFile, back.whole ? nullptr : &back.st);
+        }
         return ok;
     }
     if (!ok) {
+        m_d->message = "the job for the printer " + m_d->name + " could not be written in the temporary folder " +
+                       NativeParent(written) + why;
         m_d->backToQueue();
-        m_d->message = "the job could not be written";
         return false;
     }
     return m_d->submit();
@@ -453,7 +557,7 @@ bool XbpPrinter::abort()
     m_painter = nullptr;
     if (m_d->spool) m_d->backToQueue();
     // A PDF writer has written what it had; an aborted job leaves no file.
-    if (m_d->printer->writesPdf()) QFile::remove(m_d->printer->outputFileName());
+    if (m_d->printer->writesPdf()) RemoveOutput(detail::StdText(m_d->printer->outputFileName()));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -264,6 +265,47 @@ TEST(CupsQueue, AQueueThatRefusesOrHoldsAJobSaysWhy)
     });
     ASSERT_TRUE(printed.error.empty()) << printed.error;
     EXPECT_TRUE(printed.doc.ok) << "the held job never came out";
+    ps->destroy();
+}
+
+// A job that its temporary folder had no room for is not handed to the
+// queue as an empty file: the user reads that the disk is full, not that
+// the printer refused it.
+TEST(CupsQueue, AJobTheTemporaryFolderCannotHoldStaysOutOfTheQueue)
+{
+    auto settings = QueueSettings();
+    if (settings.empty()) GTEST_SKIP() << "no CUPS queue (see the output of CupsQueue.Start)";
+    ::setenv("CUPS_SERVER", settings["CUPS_SERVER"].c_str(), 1);
+    const std::string queue = settings["KV_CUPS_QUEUE"];
+    systest::TempDir tmp;
+    const std::string full = tmp / "full";
+    listtest::FullDisk disk(full);
+    if (!disk.ok()) GTEST_SKIP() << disk.skipReason();
+    struct TempFolder {
+        std::optional<std::string> before;
+        explicit TempFolder(const std::string& folder)
+        {
+            if (const char* t = std::getenv("TMPDIR")) before = t;
+            ::setenv("TMPDIR", folder.c_str(), 1);
+        }
+        ~TempFolder() { before ? ::setenv("TMPDIR", before->c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } temp(full);
+
+    SetPrinterSource(SystemPrinters());
+    auto printer = std::make_shared<XbpPrinter>();
+    ASSERT_TRUE(printer->create(queue));
+    auto paper = printer->paperSize();
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create(printer, {double(paper[0]), double(paper[1])}, GRA_PU_LOMETRIC);
+    systest::writeFile(tmp / "spooled.prg", "   LOCAL spooled\n");
+    const std::string name = ToVirtual(tmp / "spooled.prg");
+    BoxReader box;
+    box.next();
+    EXPECT_FALSE(kv::ListFile(name, ps));
+    EXPECT_EQ(box.text, "The listing of " + name + " was not printed: the job for the printer " + queue +
+                            " could not be written in the temporary folder " + full +
+                            ": there is not enough space on the disk.");
+    EXPECT_EQ(systest::entriesOf(full), std::vector<std::string>{"filler"}) << "the spool file is gone";
     ps->destroy();
 }
 

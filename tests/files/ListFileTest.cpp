@@ -321,4 +321,23 @@ TEST_F(ListFileTest, AFileThatIsNotWhollyTextIsNotRewritten)
     EXPECT_EQ(systest::readFile(m_tmp / "data.prg"), bytes);
 }
 
+// Printed to a file on a full disk: the user reads why, and no empty or
+// short file is left under the name (nor the file rewritten).
+TEST_F(ListFileTest, AListingTheDiskCannotHoldIsNotPrintedAndSaysWhy)
+{
+    const std::string point = m_tmp / "full";
+    listtest::FullDisk disk(point);
+    if (!disk.ok()) GTEST_SKIP() << disk.skipReason();
+    const std::string name = write("full.prg", "FUNCTION full\n   LOCAL x\n");
+    const std::string out = point + "/out.pdf";
+    kvtest::ScriptedDialogs dialogs({kvtest::PrintToFile(out)});
+    std::string message;
+    answerMessage(message);
+    kv::PrintListings({name}, true);
+    EXPECT_EQ(message, "The listing of " + name + " was not printed: the file " + out +
+                           " could not be written: there is not enough space on the disk.");
+    EXPECT_EQ(systest::entriesOf(point), std::vector<std::string>{"filler"});
+    EXPECT_EQ(systest::readFile(m_tmp / "full.prg"), "FUNCTION full\n   LOCAL x\n");
+}
+
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 
 #include "dialogs/KvMsgBoxTestSupport.h"
@@ -13,6 +18,7 @@
 #include "support/GuiTest.h"
 #include "support/PdfPrinters.h"
 #include "support/PdfText.h"
+#include "support/TestMount.h"
 #include "sys/Paths.h"
 #include "sys/Strings.h"
 
@@ -32,6 +38,29 @@ inline ::testing::AssertionResult HeadNames(const kvtest::PdfDoc& doc, const std
     }
     return ::testing::AssertionFailure() << "no head naming " << up << " on page " << page << ": " << doc.text(page);
 }
+
+// A file system with no room left at `point` (made here): a small tmpfs that
+// a file "filler" fills to the last byte. Where mounting is not permitted,
+// ok() is false.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& point)
+    {
+        ::mkdir(point.c_str(), 0755);
+        m_mount.emplace(kvtest::TestMount::Tmpfs(point, 64 << 10));
+        if (!m_mount->ok()) return;
+        const int fd = ::open((point + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {}
+        while (::write(fd, "x", 1) > 0) {}
+        ::close(fd);
+    }
+    bool ok() const { return m_mount->ok(); }
+    std::string skipReason() const { return m_mount->skipReason(); }
+
+private:
+    std::optional<kvtest::TestMount> m_mount;
+};
 
 class Listing : public boxtest::BoxTest {
 protected:

@@ -2,9 +2,13 @@
 // read back from the PDF they make.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QTemporaryDir>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "gra/Gra.h"
 #include "gra/XbpPrinter.h"
@@ -137,6 +141,36 @@ TEST_F(PrinterTest, AnAbortedJobLeavesNoFile)
     EXPECT_FALSE(printer->inDocument());
     EXPECT_FALSE(printer->abort());
     EXPECT_FALSE(std::filesystem::exists(path() + "/Lab-1.pdf"));
+}
+
+// A disk that fills up during a job: the engine writes what it can and says
+// nothing, yet the job fails with the disk's reason and leaves no short file.
+// Run apart, where the size of files this process may write can be limited
+// (a write past it fails as on a full disk).
+TEST_F(PrinterTest, AJobTheDiskCannotHoldFailsAndLeavesNoFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child makes its own folder: the file is known there only.
+    const std::string file = path() + "/Lab-1.pdf";
+    EXPECT_EXIT(
+        {
+            auto p = std::make_shared<XbpPrinter>();
+            if (!p->create("Lab")) std::exit(3);
+            auto ps = std::make_shared<XbpPresSpace>();
+            ps->create(p, {2100, 2970}, GRA_PU_LOMETRIC);
+            struct rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 2000;
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (!p->startDoc("full")) std::exit(4);
+            GraStringAt(ps, {200, 2500}, "a page the disk cannot hold");
+            const bool ended = p->endDoc();
+            std::cerr << p->message() << std::endl;
+            std::exit(ended ? 5 : std::filesystem::exists(file) ? 6 : 0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^the file /.*/Lab-1\\.pdf could not be written: there is not enough space on the disk\n");
 }
 
 }  // namespace
