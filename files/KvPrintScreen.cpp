@@ -30,7 +30,8 @@ PresSpaceRef PrntScrnPS()
     return ps;
 }
 
-// One page with the picture, on the printer the user chooses; false when none was chosen.
+// One page with the picture, on the printer the user chooses; false when none
+// was chosen or the page did not reach it (the user is told why).
 bool PrintOnPage(const std::shared_ptr<XbpBitmap>& oBitMap)
 {
     PresSpaceRef ps = PrntScrnPS();
@@ -40,12 +41,18 @@ bool PrintOnPage(const std::shared_ptr<XbpBitmap>& oBitMap)
     const int width = p[4] - 2 * p[2];
     const int height = int(double(width) * oBitMap->ySize() / oBitMap->xSize());
     const int top = p[5] - 200;
-    printer->startDoc("Screen print");
-    // The clipboard's picture, whatever the system; it is what the user captured.
-    oBitMap->draw(ps, GraRect{double(p[2]), double(top - height), double(p[2] + width), double(top)});
-    printer->endDoc();
+    bool printed = printer->startDoc("Screen print");
+    if (printed) {
+        // The clipboard's picture, whatever the system; it is what the user captured.
+        oBitMap->draw(ps, GraRect{double(p[2]), double(top - height), double(p[2] + width), double(top)});
+        printed = printer->endDoc();
+    }
+    if (!printed)
+        MsgBox("The screen print was not printed: " + printer->message() + ".");
+    else if (!printer->message().empty())
+        MsgBox("The screen print was handed over, but " + printer->message() + ".");
     ps->destroy();
-    return true;
+    return printed;
 }
 
 }  // namespace

@@ -244,4 +244,32 @@ TEST_F(PrintScreen, WhileNothingIsCopiedTheThreadSleeps)
     EXPECT_TRUE(kvtest::RunUntil([&] { return !m_thread->active(); }, 1000));
 }
 
+// A page that does not reach its file is not printed in silence: the user
+// reads why, whether the file could not be made or the disk had no room.
+TEST_F(PrintScreen, APageThatIsNotWrittenSaysWhy)
+{
+    const std::string point = m_tmp / "full";
+    listtest::FullDisk disk(point);
+    struct Case {
+        std::string file, why;
+        bool onFullDisk;
+    } cases[] = {
+        {m_tmp / "missing/shot.pdf", "cannot be written", false},
+        {point + "/shot.pdf", "could not be written: there is not enough space on the disk", true},
+    };
+    for (const Case& c : cases) {
+        if (c.onFullDisk && !disk.ok()) {
+            std::cout << "not checked on a full disk: " << disk.skipReason() << std::endl;
+            continue;
+        }
+        kvtest::ScriptedDialogs dialogs({kvtest::PrintToFile(c.file)});
+        std::string message;
+        answerMessage(message);
+        EXPECT_FALSE(kv::PrintWindow(picture(200, 100, qRgb(255, 0, 0)).as<XbpBitmap>())) << c.file;
+        EXPECT_EQ(message, "The screen print was not printed: the file " + c.file + " " + c.why + ".");
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+    }
+    EXPECT_FALSE(std::filesystem::exists(job(1))) << "nothing went to the printer";
+}
+
 }  // namespace
