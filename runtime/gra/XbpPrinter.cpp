@@ -315,6 +315,7 @@ struct XbpPrinter::Impl {
     QMarginsF margins;  // the printable area's, in mm, as the printer reports them
     int copies = 1;
     bool collate = false;
+    bool filesOnly = false;  // not an installed printer: jobs go to print files only
 
     void setForm(int id)
     {
@@ -368,15 +369,25 @@ XbpPrinter::~XbpPrinter() { destroy(); }
 
 std::vector<std::string> XbpPrinter::list() const { return CurrentPrinterSource()->names(); }
 
-bool XbpPrinter::create(std::string_view name)
+bool XbpPrinter::create(std::string_view name) { return open(name, false); }
+
+bool XbpPrinter::createForFiles(std::string_view name) { return open(name, true); }
+
+bool XbpPrinter::open(std::string_view name, bool forFiles)
 {
     destroy();
     auto source = CurrentPrinterSource();
     std::string chosen(name.empty() ? source->defaultName() : std::string(name));
-    if (chosen.empty()) return false;
+    if (chosen.empty()) {
+        m_d->message = "there is no printer";
+        return false;
+    }
     bool known = false;
     for (const std::string& n : source->names()) known = known || n == chosen;
-    if (!known) return false;
+    if (!known && !forFiles) {
+        m_d->message = "the printer " + chosen + " is not installed";
+        return false;
+    }
 
     std::string why;
     m_d->support = detail::Printing(&why);
@@ -384,11 +395,13 @@ bool XbpPrinter::create(std::string_view name)
         m_d->message = "the printer " + chosen + " cannot be used: " + why;
         return false;
     }
+    m_d->message.clear();
     m_d->source = source;
     m_d->name = chosen;
+    m_d->filesOnly = !known;
     m_d->printer = m_d->support->newPrinter();
     m_metrics = m_d->printer->device();
-    if (!source->writesPdf()) {
+    if (known && !source->writesPdf()) {
         m_d->printer->setPrinterName(detail::QText(chosen));
         QPageSize def = m_d->support->defaultPageSize(detail::QText(chosen));
         if (def.isValid()) m_d->formId = def.id();
@@ -429,7 +442,7 @@ std::vector<PrinterForm> XbpPrinter::forms() const
     std::vector<PrinterForm> out;
     if (!m_d->printer) return out;
     QList<QPageSize> sizes;
-    if (!m_d->source->writesPdf())
+    if (!m_d->source->writesPdf() && !m_d->filesOnly)
         sizes = m_d->support->supportedPageSizes(detail::QText(m_d->name));
     if (sizes.isEmpty())
         sizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A3), QPageSize(QPageSize::A5),
@@ -475,6 +488,10 @@ bool XbpPrinter::startDoc(std::string_view docName)
     m_d->outputFile.clear();
     detail::PrintDevice& p = *m_d->printer;
     std::string file = m_d->printFile;
+    if (file.empty() && m_d->filesOnly) {
+        m_d->message = "the printer " + m_d->name + " is not installed";
+        return false;
+    }
     if (!file.empty() && m_d->printFileJobs++ > 0) file = FreeNameBeside(file);
     if (file.empty() && m_d->source->writesPdf()) file = m_d->source->nextPdfFile(m_d->name);
     m_d->docName = docName.empty() ? std::string("Document") : std::string(docName);

@@ -58,8 +58,13 @@ public:
     // Names of the installed printers.
     std::vector<std::string> list() const;
     // Opens a printer by name; an empty name is the default printer. False
-    // when there is no such printer.
+    // when there is no such printer, and message() tells why.
     bool create(std::string_view name = {});
+    // The same for jobs that go to a print file only (setPrintFile), where a
+    // printer that is no longer installed serves too: the print dialog's
+    // answer to print to a file, given after its printer went. A job without
+    // a print file is refused.
+    bool createForFiles(std::string_view name);
     void destroy();
     bool isCreated() const;
     std::string devName() const;
@@ -109,6 +114,8 @@ public:
     double dotsPerMmY() const override;
 
 private:
+    bool open(std::string_view name, bool forFiles);
+
     struct Impl;
     std::unique_ptr<Impl> m_d;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "gui/App.h"
 #include "gui/SystemDialogs.h"
 
 namespace rt {
@@ -48,7 +49,15 @@ PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
     // A printer the dialog names that is not ours to list (the system dialog
     // over printers that write PDF files) leaves the preselected one.
     const bool listed = std::find(r.printers.begin(), r.printers.end(), a.printer) != r.printers.end();
-    if (!a.accepted || !result->create(listed ? a.printer : r.printer)) return nullptr;
+    if (!a.accepted) return nullptr;
+    const std::string chosen = listed ? a.printer : r.printer;
+    // The printer may have gone while the dialog was open; a job for a file
+    // does not need it.
+    const bool toFile = a.printToFile && !a.paths.empty();
+    if (!result->create(chosen) && !(toFile && result->createForFiles(chosen))) {
+        MsgBox("Nothing was printed: " + result->message() + ".", title.empty() ? std::string("Print") : title);
+        return nullptr;
+    }
     printRange = a.printRange ? a.printRange : printRange;
     printToFile = a.printToFile;
     collate = a.collate;

@@ -129,4 +129,45 @@ TEST_F(SetPrinterTest, PrinterPSAndSelectFont)
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
+// A printer that goes while the print dialog is open: the user who pressed
+// Print is told rather than left with nothing, and an answer to print to a
+// file, which needs no printer, is printed all the same.
+TEST_F(SetPrinterTest, APrinterThatGoesWhileTheDialogIsOpen)
+{
+    const std::string file = m_tmp / "kept.pdf";
+    struct Case {
+        DialogAnswer answer;
+        bool printer;         // whether one is made
+        std::string message;  // what the user reads, "" for nothing
+    } cases[] = {
+        {kvtest::PrintOk("Lab"), false, "Nothing was printed: the printer Lab is not installed."},
+        {kvtest::PrintOk(), false, "Nothing was printed: the printer Lab is not installed."},
+        {kvtest::PrintToFile(file), true, ""},
+    };
+    for (const Case& c : cases) {
+        m_printers.use({"Lab", "Office"});
+        ScriptedDialogs dialogs({c.answer});
+        dialogs.onShow([&](const DialogRequest&) { m_printers.use({"Office"}); });
+        std::string message;
+        if (!c.printer) answerMessage(message);
+        PrinterRef p = kv::SetPrinter(true);
+        ASSERT_EQ(dialogs.requests().size(), 1u);
+        EXPECT_EQ(dialogs.requests()[0].printer, "Lab") << "offered first";
+        EXPECT_EQ(message, c.message);
+        ASSERT_EQ(p != nullptr, c.printer) << c.message;
+        if (!p) continue;
+        EXPECT_EQ(p->devName(), "Lab");
+        auto ps = std::make_shared<XbpPresSpace>();
+        ps->create(p, {2100, 2970}, GRA_PU_LOMETRIC);
+        ASSERT_TRUE(kv::ListFile(write("kept.prg", "FUNCTION kept\n"), ps));
+        EXPECT_NE(kvtest::ReadPdf(file).text().find("FUNCTION kept"), std::string::npos);
+        // Without the file there is nowhere for a job to go.
+        p->setPrintFile("");
+        EXPECT_FALSE(p->startDoc());
+        EXPECT_EQ(p->message(), "the printer Lab is not installed");
+        ps->destroy();
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_printers / "Lab-1.pdf"));
+}
+
 }  // namespace
