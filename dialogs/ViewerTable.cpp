@@ -15,11 +15,10 @@ namespace kv {
 
 namespace {
 
-void eraseFile(const std::string& path) { ::unlink(path.c_str()); }
-
-// Held while tables are swept, and while one is made until it is open: a
-// table made but not yet open is in use by nobody, yet no viewer may take it
-// for one left behind.
+// Held while tables are swept, while one is made until it is open (a table
+// made but not yet open is in use by nobody, yet no viewer may take it for one
+// left behind), and while one is closed and erased, so that no other viewer
+// takes its name between the two and loses its journal to the erase.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& folder)
@@ -43,14 +42,12 @@ private:
     int m_fd;
 };
 
-// The tables of viewers that were killed: open nowhere, so nobody's.
+// The tables (and journals) of viewers that were killed: open nowhere, so nobody's.
 void removeLeftTables(const std::string& folder, const std::string& base)
 {
     for (int n = 0; n <= 9; ++n)
-        for (const std::string& name : {base + std::to_string(n), "Struct" + std::to_string(n)}) {
-            const std::string path = folder + name + ".dbf";
-            if (::access(path.c_str(), F_OK) == 0 && !rt::DbInUse(path)) eraseFile(path);
-        }
+        for (const std::string& name : {base + std::to_string(n), "Struct" + std::to_string(n)})
+            rt::DbEraseTable(folder + name + ".dbf");
 }
 
 }  // namespace
@@ -103,15 +100,15 @@ void ViewerTable::make(const std::string& base, const std::vector<Field>& fields
             rt::DbCloseArea();
         } catch (const rt::RuntimeError& e) {
             rt::DbCloseArea();
-            eraseFile(structure);
+            rt::DbEraseTable(structure);
             if (e.osCode() == EEXIST) continue;
             throw;
         }
-        eraseFile(structure);
+        rt::DbEraseTable(structure);
         try {
             rt::DbUseArea(true, {}, table, base + digit, false, false);
         } catch (...) {
-            eraseFile(table);
+            rt::DbEraseTable(table);
             throw;
         }
         m_alias = rt::Alias();
@@ -126,13 +123,18 @@ ViewerTable::~ViewerTable() { close(); }
 void ViewerTable::close()
 {
     if (m_path.empty()) return;
+    const FolderLock lock(m_path.substr(0, m_path.rfind('/') + 1));
     const int saved = rt::Select();
     if (rt::Select(m_alias) == m_area) {
         rt::DbSelectArea(m_area);
         rt::DbCloseArea();
         rt::DbSelectArea(saved);
     }
-    eraseFile(m_path);
+    try {
+        rt::DbEraseTable(m_path);
+    } catch (const rt::RuntimeError&) {
+        // Called on the way out of a failure too; what stays is swept by the next viewer.
+    }
     m_path.clear();
 }
 

@@ -6,10 +6,11 @@
 // is made with an exclusive create, so a file the viewer did not make, its
 // own structure table ("Struct" + N + ".dbf" beside it) included, is never
 // overwritten; the structure table is erased as soon as the table is made,
-// and the table when the viewer closes it (or when the object goes, whatever
-// happened). Tables of viewers that were killed (open nowhere: a table in use
-// holds its open lock) are erased before a viewer makes its own, so kills
-// never use the ten names up.
+// and the table, with the journal the engine may keep beside it, when the
+// viewer closes it (or when the object goes, whatever happened). Tables and
+// journals of viewers that were killed (open nowhere: a table in use holds its
+// open lock) are erased before a viewer makes its own, so kills never use the
+// ten names up.
 #pragma once
 
 #include <string>
@@ -36,7 +37,7 @@ public:
     ViewerTable(const ViewerTable&) = delete;
     ViewerTable& operator=(const ViewerTable&) = delete;
 
-    // Closes the table's work area and erases the file.
+    // Closes the table's work area and erases the table with its journal.
     void close();
 
     const std::string& path() const { return m_path; }  // native

@@ -124,6 +124,11 @@ bool DbInUse(std::string_view file)
     return Table::inUse(DbFileName(file, ".dbf"));
 }
 
+bool DbEraseTable(std::string_view file)
+{
+    return Table::erase(DbFileName(file, ".dbf"));
+}
+
 void DbSelectArea(const Value& area)
 {
     if (area.isNumber()) {

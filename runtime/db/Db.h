@@ -43,6 +43,11 @@ bool DbRenewMemo(std::string_view file, std::string& keptAs);
 // Whether a table is open now, in any process or work area; a file that
 // cannot be opened (or is missing) is not.
 bool DbInUse(std::string_view file);
+// Erases a table that nobody has open (in any process or work area), with the
+// journal the engine keeps beside it; a journal whose table is gone goes too.
+// The memo and index files are the caller's to erase. False when the table is
+// in use or a file could not be erased.
+bool DbEraseTable(std::string_view file);
 // Structure-extended tables: FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N5, FIELD_DEC N4.
 // Creates the table and opens it exclusively in the selected area.
 // With newFile (both functions) the table file must not exist yet, under any

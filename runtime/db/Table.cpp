@@ -15,6 +15,7 @@
 #include "core/Date.h"
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
+#include "sys/NativeFiles.h"
 #include "sys/SetAside.h"
 #include "sys/Text.h"
 
@@ -35,6 +36,20 @@ constexpr std::uint64_t kPageBytes = 4096;
 // The journal: magic, CRC-32 of the rest, the record's offset (u64), its length (u32), its new bytes.
 constexpr char kJournalMagic[8] = {'K', 'V', 'J', 'N', 'L', '0', '1', '\0'};
 constexpr std::size_t kJournalHead = 24;
+
+std::string journalOf(const std::string& table) { return DbSiblingName(table, ".jnl"); }
+
+// One file of a table, through the delete walk; a file other than the one
+// held (replaced meanwhile) is someone else's now.
+bool removeFile(const std::string& path, const struct stat* held)
+{
+    const int err = RemoveTree(path, [held](const std::string&, const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (held && (st.st_dev != held->st_dev || st.st_ino != held->st_ino)) return EBUSY;
+        return 0;
+    });
+    return err == 0 || err == ENOENT;
+}
 
 std::uint32_t get16(const unsigned char* p) { return std::uint32_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
@@ -233,6 +248,28 @@ bool Table::inUse(const std::string& path)
     const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     ::close(fd);
     return held;
+}
+
+bool Table::erase(const std::string& path)
+{
+    struct stat held {};
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        // Nobody opens it between the look and the erase.
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t(kOpenLock);
+        fl.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0 || ::fstat(fd, &held) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    // The table first: a table is never left without the journal of a write it has pending.
+    const bool gone = removeFile(path, fd >= 0 ? &held : nullptr) && removeFile(journalOf(path), nullptr);
+    if (fd >= 0) ::close(fd);
+    return gone;
 }
 
 void Table::open(const std::string& path, bool renewMemo)
@@ -446,7 +483,7 @@ bool Table::pendingWrite() const
 
 DbFile& Table::journal()
 {
-    if (!m_journal.isOpen()) m_journal = DbFile(DbSiblingName(path(), ".jnl"), DbFile::Mode::Create);
+    if (!m_journal.isOpen()) m_journal = DbFile(journalOf(path()), DbFile::Mode::Create);
     return m_journal;
 }
 
@@ -454,7 +491,7 @@ DbFile& Table::journal()
 // holds none that is whole.
 bool Table::readJournal(std::uint64_t& offset, std::string& bytes)
 {
-    std::string at = DbSiblingName(path(), ".jnl");
+    std::string at = journalOf(path());
     DbFile file;
     try {
         file = DbFile(at, DbFile::Mode::Read);

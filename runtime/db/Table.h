@@ -88,6 +88,11 @@ public:
     static bool renewMemo(const std::string& path, std::string& keptAs);
     // Whether anyone has the table open now (its open lock is held).
     static bool inUse(const std::string& path);
+    // Erases a table that nobody has open, with the journal beside it; a
+    // journal whose table is gone goes too. The table is held as an exclusive
+    // user holds it until it is gone. Links are removed, never followed; a
+    // folder is left. False when the table is in use or a file stays.
+    static bool erase(const std::string& path);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;

@@ -303,6 +303,22 @@ TEST_F(ViewerTest, TablesInUseStayAndTablesOfKilledViewersGo)
     EXPECT_EQ(Files().size(), 10u) << "no table in use was removed";
 }
 
+// A table past a 4 KiB page writes through a journal beside it: that goes
+// with the table, and one a killed viewer left without its table is swept.
+TEST_F(ViewerTest, ALongStringLeavesNoJournal)
+{
+    const std::string journal = (m_run.path() / fs::path("AscStrg1.jnl")).string();
+    Write(journal, "left by a killed viewer");
+    std::vector<std::string> during;
+    Steps({[&] {
+        during = Files();
+        CloseViewer();
+    }});
+    kv::KvStringInfo(std::string(255, 'x'));
+    EXPECT_EQ(during, (std::vector<std::string>{"AscStrg0.dbf", "AscStrg0.jnl"})) << "the table passed a page";
+    EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(ViewerTest, TwoViewersAtOnceUseTwoTables)
 {
     std::vector<std::string> seen;

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "DbTestSupport.h"
 #include "db/DbFile.h"
@@ -263,6 +267,64 @@ TEST_F(DbLock, InUseWhileOpenAnywhere)
         child.send('Q');
         EXPECT_EQ(child.wait(), 0);
         EXPECT_FALSE(DbInUse("locks")) << "the other process ended";
+    }
+}
+
+// A table goes with the journal its writes past a page made; one in use,
+// here or in another process, stays with its journal.
+TEST_F(DbLock, EraseTakesTheJournalAndLeavesTablesInUse)
+{
+    namespace fs = std::filesystem;
+    DbCreate("wide", Value::list({field("T", "C", 250)}));
+    DbUseArea(true, {}, "wide", "WIDE", false, false);
+    for (int i = 0; i < 100 && !fs::exists("wide.jnl"); ++i) {
+        DbAppend();
+        FieldPut("T", std::string(250, 'x'));
+    }
+    ASSERT_TRUE(fs::exists("wide.jnl")) << "a record crossed a page";
+    DbCloseArea();
+    for (bool shared : {true, false}) {
+        DbUseArea(true, {}, "wide", "HERE", shared, false);
+        EXPECT_FALSE(DbEraseTable("wide")) << "open here, shared " << shared;
+        DbCloseArea();
+        Child child([shared](int out, int in) {
+            DbUseArea(true, {}, "wide", "CHILD", shared, false);
+            say(out, 'O');
+            return hear(in) == 'Q' ? 0 : 90;
+        });
+        ASSERT_EQ(child.receive(), 'O');
+        EXPECT_FALSE(DbEraseTable("wide")) << "open in another process, shared " << shared;
+        child.send('Q');
+        EXPECT_EQ(child.wait(), 0);
+        EXPECT_TRUE(fs::exists("wide.dbf") && fs::exists("wide.jnl"));
+    }
+    EXPECT_TRUE(DbEraseTable("wide"));
+    EXPECT_FALSE(fs::exists("wide.dbf"));
+    EXPECT_FALSE(fs::exists("wide.jnl"));
+    EXPECT_TRUE(DbEraseTable("wide")) << "nothing there is nothing left";
+
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        bool erased;
+        std::vector<std::string> after;  // what stays of wide.*, and the link's target
+    } cases[] = {
+        {"a journal whose table is gone", [] { dbtest::writeFile("wide.jnl", "left"); }, true, {"target"}},
+        {"a table that is a link",
+         [] { fs::create_symlink("target", "wide.dbf"); }, true, {"target"}},
+        {"a folder named like the journal", [] { fs::create_directory("wide.jnl"); }, false, {"target", "wide.jnl"}},
+    };
+    dbtest::writeFile("target", "the user's");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        EXPECT_EQ(DbEraseTable("wide.dbf"), c.erased);
+        std::vector<std::string> names;
+        for (const char* n : {"target", "wide.dbf", "wide.jnl"})
+            if (fs::exists(fs::symlink_status(n))) names.push_back(n);
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(dbtest::readFile("target"), "the user's");
+        fs::remove_all("wide.jnl");
     }
 }
 
