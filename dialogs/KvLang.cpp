@@ -83,14 +83,48 @@ std::vector<std::string> headerLines(std::string_view text)
 // One record per "#ifdef" block: the text for each field by position, as
 // the header gives it; a field the block leaves out is blank.
 using Record = std::vector<std::string>;
+// The names of the fields the records are made for, by position.
+using FieldNames = std::vector<std::string>;
+
+FieldNames openTableFields()
+{
+    FieldNames names;
+    for (int i = 1; i <= rt::FCount(); ++i) names.push_back(rt::FieldName(i));
+    return names;
+}
+
+// LANG first, as the caption table is made.
+FieldNames captionTableFields()
+{
+    FieldNames names{"LANG"};
+    for (std::string_view f : kCaptionFields) names.emplace_back(f);
+    return names;
+}
+
+// 1 for the first field, 0 for none of that name.
+int fieldPos(const FieldNames& names, const std::string& name)
+{
+    const std::string wanted = rt::Upper(name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == wanted) return int(i + 1);
+    return 0;
+}
+
+// A text as a character field of that width keeps it.
+std::string kept(const std::string& text, std::size_t width)
+{
+    std::string s(rt::LeftBytes(text, width));
+    s.resize(width, ' ');
+    return s;
+}
 
 // "#define CAP_NAME...    "text"": the field's name stands in columns 13 to
 // 28, the text between the last quote before the final character and it.
-void defineCaption(const std::string& line, Record& record)
+void defineCaption(const std::string& line, const FieldNames& names, Record& record)
 {
     std::string name = rt::AllTrim(rt::SubStr(line, 13, 16));
     if (name.empty() || rt::Upper(name) == "LANG") return;  // only captions are set here
-    int pos = rt::FieldPos(name);
+    int pos = fieldPos(names, name);
     if (pos < 2 || std::size_t(pos) > record.size()) return;  // not a caption of this table: skipped
     const std::string body = rt::Left(line, rt::Len(line) - 1);  // without the final character
     std::size_t quote = body.rfind('"');
@@ -98,20 +132,20 @@ void defineCaption(const std::string& line, Record& record)
     record[std::size_t(pos - 1)] = body.substr(quote + 1);
 }
 
-// The records the header makes, the fields named as in the open table.
-std::vector<Record> headerRecords(const std::vector<std::string>& lines)
+// The records the header makes for these fields.
+std::vector<Record> headerRecords(const std::vector<std::string>& lines, const FieldNames& names)
 {
     std::vector<Record> records;
-    const int lang = rt::FieldPos("LANG");
+    const int lang = fieldPos(names, "LANG");
     std::size_t n = 0;
     while (n < lines.size()) {
         while (n + 1 < lines.size() && (lines[n].empty() || lines[n][0] != '#')) ++n;
         if (beginsWith(lines[n], "#ifdef")) {
-            Record& record = records.emplace_back(std::size_t(rt::FCount()));
+            Record& record = records.emplace_back(names.size());
             if (lang > 0) record[std::size_t(lang - 1)] = rt::SubStr(lines[n], 8);
             // A block without "#endif" ends with the header.
             for (++n; n < lines.size() && !beginsWith(lines[n], "#endif"); ++n)
-                if (beginsWith(lines[n], "#define")) defineCaption(lines[n], record);
+                if (beginsWith(lines[n], "#define")) defineCaption(lines[n], names, record);
         }
         ++n;
     }
@@ -130,10 +164,7 @@ bool tableHolds(const std::vector<Record>& records)
             for (std::size_t f = 0; f < records[r].size(); ++f) {
                 const rt::Value stored = rt::FieldGet(int(f + 1));
                 if (!stored.isText()) return false;
-                const std::size_t width = stored.text().size();
-                std::string kept(rt::LeftBytes(records[r][f], width));
-                kept.resize(width, ' ');
-                if (stored.text() != kept) return false;
+                if (stored.text() != kept(records[r][f], stored.text().size())) return false;
             }
         }
         return true;
@@ -150,6 +181,24 @@ void writeRecords(const std::vector<Record>& records)
         for (std::size_t f = 0; f < record.size(); ++f)
             if (!record[f].empty()) rt::FieldPut(int(f + 1), record[f]);
     }
+}
+
+// The captions as the caption table would give them, from the records it
+// would hold (LANG first): for when it cannot be used.
+void setCaptions(const std::vector<Record>& records, const FieldNames& names, std::string_view cLanguage)
+{
+    const std::string wanted = rt::Upper(rt::AllTrim(cLanguage));
+    const Record* chosen = records.empty() ? nullptr : &records.front();
+    if (!wanted.empty()) {
+        chosen = nullptr;
+        for (const Record& record : records)
+            if (rt::Upper(rt::AllTrim(kept(record[0], kLangWidth))) == wanted) {
+                chosen = &record;
+                break;
+            }
+    }
+    for (std::size_t i = 1; i < names.size(); ++i)
+        rt::PublicSet("CAP_" + names[i], chosen ? rt::AllTrim(kept((*chosen)[i], kCaptionWidth)) : std::string());
 }
 
 rt::Value tableStructure()
@@ -190,7 +239,7 @@ void KvLang(std::string_view cLanguage)
         }
         opened = true;
         // The table caches the header: written only when the header says something else.
-        const std::vector<Record> records = headerRecords(lines);
+        const std::vector<Record> records = headerRecords(lines, openTableFields());
         if (!tableHolds(records)) writeRecords(records);
 
         rt::DbGoTop();
@@ -204,8 +253,11 @@ void KvLang(std::string_view cLanguage)
         rt::DbCloseArea();
     } catch (const rt::RuntimeError& e) {
         if (opened && rt::Select(kAlias) == rt::Select()) rt::DbCloseArea();
-        std::fprintf(stderr, "KvLang: the caption table %s cannot be used (%s); the captions are unchanged\n", kTable,
-                     e.what());
+        std::fprintf(stderr, "KvLang: the caption table %s cannot be used (%s); the captions come from the header\n",
+                     kTable, e.what());
+        // The buttons still need their texts: blank ones would make Yes and No alike.
+        const FieldNames names = captionTableFields();
+        setCaptions(headerRecords(lines, names), names, cLanguage);
     }
 }
 

@@ -21,8 +21,10 @@ inline constexpr std::array<std::string_view, 31> kCaptionFields = {
 // blank; empty texts when no block matches). Without the header, or when it
 // cannot be read as a regular file, nothing else happens. The table the caller
 // has open in the current work area is closed. A damaged table is made again
-// from the header. Failures of the table (it cannot be made or opened for
-// exclusive use) leave the captions as they were and are reported on stderr.
+// from the header. When the table cannot be made, opened for exclusive use or
+// written (a link is never written through), the captions are set from the
+// header's records as the table would have given them, and the failure is
+// reported on stderr.
 void KvLang(std::string_view cLanguage = {});
 
 }  // namespace kv

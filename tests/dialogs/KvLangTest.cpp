@@ -328,11 +328,62 @@ TEST_F(KvLangTest, ATableThatIsALinkIsNotWrittenThrough)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ReadFile(m_dir + "/" + target), before);
         EXPECT_TRUE(std::filesystem::is_symlink(m_dir + "/KvLang.dbf"));
-        EXPECT_EQ(Cap("OK"), "before") << "unchanged";
+        EXPECT_EQ(Cap("OK"), "OK") << "from the header";
+        EXPECT_EQ(Cap("NO"), "No");
         EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
         EXPECT_FALSE(Used());
     }
     PublicSet("CAP_OK", "");
+}
+
+// A table that cannot be used gives way to the header itself: the captions
+// are what the table would have given, for every rule of the lookup.
+TEST_F(KvLangTest, WithoutTheTableTheHeaderGivesTheSameCaptions)
+{
+    const std::string twoLanguages = LangBlock("English", kEnglish) + LangBlock("German", kGerman);
+    const std::string longTexts = LangBlock("Portuguese-Brazil", {{"OK", "Ok-BR"}}) +
+                                  LangBlock("English", {{"OK", "  Okay with blanks  "},
+                                                        {"CANCEL", "Cancel this operation now"},
+                                                        {"DESCR", "abcdefghijklmno\xC3\xBC"},
+                                                        {"NO", "No"},
+                                                        {"NO", "Nope"}});
+    const struct Case {
+        const char* what;
+        std::string header, language;
+    } cases[] = {
+        {"a language", twoLanguages, "German"},
+        {"case and blanks", twoLanguages, "  gERMAN "},
+        {"a prefix matches nothing", twoLanguages, "Ger"},
+        {"no language: the first block", twoLanguages, ""},
+        {"two blocks of one name: the first", LangBlock("English", {{"OK", "First"}}) + LangBlock("English", kEnglish),
+         "English"},
+        {"a name cut at 12", longTexts, "portuguese-b"},
+        {"a name longer than 12", longTexts, "Portuguese-Brazil"},
+        {"texts cut at 16 and trimmed", longTexts, "English"},
+        {"no block", "#define CAP_OK              \"outside\"\n", "English"},
+        {"no block, no language", "nothing here\n", ""},
+    };
+    const std::string table = m_dir + "/KvLang.dbf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Header(c.header);
+        std::filesystem::remove(table);
+        KvLang(c.language);
+        const std::vector<Value> fromTable = AllCaptions();
+        ASSERT_TRUE(fromTable.front().isText());
+
+        std::filesystem::remove(table);
+        std::filesystem::create_symlink("elsewhere.dbf", table);
+        PublicSet("CAP_OK", false);
+        testing::internal::CaptureStderr();
+        KvLang(c.language);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(AllCaptions(), fromTable);
+        EXPECT_NE(err.find("come from the header"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir + "/elsewhere.dbf")) << "nothing made through the link";
+        EXPECT_FALSE(Used());
+    }
+    EXPECT_EQ(Cap("OK"), "") << "the last case has no block";
 }
 
 TEST_F(KvLangTest, ABlockWithoutEndifEndsWithTheHeader)
@@ -464,10 +515,12 @@ TEST_F(KvLangTest, TheCallersTableIsClosed)
     EXPECT_EQ(Cap("CANCEL"), "Cancel");
 }
 
-TEST_F(KvLangTest, ATableInUseElsewhereLeavesTheCaptions)
+TEST_F(KvLangTest, ATableInUseElsewhereIsLeftAndTheCaptionsComeFromTheHeader)
 {
     Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman));
     KvLang("German");
+    const std::string table = ReadFile(m_dir + "/KvLang.dbf");
+    Header(LangBlock("English", kEnglish) + LangBlock("German", kGerman) + LangBlock("French", {{"OK", "D'accord"}}));
     std::atomic<bool> held{false}, done{false};
     std::thread holder([&] {  // work areas are per thread: another user of the table
         DbUseArea(true, {}, "KvLang", "HOLD", false, false);
@@ -477,15 +530,19 @@ TEST_F(KvLangTest, ATableInUseElsewhereLeavesTheCaptions)
     });
     while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     testing::internal::CaptureStderr();
-    KvLang("English");
+    KvLang("French");
     std::string err = testing::internal::GetCapturedStderr();
     done = true;
     holder.join();
-    EXPECT_EQ(Cap("OK"), "Gut") << "unchanged";
+    EXPECT_EQ(Cap("OK"), "D'accord") << "from the header";
+    EXPECT_EQ(Cap("NO"), "");
+    EXPECT_EQ(ReadFile(m_dir + "/KvLang.dbf"), table) << "the other user's table is untouched";
     EXPECT_NE(err.find("KvLang.dbf"), std::string::npos) << err;
     EXPECT_FALSE(Used());
     KvLang("English");
-    EXPECT_EQ(Cap("OK"), "OK") << "works again once the table is free";
+    EXPECT_EQ(Cap("OK"), "OK");
+    EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), (std::vector<std::string>{"English", "German", "French"}))
+        << "the table is used again once it is free";
 }
 
 TEST_F(KvLangTest, TheShippedHeaderHasEnglishAndMoreLanguages)
