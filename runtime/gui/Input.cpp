@@ -68,10 +68,11 @@ private:
     bool handBackPropagation(QObject* o, QEvent* e);
     static bool menuKey(QObject* receiver, const QEvent* e);
     bool isPropagation(const QObject* o, const QEvent* e) const;
-    void postInput(XbpWindow* part, QObject* o, QEvent* e);
+    void postInput(XbpWindow* part, QObject* o, QEvent* e, XbpWindow* under = nullptr);
     void post(XbpWindow* part, int n, const Value& mp1, const Value& mp2, QEvent* native, QObject* receiver,
               bool watchOnly = false);
-    void postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly);
+    void postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly,
+                    XbpWindow* under = nullptr);
     bool ownWindow(const QObject* o) const;
     bool ownWindowInput(QObject* o, QEvent* e);
     void pointerLeft(const QObject* o);
@@ -198,15 +199,20 @@ RouteDecision DecideRoute(const RouteSeen& s)
     // Esc closed one of its menus): Esc there leaves the menu, not the window.
     else if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && s.menuBar) d.action = A::PassOn;
     else if (!s.part) d.action = A::PassOn;
+    // The capture has the pointer wherever it is, over a disabled part too:
+    // a flyover button hears that the pointer left it. Watchers (the tooltip
+    // thread) learn which part the pointer is over.
+    else if (capture && isPointer(t)) {
+        d.action = A::Post;
+        d.toCapture = true;
+        d.noteUnder = t == QEvent::MouseMove && !s.overCapture;
+    }
     // Shut out, yet the pointer over it is noted for watchers: a disabled field shows its tip.
-    else if (t != QEvent::Close && !s.takesInput) d.action = t == QEvent::MouseMove && !capture ? A::WatchOnly : A::Swallow;
+    else if (t != QEvent::Close && !s.takesInput) d.action = t == QEvent::MouseMove ? A::WatchOnly : A::Swallow;
     else if (t == QEvent::ShortcutOverride) d.action = A::PassOn;
     // The right button's own events stand for a context menu.
     else if (t == QEvent::KeyRelease || t == QEvent::ContextMenu) d.action = A::Swallow;
-    else {
-        d.action = A::Post;
-        d.toCapture = capture && isPointer(t);
-    }
+    else d.action = A::Post;
     return d;
 }
 
@@ -261,12 +267,16 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
 }
 
 // Qt repeats the last position when windows appear; only movement counts.
-void InputRouter::postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly)
+// A motion the capture takes is followed by a watch-only one for the part
+// under the pointer, the two counting as one movement.
+void InputRouter::postMotion(XbpWindow* part, const QPoint& global, QEvent* native, QObject* receiver, bool watchOnly,
+                             XbpWindow* under)
 {
     if (part == m_lastMotionPart && global == m_lastMotionPos) return;
     m_lastMotionPart = part;
     m_lastMotionPos = global;
     post(part, EVENT_MOTION, PartPoint(part, global), {}, native, receiver, watchOnly);
+    if (under) post(under, EVENT_MOTION, PartPoint(under, global), {}, nullptr, nullptr, true);
 }
 
 bool InputRouter::ownWindow(const QObject* o) const
@@ -352,6 +362,7 @@ RouteSeen InputRouter::look(QObject* o, const QEvent* e, XbpWindow*& part, QWidg
     s.propagation = isPropagation(o, e);
     if (s.propagation) return s;
     s.capture = m_capture != nullptr;
+    s.overCapture = m_capture && within(o, detail::WidgetOf(m_capture));
     s.captureStale = m_capture && isPointer(t) &&
                      (!detail::WidgetOf(m_capture) || blockedByModal(detail::WidgetOf(m_capture)));
     s.blocked = blockedByModal(o);
@@ -401,13 +412,14 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
         postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), nullptr, nullptr, true);
         return true;
     case RouteAction::Swallow: return true;
-    case RouteAction::Post: postInput(d.toCapture ? m_capture : part, o, e); return true;
+    case RouteAction::Post: postInput(d.toCapture ? m_capture : part, o, e, d.noteUnder ? part : nullptr); return true;
     }
     return false;
 }
 
-// The queued events that one native input becomes.
-void InputRouter::postInput(XbpWindow* part, QObject* o, QEvent* e)
+// The queued events that one native input becomes; `under`, the part under
+// the pointer when the capture has it, is noted for watchers.
+void InputRouter::postInput(XbpWindow* part, QObject* o, QEvent* e, XbpWindow* under)
 {
     switch (e->type()) {
     case QEvent::KeyPress:
@@ -418,7 +430,7 @@ void InputRouter::postInput(XbpWindow* part, QObject* o, QEvent* e)
         post(part, EVENT_CLOSE, {}, {}, nullptr, nullptr);
         break;
     case QEvent::MouseMove:
-        postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), e, o, false);
+        postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), e, o, false, under);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

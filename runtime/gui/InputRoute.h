@@ -34,6 +34,7 @@ struct RouteSeen {
     bool part = false;         // the receiver belongs to a part
     bool takesInput = true;    // that part, and its parents up to its window, are enabled
     bool capture = false;      // some part holds the capture
+    bool overCapture = false;  // the receiver is the capturing part's widget or lies inside it
 };
 
 enum class RouteAction {
@@ -59,6 +60,7 @@ struct RouteDecision {
     RouteAction action = RouteAction::PassOn;
     bool releaseStaleCapture = false;  // first: the capture ends
     bool toCapture = false;            // posted to the capturing part, not the receiver's
+    bool noteUnder = false;            // and the receiver's part noted for watchers (a motion elsewhere)
     bool operator==(const RouteDecision&) const = default;
 };
 

@@ -165,6 +165,48 @@ TEST_F(TipRealInput, AFlyoverButtonFlattensAfterTheEditorWasUsedOverIt)
     }
 }
 
+// One quick move from a raised flyover button straight onto a disabled field
+// beside it (the bar's calculator and company field): the button lies flat
+// again and the tooltip thread looks at the field, so no tip of the button
+// shows or stays over the field.
+TEST_F(TipRealInput, AFlyoverButtonLeftForADisabledFieldInOneMoveLiesFlat)
+{
+    SeedTips({{"TIPX4", "The calculator"}});
+    for (bool tipFirst : {false, true}) {
+        SCOPED_TRACE(tipFirst ? "the tip up first" : "the pointer only passing");
+        auto flyover = rt::New<kv::KvPushButton>();
+        flyover->type = KV_FLYOVER;
+        flyover->caption = "Calc";
+        flyover->create(da, {}, Point{50, 60}, Size{32, 40});
+        Tag(flyover, "TIPX4");
+        auto field = std::make_shared<rt::XbpSLE>();
+        field->create(da, {}, Point{90, 70}, Size{165, 20});
+        field->setData(" Company: Korvane Software");
+        field->disable();
+        auto label = std::make_shared<SeenLabel>();  // a key without a tip
+        field->helpLink = rt::Value(label);
+        field->cargo = "TIPX5";
+        auto help = Start(0.2);
+        if (tipFirst) {
+            ASSERT_TRUE(RestUntilTip(help, flyover));
+        } else {
+            x::MoveTo(da, {380, 250});
+            x::MoveTo(flyover, {16, 20});
+        }
+        ASSERT_TRUE(x::WaitFor([&] { return flyover->status == 1; })) << "never raised";
+        const int askedBefore = label->asked;
+        x::MoveTo(field, {60, 10});
+        EXPECT_TRUE(x::WaitFor([&] { return flyover->status == 3; })) << "still raised: status " << flyover->status;
+        EXPECT_FALSE(flyover->captured) << "the button kept the capture";
+        EXPECT_TRUE(x::WaitFor([&] { return label->asked > askedBefore; }, 4000))
+            << "the tooltip thread never looked at the field";
+        EXPECT_TRUE(x::WaitFor([&] { return !help->tipView().shown; })) << "the button's tip stayed over the field";
+        StopHelp(help);
+        field->destroy();
+        flyover->destroy();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -391,8 +391,14 @@ TEST(InputRouteDecision, EachEventGoesByWhatTheFilterSaw)
         {"a key for a part", seen(QEvent::KeyPress), {A::Post}},
         {"a key while another part holds the capture", seen(QEvent::KeyPress, [](RouteSeen& s) { s.capture = true; }),
          {A::Post}},
-        {"the pointer while a part holds the capture", seen(QEvent::MouseMove, [](RouteSeen& s) { s.capture = true; }),
-         {A::Post, false, true}},
+        {"the pointer over the part that holds the capture", seen(QEvent::MouseMove, [](RouteSeen& s) {
+             s.capture = s.overCapture = true;
+         }), {A::Post, false, true}},
+        {"the pointer over another part while one holds the capture: that part noted for watchers",
+         seen(QEvent::MouseMove, [](RouteSeen& s) { s.capture = true; }), {A::Post, false, true, true}},
+        {"a press on another part while one holds the capture", seen(QEvent::MouseButtonPress, [](RouteSeen& s) {
+             s.capture = true;
+         }), {A::Post, false, true}},
         {"a press while the capturing part is shut out", seen(QEvent::MouseButtonPress, [](RouteSeen& s) {
              s.capture = s.captureStale = true;
          }), {A::Post, true, false}},
@@ -410,10 +416,23 @@ TEST(InputRouteDecision, EachEventGoesByWhatTheFilterSaw)
         {"input for no part", seen(QEvent::KeyPress, [](RouteSeen& s) { s.part = false; }), {A::PassOn}},
         {"the pointer over a disabled part", seen(QEvent::MouseMove, [](RouteSeen& s) { s.takesInput = false; }),
          {A::WatchOnly}},
-        {"the pointer over a disabled part while another holds the capture", seen(QEvent::MouseMove, [](RouteSeen& s) {
+        {"the pointer over a disabled part while another holds the capture: the capture hears of it",
+         seen(QEvent::MouseMove, [](RouteSeen& s) {
+             s.takesInput = false;
+             s.capture = true;
+         }), {A::Post, false, true, true}},
+        {"a press on a disabled part while another holds the capture", seen(QEvent::MouseButtonPress, [](RouteSeen& s) {
+             s.takesInput = false;
+             s.capture = true;
+         }), {A::Post, false, true}},
+        {"the wheel over a disabled part while another holds the capture", seen(QEvent::Wheel, [](RouteSeen& s) {
              s.takesInput = false;
              s.capture = true;
          }), {A::Swallow}},
+        {"the pointer over a disabled part while the capturing part is shut out", seen(QEvent::MouseMove, [](RouteSeen& s) {
+             s.takesInput = false;
+             s.capture = s.captureStale = true;
+         }), {A::WatchOnly, true, false}},
         {"a key for a disabled part", seen(QEvent::KeyPress, [](RouteSeen& s) { s.takesInput = false; }), {A::Swallow}},
         {"a disabled window's close box", seen(QEvent::Close, [](RouteSeen& s) { s.takesInput = false; }), {A::Post}},
         {"a shortcut asked for", seen(QEvent::ShortcutOverride), {A::PassOn}},
@@ -424,6 +443,6 @@ TEST(InputRouteDecision, EachEventGoesByWhatTheFilterSaw)
     for (const Case& c : cases) {
         const RouteDecision got = DecideRoute(c.seen);
         EXPECT_EQ(got, c.want) << c.name << ": action " << int(got.action) << " release " << got.releaseStaleCapture
-                               << " to capture " << got.toCapture;
+                               << " to capture " << got.toCapture << " noted under " << got.noteUnder;
     }
 }
