@@ -14,6 +14,7 @@
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/XbpComboBox.h"
+#include "gui/XbpDialog.h"
 #include "gui/XbpSLE.h"
 #include "gui/XbpStatic.h"
 #include "gui/XbpToggleButton.h"
@@ -191,6 +192,13 @@ Point calcAbsolutePosition(const PartRef& part)
         p = p->setParent();
         if (!p) break;
         Point pp = p->currentPos();
+        // A dialog's position is its outer corner; its children are placed
+        // from its client area's, inside the window manager's frame.
+        if (auto dialog = std::dynamic_pointer_cast<rt::XbpDialog>(p)) {
+            const Point inside = dialog->clientOrigin();
+            pp.x += inside.x;
+            pp.y += inside.y;
+        }
         abs.x += pp.x;
         abs.y += pp.y;
     }

@@ -177,6 +177,14 @@ Margins XbpDialog::ownFrame() const
     return {d, d, d + (drawsOwnTitle() ? kOwnTitleHeight : 0), d};
 }
 
+Point XbpDialog::clientOrigin() const
+{
+    return OnGui([&] {
+        const Margins f = m_managerFrame, o = ownFrame();
+        return Point{f.left + o.left, f.bottom + o.bottom};
+    });
+}
+
 bool XbpDialog::resizable() const { return border == BorderSizing && !(minSize && maxSize && *minSize == *maxSize); }
 
 namespace {

@@ -82,6 +82,10 @@ public:
     // Outer size of a dialog like `d` whose drawing area is `inner`.
     static Size outerSizeFor(Size inner, const XbpDialog& d);
 
+    // Where its children's {0, 0} lies from its position, the outer corner:
+    // the frames' widths at the left and at the bottom.
+    Point clientOrigin() const;
+
     // Layer only.
     // The frame around the client area: what the window manager draws outside
     // the native window, and what the window draws inside it.

@@ -299,6 +299,9 @@ protected:
     void PointAtWindow() { PointAt(da, {390, 290}, window); }
 
     static constexpr Point kWindowPos{100, 120};
+    // The drawing area's corner on the desktop: inside the frame openbox draws
+    // around a window with a sizing border, 1 pixel at the left and 5 below.
+    static constexpr Point kAreaPos{kWindowPos.x + 1, kWindowPos.y + 5};
     std::shared_ptr<rt::XbpDialog> window;
     std::shared_ptr<rt::XbpIWindow> da;
 

@@ -74,8 +74,8 @@ TEST_F(ToolHelpTest, RestingOnATaggedButtonShowsItsTableTextBelowIt)
     EXPECT_EQ(view.text, "Opens the sample page");
     ASSERT_EQ(view.lines.size(), 1u);
     // 20 pixels right of the control's left edge, 15 below its bottom edge.
-    EXPECT_EQ(view.pos.x, kWindowPos.x + 50 + 20);
-    EXPECT_EQ(view.pos.y, kWindowPos.y + 60 - 15);
+    EXPECT_EQ(view.pos.x, kAreaPos.x + 50 + 20);
+    EXPECT_EQ(view.pos.y, kAreaPos.y + 60 - 15);
     EXPECT_GT(view.size.w, 8);
     EXPECT_GT(view.size.h, 4);
 
@@ -134,7 +134,7 @@ TEST_F(ToolHelpTest, ThePointerOnACaptionStaticCountsAsOnItsButton)
     ASSERT_TRUE(RestUntilTip(help, caption, {20, 10}));
     EXPECT_EQ(help->tipView().text, "Button under its caption");
     // Placed by the button, not by the static.
-    EXPECT_EQ(help->tipView().pos.x, kWindowPos.x + 50 + 20);
+    EXPECT_EQ(help->tipView().pos.x, kAreaPos.x + 50 + 20);
 }
 
 TEST_F(ToolHelpTest, StaticsNeverCarryATip)
@@ -321,12 +321,12 @@ TEST_F(ToolHelpTest, BuiltInTextsOnlyWhenStartedWithTrue)
         EXPECT_EQ(NextTip(help, count), c.text);
     }
     // A combo box's tip hangs from 20 pixels below its top edge.
-    EXPECT_EQ(help->tipView().pos.y, kWindowPos.y + 200 - 15);
+    EXPECT_EQ(help->tipView().pos.y, kAreaPos.y + 200 - 15);
     PointAt(da, {390, 290}, window);
     auto count = help->tipView().count;
     kvtest::Move(combo, {5, 5});
     ASSERT_EQ(NextTip(help, count), "Select from List");
-    EXPECT_EQ(help->tipView().pos.y, kWindowPos.y + 60 + 100 - 20 - 15);
+    EXPECT_EQ(help->tipView().pos.y, kAreaPos.y + 60 + 100 - 20 - 15);
 }
 
 TEST_F(ToolHelpTest, AKeyThatIsOnlyTheStartOfAStoredKeyShowsNothing)

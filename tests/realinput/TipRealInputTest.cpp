@@ -207,6 +207,45 @@ TEST_F(TipRealInput, AFlyoverButtonLeftForADisabledFieldInOneMoveLiesFlat)
     }
 }
 
+// The tip hangs where the screen shows its control: its bottom-left corner 20
+// pixels right of the control's left edge and 15 below its bottom edge, on a
+// window framed by the window manager as on one that draws its frame itself.
+TEST_F(TipRealInput, TipHangsBelowItsControlAsTheScreenShowsIt)
+{
+    SeedTips({{"TIPX6", "Where am I"}});
+    auto ownFrame = std::make_shared<rt::XbpDialog>();
+    ownFrame->sysMenu = false;
+    ownFrame->border = rt::XbpDialog::BorderDialog;
+    ownFrame->create(rt::AppDesktop(), {}, Point{560, 200}, Size{300, 200}, {}, false);
+    for (const std::shared_ptr<rt::XbpDialog>& dlg : {window, ownFrame}) {
+        SCOPED_TRACE(dlg == window ? "framed by the window manager" : "drawing its own frame");
+        dlg->show();
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(dlg)); }));
+        PartRef button = Tag(Button(dlg->drawingArea(), {50, 60}, "Samples"), "TIPX6");
+        auto help = Start(0.2);
+        x::MoveTo(dlg->drawingArea(), {200, 150});
+        x::Settle(250);
+        x::MoveTo(button, {20, 12});
+        ASSERT_TRUE(x::WaitFor([&] { return help->tipView().shown; }, 4000));
+        const auto view = help->tipView();
+        const PartRef tip = view.window.lock();
+        ASSERT_TRUE(tip);
+        const x::Window tipWin = x::WindowOf(tip);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(tipWin); }));
+        const int deskTop = rt::AppDesktop()->currentSize().h - 1;  // the top row in y-up terms
+        const rt::Point buttonCorner = x::ScreenPoint(button, {0, 0});  // its bottom-left pixel, rows downward
+        const x::Rect shown = x::Geometry(tipWin);
+        EXPECT_EQ(shown.x, buttonCorner.x + 20);
+        EXPECT_EQ(shown.y + shown.h - 1, buttonCorner.y + 15) << "the tip's bottom row against the button's";
+        EXPECT_EQ(view.pos, (rt::Point{shown.x, deskTop - (shown.y + shown.h - 1)}))
+            << "the tip is not where the program thinks";
+        StopHelp(help);
+        button->destroy();
+        dlg->hide();
+    }
+    ownFrame->destroy();
+}
+
 }  // namespace
 
 namespace {
