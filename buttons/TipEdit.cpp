@@ -132,7 +132,10 @@ void WriteTipText(const std::string& text)
     std::string head(rt::LeftBytes(text, kStringWidth));  // the whole characters that fit its bytes
     std::string rest = text.substr(head.size());
     const std::string padded = head + std::string(kStringWidth - head.size(), ' ');
-    if (paddingBefore(padded, rest) != kStringWidth - head.size()) {
+    // A text that ends in the field is read back without its trailing blanks
+    // anyway: blanks are only misread before a memo that begins with a
+    // character of several bytes.
+    if (!rest.empty() && paddingBefore(padded, rest) != kStringWidth - head.size()) {
         // Blank padding would lose a blank of the text: NULs, with room for one.
         if (head.size() == kStringWidth) rest.insert(0, 1, head.back()), head.pop_back();
         head.resize(kStringWidth, '\0');

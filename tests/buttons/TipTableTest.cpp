@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -86,6 +88,56 @@ TEST_F(TipTableTest, TextsReadBackWhateverStandsAtTheFiftyByteSeam)
         changed += RoundTrip(text) != rt::RTrim(text);
     }
     EXPECT_EQ(changed, 0);
+}
+
+// The bytes of T_STRING in a record as they lie in the file, past the engine
+// and past readers that stop at a NUL.
+std::string RawTString(long recNo)
+{
+    std::ifstream in("KTOOL.DBF", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(file.at(at))) | std::size_t(std::uint8_t(file.at(at + 1))) << 8;
+    };
+    const std::size_t headerLen = u16(8), recLen = u16(10);
+    std::size_t offset = 1;  // the deletion mark
+    for (std::size_t d = 32; d + 32 <= headerLen && file[d] != '\x0D'; d += 32) {
+        const std::size_t len = std::uint8_t(file[d + 16]);
+        if (std::string(file.c_str() + d) == "T_STRING")
+            return file.substr(headerLen + std::size_t(recNo - 1) * recLen + offset, len);
+        offset += len;
+    }
+    return "no T_STRING";
+}
+
+// Other readers of the table see blanks after a text, as in any character
+// field; a NUL marks the end only where a blank before a memo that begins
+// with a character of several bytes would be taken for padding.
+TEST_F(TipTableTest, TheFieldIsPaddedWithBlanksUnlessABlankOfTheTextWouldBeMisread)
+{
+    const std::string a50(50, 'a'), a49(49, 'a'), a48(48, 'a'), blanks(50, ' ');
+    const std::string seventy = a50 + std::string(20, 'b');
+    struct Case {
+        const char* what;
+        std::string text, field;
+    } cases[] = {
+        {"a short text", "Clipboard viewer", "Clipboard viewer" + blanks.substr(16)},
+        {"a short text with a letter beyond ASCII", "Caf" + kE, "Caf" + kE + blanks.substr(5)},
+        {"no text", "", blanks},
+        {"fifty bytes exactly", a50, a50},
+        {"a letter across byte 50", a49 + kE + "tail", a49 + " "},
+        {"a blank before a letter across byte 50", a48 + " " + kE + "tail", a48 + "  "},
+        {"a blank at byte 50 before a letter of two bytes", a49 + " " + kE + "tail", a49 + std::string(1, '\0')},
+        {"seventy characters", seventy, a50},
+        {"then thirty", std::string(30, 'c'), std::string(30, 'c') + blanks.substr(30)},
+    };
+    OpenWithARecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoundTrip(c.text), c.text);
+        EXPECT_EQ(RawTString(rt::RecNo()), c.field);
+    }
+    EXPECT_EQ(rt::FieldGet("T_MEMO").text(), "") << "the shorter text emptied the memo";
 }
 
 // Two editors, each with its own work area, find the same free record; the
