@@ -722,9 +722,9 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
             TipNotice(kTipLockedText);
             return;
         }
-    } catch (const rt::RuntimeError&) {
+    } catch (const rt::RuntimeError& e) {
         rt::DbUnlock();
-        TipNotice(kTipLockedText);
+        TipNotice(TipNotEditableText(e.description()));
         return;
     }
     // A damaged tip opens with what could be read, to be written anew.

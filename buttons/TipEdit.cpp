@@ -290,27 +290,32 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
     });
     rt::SetAppFocus(mle);
 
-    modal->exec({.intercept = [&](const rt::LoopEvent& ev) {
-        if (ev.isKey(KEY_ESC)) {
-            *edit = false;
-            return true;
-        }
-        // Enter on a button saves; in the text field it starts a new line.
-        return ev.isKey(KEY_ENTER) && rt::SetAppFocus() != mle;
-    }});
-    unregisterDialog();
-
     bool notSaved = false;
-    if (*edit) {
-        const std::string typed = mle->editBuffer();
+    for (;;) {
+        modal->exec({.intercept = [&](const rt::LoopEvent& ev) {
+            if (ev.isKey(KEY_ESC)) {
+                *edit = false;
+                return true;
+            }
+            // Enter on a button saves; in the text field it starts a new line.
+            return ev.isKey(KEY_ENTER) && rt::SetAppFocus() != mle;
+        }});
+        unregisterDialog();
+        if (!*edit) break;
+        std::string why;
         try {
             if (rt::RLock())
-                WriteTipText(typed);
+                WriteTipText(mle->editBuffer());
             else
                 notSaved = true;
-        } catch (const rt::RuntimeError&) {
-            notSaved = true;
+            break;
+        } catch (const rt::RuntimeError& e) {
+            why = e.description();
         }
+        // A full disk, say: the user's text is kept for another try.
+        TipNotice(TipSaveFailedText(why));
+        if (!registerDialog(mle)) break;  // asked to stop meanwhile
+        rt::SetAppFocus(mle);
     }
     rt::DbUnlock();
     modal->end();

@@ -19,8 +19,9 @@ bool MakeHelp(std::string_view cToolFileName);
 
 // Edits the text of the current record of the "TIP" area, which the caller has
 // locked; saves it when the edit is not cancelled and the record lock holds,
-// tells the user when it does not, and releases the lock. Returns cText as
-// given; nChild is not used.
+// tells the user when it does not, and releases the lock. A save the table
+// fails is told with its reason and the editor stays open with the text.
+// Returns cText as given; nChild is not used.
 std::string TipEdit(const std::string& cText, int nChild = 0);
 
 inline constexpr const char* kTipAlias = "TIP";
@@ -42,7 +43,8 @@ bool ClaimFreeTipRecord();
 // Makes the record of the key current and locked, for the editor: the key's
 // own record with its stored text (`damaged` when its memo cannot be read),
 // else a free record that is still free once locked, else a new one, given
-// the key at once. False when the key's own record is held by someone else.
+// the key at once. False when the key's own record is held by someone else;
+// an error of the table otherwise.
 bool TakeTipRecord(const std::string& key, std::string& text, bool& damaged);
 
 // Shows a modal message of the tip editor on the calling thread and waits for OK.
@@ -56,6 +58,15 @@ void CancelTipDialogs(int threadId);
 inline constexpr const char* kTipLockedText =
     "This tip is being edited elsewhere. Please try again later; nothing was changed.";
 inline constexpr const char* kTipNotSavedText = "The tip could not be saved: its record is held by someone else.";
+// What the user is told when the table fails for another reason, with the reason.
+inline std::string TipNotEditableText(const std::string& why)
+{
+    return "The tip cannot be edited (" + why + "); nothing was changed.";
+}
+inline std::string TipSaveFailedText(const std::string& why)
+{
+    return "The tip could not be saved (" + why + "); it is unchanged. Your text stays in the editor.";
+}
 inline constexpr const char* kTipNoticeTitle = "Tip Editor";
 // What the user is told about tips whose memo text cannot be read (their keys follow).
 inline constexpr const char* kTipDamagedText =

@@ -3,7 +3,9 @@
 #include <shapefil.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "ToolHelpFixture.h"
 #include "gui/Thread.h"
@@ -11,6 +13,7 @@
 #include "gui/XbpRadioButton.h"
 #include "gui/XbpSLE.h"
 #include "support/Hazards.h"
+#include "support/TestMount.h"
 
 using namespace tiptest;
 
@@ -351,6 +354,66 @@ TEST_F(TipEditTest, ASaveWhoseLockFailsIsReportedAndWritesNothing)
     rt::DbUnlock();
     rt::DbCloseArea();
     EXPECT_EQ(StoredText("MAIN3"), "Original");
+}
+
+// A table that cannot grow is told as what it is, not as a lock held
+// elsewhere: a new key gets no record, and a save that fails keeps the
+// stored tip and leaves the typed text in the editor for another SAVE.
+TEST_F(TipEditTest, AFullDiskIsToldWithItsReasonAndTheTypedTextIsKept)
+{
+    kvtest::SmallDisk disk(std::filesystem::absolute("disk"), 64 << 10);
+    if (!disk.ok()) GTEST_SKIP() << disk.skipReason();
+    std::filesystem::current_path("disk");
+    // As many records as leave the table's last page too little room for one
+    // more (1 + 15 + 50 + 10 bytes): a full disk then refuses the next one.
+    SeedTips({});
+    const std::size_t page = 4096, record = 76, empty = std::filesystem::file_size("KTOOL.DBF");
+    std::vector<std::pair<std::string, std::string>> tips{{"MAIN3", "Original"}};
+    for (std::size_t size = empty + record; size % page != 0 && size % page + record <= page; size += record)
+        tips.emplace_back("FILL" + std::to_string(tips.size()), "");
+    SeedTips(tips);
+    const auto rows = ShapelibRows();
+    auto stored = Tag(Button(da, {50, 60}), "MAIN3");
+    auto fresh = Tag(Button(da, {160, 60}), "MAIN4");
+    auto help = Start(0.3);
+    ASSERT_TRUE(RestUntilTip(help, stored)) << "the table did not open";
+    disk.fill();
+    const std::string noSpace = std::strerror(ENOSPC);
+
+    // A key not stored yet.
+    PointAtWindow();
+    PointAt(fresh, {10, 10}, fresh);
+    PressEditKey(fresh);
+    ASSERT_TRUE(PumpUntil([] { return Notice() != nullptr; }, 3000)) << "nothing was told";
+    std::string told = NoticeText(Notice());
+    EXPECT_TRUE(told.starts_with("The tip cannot be edited (") && told.find(noSpace) != std::string::npos) << told;
+    EXPECT_FALSE(Editor());
+    DismissAll();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(ShapelibRows(), rows) << "a record was added";
+
+    // A stored key whose new text needs room in the memo.
+    auto editor = OpenEditor(stored);
+    ASSERT_TRUE(editor);
+    const std::string typed = rt::Replicate("Ten chars.", 400);
+    ChildOf<rt::XbpMLE>(editor)->setData(typed);
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([] { return Notice() != nullptr; }, 3000)) << "nothing was told";
+    told = NoticeText(Notice());
+    EXPECT_TRUE(told.starts_with("The tip could not be saved (") && told.find(noSpace) != std::string::npos) << told;
+    EXPECT_EQ(StoredText("MAIN3"), "Original");
+    ASSERT_TRUE(Editor() == editor) << "the editor closed and the text went with it";
+    EXPECT_EQ(ChildOf<rt::XbpMLE>(editor)->editBuffer(), typed);
+
+    // With room again the same SAVE stores it.
+    disk.free();
+    kvtest::Click(ChildOf<rt::XbpPushButton>(Notice()), {10, 10});
+    ASSERT_TRUE(kvtest::RunUntil([] { return !Notice(); }, 3000));
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(StoredText("MAIN3"), typed);
+    EXPECT_TRUE(CanLock("MAIN3")) << "the save released the record";
+    StopHelp(help);  // before the disk goes
 }
 
 TEST_F(TipEditTest, TheEditorDoesNotReopenWhenNothingNewerHappens)

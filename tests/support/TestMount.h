@@ -4,7 +4,10 @@
 // the test skips with skipReason().
 #pragma once
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -42,6 +45,36 @@ private:
     TestMount(std::string point, int result) : m_point(std::move(point)), m_error(result == 0 ? 0 : errno) {}
     std::string m_point;
     int m_error;
+};
+
+// A tmpfs of a few pages at `point` (made when missing), full once fill()
+// has taken its last byte, with room again after free().
+class SmallDisk {
+public:
+    SmallDisk(const std::string& point, std::size_t bytes)
+        : m_filler(point + "/filler"), m_mount(mountAt(point, bytes))
+    {
+    }
+    bool ok() const { return m_mount.ok(); }
+    std::string skipReason() const { return m_mount.skipReason(); }
+    void fill()
+    {
+        const int fd = ::open(m_filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {}
+        while (::write(fd, "x", 1) > 0) {}
+        ::close(fd);
+    }
+    void free() { ::unlink(m_filler.c_str()); }
+
+private:
+    static TestMount mountAt(const std::string& point, std::size_t bytes)
+    {
+        ::mkdir(point.c_str(), 0755);
+        return TestMount::Tmpfs(point, bytes);
+    }
+    std::string m_filler;
+    TestMount m_mount;
 };
 
 }  // namespace kvtest
