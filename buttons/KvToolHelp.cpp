@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "Kv.h"
 #include "buttons/TipEdit.h"
@@ -322,12 +323,15 @@ void KvToolHelp::atStart(const Value&)
 bool KvToolHelp::openTable()
 {
     const std::string& name = ToolFileName;
-    auto unusable = [&](const rt::RuntimeError& e) {
-        reportTableError(e);
-        // The file the error is about (the index, say, or the memo), where it names one.
+    // The file an error is about (the index, say, or the memo), where it names one.
+    auto fileOf = [&](const rt::RuntimeError& e) {
         const std::string& op = e.operation();
         const bool names = op.find_first_of("/.") != std::string::npos;
-        const std::string file = names ? op.substr(op.rfind('/') + 1) : name + ".DBF";
+        return names ? op.substr(op.rfind('/') + 1) : name + ".DBF";
+    };
+    auto unusable = [&](const rt::RuntimeError& e) {
+        reportTableError(e);
+        const std::string file = fileOf(e);
         TipNotice("The tip table file " + file + " cannot be used (" + e.description() +
                   "). Tips from it are off until the program starts again.");
         return false;
@@ -353,10 +357,18 @@ bool KvToolHelp::openTable()
     }
     // Beside a sound table, a missing or damaged memo or index is made again.
     bool memoTried = false, indexMade = false;
+    m_notWritable.clear();
     for (;;) {
         try {
-            rt::DbUseArea(false, {}, name, kAlias, true, false);
+            rt::DbUseArea(false, {}, name, kAlias, true, !m_notWritable.empty());
         } catch (const rt::RuntimeError& e) {
+            // Another user's table, or one on a read-only disk: its tips still
+            // show; the editor tells why they cannot be changed.
+            if (m_notWritable.empty() && (e.osCode() == EACCES || e.osCode() == EROFS)) {
+                m_notWritable = TipTableReadOnlyText(fileOf(e), std::strerror(e.osCode()));
+                std::fprintf(stderr, "KvToolHelp: tip table: %s; opened for reading only\n", e.what());
+                continue;
+            }
             if (memoTried || !EndsWithNoCase(e.operation(), ".dbt")) return unusable(e);
             memoTried = true;
             // The memo is made anew only once the table in exclusive use shows
@@ -713,6 +725,10 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
     if (!f.alive || !f.tagged) return;
     if ((f.isSLE && !f.sleEditable) || f.isRadio || f.isCheck) return;
     if (!f.hasKey || !m_tableOpen) return;
+    if (!m_notWritable.empty()) {
+        TipNotice(m_notWritable);
+        return;
+    }
     const std::string& cSeek = f.key;
 
     std::string text;

@@ -98,7 +98,8 @@ private:
     static void readFacts(const rt::PartRef& part, PartFacts& f);
 
     // Opens the tip table with its index (made when missing); tells the user
-    // when it cannot be used. Answers whether it is open.
+    // when it cannot be used. A table the user may not write is opened for
+    // reading. Answers whether it is open.
     bool openTable();
     void createIndex();
     void tellDamagedTips();
@@ -116,6 +117,7 @@ private:
 
     std::unique_ptr<Seen> m_seen;  // what the last look read
     bool m_tableOpen = false;
+    std::string m_notWritable;  // what the editor tells when the table is open for reading only
     std::set<std::string> m_toldDamaged;  // keys of damaged tips the user was told about
     std::atomic<int> m_editorsOpened{0};
     long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for

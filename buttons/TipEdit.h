@@ -67,6 +67,10 @@ inline std::string TipSaveFailedText(const std::string& why)
 {
     return "The tip could not be saved (" + why + "); it is unchanged. Your text stays in the editor.";
 }
+inline std::string TipTableReadOnlyText(const std::string& file, const std::string& why)
+{
+    return "Tips cannot be edited here: the tip table file " + file + " cannot be written (" + why + ").";
+}
 inline constexpr const char* kTipNoticeTitle = "Tip Editor";
 // What the user is told about tips whose memo text cannot be read (their keys follow).
 inline constexpr const char* kTipDamagedText =

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include "ToolHelpFixture.h"
 #include "gui/Thread.h"
@@ -414,6 +415,55 @@ TEST_F(TipEditTest, AFullDiskIsToldWithItsReasonAndTheTypedTextIsKept)
     EXPECT_EQ(StoredText("MAIN3"), typed);
     EXPECT_TRUE(CanLock("MAIN3")) << "the save released the record";
     StopHelp(help);  // before the disk goes
+}
+
+// A tip table the user may read but not write (root cannot write it either
+// on a read-only mount): its tips show, and Ctrl+Alt+E tells why they cannot
+// be edited, for a stored key and a new one alike, and writes nothing.
+TEST_F(TipEditTest, ATableThatCannotBeWrittenShowsItsTipsAndTellsWhyTheyCannotBeEdited)
+{
+    std::filesystem::create_directory("table");
+    std::filesystem::current_path("table");
+    SeedTips({{"MAIN3", "Stored tip"}});
+    std::filesystem::current_path("..");
+    std::optional<kvtest::TestMount> readOnly;
+    int refused = EACCES;
+    if (::geteuid() == 0) {
+        std::filesystem::create_directory("ro");
+        readOnly.emplace(kvtest::TestMount::BindReadOnly(std::filesystem::absolute("table"),
+                                                          std::filesystem::absolute("ro")));
+        if (!readOnly->ok()) GTEST_SKIP() << readOnly->skipReason();
+        refused = EROFS;
+        std::filesystem::current_path("ro");
+    } else {
+        for (const auto& e : std::filesystem::directory_iterator("table"))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_write |
+                                                       std::filesystem::perms::group_write |
+                                                       std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        std::filesystem::current_path("table");
+    }
+    auto stored = Tag(Button(da, {50, 60}), "MAIN3");
+    auto fresh = Tag(Button(da, {160, 60}), "MAIN4");
+    auto help = Start(0.3);
+    // A notice at the start would hold the thread before it shows any tip.
+    ASSERT_TRUE(RestUntilTip(help, stored));
+    EXPECT_EQ(help->tipView().text, "Stored tip");
+
+    for (const PartRef& part : {PartRef(stored), PartRef(fresh)}) {
+        SCOPED_TRACE(part->cargo.text());
+        PointAtWindow();
+        PointAt(part, {10, 10}, part);
+        PressEditKey(part);
+        ASSERT_TRUE(PumpUntil([] { return Notice() != nullptr; }, 3000)) << "nothing was told";
+        EXPECT_EQ(NoticeText(Notice()), kv::TipTableReadOnlyText("KTOOL.DBF", std::strerror(refused)));
+        EXPECT_FALSE(Editor());
+        DismissAll();
+        ASSERT_TRUE(Closed());
+    }
+    EXPECT_EQ(help->editorsOpened(), 0);
+    EXPECT_EQ(ShapelibRows(), (std::vector<std::pair<std::string, std::string>>{{"MAIN3", "Stored tip"}}));
+    StopHelp(help);  // before the mount goes
 }
 
 TEST_F(TipEditTest, TheEditorDoesNotReopenWhenNothingNewerHappens)

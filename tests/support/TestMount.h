@@ -21,6 +21,16 @@ public:
     {
         return TestMount(point, ::mount(source.c_str(), point.c_str(), nullptr, MS_BIND, nullptr));
     }
+    // A bind mount that refuses every write, root's included.
+    static TestMount BindReadOnly(const std::string& source, const std::string& point)
+    {
+        TestMount m = Bind(source, point);
+        if (m.ok() && ::mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            m.m_error = errno;
+            ::umount2(point.c_str(), MNT_DETACH);
+        }
+        return m;
+    }
     static TestMount Tmpfs(const std::string& point, std::size_t bytes)
     {
         std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
