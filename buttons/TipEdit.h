@@ -61,7 +61,7 @@ inline constexpr const char* kTipNotSavedText = "The tip could not be saved: its
 // What the user is told when the table fails for another reason, with the reason.
 inline std::string TipNotEditableText(const std::string& why)
 {
-    return "The tip cannot be edited (" + why + "); nothing was changed.";
+    return "The tip cannot be edited (" + why + "); no tip was changed.";
 }
 inline std::string TipSaveFailedText(const std::string& why)
 {
