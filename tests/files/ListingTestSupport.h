@@ -39,27 +39,13 @@ inline ::testing::AssertionResult HeadNames(const kvtest::PdfDoc& doc, const std
     return ::testing::AssertionFailure() << "no head naming " << up << " on page " << page << ": " << doc.text(page);
 }
 
-// A file system with no room left at `point` (made here): a small tmpfs that
-// a file "filler" fills to the last byte. Where mounting is not permitted,
-// ok() is false.
-class FullDisk {
-public:
-    explicit FullDisk(const std::string& point)
+// A file system with no room left at `point` (made here). Where mounting is
+// not permitted, ok() is false.
+struct FullDisk : kvtest::SmallDisk {
+    explicit FullDisk(const std::string& point) : SmallDisk(point, 64 << 10)
     {
-        ::mkdir(point.c_str(), 0755);
-        m_mount.emplace(kvtest::TestMount::Tmpfs(point, 64 << 10));
-        if (!m_mount->ok()) return;
-        const int fd = ::open((point + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {}
-        while (::write(fd, "x", 1) > 0) {}
-        ::close(fd);
+        if (ok()) fill();
     }
-    bool ok() const { return m_mount->ok(); }
-    std::string skipReason() const { return m_mount->skipReason(); }
-
-private:
-    std::optional<kvtest::TestMount> m_mount;
 };
 
 class Listing : public boxtest::BoxTest {
