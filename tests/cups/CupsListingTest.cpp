@@ -98,6 +98,18 @@ int RunClient(std::vector<std::string> args)
     return WEXITSTATUS(status);
 }
 
+// A page of the queue's printer to list on; none when the printer cannot be made.
+std::shared_ptr<XbpPresSpace> QueuePage(const std::string& queue)
+{
+    SetPrinterSource(SystemPrinters());
+    auto printer = std::make_shared<XbpPrinter>();
+    if (!printer->create(queue)) return nullptr;
+    auto paper = printer->paperSize();
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create(printer, {double(paper[0]), double(paper[1])}, GRA_PU_LOMETRIC);
+    return ps;
+}
+
 struct Printed {
     kvtest::PdfDoc doc;
     std::string error;  // why the daemon could not print, in one line
@@ -235,12 +247,8 @@ TEST(CupsQueue, AQueueThatRefusesOrHoldsAJobSaysWhy)
         }
     } restore{queue};
 
-    SetPrinterSource(SystemPrinters());
-    auto printer = std::make_shared<XbpPrinter>();
-    ASSERT_TRUE(printer->create(queue));
-    auto paper = printer->paperSize();
-    auto ps = std::make_shared<XbpPresSpace>();
-    ps->create(printer, {double(paper[0]), double(paper[1])}, GRA_PU_LOMETRIC);
+    auto ps = QueuePage(queue);
+    ASSERT_TRUE(ps) << "the queue's printer";
     systest::TempDir tmp;
     systest::writeFile(tmp / "held.prg", "   LOCAL held\n");
     const std::string name = ToVirtual(tmp / "held.prg");
@@ -291,12 +299,8 @@ TEST(CupsQueue, AJobTheTemporaryFolderCannotHoldStaysOutOfTheQueue)
         ~TempFolder() { before ? ::setenv("TMPDIR", before->c_str(), 1) : ::unsetenv("TMPDIR"); }
     } temp(full);
 
-    SetPrinterSource(SystemPrinters());
-    auto printer = std::make_shared<XbpPrinter>();
-    ASSERT_TRUE(printer->create(queue));
-    auto paper = printer->paperSize();
-    auto ps = std::make_shared<XbpPresSpace>();
-    ps->create(printer, {double(paper[0]), double(paper[1])}, GRA_PU_LOMETRIC);
+    auto ps = QueuePage(queue);
+    ASSERT_TRUE(ps) << "the queue's printer";
     systest::writeFile(tmp / "spooled.prg", "   LOCAL spooled\n");
     const std::string name = ToVirtual(tmp / "spooled.prg");
     BoxReader box;
