@@ -38,13 +38,16 @@ void KvDebug()
     label->create(da, {}, Point{10, 37}, Size{50, 20},
                   {{XBP_PP_FGCLR, GRA_CLR_WHITE}, {XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
 
+    // Both are tab stops: without them the level could only be set with the mouse.
     auto level = std::make_shared<rt::XbpSpinButton>();
+    level->tabstop = true;
     level->create(da, {}, Point{100, 37}, Size{35, 20}, {{XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
     level->setNumLimits(0, 10);
     level->setData(rt::PublicGet(KV_DEBUG));
 
     auto done = rt::New<KvPushButton>();
     done->caption = "Done";
+    done->tabstop = true;
     done->activate = [&modal](const Value&, const Value&, rt::XbpWindow*) { modal.done(); };
     done->create(da, {}, Point{10, 5}, Size{70, 24},
                  {{XBP_PP_BGCLR, GRA_CLR_PALEGRAY}, {XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});

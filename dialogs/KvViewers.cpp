@@ -158,6 +158,7 @@ struct Viewer {
         box->type = XBPSTATIC_TYPE_RAISEDBOX;
         box->create(da, {}, boxPos, boxSize, {{XBP_PP_BGCLR, 15}});
         browse = std::make_shared<rt::XbpBrowse>();
+        browse->tabstop = true;  // Tab comes back to the list, or the keys alone lose it
         browse->autoSize = false;
         browse->sizeCols = false;
         browse->cursorMode = XBPBRW_CURSOR_ROW;

@@ -82,6 +82,30 @@ TEST_F(Debug, DoneAndEscKeepTheLevelLeftInTheSpinButton)
     }
 }
 
+// Without a mouse: Tab reaches the level from Done and back, Enter on Done keeps it.
+TEST_F(Debug, TheKeysAloneSetTheLevel)
+{
+    PublicSet("Kv_Debug", 1);
+    bool reached = false, back = false;
+    Inside([&] {
+        BoxView v = boxtest::Look();
+        auto spin = SpinOf(v);
+        ASSERT_TRUE(spin);
+        ASSERT_EQ(v.buttons.size(), 1u);
+        kvtest::SendKey(KEY_TAB, v.focus);
+        reached = kvtest::RunUntil([&] { return kvtest::HasFocus(spin); });
+        kvtest::SendKey(KEY_UP);
+        kvtest::SendKey(KEY_UP);
+        kvtest::SendKey(KEY_TAB);
+        back = kvtest::RunUntil([&] { return SetAppFocus() == PartRef(v.buttons[0]); });
+        kvtest::SendKey(KEY_ENTER);
+    });
+    kv::KvDebug();
+    EXPECT_TRUE(reached) << "Tab did not reach the level";
+    EXPECT_TRUE(back) << "Tab did not come back to Done";
+    EXPECT_EQ(PublicGet("Kv_Debug").number(), 3);
+}
+
 TEST_F(Debug, WithoutTheLevelVariableNoBoxIsMade)
 {
     // Every other test of the program sets it; a fresh program has none until its start-up makes it.

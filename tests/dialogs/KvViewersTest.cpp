@@ -229,6 +229,43 @@ TEST_F(ViewerTest, FontViewerListTakesTheArrowKeysAtOnce)
     EXPECT_TRUE(kvtest::RunUntil([&] { return kvtest::HasFocus(m_mainButton); }));
 }
 
+// Without a mouse, Tab goes round every part that takes keys, the list included.
+TEST_F(ViewerTest, TabGoesRoundTheListAndTheOtherParts)
+{
+    struct Case {
+        const char* viewer;
+        std::function<void()> open;
+        bool field;
+    } cases[] = {
+        {"characters", [] { kv::KvFontAscii(); }, false},
+        {"string", [] { kv::KvStringInfo("abc"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        std::vector<PartRef> visited;
+        ViewerView seen;
+        Steps({[&] {
+            seen = LookAtViewer();
+            ASSERT_TRUE(seen.dlg && seen.browse && seen.button);
+            ASSERT_TRUE(kvtest::RunUntil([] { return kvtest::HasFocus(rt::SetAppFocus()); }));
+            for (int i = 0; i < 4; ++i) {
+                const PartRef before = rt::SetAppFocus();
+                kvtest::SendKey(KEY_TAB);
+                kvtest::RunUntil([&] { return rt::SetAppFocus() != before; });
+                visited.push_back(rt::SetAppFocus());
+            }
+            CloseViewer();
+        }});
+        c.open();
+        const auto reached = [&](const PartRef& p) { return std::find(visited.begin(), visited.end(), p) != visited.end(); };
+        EXPECT_TRUE(reached(seen.browse)) << "the list";
+        EXPECT_TRUE(reached(seen.button)) << "the font button";
+        if (c.field) {
+            EXPECT_TRUE(reached(seen.sle)) << "the text field";
+        }
+    }
+}
+
 // The user's files named like the tables, in the drive's root, are none of
 // the viewers' business; in the tables' folder a table that is open (another
 // viewer's, in this process or another) is neither replaced nor removed, and
