@@ -1,6 +1,8 @@
 #include "gra/QtText.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 
 #include <algorithm>
@@ -16,6 +18,29 @@ QString QText(std::string_view s)
     if (IsUtf8(s)) return QString::fromUtf8(s.data(), qsizetype(s.size()));
     const std::string clean = CleanText(s);
     return QString::fromUtf8(clean.data(), qsizetype(clean.size()));
+}
+
+QString BreakLongWords(const QString& text, const QFontMetrics& fm, int width)
+{
+    const QChar breakHere(0x200B);  // a zero-width space
+    QString out;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = from;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        const QString word = text.mid(from, end - from);
+        if (fm.horizontalAdvance(word) <= width) {
+            out += word;
+        } else {
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+            for (qsizetype at = 0, next; (next = letters.toNextBoundary()) > 0; at = next) {
+                out += QStringView(word).mid(at, next - at);
+                if (word[next - 1] != u'&') out += breakHere;
+            }
+        }
+        for (from = end; from < text.size() && text[from].isSpace(); ++from) out += text[from];
+    }
+    return out;
 }
 
 std::vector<int> CharCodes(std::string_view s)

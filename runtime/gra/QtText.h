@@ -9,6 +9,7 @@
 
 #include "core/Value.h"
 
+class QFontMetrics;
 class QLineEdit;
 
 namespace rt::detail {
@@ -29,6 +30,11 @@ int CharIndex(const QString& s, int utf16);   // characters before a UTF-16 inde
 // The field takes at most `limit` characters: what is typed or pasted past it
 // is cut at its end, a text set longer is cut at its end.
 void LimitChars(QLineEdit* e, int limit);
+
+// The text with a break allowed after each letter of a word wider than
+// `width` (a long path): word wrap then breaks that word at the edge rather
+// than letting it run out. Other words stay whole; an "&" keeps its letter.
+QString BreakLongWords(const QString& text, const QFontMetrics& fm, int width);
 
 // What a field shows for a value: texts as they are, numbers as the runtime
 // writes them (trimmed), dates in the current format, logicals T or F.

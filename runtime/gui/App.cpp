@@ -122,22 +122,37 @@ PartRef SetAppFocus(const PartRef& part)
 
 namespace detail {
 
+namespace {
+constexpr int kTextBoxMargin = 20;     // a box at its largest keeps this far from the desktop's edges
+constexpr int kTextBoxTall = 1 << 20;  // no limit to the text's height when measured
+}  // namespace
+
 TextBox MakeTextBox(const std::string& text, const std::string& title, int minWidth)
 {
-    QFontMetrics fm(QApplication::font());
-    QRect textRect = fm.boundingRect(QRect(0, 0, 400, 2000), Qt::TextWordWrap, detail::QText(text));
+    // The message shows as it is (a file name may hold "&"); a text static reads "&" as a prefix.
+    std::string shown;
+    for (char c : text) shown += c == '&' ? std::string("&&") : std::string(1, c);
+    // Lines of 400 at most, narrower on a small desktop: a box never grows
+    // past it. A word too long for a line (a path) breaks at the line's end;
+    // a text too tall for the desktop keeps its first lines.
+    const Size desk = AppDesktop()->currentSize();
+    const int widest = std::max(minWidth, desk.w - 2 * kTextBoxMargin);
+    const int wrap = std::min(400, widest - 40);
+    const QFontMetrics fm(QApplication::font());
+    const QRect textRect = fm.boundingRect(QRect(0, 0, wrap, kTextBoxTall), Qt::TextWordWrap | Qt::TextShowMnemonic,
+                                           detail::BreakLongWords(detail::QText(shown), fm, wrap));
     TextBox box;
-    box.w = std::max(textRect.width() + 40, minWidth);
+    box.w = std::min(std::max(textRect.width() + 40, minWidth), widest);
     box.h = textRect.height() + 80;
-    Size desk = AppDesktop()->currentSize();
-    // A word wider than the screen (a long path) is cut by the box's edge: the box stays on the screen.
-    box.w = std::min(box.w, std::max(minWidth, desk.w - 40));
-
     auto dlg = std::make_shared<XbpDialog>();
     dlg->title = title;
     dlg->maxButton = dlg->minButton = false;
     dlg->border = XbpDialog::BorderDialog;
     Size outer = XbpDialog::outerSizeFor({box.w, box.h}, *dlg);
+    if (const int over = outer.h - (desk.h - 2 * kTextBoxMargin); over > 0) {
+        box.h = std::max(box.h - over, 80 + fm.height());
+        outer = XbpDialog::outerSizeFor({box.w, box.h}, *dlg);
+    }
     dlg->create(AppDesktop(), SetAppWindow(), Point{(desk.w - outer.w) / 2, (desk.h - outer.h) / 2}, outer, {},
                 false);
     // Kept above the innermost modal window: owned by the main window alone,
@@ -151,11 +166,9 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
         }
     }
     auto label = std::make_shared<XbpStatic>();
-    // The message shows as it is (a file name may hold "&"); a text static reads "&" as a prefix.
-    std::string shown;
-    for (char c : text) shown += c == '&' ? std::string("&&") : std::string(1, c);
     label->caption = shown;
     label->options = XBPSTATIC_TEXT_WORDBREAK;
+    label->breakLongWords = true;
     label->create(dlg->drawingArea(), {}, Point{20, 44}, Size{box.w - 40, box.h - 54});
     box.dialog = std::move(dlg);
     return box;

@@ -42,8 +42,9 @@ void ShowError(const std::string& what, std::exception_ptr error);
 
 namespace detail {
 // The frame of a message box: a centred dialog of the given inner size
-// (at least `minWidth` wide) holding `text` word-wrapped; the caller adds
-// the buttons along the bottom and runs it with RunTextBox.
+// (at least `minWidth` wide, never past the desktop) holding `text`
+// word-wrapped, a long word broken at the edge; the caller adds the buttons
+// along the bottom and runs it with RunTextBox.
 struct TextBox {
     std::shared_ptr<XbpDialog> dialog;
     int w = 0, h = 0;

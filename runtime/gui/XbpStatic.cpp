@@ -67,10 +67,13 @@ int TextFlags(int type, int options)
 
 constexpr int kUnbounded = 32767;
 
-// A static's text as drawn, in its face's symbols.
-QString ShownText(const XbpStatic& s)
+// A static's text as drawn, in its face's symbols; `breakAt` > 0: long words
+// may break there.
+QString ShownText(const XbpStatic& s, const QFont& font, int breakAt = 0)
 {
-    return SymbolText(ParseCompoundName(s.effectiveFontName()).value_or(CompoundFont{}).face, captionText(s.caption));
+    QString text =
+        SymbolText(ParseCompoundName(s.effectiveFontName()).value_or(CompoundFont{}).face, captionText(s.caption));
+    return breakAt > 0 ? detail::BreakLongWords(text, QFontMetrics(font), breakAt) : text;
 }
 
 void outline(QPainter& p, QRect r, const QBrush& brush, int width)
@@ -182,6 +185,7 @@ PartRef XbpStatic::doCreate(const CreateArgs& args)
     if (status() != XBP_STAT_CREATE) {
         m_shownType = type;
         m_shownOptions = options;
+        m_shownBreakWords = breakLongWords;
     }
     m_creating = true;
     auto r = XbpWindow::doCreate(args);
@@ -329,8 +333,11 @@ Size XbpStatic::textBox(int width) const
         font = w->font();
     else if (QWidget* host = paintedByParent() ? detail::ContainerOf(setParent().get()) : nullptr)
         font = TextFont(*this, host->font());
-    const int flags = Qt::AlignLeft | Qt::AlignTop | TextFlags(type, width < kUnbounded ? m_shownOptions : 0);
-    const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, width, kUnbounded), flags, ShownText(*this));
+    const int options = width < kUnbounded ? m_shownOptions : 0;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | TextFlags(type, options);
+    const int breakAt = m_shownBreakWords && (options & XBPSTATIC_TEXT_WORDBREAK) ? width : 0;
+    const QRect r =
+        QFontMetrics(font).boundingRect(QRect(0, 0, width, kUnbounded), flags, ShownText(*this, font, breakAt));
     return {r.width(), r.height()};
 }
 
@@ -355,7 +362,8 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         flags |= h == XBPSTATIC_TEXT_CENTER ? Qt::AlignHCenter : h == XBPSTATIC_TEXT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= options & XBPSTATIC_TEXT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop;
         p.setPen(QtColor(fg));
-        p.drawText(r, flags, ShownText(*this));
+        const int breakAt = m_shownBreakWords && (options & XBPSTATIC_TEXT_WORDBREAK) ? r.width() : 0;
+        p.drawText(r, flags, ShownText(*this, p.font(), breakAt));
         break;
     }
     case XBPSTATIC_TYPE_GROUPBOX: {

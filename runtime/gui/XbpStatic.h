@@ -36,6 +36,9 @@ public:
     // as the one-pixel lines of a button's frame or its captions. On a
     // parent that is no static it gets a window as usual.
     bool windowless = false;
+    // Read at create: with word break, a word wider than the static (a long
+    // path in a message) breaks at the edge instead of running out of it.
+    bool breakLongWords = false;
 
     // Shows a new caption at once.
     bool setCaption(const Value& newCaption);
@@ -43,7 +46,8 @@ public:
     // The size the caption needs (text lines, or the picture's own size).
     Size captionSize() const;
     // The size a text takes as the static draws it: with word break, its
-    // lines broken at blanks to the static's width; else as captionSize().
+    // lines broken at blanks to the static's width (and inside long words,
+    // with breakLongWords); else as captionSize().
     Size shownCaptionSize() const;
 
     // Whether the static shows nothing but text on a transparent background:
@@ -107,6 +111,7 @@ private:
 
     int m_shownType = XBPSTATIC_TYPE_TEXT;
     int m_shownOptions = 0;
+    bool m_shownBreakWords = false;
     bool m_creating = false;
     Point m_placedAt;      // its place on the parent's widget (top-left), as last shown
     Size m_placedSize;

@@ -155,6 +155,100 @@ TEST(XbpStatic, TheRuntimesMessageBoxStaysOnTheScreenWithALongPath)
     EXPECT_GT(box.width(), 200);
 }
 
+// The runtime's box never grows past the desktop (less a margin): a long
+// path breaks inside the word and shows whole, a text taller than the
+// desktop keeps its first lines with OK inside the box, and a short text
+// keeps its box.
+TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextInsideTheDesktop)
+{
+    ControlWindow w;
+    const Size desk = AppDesktop()->currentSize();
+    std::string path = "C:\\tmp\\run\\";
+    while (path.size() < 240) path += "VeryLongFileName_";
+    std::string lines;
+    for (int i = 1; i <= 90; ++i) lines += "Line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        std::string message;
+        bool whole;  // the whole text fits the desktop
+    } cases[] = {
+        {"a short text", "Nothing was printed.", true},
+        {"a long path after a line", "You selected:\n" + path, true},
+        {"a long path in a sentence", "Cannot delete " + path + ": Access is denied.", true},
+        {"more lines than the desktop holds", lines, false},
+    };
+    int lineHeight = 0;  // the short text's one line
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect box, ok, label, inside;
+        Size needs, has;
+        int inkLines = 0, firstInk = -1;
+        int inkWidths = 0, textWidth = 0;  // the lines' ink side by side, and the text's on one line
+        Ink ink;
+        auto driver = MakePart<XbpStatic>(w.da, {10, 10}, {10, 10});
+        driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+            PartRef button = SetAppFocus();
+            ASSERT_TRUE(button);
+            QWidget* okWidget = detail::WidgetOf(button);
+            box = okWidget->window()->frameGeometry();
+            inside = okWidget->parentWidget()->rect();
+            ok = okWidget->geometry();
+            for (const PartRef& child : button->setParent()->childList())
+                if (auto text = std::dynamic_pointer_cast<XbpStatic>(child)) {
+                    text->setColorBG(GRA_CLR_WHITE);
+                    text->setColorFG(GRA_CLR_BLACK);
+                    label = detail::WidgetOf(text)->geometry();
+                    needs = text->shownCaptionSize();
+                    has = text->currentSize();
+                    const QImage img = Shown(text);
+                    ink = InkOf(img, 0, img.height());
+                    int bandTop = -1;
+                    for (int y = 0; y <= img.height(); ++y) {
+                        const bool any = y < img.height() && InkOf(img, y, y + 1).any();
+                        if (any && bandTop < 0) {
+                            bandTop = y;
+                            ++inkLines;
+                            if (firstInk < 0) firstInk = y;
+                        } else if (!any && bandTop >= 0) {
+                            inkWidths += InkOf(img, bandTop, y).width();
+                            bandTop = -1;
+                        }
+                    }
+                    const QFontMetrics fm(detail::WidgetOf(text)->font());
+                    for (const QString& line : QString::fromStdString(c.message).split(u'\n'))
+                        textWidth += fm.horizontalAdvance(line);
+                }
+            kvtest::SendKey(KEY_ENTER, button);
+        };
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        MsgBox(c.message, "Box");
+        driver->destroy();
+        ASSERT_FALSE(box.isNull()) << "no box was up";
+        if (!lineHeight) lineHeight = needs.h;
+        EXPECT_GE(box.left(), 0);
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.right(), desk.w - 1) << "off the desktop's right edge";
+        EXPECT_LE(box.bottom(), desk.h - 1) << "off the desktop's bottom";
+        EXPECT_TRUE(inside.contains(ok)) << "OK outside the box";
+        EXPECT_TRUE(inside.contains(label));
+        EXPECT_LE(label.bottom(), ok.top()) << "the text runs over OK";
+        EXPECT_LT(ink.right, label.width()) << "the text runs out of its place";
+        EXPECT_LE(firstInk, lineHeight) << "the first line is not at the top";
+        if (c.whole) {
+            EXPECT_LE(needs.h, has.h) << "lines cut at the bottom";
+            EXPECT_EQ(inkLines, needs.h / lineHeight);
+            EXPECT_GE(inkWidths, textWidth * 9 / 10) << "text cut at the right";
+        } else {
+            EXPECT_GT(needs.h, has.h);
+            EXPECT_GE(inkLines, has.h / lineHeight);
+            EXPECT_LE(inkLines, has.h / lineHeight + 1) << "more than a last line cut";
+        }
+        if (c.message.size() > 200) {
+            EXPECT_GE(inkLines, 3) << "the path was not broken";
+        }
+    }
+}
+
 TEST(XbpPushButton, CaptionsReadTheAmpersandAsTheTextStaticsDo)
 {
     ControlWindow w({400, 220});
