@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Kv.h"
@@ -27,6 +28,7 @@ constexpr int kBoxBorder = 9;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonStep = 85;  // 80 wide, 5 apart
 constexpr int kTextAboveButtons = 5;  // the least room between the text and the button row
+constexpr int kDesktopMargin = 20;    // a box at its largest keeps this far from the desktop's edges
 
 struct BoxButton {
     const char* captionVariable;
@@ -137,12 +139,35 @@ std::optional<int> RunBox(const Box& box)
     KvStaticRef icon;
     if (box.icon) icon = KvSysIcon(da, box.icon, Value::list({15, 50}));
 
-    auto text = rt::New<KvStatic>();
-    text->caption = box.message;
-    text->autoSize = true;
-    text->options = JustifyOptions(box.justify, box.message);
-    text->create(da, nullptr, Point{60, 50}, Size{0, 0});
-    const Size t = text->currentSize();
+    // The text takes the size of its lines (autoSize); given a size instead,
+    // it breaks them at that width, inside a long word too.
+    const auto makeText = [&](int options, std::optional<Size> size) {
+        auto made = rt::New<KvStatic>();
+        made->caption = box.message;
+        made->autoSize = true;  // also with a size: the plain text static, not the centred one
+        made->options = options;
+        made->breakLongWords = bool(size);
+        made->create(da, nullptr, Point{60, 50}, Size{0, 0});
+        if (size) made->setSize(*size);
+        return made;
+    };
+    KvStaticRef text = makeText(JustifyOptions(box.justify, box.message), std::nullopt);
+    Size t = text->currentSize();
+
+    // A box never grows past the desktop: a text too wide for it breaks its
+    // lines, and one too tall keeps its first lines above the buttons.
+    const Size desk = rt::AppDesktop()->currentSize();
+    const int widest = desk.w - 2 * kDesktopMargin, tallest = desk.h - 2 * kDesktopMargin;
+    const auto remake = [&](int options) {
+        text->destroy();
+        text = makeText(options, t);
+    };
+    if (t.w + 90 > widest) {
+        t.w = std::max(widest - 90, kButtonWidth);
+        remake(text->options | XBPSTATIC_TEXT_WORDBREAK);
+        t.h = text->shownCaptionSize().h;
+        text->setSize(t);
+    }
 
     int w = t.w + 90;
     if (box.confirm) w = std::max(w, box.set.minWidth);
@@ -153,19 +178,28 @@ std::optional<int> RunBox(const Box& box)
         h = std::max(h, 100);
         if (dlg->titleBar) h = std::max(h, 120);
     }
+    h = std::min(h, std::max(tallest, 100));
     dlg->setSize({w, h});
     Size inner = da->currentSize();
     auto textY = [&] { return inner.h < 120 ? inner.h - t.h - 25 : inner.h - t.h - 15; };
+    const int lowest = 10 + buttonHeight + kTextAboveButtons;  // the text's bottom
     // The height leaves no room for a title bar: with one, text of two lines
     // or more would run under the buttons. The box grows by what is missing.
-    for (int missing; (missing = 10 + buttonHeight + kTextAboveButtons - textY()) > 0;) {
-        h += missing;
+    for (int missing; (missing = lowest - textY()) > 0 && h < tallest;) {
+        h = std::min(h + missing, tallest);
         dlg->setSize({w, h});
         inner = da->currentSize();
     }
+    if (const int missing = lowest - textY(); missing > 0) {
+        // Read from its top: centred, the first lines would be cut too.
+        t.h -= missing;
+        remake(text->options & ~XBPSTATIC_TEXT_VCENTER);
+    }
     const Point at = over->currentPos();
     const Size room = over->currentSize();
-    dlg->setPos({int(at.x + (room.w - w) / 2.0), int(at.y + (room.h - h) / 2.0)});
+    // Centred over a window that lies partly off the desktop, it stays on it.
+    dlg->setPos({std::clamp(int(at.x + (room.w - w) / 2.0), 0, std::max(desk.w - w, 0)),
+                 std::clamp(int(at.y + (room.h - h) / 2.0), 0, std::max(desk.h - h, 0))});
 
     if (icon) icon->setPos({15, inner.h - 48});
     text->setPos({60, textY()});

@@ -130,6 +130,96 @@ TEST_F(MsgBox, TextNeverRunsUnderTheButtons)
         }
 }
 
+// A box never grows past the desktop (less a margin): a long path breaks
+// inside the word at the box's edge and shows whole, a text taller than the
+// desktop keeps its first lines with the buttons inside, and a text that
+// fits keeps the box's own sizes. Red text on white shows what is drawn.
+TEST_F(MsgBox, TheBoxStaysInsideTheDesktopAndShowsItsText)
+{
+    const Size desk = AppDesktop()->currentSize();
+    std::string path = "C:\\tmp\\run\\";
+    while (path.size() < 240) path += "VeryLongFileName_";
+    struct Case {
+        const char* what;
+        std::string message, title;
+        bool confirm;  // a confirmation box of three buttons
+        bool whole;    // the whole text fits the desktop
+    } cases[] = {
+        {"a short text", "A message on one line", "", false, true},
+        {"a long path after a line", "You selected:\r" + path, "", false, true},
+        {"a long path alone, titled", path, "Save", false, true},
+        {"a long path with three buttons", "Delete " + path + "?", "", true, true},
+        {"thirty lines", boxtest::Lines(30), "", false, true},
+        {"more lines than the desktop holds", boxtest::Lines(90), "Note", false, false},
+    };
+    int lineHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Point pos, textPos;
+        Size outer, inner, text, needs;
+        std::vector<std::pair<Point, Size>> buttons;
+        boxtest::RedText red;
+        int rightmost = -1;
+        Inside(
+            [&](const BoxView& v) {
+                pos = v.dlg->currentPos();
+                outer = v.dlg->currentSize();
+                inner = v.da->currentSize();
+                text = v.text->currentSize();
+                textPos = v.text->currentPos();
+                needs = v.text->shownCaptionSize();
+                for (const auto& b : v.buttons) buttons.emplace_back(b->currentPos(), b->currentSize());
+                const kvtest::Picture pic = kvtest::Grab(v.da);
+                red = boxtest::FindRedText(pic.w, pic.h, v.buttons, [&](int x, int y) { return pic.at(x, y); });
+                // Above the buttons, whose captions are red too.
+                const int above = v.buttons[0]->currentPos().y + v.buttons[0]->currentSize().h;
+                for (int y = above; y < pic.h; ++y)
+                    for (int x = 55; x < pic.w; ++x)
+                        if (const Rgb p = pic.at(x, y); p.r > 150 && p.g < 110 && p.b < 110)
+                            rightmost = std::max(rightmost, x);
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        if (c.confirm)
+            kv::KvConfirmBox(nullptr, c.message, c.title, kv::KV_BTN_YESNOCANCEL, 0, 0, "L", "", GRA_CLR_RED, GRA_CLR_WHITE);
+        else
+            kv::KvMsgBox(c.message, c.title, "L", "", GRA_CLR_RED, GRA_CLR_WHITE);
+        ASSERT_FALSE(buttons.empty()) << "no box was up";
+        EXPECT_GE(pos.x, 0);
+        EXPECT_GE(pos.y, 0);
+        EXPECT_LE(pos.x + outer.w, desk.w) << "wider than the desktop, or off its right edge";
+        EXPECT_LE(pos.y + outer.h, desk.h) << "taller than the desktop, or off its top";
+        for (const auto& [at, size] : buttons) {
+            EXPECT_GE(at.x, 0);
+            EXPECT_GE(at.y, 0);
+            EXPECT_LE(at.x + size.w, inner.w) << "a button outside the box";
+            EXPECT_LE(at.y + size.h, inner.h) << "a button outside the box";
+        }
+        const int buttonTop = buttons[0].first.y + buttons[0].second.h;
+        EXPECT_GE(red.lowest, buttonTop) << "text under the buttons";
+        EXPECT_LT(red.highest, inner.h) << "text outside the box";
+        EXPECT_LT(rightmost, std::min(textPos.x + text.w, inner.w)) << "text running out of its place";
+        if (!lineHeight) lineHeight = text.h;  // the short text's one line
+        if (c.whole) {
+            // Every line it lays out at its width has room, and shows.
+            EXPECT_LE(needs.h, text.h) << "lines cut at the bottom";
+            EXPECT_LE(needs.w, text.w);
+            EXPECT_EQ(red.lines, needs.h / lineHeight);
+        } else {
+            // The first lines, from the top down to the buttons (the last one may be cut).
+            EXPECT_GT(needs.h, text.h);
+            EXPECT_GE(red.highest, textPos.y + text.h - lineHeight) << "the first line is not shown";
+            EXPECT_GE(red.lines, text.h / lineHeight);
+            EXPECT_LE(red.lines, text.h / lineHeight + 1) << "more than a last line cut";
+        }
+        if (c.message.size() > 200) {
+            EXPECT_GE(red.lines, 2) << "the path was not broken";
+        }
+        if (c.message == cases[0].message) {
+            EXPECT_EQ(outer, (Size{text.w + 90, std::max(int(text.h + 1.5 * MessagePoints() + 68), 100)}));
+        }
+    }
+}
+
 // A titled box draws its title in the caption font whatever its message
 // font: the same title pixels at 9 and at 20 points, each letter inside the
 // bar with room above and below; and the message stays clear of the buttons.
