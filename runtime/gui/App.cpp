@@ -114,7 +114,14 @@ PartRef SetAppFocus(const PartRef& part)
     PartRef old = detail::FocusPart();
     if (!part || !detail::WidgetOf(part)) return old;
     QWidget* w = detail::WidgetOf(part);
-    if (QWidget* win = w->window(); win && !win->isActiveWindow()) win->activateWindow();
+    // A window behind a modal one is not activated: the window manager would
+    // raise it over the modal window (a box closing inside a file dialog hands
+    // the focus back to the main window). The focus waits there, and the
+    // modal window stays active.
+    QWidget* win = w->window();
+    if (QWidget* modal = detail::InnermostModal(); win && modal && modal->isVisible() && detail::HeldBackByModal(win))
+        win = modal;
+    if (win && !win->isActiveWindow()) win->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
     detail::NoteFocus(part.get());
     return old;

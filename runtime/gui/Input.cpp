@@ -45,6 +45,7 @@ public:
     void pushModal(QWidget* window);
     void removeModal(QWidget* window);
     QWidget* innermostModal();
+    bool heldBackByModal(const QWidget* window) { return blockedByModal(window); }
     QWidget* lastActiveOwnedBy(const QWidget* owner);
     void notePopup(QWidget* popup, QWidget* from) { m_popupOwner.insert(popup, from); }
     void keepOwn(QWidget* window) { m_ownWindows.insert(window); }
@@ -734,6 +735,8 @@ void PushModalWindow(QWidget* window) { router().pushModal(window); }
 void RemoveModalWindow(QWidget* window) { router().removeModal(window); }
 
 QWidget* InnermostModal() { return router().innermostModal(); }
+
+bool HeldBackByModal(const QWidget* window) { return router().heldBackByModal(window); }
 
 QWidget* LastActiveOwnedBy(const QWidget* owner) { return router().lastActiveOwnedBy(owner); }
 

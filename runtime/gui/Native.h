@@ -122,6 +122,8 @@ void RemoveModal(XbpWindow* dialog);
 void PushModalWindow(QWidget* window);
 void RemoveModalWindow(QWidget* window);
 QWidget* InnermostModal();
+// Whether a modal window keeps the input from `window` (it lies outside the innermost one).
+bool HeldBackByModal(const QWidget* window);
 // Of the windows `owner` owns, the one that was active last and still shows; null for none.
 QWidget* LastActiveOwnedBy(const QWidget* owner);
 

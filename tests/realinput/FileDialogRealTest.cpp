@@ -11,9 +11,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
+#include "files/FileDialog.h"
 #include "gui/App.h"
+#include "gui/WorkBoxes.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "runtime/sys/SysTestSupport.h"
@@ -271,4 +274,79 @@ TEST(FileDialogReal, ANameThatIsNoUtf8IsEnteredRenamedAndChosen)
     EXPECT_TRUE(wasRenamed);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(rt::ToNative(buffer.c_str()), renamed);
+}
+
+// Two questions in a row from inside the open dialog, as a delete the Trash
+// cannot take asks them: the first closes, and while the second is up the
+// dialog still lies above the application window and the question above the
+// dialog.
+TEST(FileDialogReal, ASecondQuestionFindsTheDialogStillAboveTheMainWindow)
+{
+    auto app = std::make_shared<rt::XbpDialog>();
+    app->title = "Main";
+    app->create(rt::AppDesktop(), {}, rt::Point{20, 40}, rt::Size{900, 650});
+    auto button = std::make_shared<rt::XbpPushButton>();
+    button->caption = "Focused";
+    button->create(app->drawingArea(), {}, rt::Point{10, 10}, rt::Size{100, 30});
+    const rt::PartRef appBefore = rt::SetAppWindow(app);
+    rt::SetAppFocus(button);
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
+
+    x::Window dialog = 0;
+    std::vector<std::string> answered;  // the titles of the questions, as they were answered
+    bool ordered = false;
+    std::vector<x::Window> stacking;
+    // A question is answered with Return once it is active; the second only
+    // once the stacking is right, or the time is up.
+    bool busy = false;
+    int ticks = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        const rt::PartRef focus = rt::SetAppFocus();
+        const rt::PartRef area = focus ? focus->setParent() : nullptr;
+        auto box = area ? std::dynamic_pointer_cast<rt::XbpDialog>(area->setParent()) : nullptr;
+        if (busy || !box || box == app || answered.size() == 2) return;
+        const x::Window boxWindow = x::WindowOf(box);
+        if (x::ActiveWindow() != boxWindow && ++ticks < 250) return;
+        busy = true;
+        if (answered.size() == 1) {
+            const auto below = [](const std::vector<x::Window>& s, x::Window a, x::Window b) {
+                const auto ia = std::find(s.begin(), s.end(), a), ib = std::find(s.begin(), s.end(), b);
+                return ia != s.end() && ib != s.end() && ia < ib;
+            };
+            ordered = x::WaitFor([&] {
+                stacking = x::Stacking();
+                return below(stacking, x::WindowOf(app), dialog) && below(stacking, dialog, boxWindow);
+            });
+        }
+        answered.push_back(box->title);
+        busy = false;
+        const x::LeaveToLoop leave;  // the box's own loop takes the key
+        x::Key("Return");
+    });
+    user.start(20);
+    bool first = false, second = true;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<rt::FileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        dialog = x::Window(dlg->winId());
+        if (x::WaitFor([&] { return x::ActiveWindow() == dialog; })) {
+            first = rt::detail::AskYesNo("Are you sure you want to move \"a.txt\" to the Trash?",
+                                         "Confirm File Delete", false);
+            second = rt::detail::AskYesNo("\"a.txt\" cannot be moved to the Trash. Delete it permanently?",
+                                          "Delete Permanently", true);
+        }
+        dlg->reject();
+    });
+    kv::KvGetFileNames();  // the library's, owned by its hidden window as the program's are
+    user.stop();
+    EXPECT_EQ(answered, (std::vector<std::string>{"Confirm File Delete", "Delete Permanently"}));
+    EXPECT_TRUE(first) << "Yes answered the first";
+    EXPECT_FALSE(second) << "No answered the second";
+    EXPECT_LT(ticks, 250) << "each question became the active window";
+    EXPECT_TRUE(ordered) << "bottom to top: main window, dialog, question; the stacking was "
+                         << ::testing::PrintToString(stacking) << " with the main window " << x::WindowOf(app)
+                         << ", the dialog " << dialog;
+    rt::SetAppWindow(appBefore);
+    app->destroy();
 }

@@ -354,6 +354,12 @@ Window ActiveWindow()
     return v.empty() ? 0 : v[0];
 }
 
+std::vector<Window> Stacking()
+{
+    const auto v = longs(DefaultRootWindow(dpy()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    return {v.begin(), v.end()};
+}
+
 Window TransientFor(Window w)
 {
     ::Window owner = 0;

@@ -86,6 +86,8 @@ void WaitDoubleClickTime();
 // What the window manager and the server say about a window.
 Window ActiveWindow();
 Window TransientFor(Window w);
+// The managed windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
+std::vector<Window> Stacking();
 std::vector<std::string> WindowTypes(Window w);     // _NET_WM_WINDOW_TYPE, atom names
 std::vector<std::string> AllowedActions(Window w);  // _NET_WM_ALLOWED_ACTIONS
 std::vector<std::string> WmState(Window w);         // _NET_WM_STATE
