@@ -91,6 +91,38 @@ TEST_F(ConfirmBox, StartButtonGetsTheFocus)
     }
 }
 
+// Without a mouse: Tab goes from the start button to the next, round the
+// row, and Enter answers with the one it reached.
+TEST_F(ConfirmBox, TabReachesEveryButton)
+{
+    struct Case {
+        int set, tabs;
+        int result;
+    } cases[] = {
+        {kv::KV_BTN_YESNO, 1, 7},
+        {kv::KV_BTN_OKCANCEL, 1, 2},
+        {kv::KV_BTN_ABORTRETRYIGNORE, 1, 4},
+        {kv::KV_BTN_ABORTRETRYIGNORE, 2, 5},
+        {kv::KV_BTN_ABORTRETRYIGNORE, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.set) + " after " + std::to_string(c.tabs) + " tabs");
+        int moved = 0;
+        Inside([&] {
+            EXPECT_TRUE(kvtest::RunUntil([] { return kvtest::HasFocus(SetAppFocus()); }));
+            for (int i = 0; i < c.tabs; ++i) {
+                const PartRef before = SetAppFocus();
+                kvtest::SendKey(KEY_TAB);
+                moved += kvtest::RunUntil([&] { return SetAppFocus() != before; });
+            }
+            kvtest::SendKey(KEY_ENTER);
+        });
+        auto answer = kv::KvConfirmBox(nullptr, "Which?", "", c.set);
+        EXPECT_EQ(moved, c.tabs) << "the focus stayed";
+        EXPECT_EQ(answer, std::optional<int>(c.result));
+    }
+}
+
 TEST_F(ConfirmBox, StyleChoosesTheIconAndTheMinimumHeight)
 {
     struct Case {
