@@ -513,28 +513,7 @@ bool MemoWrit(std::string_view name, std::string_view text)
         fail(unresolved());
         return false;
     }
-    std::string target = *native;
-    struct stat st;
-    bool exists = ::lstat(target.c_str(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        char buf[PATH_MAX];
-        if (!::realpath(target.c_str(), buf)) {  // a dangling link: refused
-            fail(errno);
-            return false;
-        }
-        target = buf;
-        exists = ::lstat(target.c_str(), &st) == 0;
-    }
-    if (exists && (!S_ISREG(st.st_mode) || ReadOnlyForUs(st))) {
-        fail(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
-        return false;
-    }
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
-    const int err = DurableWrite(target, [&](int fd) {
-        if (::fchmod(fd, mode) != 0) return errno;
-        if (exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);
-        return WriteAll(fd, text);
-    });
+    const int err = ReplaceUserFile(*native, [&](int fd) { return WriteAll(fd, text); });
     if (err) {
         fail(err);
         return false;

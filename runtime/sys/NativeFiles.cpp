@@ -286,6 +286,50 @@ int DurableWrite(const std::string& target, const DurableContent& content, bool 
     return 0;
 }
 
+namespace {
+
+// The file a replace of `native` writes, and what stands there now.
+struct UserFile {
+    std::string path;
+    struct stat st {};
+    bool exists = false;
+};
+
+int resolveUserFile(const std::string& native, UserFile& f)
+{
+    f.path = native;
+    f.exists = ::lstat(f.path.c_str(), &f.st) == 0;
+    if (f.exists && S_ISLNK(f.st.st_mode)) {
+        char buf[PATH_MAX];
+        if (!::realpath(f.path.c_str(), buf)) return errno;
+        f.path = buf;
+        f.exists = ::lstat(f.path.c_str(), &f.st) == 0;
+    }
+    if (f.exists && !S_ISREG(f.st.st_mode)) return S_ISDIR(f.st.st_mode) ? EISDIR : EACCES;
+    return f.exists && ReadOnlyForUs(f.st) ? EACCES : 0;
+}
+
+}  // namespace
+
+int ReplaceUserFile(const std::string& native, const DurableContent& content)
+{
+    UserFile f;
+    if (const int err = resolveUserFile(native, f)) return err;
+    const mode_t mode = f.exists ? (f.st.st_mode & 07777) : (0666 & ~ProcessUmask());
+    return DurableWrite(f.path, [&](int fd) {
+        if (::fchmod(fd, mode) != 0) return errno;
+        if (f.exists && ::geteuid() == 0) (void)::fchown(fd, f.st.st_uid, f.st.st_gid);
+        return content(fd);
+    });
+}
+
+int UserFileReplaceable(const std::string& native)
+{
+    UserFile f;
+    if (const int err = resolveUserFile(native, f)) return err;
+    return ::access(NativeParent(f.path).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 int WriteAll(int fd, std::string_view data)
 {
     while (!data.empty()) {

@@ -89,6 +89,15 @@ using DurableContent = std::function<int(int fd)>;
 // process's id + six letters and locked while written; with `sweep`, the
 // temporary files of the same target whose writers were killed go first.
 int DurableWrite(const std::string& target, const DurableContent& content, bool replace = true, bool sweep = true);
+// A user's file replaced whole through DurableWrite: a link there is
+// followed to the file it names (a dangling one answers its errno); a folder
+// (EISDIR), another kind of entry or a read-only file (EACCES) is never
+// replaced. The file keeps its mode (and owner, for root); a new one gets
+// 0666 less the umask. 0, or the errno.
+int ReplaceUserFile(const std::string& native, const DurableContent& content);
+// Whether ReplaceUserFile could replace it, asked before its content is
+// made: 0, or the errno (also for a folder it cannot make a file in).
+int UserFileReplaceable(const std::string& native);
 // Writes all of `data` where the file stands: 0, or the errno (a write that
 // takes nothing counts as a full disk).
 int WriteAll(int fd, std::string_view data);
