@@ -33,8 +33,6 @@ public:
     // The queue's own output, or a PDF file written.
     virtual void setNativeOutput() = 0;
     virtual void setPdfOutput(const QString& file) = 0;
-    virtual bool writesPdf() const = 0;
-    virtual QString outputFileName() const = 0;
     virtual void setDocName(const QString& name) = 0;
     virtual void setCopies(int copies, bool collate) = 0;
     virtual bool newPage() = 0;

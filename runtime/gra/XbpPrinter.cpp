@@ -200,13 +200,13 @@ std::string FreeNameBeside(const std::string& file)
     }
 }
 
-// What a job left in its PDF file. The PDF engine keeps its write errors to
-// itself (a full disk leaves a short file and a printer that reports no
+// What a job left in its spool file. The PDF engine keeps its write errors
+// to itself (a full disk leaves a short file and a printer that reports no
 // error), so the file is read back: whole when it ends with the engine's
 // trailer and the cross-reference table stands where the trailer says.
 struct ReadBack {
-    bool whole = true;  // also when it cannot be told: not a regular file, or not ours to read
-    int err = 0;        // why it is not whole, where a probe tells
+    bool whole = true;
+    int err = 0;  // why it is not whole, where a probe tells
     struct stat st {};
 };
 
@@ -233,10 +233,7 @@ ReadBack ReadPdfBack(const std::string& file)
 {
     ReadBack r;
     const int fd = OpenRegularFile(file.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (errno != ENXIO && errno != EACCES) r = {false, errno};
-        return r;
-    }
+    if (fd < 0) return {false, errno};
     std::string tail(64, '\0');
     bool whole = false;
     if (::fstat(fd, &r.st) == 0 && r.st.st_size > 0) {
@@ -268,15 +265,24 @@ std::string Cause(int err)
     return s;
 }
 
-// A job's output file goes when it is not whole: only a regular file, and
-// only the one read back when that is known.
-void RemoveOutput(const std::string& file, const struct stat* seen = nullptr)
+// Copies a finished job to the descriptor of the file that takes its place.
+int CopySpool(const std::string& spool, int fd)
 {
-    if (file.empty()) return;
-    RemoveTree(file, [seen](const std::string&, const struct stat& st) {
-        const bool same = !seen || (st.st_dev == seen->st_dev && st.st_ino == seen->st_ino);
-        return S_ISREG(st.st_mode) && same ? 0 : kKeepEntry;
-    });
+    const int in = OpenRegularFile(spool.c_str(), O_RDONLY);
+    if (in < 0) return errno;
+    std::string buf(64 << 10, '\0');
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        if ((err = WriteAll(fd, std::string_view(buf.data(), std::size_t(n))))) break;
+    }
+    ::close(in);
+    return err;
 }
 
 }  // namespace
@@ -305,7 +311,9 @@ struct XbpPrinter::Impl {
     std::string printFile;
     int printFileJobs = 0;  // jobs written to files since the print file was set
     std::string outputFile;
-    std::unique_ptr<QTemporaryFile> spool;  // the job for a queue, until it is handed over
+    // The job being written, until it is handed to its queue or takes the
+    // place of its file: a job that fails leaves a user's file as it was.
+    std::unique_ptr<QTemporaryFile> spool;
     std::string docName;
     std::string message;
     detail::PrintSupport* support = nullptr;
@@ -332,6 +340,12 @@ struct XbpPrinter::Impl {
         printer->setNativeOutput();
         printer->setPrinterName(detail::QText(name));
         printer->setPageSize(QPageSize(QPageSize::PageSizeId(formId)));
+    }
+    // A job that ends without reaching its queue or file.
+    void dropSpool()
+    {
+        if (outputFile.empty()) backToQueue();
+        spool.reset();
     }
     // Hands the spooled job to the queue.
     bool submit()
@@ -495,8 +509,8 @@ bool XbpPrinter::startDoc(std::string_view docName)
     if (!file.empty() && m_d->printFileJobs++ > 0) file = FreeNameBeside(file);
     if (file.empty() && m_d->source->writesPdf()) file = m_d->source->nextPdfFile(m_d->name);
     m_d->docName = docName.empty() ? std::string("Document") : std::string(docName);
+    // Written to a spool file, handed to the queue or put in the file's place at the end.
     if (file.empty()) {
-        // For a queue: written to a spool file, handed to the queue at the end.
         std::string why;
         const Cups* lib = cups(&why);
         if (!lib) {
@@ -508,24 +522,26 @@ bool XbpPrinter::startDoc(std::string_view docName)
             m_d->message = "the printer " + m_d->name + " does not accept jobs" + InBrackets(st.reason);
             return false;
         }
-        m_d->spool = std::make_unique<QTemporaryFile>();
-        if (!m_d->spool->open()) {
-            m_d->message = "no temporary file for the job: " + detail::StdText(m_d->spool->errorString());
-            m_d->spool.reset();
-            return false;
-        }
-        p.setPdfOutput(m_d->spool->fileName());
-    } else {
-        p.setPdfOutput(detail::QText(file));
-        m_d->outputFile = file;
+    } else if (UserFileReplaceable(file) != 0) {
+        // Told before anything is drawn, as a file opened at once would tell it.
+        m_d->message = "the file " + file + " cannot be written";
+        return false;
     }
+    m_d->spool = std::make_unique<QTemporaryFile>();
+    if (!m_d->spool->open()) {
+        m_d->message = "no temporary file for the job: " + detail::StdText(m_d->spool->errorString());
+        m_d->spool.reset();
+        return false;
+    }
+    m_d->outputFile = file;
+    p.setPdfOutput(m_d->spool->fileName());
     p.setPageSize(QPageSize(QPageSize::PageSizeId(m_d->formId)));
     p.setDocName(detail::QText(m_d->docName));
-    p.setCopies(m_d->spool ? 1 : m_d->copies, m_d->collate);  // the queue makes a job's copies
+    p.setCopies(file.empty() ? 1 : m_d->copies, m_d->collate);  // the queue makes a job's copies
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(p.device())) {
         m_d->message = file.empty() ? "the job could not be started" : "the file " + file + " cannot be written";
-        if (m_d->spool) m_d->backToQueue();
+        m_d->dropSpool();
         return false;
     }
     m_d->painter = std::move(painter);
@@ -545,24 +561,22 @@ bool XbpPrinter::endDoc()
     m_d->painter.reset();
     m_painter = nullptr;
     ok = ok && !m_d->printer->failed();
-    const std::string written = m_d->spool ? detail::StdText(m_d->spool->fileName()) : m_d->outputFile;
+    const std::string written = detail::StdText(m_d->spool->fileName());
     const ReadBack back = ReadPdfBack(written);
     ok = ok && back.whole;
-    const std::string why = back.err ? ": " + Cause(back.err) : std::string(" whole");
-    if (!m_d->spool) {
-        if (!ok) {
-            m_d->message = "the file " + m_d->outputFile + " could not be written" + why;
-            RemoveOutput(m_d->outputFile, back.whole ? nullptr : &back.st);
-        }
-        return ok;
-    }
+    const std::string& file = m_d->outputFile;
     if (!ok) {
-        m_d->message = "the job for the printer " + m_d->name + " could not be written in the temporary folder " +
-                       NativeParent(written) + why;
-        m_d->backToQueue();
+        const std::string why = back.err ? ": " + Cause(back.err) : std::string(" whole");
+        m_d->message = "the job for " + (file.empty() ? "the printer " + m_d->name : "the file " + file) +
+                       " could not be written in the temporary folder " + NativeParent(written) + why;
+        m_d->dropSpool();
         return false;
     }
-    return m_d->submit();
+    if (file.empty()) return m_d->submit();
+    const int err = ReplaceUserFile(file, [&](int fd) { return CopySpool(written, fd); });
+    m_d->spool.reset();
+    if (err) m_d->message = "the file " + file + " could not be written: " + Cause(err);
+    return err == 0;
 }
 
 bool XbpPrinter::abort()
@@ -572,9 +586,7 @@ bool XbpPrinter::abort()
     m_d->painter->end();
     m_d->painter.reset();
     m_painter = nullptr;
-    if (m_d->spool) m_d->backToQueue();
-    // A PDF writer has written what it had; an aborted job leaves no file.
-    if (m_d->printer->writesPdf()) RemoveOutput(detail::StdText(m_d->printer->outputFileName()));
+    m_d->dropSpool();  // what the engine wrote goes with it
     return true;
 }
 

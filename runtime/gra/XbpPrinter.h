@@ -73,6 +73,8 @@ public:
     // printer again). Takes effect at the next startDoc(). The first job
     // writes the file; each further job of this printer writes a file of its
     // own beside it ("name-2.pdf", the first free name), never replacing one.
+    // A job takes the file's place only when it ends well and whole: one that
+    // fails or is aborted leaves the file that was there (or none) as it was.
     void setPrintFile(std::string_view fileName);
     std::string printFile() const;
     // The file the current or last job writes; empty for a job to a queue.
@@ -94,7 +96,7 @@ public:
     // drawn.
     bool startDoc(std::string_view docName = {});
     bool newPage();
-    // Ends the job and hands it to the printer (or closes the file).
+    // Ends the job and hands it to the printer (or puts it in its file's place).
     bool endDoc();
     // Why the last startDoc() or endDoc() failed, with the reason the
     // printing system gives ("the printer Office does not accept jobs (Out

@@ -22,8 +22,6 @@ public:
         m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(file);
     }
-    bool writesPdf() const override { return m_printer.outputFormat() == QPrinter::PdfFormat; }
-    QString outputFileName() const override { return m_printer.outputFileName(); }
     void setDocName(const QString& name) override { m_printer.setDocName(name); }
     void setCopies(int copies, bool collate) override
     {

@@ -245,17 +245,25 @@ TEST_F(PrintScreen, WhileNothingIsCopiedTheThreadSleeps)
 }
 
 // A page that does not reach its file is not printed in silence: the user
-// reads why, whether the file could not be made or the disk had no room.
+// reads why, whether the file could not be made or the disk had no room; a
+// file that was there stays as it was.
 TEST_F(PrintScreen, APageThatIsNotWrittenSaysWhy)
 {
     const std::string point = m_tmp / "full";
     listtest::FullDisk disk(point);
+    const std::string old = "%PDF-1.4 an older page\n";
+    if (disk.ok()) {
+        disk.free();
+        systest::writeFile(point + "/kept.pdf", old);
+        disk.fill();
+    }
     struct Case {
         std::string file, why;
         bool onFullDisk;
     } cases[] = {
         {m_tmp / "missing/shot.pdf", "cannot be written", false},
         {point + "/shot.pdf", "could not be written: there is not enough space on the disk", true},
+        {point + "/kept.pdf", "could not be written: there is not enough space on the disk", true},
     };
     for (const Case& c : cases) {
         if (c.onFullDisk && !disk.ok()) {
@@ -267,7 +275,14 @@ TEST_F(PrintScreen, APageThatIsNotWrittenSaysWhy)
         answerMessage(message);
         EXPECT_FALSE(kv::PrintWindow(picture(200, 100, qRgb(255, 0, 0)).as<XbpBitmap>())) << c.file;
         EXPECT_EQ(message, "The screen print was not printed: the file " + c.file + " " + c.why + ".");
-        EXPECT_FALSE(std::filesystem::exists(c.file));
+        if (c.file.ends_with("kept.pdf")) {
+            EXPECT_EQ(systest::readFile(c.file), old);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(c.file));
+        }
+        if (c.onFullDisk) {
+            EXPECT_EQ(systest::entriesOf(point), (std::vector<std::string>{"filler", "kept.pdf"})) << c.file;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(job(1))) << "nothing went to the printer";
 }

@@ -322,22 +322,30 @@ TEST_F(ListFileTest, AFileThatIsNotWhollyTextIsNotRewritten)
 }
 
 // Printed to a file on a full disk: the user reads why, and no empty or
-// short file is left under the name (nor the file rewritten).
+// short file is left under the name, nor a file that was there emptied (nor
+// the listed file rewritten).
 TEST_F(ListFileTest, AListingTheDiskCannotHoldIsNotPrintedAndSaysWhy)
 {
     const std::string point = m_tmp / "full";
     listtest::FullDisk disk(point);
     if (!disk.ok()) GTEST_SKIP() << disk.skipReason();
+    const std::string old = "%PDF-1.4 an older listing\n";
+    disk.free();
+    systest::writeFile(point + "/kept.pdf", old);
+    disk.fill();
     const std::string name = write("full.prg", "FUNCTION full\n   LOCAL x\n");
-    const std::string out = point + "/out.pdf";
-    kvtest::ScriptedDialogs dialogs({kvtest::PrintToFile(out)});
-    std::string message;
-    answerMessage(message);
-    kv::PrintListings({name}, true);
-    EXPECT_EQ(message, "The listing of " + name + " was not printed: the file " + out +
-                           " could not be written: there is not enough space on the disk.");
-    EXPECT_EQ(systest::entriesOf(point), std::vector<std::string>{"filler"});
-    EXPECT_EQ(systest::readFile(m_tmp / "full.prg"), "FUNCTION full\n   LOCAL x\n");
+    for (const std::string file : {"out.pdf", "kept.pdf"}) {
+        const std::string out = point + "/" + file;
+        kvtest::ScriptedDialogs dialogs({kvtest::PrintToFile(out)});
+        std::string message;
+        answerMessage(message);
+        kv::PrintListings({name}, true);
+        EXPECT_EQ(message, "The listing of " + name + " was not printed: the file " + out +
+                               " could not be written: there is not enough space on the disk.");
+        EXPECT_EQ(systest::entriesOf(point), (std::vector<std::string>{"filler", "kept.pdf"})) << file;
+        EXPECT_EQ(systest::readFile(point + "/kept.pdf"), old) << file;
+        EXPECT_EQ(systest::readFile(m_tmp / "full.prg"), "FUNCTION full\n   LOCAL x\n");
+    }
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 #include "gra/Gra.h"
 #include "gra/XbpPrinter.h"
+#include "runtime/sys/SysTestSupport.h"
 #include "support/PdfPrinters.h"
 #include "support/PdfText.h"
+#include "support/TestMount.h"
 
 using namespace rt;
 
@@ -123,54 +125,104 @@ TEST_F(PrinterTest, PagesDrawnInTenthsOfAMillimetreLandWhereTheySay)
         EXPECT_GT(w[0].top, c.baseline + 20) << c.word;
     }
 
-    // A second job is a second file; a print file takes it elsewhere.
-    printer->setPrintFile(path() + "/chosen.pdf");
+    // A second job is a second file; a print file takes it elsewhere, in
+    // place of a file there, whole and with that file's mode.
+    const std::string chosen = path() + "/chosen.pdf";
+    systest::writeFile(chosen, std::string(300 << 10, 'o'));
+    ::chmod(chosen.c_str(), 0640);
+    printer->setPrintFile(chosen);
     ASSERT_TRUE(printer->startDoc());
     GraStringAt(ps, {200, 2500}, "delta");
     ASSERT_TRUE(printer->endDoc());
-    EXPECT_EQ(kvtest::ReadPdf(path() + "/chosen.pdf").text(), "delta");
-    EXPECT_FALSE(std::filesystem::exists(path() + "/Office-2.pdf"));
+    kvtest::PdfDoc replaced = kvtest::ReadPdf(chosen);
+    EXPECT_TRUE(replaced.ok);
+    EXPECT_EQ(replaced.text(), "delta");
+    struct stat st {};
+    ASSERT_EQ(::stat(chosen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(systest::entriesOf(path()), (std::vector<std::string>{"Office-1.pdf", "chosen.pdf"}))
+        << "no second job of the printer, nor a temporary file";
 }
 
-TEST_F(PrinterTest, AnAbortedJobLeavesNoFile)
+// An aborted job leaves no file where there was none, and a user's file
+// that was there as it was.
+TEST_F(PrinterTest, AnAbortedJobLeavesTheFileAsItWas)
 {
     auto printer = std::make_shared<XbpPrinter>();
     ASSERT_TRUE(printer->create("Lab"));
-    ASSERT_TRUE(printer->startDoc());
-    EXPECT_TRUE(printer->abort());
-    EXPECT_FALSE(printer->inDocument());
-    EXPECT_FALSE(printer->abort());
-    EXPECT_FALSE(std::filesystem::exists(path() + "/Lab-1.pdf"));
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create(printer, {2100, 2970}, GRA_PU_LOMETRIC);
+    const std::string old = "%PDF-1.4 the user's own file\n";
+    systest::writeFile(path() + "/kept.pdf", old);
+    for (const std::string printFile : {"", "kept.pdf"}) {
+        printer->setPrintFile(printFile.empty() ? printFile : path() + "/" + printFile);
+        ASSERT_TRUE(printer->startDoc()) << printFile;
+        GraStringAt(ps, {200, 2500}, "a page");
+        ASSERT_TRUE(printer->newPage());
+        EXPECT_TRUE(printer->abort());
+        EXPECT_FALSE(printer->inDocument());
+        EXPECT_FALSE(printer->abort());
+        EXPECT_EQ(systest::entriesOf(path()), std::vector<std::string>{"kept.pdf"}) << printFile;
+        EXPECT_EQ(systest::readFile(path() + "/kept.pdf"), old) << printFile;
+    }
 }
 
 // A disk that fills up during a job: the engine writes what it can and says
-// nothing, yet the job fails with the disk's reason and leaves no short file.
-// Run apart, where the size of files this process may write can be limited
-// (a write past it fails as on a full disk).
-TEST_F(PrinterTest, AJobTheDiskCannotHoldFailsAndLeavesNoFile)
+// nothing, yet the job fails with the disk's reason, and the file it was for
+// is as it was, the user's old file whole or none. A job fills its spool file
+// in the temporary folder first, then the file's own disk. The first is run
+// apart, where the size of files this process may write can be limited (a
+// write past it fails as on a full disk); the second on a full file system
+// where mounting is permitted.
+TEST_F(PrinterTest, AJobTheDiskCannotHoldFailsAndLeavesTheFileAsItWas)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child makes its own folder: the file is known there only.
-    const std::string file = path() + "/Lab-1.pdf";
-    EXPECT_EXIT(
-        {
-            auto p = std::make_shared<XbpPrinter>();
-            if (!p->create("Lab")) std::exit(3);
-            auto ps = std::make_shared<XbpPresSpace>();
-            ps->create(p, {2100, 2970}, GRA_PU_LOMETRIC);
-            struct rlimit limit {};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 2000;
-            ::signal(SIGXFSZ, SIG_IGN);
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            if (!p->startDoc("full")) std::exit(4);
-            GraStringAt(ps, {200, 2500}, "a page the disk cannot hold");
-            const bool ended = p->endDoc();
-            std::cerr << p->message() << std::endl;
-            std::exit(ended ? 5 : std::filesystem::exists(file) ? 6 : 0);
-        },
-        ::testing::ExitedWithCode(0),
-        "^the file /.*/Lab-1\\.pdf could not be written: there is not enough space on the disk\n");
+    const std::string old = "%PDF-1.4 the user's own file\n";
+    auto print = [](const std::string& printFile) {
+        auto p = std::make_shared<XbpPrinter>();
+        if (!p->create("Lab")) return std::string("no printer");
+        p->setPrintFile(printFile);
+        auto ps = std::make_shared<XbpPresSpace>();
+        ps->create(p, {2100, 2970}, GRA_PU_LOMETRIC);
+        if (!p->startDoc("full")) return "not started: " + p->message();
+        GraStringAt(ps, {200, 2500}, "a page the disk cannot hold");
+        return p->endDoc() ? std::string("printed") : p->message();
+    };
+
+    // The temporary folder: the file of the printer's job (none there), and
+    // a user's file chosen to print to.
+    systest::writeFile(path() + "/kept.pdf", old);
+    for (const std::string name : {"Lab-1.pdf", "kept.pdf"}) {
+        const std::string file = path() + "/" + name;
+        EXPECT_EXIT(
+            {
+                struct rlimit limit {};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 2000;
+                ::signal(SIGXFSZ, SIG_IGN);
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::cerr << print(name == "kept.pdf" ? file : "") << std::endl;
+                std::exit(systest::entriesOf(path()) != std::vector<std::string>{"kept.pdf"} ? 6
+                          : systest::readFile(path() + "/kept.pdf") != old                   ? 7
+                                                                                              : 0);
+            },
+            ::testing::ExitedWithCode(0),
+            "^the job for the file /.*/" + name +
+                " could not be written in the temporary folder /.*: there is not enough space on the disk\n");
+    }
+
+    // The file's own disk, with a user's file on it or none.
+    const std::string point = path() + "/full";
+    kvtest::SmallDisk disk(point, 64 << 10);
+    if (!disk.ok()) GTEST_SKIP() << disk.skipReason();
+    systest::writeFile(point + "/kept.pdf", old);
+    disk.fill();
+    for (const std::string name : {"new.pdf", "kept.pdf"}) {
+        const std::string file = point + "/" + name;
+        EXPECT_EQ(print(file), "the file " + file + " could not be written: there is not enough space on the disk");
+        EXPECT_EQ(systest::entriesOf(point), (std::vector<std::string>{"filler", "kept.pdf"})) << name;
+        EXPECT_EQ(systest::readFile(point + "/kept.pdf"), old) << name;
+    }
 }
 
 }  // namespace
