@@ -508,8 +508,13 @@ bool FrameST()
                 set(s);
             });
         };
+        // A name that cannot be looked at (a link loop, a folder) is no picture: the next place is tried.
+        const auto picture = [](const std::string& name) {
+            std::error_code ec;
+            return std::filesystem::is_regular_file(name, ec);
+        };
         std::string flower = (std::filesystem::path(RuntimeResourceFolder()) / "Flower.bmp").string();
-        if (!std::filesystem::exists(flower)) flower = std::filesystem::exists("Flower.bmp") ? "Flower.bmp" : "";
+        if (!picture(flower)) flower = picture("Flower.bmp") ? "Flower.bmp" : "";
         p.add({
             frame({300, 200}, {400, 75},
                   [](KvStatic& s) {

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "gui/XbpSLE.h"
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
+#include "runtime/sys/SysTestSupport.h"
+#include "support/Environment.h"
 #include "support/GuiTest.h"
 
 using namespace rt;
@@ -499,6 +502,40 @@ TEST_F(StaticPages, StaticTypePagesShowTheirTextsInFrontOfThePicture)
 // The raised-frame page shows every frame whole: the framed cabin sits in the
 // corner beside the small frames, its caption in front, and the "Standard"
 // button has the system's colours on the blue frame.
+// The flower comes from the runtime folder when a picture stands there, else
+// from the current folder; what stands there instead is passed over quietly.
+TEST_F(StaticPages, RaisedFramePageTakesTheFlowerFromWhereOneIs)
+{
+    PicturesHere pictures;
+    systest::TempDir runtime;
+    kvtest::EnvScope keep{"KV_RUNTIME_FOLDER"};
+    ::setenv("KV_RUNTIME_FOLDER", runtime.path().c_str(), 1);
+    const std::string there = runtime / "Flower.bmp";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool fromRuntime;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a link to itself", [&] { ASSERT_EQ(::symlink(there.c_str(), there.c_str()), 0); }, false},
+        {"a folder", [&] { std::filesystem::create_directory(there); }, false},
+        {"a picture", [&] { std::filesystem::copy_file("Flower.bmp", there); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(there);
+        c.make();
+        EXPECT_TRUE(Open(kvdemo::FrameST, [&](const std::shared_ptr<XbpDialog>& page) {
+            std::string shown;
+            for (const PartRef& child : page->drawingArea()->childList())
+                if (auto s = std::dynamic_pointer_cast<KvStatic>(child); s && s->nBorderWidth == 4 && s->bitmap.isText())
+                    shown = s->bitmap.text();
+            EXPECT_EQ(shown, c.fromRuntime ? there : std::string("Flower.bmp"));
+        })) << "the page did not open";
+    }
+    std::filesystem::remove_all(there);
+}
+
 TEST_F(StaticPages, RaisedFramePageShowsEveryFrameAndAStandardButton)
 {
     PicturesHere pictures;
