@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "support/Hazards.h"
 #include "support/SoundSink.h"
 #include "win/Sound.h"
 
@@ -108,6 +111,73 @@ TEST(ReadWav, FormatsAndChunks)
         EXPECT_EQ(s->bits, c.bits);
         EXPECT_EQ(s->data, c.data);
     }
+}
+
+// A file is read by its chunk headers: of a data chunk larger than a sound
+// effect needs only the first part is kept, and the rest is never read.
+TEST(ReadWavFile, KeepsTheFormatAndAtMostTheFirstPartOfTheSamples)
+{
+    const std::string mark = "0123456789abcdef";
+    const std::string cut = Riff(Fmt(1, 2, 8000, 16)) + "data" + std::string("\x10\0\0\0", 4) + "123456";
+    std::string junk;
+    for (int i = 0; i < 10; ++i) junk += Chunk("JUNK", "j");
+    std::string flood;
+    for (std::uint64_t i = 0; i < kMaxWavChunks; ++i) flood += Chunk("JUNK", "");
+    // A header that claims `dataBytes` of samples, then `mark`; the file is
+    // made that long sparse, so it takes no room.
+    const auto big = [&](int channels, int bits, std::uint64_t dataBytes) {
+        std::string b = Riff(Fmt(1, channels, 48000, bits)) + "data";
+        Put32(b, std::uint32_t(dataBytes));
+        return std::pair{b + mark, b.size() + dataBytes};
+    };
+    const std::uint64_t frame6 = kMaxWavDataBytes - kMaxWavDataBytes % 6;
+    struct Case {
+        const char* name;
+        std::pair<std::string, std::uint64_t> file;  // bytes and the size made sparse
+        bool ok;
+        std::uint64_t kept;
+        std::string begins;
+    } cases[] = {
+        {"small", {Riff(Fmt(1, 1, 8000, 16) + Chunk("data", Ramp())), 0}, true, Ramp().size(), Ramp().substr(0, 8)},
+        {"data cut short: the whole frames there", {cut, 0}, true, 4, "1234"},
+        {"chunks before the data", {Riff(Fmt(1, 1, 8000, 8) + junk + Chunk("data", "xyz")), 0}, true, 3, "xyz"},
+        {"3 GB of samples: the first part", big(2, 16, 3ULL << 30), true, kMaxWavDataBytes, mark},
+        {"just over the limit, 24-bit stereo: whole frames", big(2, 24, kMaxWavDataBytes + 8), true, frame6, mark},
+        {"no sound", {"PK\x03\x04 an archive, no sound", 1ULL << 30}, false, 0, ""},
+        {"chunk longer than the file", {Riff("JUNK" + std::string("\xFF\xFF\0\0", 4) + "ab"), 0}, false, 0, ""},
+        {"endless chunks before the data", {Riff(Fmt(1, 1, 8000, 8) + flood + Chunk("data", "xyz")), 0}, false, 0,
+         ""},
+        {"empty", {"", 0}, false, 0, ""},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "kv-readwav-case.wav").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file.first;
+        if (c.file.second) std::filesystem::resize_file(path, c.file.second);
+        const auto s = ReadWavFile(path);
+        ASSERT_EQ(s.has_value(), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(s->data.size(), c.kept);
+        EXPECT_EQ(s->data.substr(0, c.begins.size()), c.begins);
+        if (!c.file.second) {
+            const auto fromBytes = ReadWav(c.file.first);
+            ASSERT_TRUE(fromBytes);
+            EXPECT_EQ(s->data, fromBytes->data) << "read as its bytes are";
+        }
+    }
+    std::filesystem::remove(path);
+
+    // Only regular files: a fifo is not waited on, a folder not read.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv-readwav-dir";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    std::optional<WavSound> fromFifo = WavSound{};
+    EXPECT_TRUE(hazards::ReturnsWithoutWaitingOn(dir / "fifo.wav", [&] { fromFifo = ReadWavFile(dir / "fifo.wav"); }));
+    EXPECT_FALSE(fromFifo);
+    EXPECT_FALSE(ReadWavFile(dir.string()));
+    EXPECT_FALSE(ReadWavFile((dir / "missing.wav").string()));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PlaySound, TheDeviceGetsTheFileSamplesPlayedOrStartedAtOnce)
