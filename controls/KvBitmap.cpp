@@ -26,7 +26,7 @@ PartRef KvBitmap::doCreate(const rt::CreateArgs& a)
     BitmapSize = kv::BitmapSize(Bitmap);
     if (BitmapSize.w <= 0 || BitmapSize.h <= 0) return nullptr;
     const Size shown = a.size ? *a.size : BitmapSize;
-    XbpStatic::doCreate({a.parent, a.owner, a.pos, shown, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}});
+    if (!XbpStatic::doCreate({a.parent, a.owner, a.pos, shown, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}}})) return nullptr;
 
     // The page is the bitmap, the viewport the static: drawing stretches.
     auto ps = std::make_shared<rt::XbpPresSpace>();

@@ -134,7 +134,7 @@ PartRef KvStatic::doCreate(const Args& a)
 
     // Read after the branch: a scaled picture static has become a text static by now.
     if (type <= XBPSTATIC_TYPE_BITMAP && transParent) XbpStatic::doSetColorBG(SYSCLR_TRANSPARENT);
-    return self();
+    return status() == XBP_STAT_CREATE ? self() : nullptr;
 }
 
 void KvStatic::createPlain(const Args& a)

@@ -190,6 +190,7 @@ PartRef XbpStatic::doCreate(const CreateArgs& args)
     m_creating = true;
     auto r = XbpWindow::doCreate(args);
     m_creating = false;
+    if (!r) return r;
     applyAutoSize();
     relayer();
     if (auto* par = dynamic_cast<XbpStatic*>(setParent().get())) par->relayer();

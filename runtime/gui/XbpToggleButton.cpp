@@ -11,6 +11,7 @@ namespace rt {
 PartRef XbpToggleButton::doCreate(const CreateArgs& args)
 {
     auto r = XbpWindow::doCreate(args);
+    if (!r) return r;
     if (auto* b = static_cast<QAbstractButton*>(detail::WidgetOf(this))) {
         b->setChecked(selection);
         b->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);

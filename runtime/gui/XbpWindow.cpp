@@ -239,6 +239,9 @@ PartRef XbpWindow::doCreate(const CreateArgs& a)
     PartRef par = parent ? parent : m_native->parentDefault.lock();
     if (!par) par = m_parent.lock();
     if (!par) par = desktopPart();
+    // A child of a part that does not exist has nowhere to go: Qt would make
+    // it a window of its own. The create fails and the part stays as it was.
+    if (par.get() != desktopPart().get() && par->m_status != XBP_STAT_CREATE) return nullptr;
     m_parent = par;
     PartRef own = owner ? owner : m_native->ownerDefault.lock();
     m_owner = own ? own : par;

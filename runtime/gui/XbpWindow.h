@@ -80,6 +80,7 @@ public:
     {
         return init(CreateArgs{parent, owner, pos, size, pp, visible});
     }
+    // Answers the part, or nothing when it cannot be made (its parent does not exist).
     PartRef create(const CreateArgs& args);
     PartRef create(const PartRef& parent = {}, const PartRef& owner = {}, std::optional<Point> pos = {},
                    std::optional<Size> size = {}, const PresParams& pp = {}, std::optional<bool> visible = {})

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -505,6 +507,43 @@ TEST(Parts, APartMadeForAParentDoesNotKeepTheParentAlive)
     std::weak_ptr<XbpStatic> weak = parent;
     parent.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+// Qt makes a widget without a parent widget a window of its own: a part made
+// on a parent that does not exist must not turn up as a stray window.
+TEST(Parts, APartOnAParentThatDoesNotExistIsNotMadeAndMakesNoWindow)
+{
+    auto dlg = MakeDialog({300, 200});
+    auto da = dlg->drawingArea();
+    auto gone = MakeStatic(da, XBPSTATIC_TYPE_RAISEDBOX, {0, 0}, {50, 50});
+    gone->destroy();
+    struct Case {
+        const char* what;
+        PartRef parent;
+        std::function<std::shared_ptr<XbpWindow>()> make;
+    } cases[] = {
+        {"static on a static never made", std::make_shared<XbpStatic>(), [] { return std::make_shared<XbpStatic>(); }},
+        {"static on a destroyed static", gone, [] { return std::make_shared<XbpStatic>(); }},
+        {"button on a static never made", std::make_shared<XbpStatic>(),
+         [] { return std::make_shared<XbpPushButton>(); }},
+        {"edit on a destroyed static", gone, [] { return std::make_shared<XbpMLE>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = QApplication::topLevelWidgets();
+        auto part = c.make();
+        EXPECT_EQ(part->create(c.parent, {}, Point{5, 5}, Size{40, 20}), nullptr);
+        kvtest::DispatchFor(5);
+        EXPECT_EQ(QApplication::topLevelWidgets(), before);
+        EXPECT_EQ(part->status(), XBP_STAT_INIT);
+        EXPECT_TRUE(c.parent->childList().empty());
+        // Nothing was spoilt: on a parent that exists it is made.
+        EXPECT_EQ(part->create(da, {}, Point{5, 5}, Size{40, 20}), part);
+        EXPECT_EQ(part->status(), XBP_STAT_CREATE);
+        EXPECT_EQ(part->setParent(), da);
+        part->destroy();
+    }
+    dlg->destroy();
 }
 
 // Siblings that do not clip each other paint in the reverse of their stacking
