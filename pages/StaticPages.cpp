@@ -388,6 +388,8 @@ void ToFront(const PartRef& part, Page&) { part->toFront(); }
 // A caption in a framed picture's drawing area, in front.
 void PictureCaption(Page& p, const kv::KvStaticRef& picture, Size size, std::string caption, int color)
 {
+    // A frame too small for its border has no picture area to hold it.
+    if (!picture->drawingArea || picture->drawingArea->status() != XBP_STAT_CREATE) return;
     p.add(FontText({5, 5}, size, std::move(caption), "9.Arial Bold", {{XBP_PP_FGCLR, color}}), picture->drawingArea)
         ->toFront();
 }

@@ -8,6 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
 #include "controls/KvStatic.h"
 #include "gui/XbpSLE.h"
 #include "pages/PageTest.h"
@@ -377,13 +382,16 @@ namespace {
 // The picture files the pages look for in the current folder, there for one test.
 class PicturesHere {
 public:
-    PicturesHere() : m_saved(std::filesystem::current_path())
+    // `change` may replace a picture in the folder before the test starts.
+    explicit PicturesHere(const std::function<void(const std::filesystem::path&)>& change = {})
+        : m_saved(std::filesystem::current_path())
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "kvpictures-XXXXXX").string();
         EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         for (const char* name : {"Cabin3.bmp", "Photo3.jpg", "Flower.bmp"})
             std::filesystem::copy_file(std::filesystem::path(KV_RUN_DIR) / name, m_dir / name);
+        if (change) change(m_dir);
         std::filesystem::current_path(m_dir);
     }
     ~PicturesHere()
@@ -563,4 +571,48 @@ TEST_F(StaticPages, RaisedFramePageShowsEveryFrameAndAStandardButton)
         EXPECT_GT(Count(pic, face, ColorRgb(SYSCLR_TEXT)), 30);
         EXPECT_GT(Count(pic, face, ColorRgb(SYSCLR_FACE)), face.w * face.h / 2);
     }));
+}
+
+// A picture too low for its frame's border leaves the frame an empty raised
+// box with no picture area: its caption is not made, and above all does not
+// turn up as a window of its own at the screen's corner.
+TEST_F(StaticPages, APictureTooLowForItsFrameGetsNoCaptionAndMakesNoWindow)
+{
+    struct Case {
+        const char* file;
+        Size size;
+        std::function<bool()> open;
+        std::size_t framed;  // the framed picture's place in the drawing area
+    } cases[] = {
+        {"Cabin3.bmp", {300, 6}, kvdemo::FrameST, 17},
+        {"Photo3.jpg", {300, 4}, [] { return kvdemo::DemoST(XBPSTATIC_TYPE_RAISEDBOX); }, 18},
+    };
+    const auto visibleWindows = [] {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) shown.push_back(w);
+        return shown;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PicturesHere pictures([&](const std::filesystem::path& dir) {
+            QImage low(c.size.w, c.size.h, QImage::Format_RGB32);
+            low.fill(QColor(0, 0, 255));
+            ASSERT_TRUE(low.save(QString::fromStdString((dir / c.file).string())));
+        });
+        const auto before = visibleWindows();
+        EXPECT_TRUE(Open(c.open, [&](const std::shared_ptr<XbpDialog>& page) {
+            auto children = page->drawingArea()->childList();
+            ASSERT_GT(children.size(), c.framed);
+            auto framed = std::static_pointer_cast<KvStatic>(children[c.framed]);
+            ASSERT_EQ(framed->type, KVSTATIC_RAISEDFRAME);
+            EXPECT_LE(framed->currentSize().h, 3 * framed->nBorderWidth) << "too low for its border";
+            EXPECT_NE(framed->drawingArea->status(), XBP_STAT_CREATE);
+            EXPECT_TRUE(framed->drawingArea->childList().empty()) << "no caption";
+            std::vector<QWidget*> added;
+            for (QWidget* w : visibleWindows())
+                if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+            EXPECT_EQ(added.size(), 1u) << "the page's window alone";
+        }));
+    }
 }
