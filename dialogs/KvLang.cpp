@@ -204,8 +204,8 @@ void setCaptions(const std::vector<Record>& records, const FieldNames& names, st
 rt::Value tableStructure()
 {
     rt::Array fields;
-    fields.push_back(rt::Value::list({"LANG", "C", int(kLangWidth), 0}));
-    for (std::string_view f : kCaptionFields) fields.push_back(rt::Value::list({f, "C", int(kCaptionWidth), 0}));
+    for (const std::string& f : captionTableFields())
+        fields.push_back(rt::Value::list({f, "C", int(f == "LANG" ? kLangWidth : kCaptionWidth), 0}));
     return rt::Value(std::move(fields));
 }
 

@@ -67,13 +67,14 @@ int TextFlags(int type, int options)
 
 constexpr int kUnbounded = 32767;
 
-// A static's text as drawn, in its face's symbols; `breakAt` > 0: long words
-// may break there.
-QString ShownText(const XbpStatic& s, const QFont& font, int breakAt = 0)
+// A static's text as drawn in `width`, in its face's symbols; with
+// `breakWords` and word break on, a word too long for a line breaks at its end.
+QString ShownText(const XbpStatic& s, bool breakWords, int options, const QFont& font, int width)
 {
     QString text =
         SymbolText(ParseCompoundName(s.effectiveFontName()).value_or(CompoundFont{}).face, captionText(s.caption));
-    return breakAt > 0 ? detail::BreakLongWords(text, QFontMetrics(font), breakAt) : text;
+    return breakWords && (options & XBPSTATIC_TEXT_WORDBREAK) ? detail::BreakLongWords(text, QFontMetrics(font), width)
+                                                              : text;
 }
 
 void outline(QPainter& p, QRect r, const QBrush& brush, int width)
@@ -336,9 +337,8 @@ Size XbpStatic::textBox(int width) const
         font = TextFont(*this, host->font());
     const int options = width < kUnbounded ? m_shownOptions : 0;
     const int flags = Qt::AlignLeft | Qt::AlignTop | TextFlags(type, options);
-    const int breakAt = m_shownBreakWords && (options & XBPSTATIC_TEXT_WORDBREAK) ? width : 0;
-    const QRect r =
-        QFontMetrics(font).boundingRect(QRect(0, 0, width, kUnbounded), flags, ShownText(*this, font, breakAt));
+    const QRect r = QFontMetrics(font).boundingRect(QRect(0, 0, width, kUnbounded), flags,
+                                                    ShownText(*this, m_shownBreakWords, options, font, width));
     return {r.width(), r.height()};
 }
 
@@ -363,8 +363,7 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         flags |= h == XBPSTATIC_TEXT_CENTER ? Qt::AlignHCenter : h == XBPSTATIC_TEXT_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= options & XBPSTATIC_TEXT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop;
         p.setPen(QtColor(fg));
-        const int breakAt = m_shownBreakWords && (options & XBPSTATIC_TEXT_WORDBREAK) ? r.width() : 0;
-        p.drawText(r, flags, ShownText(*this, p.font(), breakAt));
+        p.drawText(r, flags, ShownText(*this, m_shownBreakWords, options, p.font(), r.width()));
         break;
     }
     case XBPSTATIC_TYPE_GROUPBOX: {
