@@ -29,8 +29,8 @@ using rt::Value;
 
 namespace {
 
-// The second parameter of the keys setMarked types back into the field.
-const char* const kTypedBack = "KvDirSelector: typed back";
+// The second parameter of the End key that setMarked sends after its walk.
+const char* const kWalkDone = "KvDirSelector: walk done";
 
 // The characters of a UTF-8 text, each as its bytes.
 std::vector<std::string> characters(const std::string& s)
@@ -265,7 +265,9 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
     XbpTreeView->itemMarked = [me](const Value& item, const Value&, rt::XbpWindow*) {
         auto s = me.lock();
         auto it = item.as<rt::XbpTreeViewItem>();
-        if (!s || !it || upper(trim(ItemData(it))) == "SYSTEM") return;
+        // setMarked showed its own marks at once; the events its walk
+        // queued come after keys typed meanwhile and would undo them.
+        if (!s || !it || s->m_walks > 0 || upper(trim(ItemData(it))) == "SYSTEM") return;
         s->showPath(it);
     };
     XbpTreeView->itemSelected = [me](const Value&, const Value&, rt::XbpWindow*) {
@@ -296,13 +298,13 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
 
 void KvDirSelector::fieldKey(const Value& key, const Value& mp2)
 {
+    if (mp2.isText() && mp2.text() == kWalkDone && m_walks > 0) --m_walks;
     const std::string text = XbpSLE->editBuffer();
-    // Only a key that changed the text marks, and never one that setMarked
-    // typed back: so each key of the user's marks at most once, the caret
-    // keys just move the caret, and a path typed back cannot start it all again.
+    // Only a key that changed the text marks: so each key of the user's
+    // marks at most once, and the caret keys just move the caret.
     const bool changed = text != m_shown;
     m_shown = text;
-    if (!changed || (mp2.isText() && mp2.text() == kTypedBack)) return;
+    if (!changed) return;
     std::string typed = trim(text);
     // The field shows the marked folder in its display form, which a case
     // twin may share: typed on, it stands for that folder as it is spelled.
@@ -581,6 +583,7 @@ TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string
 KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::string& cString)
 {
     XbpTreeView->lockUpdate(true);
+    ++m_walks;
     const std::string typed = trim(cString.empty() ? std::string("SYSTEM") : cString);
     TreeItemRef cur = start;
     while (cur && upper(trim(ItemData(cur))) != "SYSTEM") cur = cur->getParentItem();
@@ -629,18 +632,14 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     XbpTreeView->invalidateRect();
     XbpTreeView->setData(cur);
     XbpTreeView->lockUpdate(false);
-    rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, XbpSLE);
-    // What the tree does not hold is typed back after the found folder, in
-    // upper case, when the found item is on the typed path at all (not the
-    // root, say, for a network path no drive holds: the field keeps what was
-    // typed then).
-    if (cur != root && pos < typed.size()) {
-        // Typed into the field as keys (tagged, so that they mark nothing).
-        const std::string tail = upper(typed.substr(pos));
-        for (std::size_t i = 0; i < tail.size();)
-            if (int code = rt::CharCode(rt::NextChar(tail, i)); code < 65536)
-                rt::PostAppEvent(EVENT_KEYBOARD, code, kTypedBack, XbpSLE);
-    }
+    // The found folder goes into the field at once, with what the tree does
+    // not hold of the typed path after it in upper case (unless the walk
+    // never left the root, say for a network path no drive holds: the field
+    // keeps what was typed then). Keys typed ahead reach the field only
+    // after this and go on from it; the marking events that the walk queued
+    // before them are stale up to the End key.
+    if (cur != root) showPath(cur, pos < typed.size() ? upper(typed.substr(pos)) : std::string());
+    rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, kWalkDone, XbpSLE);
     return *this;
 }
 
@@ -664,14 +663,14 @@ std::string KvDirSelector::shownPath(const TreeItemRef& item) const
     return out;
 }
 
-void KvDirSelector::showPath(const TreeItemRef& item)
+void KvDirSelector::showPath(const TreeItemRef& item, const std::string& tail)
 {
     m_fieldText = shownPath(item);
     m_fieldData = ItemData(item);
-    XbpSLE->setData(m_fieldText);
-    // The caret after the folder shown, as after a typed path: what the user
-    // types next goes on from it, even before the field had the focus.
-    const int end = rt::Len(m_fieldText) + 1;
+    XbpSLE->setData(m_fieldText + tail);
+    // The caret at the end, as after a typed path: what the user types next
+    // goes on from it, even before the field had the focus.
+    const int end = rt::Len(m_fieldText + tail) + 1;
     XbpSLE->setMarked(end, end);
     m_shown = XbpSLE->editBuffer();
 }

@@ -105,8 +105,8 @@ private:
 
     // The field's display form of a marked item: ProperPath's, but a case twin as it is spelled.
     std::string shownPath(const rt::TreeItemRef& item) const;
-    // Puts an item's display form into the field, noting which folder it stands for.
-    void showPath(const rt::TreeItemRef& item);
+    // Puts an item's display form into the field, then `tail`, noting which folder it stands for.
+    void showPath(const rt::TreeItemRef& item, const std::string& tail = {});
     // Tells the user, once a folder, that the folders in an opened item lie too deep to be listed.
     void tellTooDeep(const rt::TreeItemRef& item);
     // A folder's caption in the tree: its display form, or as spelled when a case twin lies beside it.
@@ -115,6 +115,7 @@ private:
     std::string m_shown;      // the field's text when the selector last looked at it
     std::string m_fieldText;  // the display form the selector last put into the field...
     std::string m_fieldData;  // ...and the item data it stands for
+    int m_walks = 0;          // setMarked walks whose marking events are still queued
     std::set<std::string> m_toldTooDeep;
 };
 

@@ -284,6 +284,40 @@ TEST_F(DirSelector, ATypedPathMarksItsDeepestFolderAndTheRestIsTypedBack)
     s->destroy();
 }
 
+// Keys typed faster than the tree marks are all queued before the marking's
+// own events: none of them may be lost, and the field ends as typed, each
+// folder found in its display form.
+TEST_F(DirSelector, KeysTypedAheadOfTheMarkingAreKept)
+{
+    tree();
+    auto s = make("C:\\");
+    struct Case {
+        const char* typed;
+        const char* marked;
+        const char* field;
+    } cases[] = {
+        {"c:\\data\\", "C:\\Data", "C:\\Data\\"},
+        {"c:\\data\\bills\\20", "C:\\Data\\Bills", "C:\\Data\\Bills\\20"},
+        {"c:\\data\\bills\\2024", "C:\\Data\\Bills\\2024", "C:\\Data\\Bills\\2024"},
+        {"c:\\alpha\\x", "C:\\Alpha", "C:\\Alpha\\x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s->XbpSLE->setData("");
+        rt::SetAppFocus(s->XbpSLE);
+        kvtest::DispatchFor(10);
+        kvtest::SendText(c.typed);  // every key queued before the first is handled
+        kvtest::DispatchFor(100);
+        EXPECT_EQ(s->getData(), c.marked);
+        EXPECT_EQ(s->XbpSLE->editBuffer(), c.field);
+    }
+    // Marking another folder afterwards still shows that folder.
+    s->XbpTreeView->setData(Child(driveC(*s), "Data"));
+    kvtest::DispatchFor(30);
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Data");
+    s->destroy();
+}
+
 TEST_F(DirSelector, ThePopUpMenuOffersWhatTheFlagsAllow)
 {
     tree();
@@ -685,7 +719,7 @@ TEST_F(DirSelector, ATypedFolderTheTreeLacksJoinsItWithoutLooping)
     kvtest::DispatchFor(200);
     EXPECT_EQ(s->getData(), "C:\\Data\\Bills");
     EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Data\\Bills\\..\\LETTERS");
-    EXPECT_EQ(keys, 12) << "the End key and the eleven typed back";
+    EXPECT_EQ(keys, 1) << "the End key: the rest went into the field with the folder";
     s->destroy();
 }
 
