@@ -2,6 +2,7 @@
 
 #include "dialogs/KvSetPrinter.h"
 #include "gui/App.h"
+#include "gui/XbpPrintDialog.h"
 
 using namespace rt;
 
@@ -17,7 +18,12 @@ PrinterRef SetPrinter(const Value& lDisplay, const Value& nMode, const Value& nP
         return nullptr;
     }
     const bool show = count > 1 || (!lDisplay.isNil() && lDisplay.logical());
-    if (!show) return printer->create() ? printer : nullptr;
+    if (!show) {
+        if (printer->create()) return printer;
+        // Gone since it was listed, say: the caller who meant to print is told.
+        RunOnGui([&] { TellNothingPrinted(*printer); });
+        return nullptr;
+    }
     PrinterRef chosen;
     RunOnGui([&] { chosen = detail::AskPrinter(nullptr, nMode, nPrintRange, lPrintToFile, lMark, lCollate, aRange); });
     return chosen;

@@ -55,7 +55,7 @@ PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
     // does not need it.
     const bool toFile = a.printToFile && !a.paths.empty();
     if (!result->create(chosen) && !(toFile && result->createForFiles(chosen))) {
-        MsgBox("Nothing was printed: " + result->message() + ".", title.empty() ? std::string("Print") : title);
+        TellNothingPrinted(*result, title.empty() ? std::string("Print") : title);
         return nullptr;
     }
     printRange = a.printRange ? a.printRange : printRange;
@@ -67,6 +67,11 @@ PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
     result->setCollate(collate);
     if (printToFile && !a.paths.empty()) result->setPrintFile(a.paths.front());
     return result;
+}
+
+void TellNothingPrinted(const XbpPrinter& printer, const std::string& title)
+{
+    MsgBox("Nothing was printed: " + printer.message() + ".", title);
 }
 
 }  // namespace rt

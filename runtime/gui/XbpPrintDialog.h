@@ -55,4 +55,8 @@ private:
     PartRef m_owner;
 };
 
+// Tells the user who asked to print that a printer could not be opened, in
+// its message(): nothing was printed.
+void TellNothingPrinted(const XbpPrinter& printer, const std::string& title = "Print");
+
 }  // namespace rt
