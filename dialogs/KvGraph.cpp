@@ -55,8 +55,10 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
         aColorsArg.empty() ? std::vector<int>{GRA_CLR_PALEGRAY, GRA_CLR_DARKGRAY, GRA_CLR_BLACK} : aColorsArg;
     const int nPeriods = int(aValues.size());
     const int nItems = nPeriods ? int(aValues.front().size()) : 0;
+    // What is no finite number counts as no value: it would make the scale endless.
     const auto value = [&](int i, int j) {
-        return std::size_t(j) < aValues[std::size_t(i)].size() ? aValues[std::size_t(i)][std::size_t(j)] : 0.0;
+        const double v = std::size_t(j) < aValues[std::size_t(i)].size() ? aValues[std::size_t(i)][std::size_t(j)] : 0.0;
+        return std::isfinite(v) ? v : 0.0;
     };
     const auto caption = [](const std::vector<std::string>& list, int i) {
         return std::size_t(i) < list.size() ? list[std::size_t(i)] : std::string();

@@ -202,6 +202,9 @@ TEST_F(Graph, ScaleOfSmallValuesAndAllZeros)
         {{{0, 0}, {0, 0}}, {"0"}, 1},
         // The demonstration's data: step 150 and the closing label 900.
         {{{850, 100}, {420, 0}}, {"0", "150", "300", "450", "600", "750", "900"}, 850},
+        // Values that are no finite number are no value: empty bars, no scale of their own.
+        {{{INFINITY, -INFINITY}, {NAN, 0}}, {"0"}, 1},
+        {{{INFINITY, 850}, {NAN, 420}}, {"0", "150", "300", "450", "600", "750", "900"}, 850},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.labels.size());
@@ -211,8 +214,12 @@ TEST_F(Graph, ScaleOfSmallValuesAndAllZeros)
         // The value 0 sits one scale unit plus 5 pixels below the area's bottom.
         EXPECT_EQ(labels.front()->currentPos().y, int(std::lround(50 - 5 - 125.0 / c.max)));
         auto area = Area(graph);
-        if (c.max == 1) {
-            for (const auto& bar : PlainStatics(area->drawingArea)) EXPECT_EQ(bar->currentSize().h, 0);
+        for (const auto& bar : PlainStatics(area->drawingArea)) {
+            EXPECT_GE(bar->currentSize().h, 0);
+            EXPECT_LE(bar->currentSize().h, area->currentSize().h);
+            if (c.max == 1) {
+                EXPECT_EQ(bar->currentSize().h, 0);
+            }
         }
         graph->destroy();
     }
