@@ -1,5 +1,7 @@
 #include "dialogs/KvHelpers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Kv.h"
@@ -39,7 +41,9 @@ bool KvShowMsg(const std::string& cMessage, double nSeconds)
 
     // The wait processes nothing: the box must be on the screen before it.
     rt::UpdateScreen();
-    rt::Sleep(int(std::lround(nSeconds * 100)));
+    // Past the longest wait there is (about 248 days) it is the longest, not a wrapped one.
+    const double hundredths = std::isnan(nSeconds) ? 0.0 : std::clamp(nSeconds * 100, 0.0, double(INT_MAX));
+    rt::Sleep(int(std::lround(hundredths)));
     frame->destroy();
     return true;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,15 @@ TEST(KvShowMsg, WaitsTheTimeAskedAndLeavesNothingBehind)
         EXPECT_TRUE(kv::KvShowMsg("Saved", c.seconds));
         EXPECT_GE(MsSince(start), c.atLeastMs) << c.seconds;
         EXPECT_EQ(AppDesktop()->childList(), before);
+    }
+    // Times past the longest wait, shrunk to be seen: the longest wait, not
+    // one that wrapped round to nothing; no number is no wait.
+    SetTimeScale(1e-8);
+    const Case huge[] = {{21474837, 150}, {HUGE_VAL, 150}, {NAN, 0}, {-5, 0}};
+    for (const Case& c : huge) {
+        const auto start = Clock::now();
+        EXPECT_TRUE(kv::KvShowMsg("Saved", c.seconds));
+        EXPECT_GE(MsSince(start), c.atLeastMs) << c.seconds;
     }
     SetTimeScale(1);
     app->destroy();
