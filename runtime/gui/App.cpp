@@ -245,9 +245,11 @@ void detail::ShowErrorLater(const std::string& what, std::exception_ptr error)
 void UpdateScreen()
 {
     OnGui([] {
+        // A minimised window is never exposed: waiting for it would always take the whole limit.
         const auto unexposed = [] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowHandle() && !w->windowHandle()->isExposed()) return true;
+                if (w->isVisible() && !w->isMinimized() && w->windowHandle() && !w->windowHandle()->isExposed())
+                    return true;
             return false;
         };
         // A window manager may take a moment to map a new window; do not wait for ever.

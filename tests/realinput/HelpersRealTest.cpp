@@ -3,6 +3,7 @@
 // sleeps all the while.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "gra/Colors.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/Native.h"
 #include "gui/XbpDialog.h"
 #include "support/RealInput.h"
 
@@ -74,6 +76,27 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
     EXPECT_GE(ms(last - first), 500) << "on the screen for about 0.6 s of the 1.2 asked (time scale 0.5)";
     EXPECT_GE(ms(end - start), 600);
     EXPECT_NE(x::ScreenPixel(left + 4, top + 50), red) << "gone afterwards";
+    app->destroy();
+}
+
+// A minimised window of the program is never exposed: the box is shown
+// without waiting for it, as quickly as with every window on the screen.
+TEST(KvShowMsgReal, AMinimisedWindowDoesNotHoldTheBoxUp)
+{
+    auto app = std::make_shared<rt::XbpDialog>();
+    app->title = "Main";
+    app->create(rt::AppDesktop(), {}, Point{20, 20}, Size{400, 300});
+    rt::SetAppWindow(app);
+    ASSERT_TRUE(x::WaitDrawn(app)) << "the application window never showed";
+    x::RequestIconify(x::WindowOf(app));
+    ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(x::WindowOf(app)); })) << "the window was not minimised";
+    ASSERT_TRUE(x::WaitFor([&] {
+        return rt::OnGui([&] { return rt::detail::WidgetOf(app.get())->isMinimized(); });
+    }));
+    // The toolkit gives up waiting for a window after half a second.
+    const auto start = Clock::now();
+    EXPECT_TRUE(kv::KvShowMsg("Saved", 0));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 450);
     app->destroy();
 }
 
