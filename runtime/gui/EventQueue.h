@@ -19,6 +19,7 @@ struct QueuedEvent {
     std::shared_ptr<NativeInput> native;
     bool followsFocus = false;  // a key typed for the part that had the focus
     bool watchOnly = false;     // noted for LastAppEvent's watchers, dispatched to no loop
+    bool userInput = false;     // a key, button or wheel of the user's, posted as it came
 };
 
 class EventQueue {

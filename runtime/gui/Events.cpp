@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -208,7 +209,13 @@ namespace {
 bool deliverable(const QueuedEvent& e, PartRef& target)
 {
     target = e.target.lock();
-    return target && (target->status() == XBP_STAT_CREATE || target == detail::PartAccess::desktop());
+    if (!target || (target->status() != XBP_STAT_CREATE && target != detail::PartAccess::desktop())) return false;
+    // What the user pressed before a modal window opened (the second click
+    // of a double click on the button that opened it) stays out of the
+    // windows it now holds back, as it would had it come a moment later.
+    if (e.userInput && detail::OnGuiThread())
+        if (QWidget* w = detail::WidgetOf(target.get()); w && detail::HeldBackByModal(w->window())) return false;
+    return true;
 }
 
 int take(const QueuedEvent& e, const std::shared_ptr<EventQueue>& q, Value& mp1, Value& mp2)

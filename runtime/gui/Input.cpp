@@ -263,6 +263,7 @@ void InputRouter::post(XbpWindow* part, int n, const Value& mp1, const Value& mp
     }
     // A key typed for the focused part follows the focus until it is dispatched.
     e.followsFocus = n == EVENT_KEYBOARD && native && m_focus.lock().get() == part;
+    e.userInput = n == EVENT_KEYBOARD || n == EVENT_WHEEL || (n >= EVENT_LBDOWN && n <= EVENT_LBDBLCLICK);
     auto q = PartAccess::queue(*part);
     (q ? q : GuiQueue())->post(std::move(e));
 }

@@ -198,6 +198,50 @@ TEST(EventLoop, ApplicationModalDialogBlocksInputToOtherWindows)
     main.dlg->destroy();
 }
 
+// Input the user gave before a modal window opened, still queued when it
+// opens (the second click of a double click on what opens it, keys typed
+// ahead), stays out of the windows it holds back; afterwards input comes again.
+TEST(EventLoop, InputQueuedBeforeAModalWindowOpensStaysOutOfTheWindowsItHoldsBack)
+{
+    Window main = MakeWindow({0, 0}, {400, 300});
+    auto face = Make<XbpStatic>(main.da, {10, 10}, {80, 24});
+    std::vector<int> seen;
+    const auto note = [&seen](int n) {
+        return [&seen, n](const Value&, const Value&, XbpWindow*) { seen.push_back(n); };
+    };
+    face->lbDown = note(EVENT_LBDOWN);
+    face->lbDblClick = note(EVENT_LBDBLCLICK);
+    face->wheel = note(EVENT_WHEEL);
+    std::shared_ptr<XbpDialog> modal;
+    face->lbUp = [&](const Value&, const Value&, XbpWindow*) {
+        seen.push_back(EVENT_LBUP);
+        if (modal) return;
+        modal = std::make_shared<XbpDialog>();
+        modal->create(AppDesktop(), {}, Point{50, 50}, Size{200, 150});
+        modal->setModalState(XBP_DISP_APPMODAL);
+    };
+    auto field = Make<XbpSLE>(main.da, {10, 60}, {120, 22});
+    field->keyboard = note(EVENT_KEYBOARD);
+    SetAppFocus(field);
+    kvtest::DispatchFor(20);
+    seen.clear();
+
+    kvtest::DoubleClick(face, {5, 5});
+    kvtest::Wheel(face, {5, 5}, 120);
+    kvtest::SendKey('x', field);
+    kvtest::DispatchFor(80);
+    ASSERT_TRUE(modal);
+    EXPECT_EQ(seen, (std::vector<int>{EVENT_LBDOWN, EVENT_LBUP})) << "only the click that opened it";
+    EXPECT_EQ(field->editBuffer(), "");
+
+    modal->destroy();
+    seen.clear();
+    kvtest::Click(face, {5, 5});
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(seen, (std::vector<int>{EVENT_LBDOWN, EVENT_LBUP}));
+    main.dlg->destroy();
+}
+
 TEST(EventLoop, EscReachesDialogWhileItsButtonHasTheFocus)
 {
     Window w = MakeWindow();
