@@ -275,38 +275,22 @@ TEST_F(DirSelector, ATypedPathMarksItsDeepestFolderAndTheRestIsTypedBack)
             EXPECT_EQ(s->XbpSLE->editBuffer(), c.field) << c.typed;
         }
     }
-    // Typing into the field marks as soon as the text names a folder.
-    s->XbpSLE->setData("");
-    rt::SetAppFocus(s->XbpSLE);
-    kvtest::SendText("C:\\alpha");
-    kvtest::DispatchFor(30);
-    EXPECT_EQ(s->getData(), "C:\\Alpha");
-    s->destroy();
-}
-
-// Keys typed faster than the tree marks are all queued before the marking's
-// own events: none of them may be lost, and the field ends as typed, each
-// folder found in its display form.
-TEST_F(DirSelector, KeysTypedAheadOfTheMarkingAreKept)
-{
-    tree();
-    auto s = make("C:\\");
-    struct Case {
-        const char* typed;
-        const char* marked;
-        const char* field;
-    } cases[] = {
+    // Typing into the field marks as soon as the text names a folder. Every
+    // key is queued before the first is handled, as when typing outruns the
+    // tree: none is lost, each folder found shows in its display form.
+    const Case typedAhead[] = {
+        {"C:\\alpha", "C:\\Alpha", "C:\\Alpha"},
         {"c:\\data\\", "C:\\Data", "C:\\Data\\"},
         {"c:\\data\\bills\\20", "C:\\Data\\Bills", "C:\\Data\\Bills\\20"},
         {"c:\\data\\bills\\2024", "C:\\Data\\Bills\\2024", "C:\\Data\\Bills\\2024"},
         {"c:\\alpha\\x", "C:\\Alpha", "C:\\Alpha\\x"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : typedAhead) {
         SCOPED_TRACE(c.typed);
         s->XbpSLE->setData("");
         rt::SetAppFocus(s->XbpSLE);
         kvtest::DispatchFor(10);
-        kvtest::SendText(c.typed);  // every key queued before the first is handled
+        kvtest::SendText(c.typed);
         kvtest::DispatchFor(100);
         EXPECT_EQ(s->getData(), c.marked);
         EXPECT_EQ(s->XbpSLE->editBuffer(), c.field);
