@@ -221,7 +221,8 @@ void KvDirSelector::doInit(const rt::CreateArgs& args)
     tabstop = false;
     XbpSLE = std::make_shared<rt::XbpSLE>();
     XbpSLE->tabstop = true;
-    XbpSLE->bufferLength = 80;
+    // Paths run longer than 80 characters: cut, the field would name another folder.
+    XbpSLE->bufferLength = PATH_MAX;
     XbpSLE->editable = true;
     XbpSLE->setFontCompoundName("9.Arial Bold");
     XbpTreeView = std::make_shared<rt::XbpTreeView>();

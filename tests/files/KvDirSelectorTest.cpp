@@ -200,7 +200,6 @@ TEST_F(DirSelector, LayoutAndHeading)
         EXPECT_EQ(s->XbpSLE->currentSize(), (rt::Size{242, 20}));
         EXPECT_EQ(s->XbpTreeView->currentPos(), (rt::Point{4, 4}));
         EXPECT_EQ(s->XbpTreeView->currentSize(), (rt::Size{242, 350}));
-        EXPECT_EQ(s->XbpSLE->bufferLength, 80);
         s->destroy();
     }
 }
@@ -277,8 +276,15 @@ TEST_F(DirSelector, ATypedPathMarksItsDeepestFolderAndTheRestIsTypedBack)
     }
     // Typing into the field marks as soon as the text names a folder. Every
     // key is queued before the first is handled, as when typing outruns the
-    // tree: none is lost, each folder found shows in its display form.
+    // tree: none is lost, each folder found shows in its display form, and
+    // a path longer than a line of a screen shows whole.
+    const std::string a40(40, 'a'), b40(40, 'b');
+    std::filesystem::create_directories(at("Data/" + a40 + "/" + b40));
+    const std::string longTyped = "c:\\data\\" + a40 + "\\" + b40 + "\\x";
+    const std::string longMarked = "C:\\Data\\" + a40 + "\\" + b40;
+    const std::string longField = "C:\\Data\\A" + a40.substr(1) + "\\B" + b40.substr(1) + "\\x";
     const Case typedAhead[] = {
+        {longTyped.c_str(), longMarked.c_str(), longField.c_str()},
         {"C:\\alpha", "C:\\Alpha", "C:\\Alpha"},
         {"c:\\data\\", "C:\\Data", "C:\\Data\\"},
         {"c:\\data\\bills\\20", "C:\\Data\\Bills", "C:\\Data\\Bills\\20"},
