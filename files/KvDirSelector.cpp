@@ -408,6 +408,7 @@ bool KvDirSelector::is_hScroll(const TreeItemRef& item, int nLevel) const
 KvDirSelector& KvDirSelector::availDrives()
 {
     if (!aDrives.empty()) return *this;
+    rt::RescanDrives();  // a stick plugged in since the last look
     for (const auto& d : rt::DriveTable()) {
         std::string letter(1, d.letter);
         struct stat st;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <dirent.h>
 
@@ -197,6 +198,8 @@ bool mountedBelow(const std::string& mount, std::initializer_list<const char*> r
 struct State {
     std::mutex mutex;
     bool loaded = false;
+    bool system = false;     // the system's table, not one a program set
+    std::string madeFrom;    // the KV_DRIVES text or the mount table it was made from
     std::vector<Drive> table;
     std::vector<std::string> roots;  // the mount points with links resolved, as the table was made
     char current = 0;
@@ -231,9 +234,32 @@ void install(State& s, std::vector<Drive> table)
     s.loaded = true;
 }
 
+// What the system table is made from now: the KV_DRIVES text, else the mount table.
+std::string systemSource()
+{
+    if (const char* spec = std::getenv("KV_DRIVES"); spec && *spec) return std::string("KV_DRIVES=") + spec;
+    return readText("/proc/self/mounts");
+}
+
+std::vector<Drive> systemDrives(const std::string& source)
+{
+    constexpr std::string_view spec = "KV_DRIVES=";
+    if (source.starts_with(spec)) return DrivesFromSpec(std::string_view(source).substr(spec.size()));
+    return DrivesFromMounts(source);
+}
+
+void installSystem(State& s, std::vector<Drive> table, std::string source)
+{
+    install(s, std::move(table));
+    s.system = true;
+    s.madeFrom = std::move(source);
+}
+
 void ensureLoaded(State& s)
 {
-    if (!s.loaded) install(s, normalise(SystemDrives()));
+    if (s.loaded) return;
+    std::string source = systemSource();
+    installSystem(s, normalise(systemDrives(source)), std::move(source));
 }
 
 const Drive* find(const State& s, char letter)
@@ -390,11 +416,7 @@ std::vector<std::string> MountPoints()
     return points;
 }
 
-std::vector<Drive> SystemDrives()
-{
-    if (const char* spec = std::getenv("KV_DRIVES"); spec && *spec) return DrivesFromSpec(spec);
-    return DrivesFromMounts(readText("/proc/self/mounts"));
-}
+std::vector<Drive> SystemDrives() { return systemDrives(systemSource()); }
 
 std::vector<Drive> DriveTable()
 {
@@ -409,18 +431,70 @@ void SetDriveTable(std::vector<Drive> drives)
     State& s = state();
     std::lock_guard lock(s.mutex);
     install(s, normalise(std::move(drives)));
+    s.system = false;
     s.folders.clear();
     if (!find(s, s.current)) s.current = 0;
 }
 
 void ResetDriveTable()
 {
-    auto drives = normalise(SystemDrives());
+    std::string source = systemSource();
+    auto drives = normalise(systemDrives(source));
     State& s = state();
     std::lock_guard lock(s.mutex);
-    install(s, std::move(drives));
+    installSystem(s, std::move(drives), std::move(source));
     s.folders.clear();
     if (!find(s, s.current)) s.current = 0;
+}
+
+void RescanDrives()
+{
+    State& s = state();
+    std::string source = systemSource();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.loaded && (!s.system || s.madeFrom == source)) return;
+    }
+    // Labels are looked up outside the lock.
+    auto drives = normalise(systemDrives(source));
+    std::lock_guard lock(s.mutex);
+    if (s.loaded && !s.system) return;  // a program set its own meanwhile
+    const std::vector<Drive> before = s.table;
+    // KV_DRIVES names its letters itself.
+    if (!source.starts_with("KV_DRIVES=")) drives = KeepDriveLetters(before, std::move(drives));
+    installSystem(s, std::move(drives), std::move(source));
+    // A folder remembered for a letter that now names another mount point is that drive's no more.
+    std::erase_if(s.folders, [&](const auto& entry) {
+        const Drive* now = find(s, entry.first);
+        const auto was = std::find_if(before.begin(), before.end(), [&](const Drive& d) { return d.letter == entry.first; });
+        return !now || was == before.end() || was->mountPoint != now->mountPoint;
+    });
+    if (!find(s, s.current)) s.current = 0;
+}
+
+std::vector<Drive> KeepDriveLetters(const std::vector<Drive>& before, std::vector<Drive> now)
+{
+    std::set<char> used;
+    std::vector<Drive*> fresh;
+    for (Drive& d : now) {
+        const auto was = std::find_if(before.begin(), before.end(), [&](const Drive& b) {
+            return b.mountPoint == d.mountPoint && !used.contains(b.letter);
+        });
+        if (was == before.end()) {
+            fresh.push_back(&d);
+            continue;
+        }
+        d.letter = was->letter;
+        used.insert(d.letter);
+    }
+    char next = 'D';
+    for (Drive* d : fresh) {
+        while (next <= 'Z' && used.contains(next)) ++next;
+        d->letter = next <= 'Z' ? next++ : 0;
+    }
+    std::erase_if(now, [](const Drive& d) { return d.letter == 0; });
+    std::sort(now.begin(), now.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    return now;
 }
 
 std::optional<Drive> FindDrive(char letter)

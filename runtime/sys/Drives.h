@@ -59,6 +59,14 @@ std::vector<Drive> DriveTable();
 void SetDriveTable(std::vector<Drive> drives);
 // Back to the system table (KV_DRIVES or /proc/self/mounts), scanned anew.
 void ResetDriveTable();
+// The system table read again when what it is made from changed since (never
+// a table set by SetDriveTable): drives mounted since join, those gone leave,
+// and the others keep their letters and remembered folders.
+void RescanDrives();
+// The drives of `now`, each with the letter `before` gave its mount point;
+// the others take the free letters from D: on, in their order. So a drive
+// keeps its letter while others come and go.
+std::vector<Drive> KeepDriveLetters(const std::vector<Drive>& before, std::vector<Drive> now);
 
 // The system table as ResetDriveTable builds it.
 std::vector<Drive> SystemDrives();

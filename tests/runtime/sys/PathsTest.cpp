@@ -356,6 +356,48 @@ TEST(Drives, TableFromMounts)
     EXPECT_EQ(drives[2].source, "//server/share");
 }
 
+TEST(Drives, ADriveKeepsItsLetterWhileOthersComeAndGo)
+{
+    const auto table = [](std::vector<std::pair<char, const char*>> drives) {
+        std::vector<rt::Drive> out;
+        for (auto [letter, mount] : drives) out.push_back({letter, mount, rt::DriveKind::Removable, "", ""});
+        return out;
+    };
+    const auto letters = [](const std::vector<rt::Drive>& drives) {
+        std::string out;
+        for (const auto& d : drives) out += std::string(1, d.letter) + "=" + d.mountPoint + " ";
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<rt::Drive> before, now;  // now: as a fresh scan letters them
+        std::string want;
+    } cases[] = {
+        {"one more", table({{'C', "/"}, {'D', "/media/a"}}), table({{'C', "/"}, {'D', "/media/a"}, {'E', "/media/b"}}),
+         "C=/ D=/media/a E=/media/b "},
+        {"the first goes", table({{'C', "/"}, {'D', "/media/a"}, {'E', "/media/b"}}),
+         table({{'C', "/"}, {'D', "/media/b"}}), "C=/ E=/media/b "},
+        {"a new one takes the letter freed", table({{'C', "/"}, {'D', "/media/a"}, {'E', "/media/b"}}),
+         table({{'C', "/"}, {'D', "/media/b"}, {'E', "/media/c"}}), "C=/ D=/media/c E=/media/b "},
+        {"a letter far on is kept", table({{'C', "/"}, {'Z', "/media/z"}}), table({{'C', "/"}, {'D', "/media/z"}}),
+         "C=/ Z=/media/z "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(letters(rt::KeepDriveLetters(c.before, c.now)), c.want) << c.what;
+
+    // The system table follows what it is made from; a table a program set stays.
+    const char* spec = "C=/:3:,D=/media/a:2:STICK";
+    ASSERT_EQ(::setenv("KV_DRIVES", spec, 1), 0);
+    rt::ResetDriveTable();
+    ASSERT_EQ(::setenv("KV_DRIVES", "C=/:3:,D=/media/a:2:STICK,F=/media/f:5:", 1), 0);
+    rt::RescanDrives();
+    EXPECT_EQ(letters(rt::DriveTable()), "C=/ D=/media/a F=/media/f ");
+    rt::SetDriveTable(table({{'C', "/"}}));
+    rt::RescanDrives();
+    EXPECT_EQ(letters(rt::DriveTable()), "C=/ ");
+    ::unsetenv("KV_DRIVES");
+    rt::ResetDriveTable();
+}
+
 TEST(Drives, TableFromSpec)
 {
     auto drives = rt::DrivesFromSpec("A=/mnt/fd:2:,C=/:3:DATA,e=/media/cd:5:, bad, X=relative:3:");
