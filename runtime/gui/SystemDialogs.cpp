@@ -31,6 +31,25 @@ QWidget* ownerWindow(const PartRef& owner)
     return w ? w->window() : nullptr;
 }
 
+// Where a window's frame, put at `frame`, goes so as to lie inside the
+// screen's free area, moved no further than needed; a frame larger than that
+// area keeps its top-left corner in.
+QPoint onScreen(const QWidget& w, QRect frame)
+{
+    if (const QScreen* screen = w.screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+    }
+    return frame.topLeft();
+}
+
+void keepOnScreen(QWidget& w)
+{
+    const QRect frame = w.frameGeometry();
+    if (const QPoint at = onScreen(w, frame); at != frame.topLeft()) w.move(at);
+}
+
 // The dialog runs modal; the runtime's input filter lets input reach the
 // innermost modal window only.
 bool runModal(QDialog& dlg)
@@ -98,13 +117,7 @@ DialogAnswer showFont(const DialogRequest& r)
                 settle->stop();
                 // Where asked, but kept on the screen: a wide dialog is moved in rather than cut off.
                 const QRect frame = dlg.frameGeometry();
-                QRect at(QPoint(corner.x(), corner.y() - frame.height()), frame.size());
-                if (const QScreen* screen = dlg.screen()) {
-                    const QRect room = screen->availableGeometry();
-                    at.moveLeft(std::max(room.left(), std::min(at.left(), room.right() + 1 - at.width())));
-                    at.moveTop(std::max(room.top(), std::min(at.top(), room.bottom() + 1 - at.height())));
-                }
-                dlg.move(at.topLeft());
+                dlg.move(onScreen(dlg, QRect(QPoint(corner.x(), corner.y() - frame.height()), frame.size())));
             }
         });
         settle->start();
@@ -144,9 +157,12 @@ void closeCustomPart(QColorDialog& dlg, bool mayOpen)
     auto* open = buttons->addButton(QStringLiteral("&Define Custom Colors >>"), QDialogButtonBox::ActionRole);
     open->setObjectName(QStringLiteral("defineCustomColors"));
     open->setEnabled(mayOpen);
-    QObject::connect(open, &QPushButton::clicked, &dlg, [part, open] {
+    QObject::connect(open, &QPushButton::clicked, &dlg, [&dlg, part, open] {
         for (QWidget* w : part) w->show();
         open->setEnabled(false);
+        // It grows to the right: near the screen's edge that would take the new part off it.
+        dlg.adjustSize();
+        keepOnScreen(dlg);
     });
     dlg.adjustSize();
 }
