@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -98,6 +100,12 @@ DialogAnswer showFont(const DialogRequest& r)
 {
     // The faces the program names are drawn by installed families (FontMap.h): the dialog speaks of those.
     QFont initial = QFontFromCompound(r.familyName.empty() ? std::string("Arial") : r.familyName, QFont());
+    // The dialog lists installed families, and their styles by name, and opens
+    // on the first row of a list that lacks what it is given: it is given the
+    // family and the style that draw the face ("Book", say, where no "Regular" is).
+    const QFontInfo drawn(initial);
+    if (!QFontDatabase::hasFamily(initial.family())) initial.setFamilies({drawn.family()});
+    initial.setStyleName(drawn.styleName());
     if (r.pointSize > 0) initial.setPointSizeF(r.pointSize);
     QFontDialog dlg(initial, ownerWindow(r.owner));
     dlg.setOption(QFontDialog::DontUseNativeDialog);
