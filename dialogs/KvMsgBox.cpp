@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kBoxBorder = 9;
 constexpr int kButtonWidth = 80;
-constexpr int kButtonStep = 85;  // 80 wide, 5 apart
+constexpr int kButtonGap = 5;
+constexpr int kCaptionRoom = 16;  // a caption's margins inside its button, clear of the focus frame
 constexpr int kTextAboveButtons = 5;  // the least room between the text and the button row
 constexpr int kDesktopMargin = 20;    // a box at its largest keeps this far from the desktop's edges
 
@@ -116,6 +117,24 @@ Value Caption(const char* name)
     return v.isText() ? v : Value("");
 }
 
+// The width of the widest caption as the box's font draws it.
+int WidestCaption(const PartRef& da, const std::vector<Value>& captions)
+{
+    int widest = 0;
+    for (const Value& caption : captions) {
+        if (rt::Empty(caption)) continue;
+        auto probe = rt::New<KvStatic>();
+        probe->autoSize = true;
+        probe->caption = caption;
+        probe->create(da, nullptr, Point{0, 0}, Size{0, 0}, {}, false);
+        widest = std::max(widest, probe->currentSize().w);
+        probe->destroy();
+    }
+    return widest;
+}
+
+int RowWidth(int count, int buttonWidth) { return count * buttonWidth + (count - 1) * kButtonGap; }
+
 std::optional<int> RunBox(const Box& box)
 {
     // Read first: a missing caption must not leave a modal dialog behind.
@@ -169,8 +188,18 @@ std::optional<int> RunBox(const Box& box)
         text->setSize(t);
     }
 
-    int w = t.w + 90;
-    if (box.confirm) w = std::max(w, box.set.minWidth);
+    // Buttons are 80 wide unless a caption (in a large font) needs more; then
+    // all widen alike, as far as the desktop lets the box, keeping the room
+    // that the box leaves beside a row of 80-wide buttons (which makes a
+    // confirmation box's minimum width).
+    const int count = int(box.set.buttons.size());
+    const int beside = box.confirm ? box.set.minWidth - RowWidth(count, kButtonWidth) : 90 - kButtonWidth;
+    const int buttonWidth =
+        std::clamp(WidestCaption(da, captions) + kCaptionRoom, kButtonWidth,
+                   std::max(kButtonWidth, (widest - beside - (count - 1) * kButtonGap) / count));
+    const int row = RowWidth(count, buttonWidth);
+
+    const int w = std::max(t.w + 90, row + beside);
     int h = int(t.h + 1.5 * points + 12 + 56);
     if (box.confirm) {
         h = std::max(h, box.minHeight);
@@ -204,14 +233,13 @@ std::optional<int> RunBox(const Box& box)
     if (icon) icon->setPos({15, inner.h - 48});
     text->setPos({60, textY()});
 
-    const int count = int(box.set.buttons.size());
-    int x = (inner.w - (kButtonWidth + (count - 1) * kButtonStep)) / 2;
+    int x = (inner.w - row) / 2;
     std::vector<KvPushButtonRef> buttons;
-    for (int i = 0; i < count; ++i, x += kButtonStep) {
+    for (int i = 0; i < count; ++i, x += buttonWidth + kButtonGap) {
         auto b = rt::New<KvPushButton>();
         b->caption = captions[std::size_t(i)];
         b->tabstop = true;  // any answer can be given with the keys alone
-        b->create(da, nullptr, Point{x, 10}, Size{kButtonWidth, buttonHeight});
+        b->create(da, nullptr, Point{x, 10}, Size{buttonWidth, buttonHeight});
         const Value value = box.confirm ? Value(box.set.buttons[std::size_t(i)].result) : Value();
         b->activate = [&modal, value](const Value&, const Value&, rt::XbpWindow*) { modal.done(value); };
         buttons.push_back(b);

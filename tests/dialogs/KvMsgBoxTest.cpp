@@ -220,6 +220,91 @@ TEST_F(MsgBox, TheBoxStaysInsideTheDesktopAndShowsItsText)
     }
 }
 
+// Buttons are 80 wide while their captions fit in that; a large font (the
+// system message font may be 72 points) widens them all alike, each caption
+// whole, the row centred and 5 apart in a box wide enough for it. A row the
+// desktop cannot hold at that size stays inside the box and the desktop.
+TEST_F(MsgBox, ButtonsHoldTheirCaptionsAtEveryFontSize)
+{
+    const Size desk = AppDesktop()->currentSize();
+    constexpr int kMessageBox = -1;
+    const struct Case {
+        const char* font;
+        int set;        // kMessageBox, or the confirmation box's button set
+        bool standard;  // the captions fit 80-wide buttons
+        bool whole;     // the desktop holds the widened row
+        const char* cancel = "Cancel";
+    } cases[] = {
+        {"6.Arial", kMessageBox, true, true},
+        {"9.Arial", kv::KV_BTN_YESNOCANCEL, true, true},
+        {"12.Arial Bold", kv::KV_BTN_ABORTRETRYIGNORE, true, true},
+        {"9.Arial", kv::KV_BTN_OKCANCEL, true, true, "Abbrechen"},
+        {"24.Arial", kMessageBox, true, true},
+        {"24.Arial", kv::KV_BTN_OKCANCEL, false, true},
+        {"72.Arial", kMessageBox, false, true},
+        {"72.Arial", kv::KV_BTN_YESNO, false, true},
+        {"72.Arial", kv::KV_BTN_RETRYCANCEL, false, true},
+        {"72.Arial", kv::KV_BTN_YESNOCANCEL, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + (c.set == kMessageBox ? " message box" : " set " + std::to_string(c.set)) +
+                     " " + c.cancel);
+        PublicSet("CAP_CANCEL", c.cancel);
+        Point pos;
+        Size outer, inner, text;
+        struct Seen {
+            Point at;
+            Size size, needs, room;
+        };
+        std::vector<Seen> buttons;
+        Inside(
+            [&](const BoxView& v) {
+                pos = v.dlg->currentPos();
+                outer = v.dlg->currentSize();
+                inner = v.da->currentSize();
+                text = v.text->currentSize();
+                for (const auto& b : v.buttons) {
+                    auto caption = std::dynamic_pointer_cast<XbpStatic>(b->oCaption);
+                    buttons.push_back({b->currentPos(), b->currentSize(), caption ? caption->captionSize() : Size{},
+                                       caption ? caption->currentSize() : Size{}});
+                }
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        if (c.set == kMessageBox)
+            kv::KvMsgBox("Short", "", "L", c.font);
+        else
+            kv::KvConfirmBox(nullptr, "Short?", "", c.set, 0, 0, "L", c.font);
+        ASSERT_FALSE(buttons.empty()) << "no box was up";
+        const int width = buttons[0].size.w;
+        const int row = int(buttons.size()) * width + (int(buttons.size()) - 1) * 5;
+        EXPECT_EQ(buttons[0].at.x, (inner.w - row) / 2) << "the row is not centred";
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const Seen& b = buttons[i];
+            EXPECT_EQ(b.size, (Size{width, int(1.5 * std::stoi(c.font) + 12)})) << "button " << i;
+            EXPECT_EQ(b.at, (Point{buttons[0].at.x + int(i) * (width + 5), 10})) << "button " << i;
+            EXPECT_GE(b.at.x, 0) << "button " << i << " outside the box";
+            EXPECT_LE(b.at.x + b.size.w, inner.w) << "button " << i << " outside the box";
+            EXPECT_GT(b.needs.w, 0) << "button " << i << " has no caption";
+            if (c.whole) {
+                EXPECT_LE(b.needs.w, b.room.w) << "the caption of button " << i << " is cut";
+            }
+        }
+        EXPECT_GE(pos.x, 0);
+        EXPECT_LE(pos.x + outer.w, desk.w) << "the box runs off the desktop";
+        if (c.standard) {
+            EXPECT_EQ(width, 80);
+            const int minWidth = c.set == kMessageBox ? 0 : c.set == kv::KV_BTN_OK ? 120 : row < 250 ? 205 : 290;
+            EXPECT_EQ(outer.w, std::max(text.w + 90, minWidth)) << "the standard width";
+        } else {
+            EXPECT_GT(width, 80) << "the buttons did not widen";
+        }
+        if (!c.whole) {
+            EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const Seen& b) { return b.needs.w > b.room.w; }))
+                << "the case needs a desktop too narrow for its row";
+        }
+    }
+}
+
 // A titled box draws its title in the caption font whatever its message
 // font: the same title pixels at 9 and at 20 points, each letter inside the
 // bar with room above and below; and the message stays clear of the buttons.
