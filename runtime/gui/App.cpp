@@ -72,6 +72,12 @@ void RuntimeInit(int& argc, char** argv)
     // also cost every start a session bus connection (a helper started when
     // there is none) before the first paint.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // A window asked for its native id before it shows (to learn the frame the
+    // window manager gives it) would otherwise make its owner's menu bar and
+    // client area native windows of their own: presses there would no longer
+    // reach the owner's window first, and a click on the bar would give the
+    // window itself the focus.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setFont(QFontFromCompound(kDefaultCompoundName, QApplication::font()));
