@@ -1,5 +1,7 @@
 #include "files/KvGoodies.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/KvMsgBox.h"
@@ -24,6 +26,25 @@ void BringForward(rt::HWND found)
     if (IsIconic(window)) ShowWindow(window, rt::SW_RESTORE);
     BringWindowToTop(window);
     SetForegroundWindow(window);
+}
+
+// A title as one line of the box: the box's text reads "&" as a prefix, and
+// a line break inside a title would make one window look like two.
+std::string ShownTitle(std::string_view title)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        const char c = title[i];
+        if (c == '&') {
+            shown += "&&";
+        } else if (c == '\r' || c == '\n') {
+            shown += ' ';
+            if (c == '\r' && i + 1 < title.size() && title[i + 1] == '\n') ++i;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -82,9 +103,14 @@ void KvUnique(const std::string& cClass, const std::string& cProgName, const std
 
 int EnumWindow(rt::HWND nHandle, std::intptr_t nr)
 {
-    char buffer[100];
+    // The title is cut to its first 99 characters, not bytes: room for 99 of
+    // the longest ones, then the cut.
+    constexpr int kTitleChars = 99;
+    char buffer[kTitleChars * 4 + 1];
     const int n = GetWindowTextA(nHandle, buffer, sizeof buffer);
-    if (n > 0) reinterpret_cast<std::vector<std::string>*>(nr)->emplace_back(buffer, std::size_t(n));
+    if (n > 0)
+        reinterpret_cast<std::vector<std::string>*>(nr)->push_back(
+            rt::Left(std::string_view(buffer, std::size_t(n)), kTitleChars));
     return 1;
 }
 
@@ -93,8 +119,8 @@ bool AllWindows()
     std::vector<std::string> aTitles;
     EnumWindows(EnumWindow, reinterpret_cast<std::intptr_t>(&aTitles));
     if (aTitles.empty()) return true;
-    std::string text = aTitles.front();
-    for (std::size_t i = 1; i < aTitles.size(); ++i) text += '\r' + aTitles[i];
+    std::string text = ShownTitle(aTitles.front());
+    for (std::size_t i = 1; i < aTitles.size(); ++i) text += '\r' + ShownTitle(aTitles[i]);
     KvMsgBox(text, "Desktop Window Titles", "C");
     return true;
 }

@@ -48,12 +48,14 @@ std::string GetLongFileName(const std::string& cShortName, std::optional<bool> l
 // and ends at once (exit code 0), before it has shown anything.
 void KvUnique(const std::string& cClass, const std::string& cProgName, const std::string& cTitle);
 
-// Shows the titles of the desktop's top-level windows (at most 99 bytes of
-// each, one per line, centred) in a message box "Desktop Window Titles";
+// Shows the titles of the desktop's top-level windows (the first 99
+// characters of each, one per line, centred, "&" as it is and a line break
+// inside a title as a blank) in a message box "Desktop Window Titles";
 // nothing when no window has a title. Answers true.
 bool AllWindows();
-// The window-list callback of AllWindows: adds the window's title to the
-// title list that nr points to. Answers 1, to go on.
+// The window-list callback of AllWindows: adds the window's title, cut to
+// its first 99 characters, to the title list that nr points to. Answers 1,
+// to go on.
 int EnumWindow(rt::HWND nHandle, std::intptr_t nr);
 
 }  // namespace kv
