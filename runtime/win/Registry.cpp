@@ -174,8 +174,14 @@ public:
         if (m_counter || m_folder.empty() || !makeFolders(m_folder)) return;
         int fd = openLock();
         if (fd < 0) return;
-        struct stat st;
-        bool sized = ::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0);
+        // The counter's bytes must be on the disk before they are mapped: a
+        // page the disk cannot give kills the process at the first touch.
+        // Reserving them keeps what others wrote there.
+        bool sized = ::fallocate(fd, 0, 0, 8) == 0;
+        if (!sized && (errno == EOPNOTSUPP || errno == ENOSYS)) {
+            struct stat st;
+            sized = ::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0);
+        }
         void* p = sized ? ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
         ::close(fd);
         if (p != MAP_FAILED) m_counter = static_cast<std::uint64_t*>(p);

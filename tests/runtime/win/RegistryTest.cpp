@@ -19,6 +19,7 @@
 #include "runtime/win/RegistryTestSupport.h"
 #include "support/Environment.h"
 #include "support/Hazards.h"
+#include "support/TestMount.h"
 #include "win/Registry.h"
 #include "win/RegistryStore.h"
 
@@ -572,6 +573,32 @@ TEST_F(Registry, AStoreThatCannotBeWrittenStillReadsAndRefusesWrites)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("memory only"), std::string::npos) << err;
     RegistryUseFolder(m_store.path());
+}
+
+// A store on a full disk: the change counter shared with other processes
+// cannot be given its bytes, and a counter mapped without them would kill
+// the process at its first touch. The defaults are read from memory.
+TEST_F(Registry, AStoreOnAFullDiskIsReadFromMemory)
+{
+    kvtest::SmallDisk disk(m_store.path() + "/full", 64 * 1024);
+    if (!disk.ok()) GTEST_SKIP() << disk.skipReason();
+    ASSERT_EQ(::mkdir((m_store.path() + "/full/registry").c_str(), 0700), 0);
+    disk.fill();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::freopen("/dev/null", "w", stderr);
+        RegistryUseFolder(m_store.path() + "/full/registry");
+        HKEY h = 0;
+        const bool opened = RegOpenKeyExA(HKEY_CURRENT_USER, kMetrics, 0, KEY_ALL_ACCESS, &h) == ERROR_SUCCESS;
+        const bool defaults = opened && Query(h, "MessageFont").size() == 92u;
+        const bool refused = opened && SetText(h, "x", "y") != ERROR_SUCCESS;
+        ::_exit(opened && defaults && refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "opened, the defaults read, the write refused";
 }
 
 TEST_F(Registry, AStoreTooLargeToReadIsToldAndLeftAsItIs)
