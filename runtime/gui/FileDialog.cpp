@@ -534,7 +534,7 @@ public:
     void deleteSelected();
     void newFolder();
     bool renameItem(FolderModel::Item& it, const QString& typed);
-    void selectName(const std::string& name, bool edit);
+    bool selectName(const std::string& name, bool edit);
     std::vector<std::string> typedNames() const;
     void widenColumns();
     void sizeNames();
@@ -898,33 +898,48 @@ void FileDialog::Parts::deleteSelected()
     reread(true);
 }
 
-void FileDialog::Parts::selectName(const std::string& name, bool edit)
+bool FileDialog::Parts::selectName(const std::string& name, bool edit)
 {
     const int row = model.rowOf(name);
-    if (row < 0) return;
+    if (row < 0) return false;
     QAbstractItemView* v = view();
     const QModelIndex i = model.index(row, FolderModel::Name);
     v->setCurrentIndex(i);
     v->scrollTo(i);
     if (edit) v->edit(i);
+    return true;
 }
 
 // New Folder opens a "New Folder" that is there, found as every name is, for
-// renaming, rather than making its case twin.
+// renaming, rather than making its case twin; only a folder, though (a link
+// to one too): a file of that name would be renamed in its place. Otherwise
+// the first free "New Folder (2)", "New Folder (3)" ... is made; mkdir makes
+// it or fails, so a name taken meanwhile only moves on to the next.
 void FileDialog::Parts::newFolder()
 {
-    const std::string name = "New Folder";
-    const FoundName there = FindNativeName(model.folder(), name);
-    if (there.ambiguous) {
-        warn(QStringLiteral("New Folder"), "\"New Folder\" fits several names here that differ only in letter case.");
-        return;
-    }
-    if (there.name.empty() && ::mkdir(NativeChild(model.folder(), name).c_str(), 0777) != 0) {
-        warn(QStringLiteral("New Folder"), FileErrorText(errno));
-        return;
+    const std::string base = "New Folder";
+    std::string made;
+    for (int n = 1; made.empty(); ++n) {
+        const std::string name = n == 1 ? base : base + " (" + std::to_string(n) + ")";
+        const FoundName there = FindNativeName(model.folder(), name);
+        if (n == 1 && there.ambiguous) {
+            warn(QStringLiteral("New Folder"), "\"New Folder\" fits several names here that differ only in letter case.");
+            return;
+        }
+        if (!there.name.empty() || there.ambiguous) {
+            if (n == 1 && isFolder(NativeChild(model.folder(), there.name))) made = there.name;
+            continue;
+        }
+        if (::mkdir(NativeChild(model.folder(), name).c_str(), 0777) == 0) {
+            made = name;
+        } else if (errno != EEXIST) {
+            warn(QStringLiteral("New Folder"), FileErrorText(errno));
+            return;
+        }
     }
     reread(true);
-    selectName(there.name.empty() ? name : there.name, true);
+    if (!selectName(made, true))
+        warn(QStringLiteral("New Folder"), "\"" + VirtualName(made) + "\" is not listed here.");
 }
 
 // A rename takes no name that fits case twins or names another item, and

@@ -194,3 +194,66 @@ TEST(FileDialogCommands, ReturnInTheRenameFieldOnlyRenames)
     }
     owner->destroy();
 }
+
+// New Folder offers a "New Folder" that is there only when it is a folder
+// (through a link too): a file or a dangling link of that name is never
+// offered for renaming, a free "New Folder (n)" is made instead, in every
+// kind of dialog (the folder browser lists no files, so the file could not
+// even be shown there).
+TEST(FileDialogCommands, NewFolderOffersOnlyAFolderAndElseMakesAFreeName)
+{
+    const struct Case {
+        const char* what;
+        rt::DialogKind kind;
+        std::vector<std::string> files, folders;
+        std::vector<std::pair<std::string, std::string>> links;  // name, target
+        std::string offered;  // the name being edited
+    } cases[] = {
+        {"nothing there", rt::DialogKind::FileOpen, {}, {}, {}, "New Folder"},
+        {"a file", rt::DialogKind::FileOpen, {"New Folder"}, {}, {}, "New Folder (2)"},
+        {"a file, in the folder browser", rt::DialogKind::Folder, {"New Folder"}, {}, {}, "New Folder (2)"},
+        {"a file and the next name in another case", rt::DialogKind::FileOpen, {"New Folder", "new folder (2)"}, {}, {},
+         "New Folder (3)"},
+        {"a file and a folder of the next name", rt::DialogKind::FileSave, {"New Folder"}, {"New Folder (2)"}, {},
+         "New Folder (3)"},
+        {"a dangling link", rt::DialogKind::FileOpen, {}, {}, {{"New Folder", "nowhere"}}, "New Folder (2)"},
+        {"a link to a folder", rt::DialogKind::FileOpen, {}, {"real"}, {{"New Folder", "real"}}, "New Folder"},
+        {"a folder in another case", rt::DialogKind::Folder, {}, {"NEW FOLDER"}, {}, "NEW FOLDER"},
+    };
+    for (const Case& c : cases) {
+        systest::TempDir tmp;
+        for (const std::string& f : c.files) systest::writeFile(tmp / f, "notes " + f);
+        for (const std::string& f : c.folders) ::mkdir((tmp / f).c_str(), 0755);
+        for (const auto& [name, target] : c.links) ASSERT_EQ(::symlink(target.c_str(), (tmp / name).c_str()), 0);
+        QString edited;
+        std::vector<std::string> boxes;
+        bool renamed = false;
+        QTimer::singleShot(0, [&] {
+            const FileDialogParts d = FileDialogParts::Find();
+            if (!d.ok()) return;
+            boxes = AnsweringBoxes(QMessageBox::Ok, [&] { d.trigger("newFolderAction"); });
+            auto* editor = d.shown()->viewport()->findChild<QLineEdit*>();
+            if (editor && editor->isVisible()) {
+                edited = editor->text();
+                // The user names it, as the tester did.
+                editor->setText(QStringLiteral("Reports"));
+                QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                                                  QStringLiteral("\r")));
+                renamed = kvtest::RunUntil([&] { return d.index("Reports").isValid(); });
+            }
+            d.dlg->reject();
+        });
+        rt::DialogRequest r;
+        r.kind = c.kind;
+        r.folder = tmp.path();
+        EXPECT_FALSE(rt::ShowSystemDialog(r).accepted) << c.what;
+        EXPECT_TRUE(boxes.empty()) << c.what;
+        EXPECT_EQ(edited.toStdString(), c.offered) << c.what;
+        EXPECT_TRUE(renamed) << c.what;
+        EXPECT_TRUE(fs::is_directory(tmp / "Reports")) << c.what;
+        for (const std::string& f : c.files) EXPECT_EQ(systest::readFile(tmp / f), "notes " + f) << c.what << ": untouched";
+        for (const auto& [name, target] : c.links) {
+            EXPECT_TRUE(name == c.offered || fs::is_symlink(tmp / name)) << c.what << ": untouched";
+        }
+    }
+}
