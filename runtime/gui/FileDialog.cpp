@@ -530,6 +530,8 @@ public:
     void reread(bool always);
     void fillLookIn();
     void selectionToName();
+    void setNames(QStringList names);
+    void nameGone(const std::string& was, const std::string& now);
     void open(const QModelIndex& index);
     void deleteSelected();
     void newFolder();
@@ -858,12 +860,38 @@ void FileDialog::Parts::selectionToName()
         if (it.folder == folderKind()) names << it.shown;
     }
     if (names.isEmpty()) return;
+    setNames(names);
+}
+
+// One name as it is; several each in quotes.
+void FileDialog::Parts::setNames(QStringList names)
+{
     if (names.size() == 1) {
         nameEdit->setText(names.front());
         return;
     }
     for (QString& n : names) n = u'"' + n + u'"';
     nameEdit->setText(names.join(u' '));
+}
+
+// The name field keeps no name that is gone (Open would look for it): a
+// renamed item's takes the new name (`now`), a deleted one's ("" for `now`)
+// leaves the field. The other names keep their places.
+void FileDialog::Parts::nameGone(const std::string& was, const std::string& now)
+{
+    if (nameEdit->isHidden()) return;
+    const QString gone = QText(VirtualName(was));
+    QStringList names;
+    bool changed = false;
+    for (const std::string& typed : typedNames()) {
+        const QString name = QText(typed);
+        if (name != gone) names << name;
+        else if (!now.empty()) names << QText(VirtualName(now));
+        changed |= name == gone;
+    }
+    if (!changed) return;
+    if (names.isEmpty()) nameEdit->clear();
+    else setNames(names);
 }
 
 void FileDialog::Parts::open(const QModelIndex& index)
@@ -895,6 +923,8 @@ void FileDialog::Parts::deleteSelected()
     } catch (...) {
         warn(QStringLiteral("Delete"), "The delete failed.");
     }
+    for (const std::string& path : paths)
+        if (!exists(path)) nameGone(NativeName(path), {});
     reread(true);
 }
 
@@ -969,6 +999,7 @@ bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& typed)
         warnLater(QStringLiteral("Rename"), "Cannot rename \"" + VirtualName(it.name) + "\": " + FileErrorText(err));
         return false;
     }
+    nameGone(it.name, name);
     it.name = name;
     it.shown = QText(VirtualName(name));
     // The list is read again once the editor is gone; the item keeps its place meanwhile.

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 
@@ -54,8 +55,9 @@ std::vector<std::string> AnsweringBoxes(QMessageBox::StandardButton button, cons
     return texts;
 }
 
-// The open dialog as the program shows it, starting in a folder; the user's answer.
-bool OpenDialog(const std::string& folder, rt::HWND owner = {})
+// The open dialog as the program shows it, starting in a folder; the user's
+// answer, and in `chosen` the name buffer before its trailing NULs.
+bool OpenDialog(const std::string& folder, rt::HWND owner = {}, rt::DWORD flags = 0, std::string* chosen = nullptr)
 {
     std::string buffer(260, '\0');
     rt::OPENFILENAMEA ofn;
@@ -63,8 +65,10 @@ bool OpenDialog(const std::string& folder, rt::HWND owner = {})
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = rt::DWORD(buffer.size());
     ofn.lpstrInitialDir = folder.c_str();
-    ofn.Flags = rt::OFN_EXPLORER;
-    return rt::GetOpenFileNameA(&ofn) != 0;
+    ofn.Flags = rt::OFN_EXPLORER | flags;
+    const bool answered = rt::GetOpenFileNameA(&ofn) != 0;
+    if (chosen) *chosen = buffer.substr(0, buffer.find_last_not_of('\0') + 1);
+    return answered;
 }
 
 }  // namespace
@@ -225,7 +229,7 @@ TEST(FileDialogCommands, NewFolderOffersOnlyAFolderAndElseMakesAFreeName)
         for (const std::string& f : c.files) systest::writeFile(tmp / f, "notes " + f);
         for (const std::string& f : c.folders) ::mkdir((tmp / f).c_str(), 0755);
         for (const auto& [name, target] : c.links) ASSERT_EQ(::symlink(target.c_str(), (tmp / name).c_str()), 0);
-        QString edited;
+        QString edited, field;
         std::vector<std::string> boxes;
         bool renamed = false;
         QTimer::singleShot(0, [&] {
@@ -241,6 +245,7 @@ TEST(FileDialogCommands, NewFolderOffersOnlyAFolderAndElseMakesAFreeName)
                                                                   QStringLiteral("\r")));
                 renamed = kvtest::RunUntil([&] { return d.index("Reports").isValid(); });
             }
+            field = d.name->text();
             d.dlg->reject();
         });
         rt::DialogRequest r;
@@ -251,9 +256,88 @@ TEST(FileDialogCommands, NewFolderOffersOnlyAFolderAndElseMakesAFreeName)
         EXPECT_EQ(edited.toStdString(), c.offered) << c.what;
         EXPECT_TRUE(renamed) << c.what;
         EXPECT_TRUE(fs::is_directory(tmp / "Reports")) << c.what;
+        // The folder browser's field names the folder marked, by its new name.
+        EXPECT_EQ(field.toStdString(), c.kind == rt::DialogKind::Folder ? "Reports" : "") << c.what;
         for (const std::string& f : c.files) EXPECT_EQ(systest::readFile(tmp / f), "notes " + f) << c.what << ": untouched";
         for (const auto& [name, target] : c.links) {
             EXPECT_TRUE(name == c.offered || fs::is_symlink(tmp / name)) << c.what << ": untouched";
         }
+    }
+}
+
+// The name field holds no name that is gone: a renamed item's takes the new
+// name, a deleted one's leaves it, so Open takes what the list shows rather
+// than saying "File not found" of the old name. What stays keeps its place.
+TEST(FileDialogCommands, TheNameFieldFollowsRenamesAndDeletes)
+{
+    using Act = std::function<void(const FileDialogParts&)>;
+    const Act renameA = [](const FileDialogParts& d) {
+        d.model->setData(d.index("a.txt"), QStringLiteral("b.txt"), Qt::EditRole);
+    };
+    const Act renameToC = [](const FileDialogParts& d) {
+        d.model->setData(d.index("a.txt"), QStringLiteral("c.txt"), Qt::EditRole);
+    };
+    const Act renameC = [](const FileDialogParts& d) {
+        d.model->setData(d.index("c.txt"), QStringLiteral("d.txt"), Qt::EditRole);
+    };
+    const Act remove = [](const FileDialogParts& d) { d.trigger("deleteAction"); };
+    const struct Case {
+        const char* what;
+        bool multi;
+        std::vector<const char*> marked;
+        Act act;
+        std::deque<bool> answers;  // to the delete's questions
+        std::size_t boxes;
+        std::string field;   // afterwards
+        std::string chosen;  // the buffer after Return in the field; "" for none
+    } cases[] = {
+        {"renamed", false, {"a.txt"}, renameA, {}, 0, "b.txt", "C:\\work\\b.txt"},
+        {"renamed, one of several", true, {"a.txt", "c.txt"}, renameA, {}, 0, "\"b.txt\" \"c.txt\"",
+         std::string("C:\\work\0b.txt\0c.txt", 19)},
+        {"another renamed", false, {"a.txt"}, renameC, {}, 0, "a.txt", "C:\\work\\a.txt"},
+        {"rename refused", false, {"a.txt"}, renameToC, {}, 1, "a.txt", "C:\\work\\a.txt"},
+        {"deleted", false, {"a.txt"}, remove, {true}, 0, "", ""},
+        {"deleted, several", true, {"a.txt", "c.txt"}, remove, {true}, 0, "", ""},
+        {"delete declined", false, {"a.txt"}, remove, {false}, 0, "a.txt", "C:\\work\\a.txt"},
+    };
+    for (const Case& c : cases) {
+        shelltest::TempDriveC drive;
+        ::mkdir(drive.at("work").c_str(), 0755);
+        for (const char* f : {"a.txt", "c.txt"}) systest::writeFile(drive.at(std::string("work/") + f), f);
+        shelltest::ScriptedUser user;
+        user.answers = c.answers;
+        // Every box is answered, also one that comes after the user's Return.
+        std::vector<std::string> boxes;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        watch.start(10);
+        QString field;
+        QTimer::singleShot(0, [&] {
+            const FileDialogParts d = FileDialogParts::Find();
+            if (!d.ok()) return;
+            for (const char* name : c.marked)
+                d.list->selectionModel()->select(d.index(name), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            c.act(d);
+            // Once the list shows what the disk has, and the boxes expected came.
+            kvtest::RunUntil([&] {
+                return d.index("a.txt").isValid() == fs::exists(drive.at("work/a.txt")) &&
+                       d.index("c.txt").isValid() == fs::exists(drive.at("work/c.txt")) && boxes.size() >= c.boxes;
+            });
+            field = d.name->text();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(d.name, &enter);
+            if (d.dlg->isVisible()) d.dlg->reject();
+        });
+        std::string chosen;
+        const rt::DWORD flags = rt::OFN_FILEMUSTEXIST | (c.multi ? rt::OFN_ALLOWMULTISELECT : 0);
+        EXPECT_EQ(OpenDialog("C:\\work", {}, flags, &chosen), !c.chosen.empty()) << c.what;
+        EXPECT_EQ(field.toStdString(), c.field) << c.what;
+        EXPECT_EQ(chosen, c.chosen) << c.what;
+        EXPECT_EQ(boxes.size(), c.boxes) << c.what << (boxes.empty() ? "" : ": " + boxes.back());
     }
 }
