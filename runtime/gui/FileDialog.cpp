@@ -1126,6 +1126,8 @@ void FileDialog::accept()
         }
         paths.push_back(typed->native);
     }
+    if (d->r.refuse)
+        if (const std::string why = d->r.refuse(paths); !why.empty()) return d->warn(title, why);
     d->chosen = std::move(paths);
     QDialog::accept();
 }

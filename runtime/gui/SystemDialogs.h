@@ -45,6 +45,10 @@ struct DialogRequest {
     // File dialogs: the dialog's Delete, given the chosen native paths (the
     // program's own delete, with its question); none: the dialog offers no Delete.
     std::function<void(const std::vector<std::string>&)> deleteFiles;
+    // Open and save dialogs: why the caller cannot take the native paths
+    // chosen ("" when it can). The dialog tells the user and stays open with
+    // the choice, rather than closing on an answer the caller must refuse.
+    std::function<std::string(const std::vector<std::string>&)> refuse;
     // Colour dialog: the colour it starts on, its 16 custom colours, and
     // whether the part to define custom colours is open (1), closed (0) or
     // cannot be opened (-1).

@@ -52,6 +52,19 @@ std::string bufferText(const std::vector<std::string>& paths, bool multi)
     return text + '\0';
 }
 
+// Why the name buffer cannot take the chosen files; "" when it can.
+std::string refusal(const std::vector<std::string>& paths, bool multi)
+{
+    if (paths.empty()) return {};
+    const fs::path folder = fs::path(paths.front()).parent_path();
+    auto elsewhere = [&](const std::string& p) { return fs::path(p).parent_path() != folder; };
+    if (multi && std::any_of(paths.begin(), paths.end(), elsewhere))
+        return "The chosen files must lie in one folder.";
+    if (bufferText(paths, multi).empty())
+        return paths.size() == 1 ? "The chosen file lies on no drive." : "The chosen files lie on no drive.";
+    return {};
+}
+
 // The file dialogs' Delete: the shell's, to the Trash with its question and its rules.
 void deleteChosen(const std::vector<std::string>& natives)
 {
@@ -83,6 +96,7 @@ BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
     r.fileMustExist = ofn->Flags & OFN_FILEMUSTEXIST;
     r.pathMustExist = ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
     r.deleteFiles = deleteChosen;
+    r.refuse = [multi = r.multiSelect](const std::vector<std::string>& paths) { return refusal(paths, multi); };
     const DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string text = bufferText(a.paths, r.multiSelect);

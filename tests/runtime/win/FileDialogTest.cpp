@@ -176,6 +176,64 @@ TEST(FileDialog, SeveralFilesAreChosenTogether)
     EXPECT_EQ(out.buffer, rt::ToVirtual(odd.tmp.path()) + std::string("\0bad|FF.txt\0plain.txt", 21));
 }
 
+// What the caller's name buffer cannot take is refused in the dialog, which
+// stays open with the choice in its field: files from several folders (the
+// buffer has one folder for all), a file on no drive.
+TEST(FileDialog, AChoiceTheBufferCannotTakeIsRefusedInTheDialog)
+{
+    systest::TempDir tmp;
+    ::mkdir((tmp / "kvdir").c_str(), 0755);
+    const std::string longName = std::string(250, 'n') + ".txt";
+    std::vector<std::string> middling;
+    for (char c : {'a', 'b', 'c'}) middling.push_back(std::string(90, c) + ".txt");
+    for (const std::string& f : middling) systest::writeFile(tmp / f, f);
+    for (const std::string& f : {std::string("kvfile.txt"), std::string("kvdir/inside.txt"), longName})
+        systest::writeFile(tmp / f, f);
+    const std::string oneFolder = "The chosen files must lie in one folder.";
+    const rt::DWORD multi = rt::OFN_ALLOWMULTISELECT | rt::OFN_FILEMUSTEXIST;
+    const struct Case {
+        const char* what;
+        rt::DWORD flags;
+        std::string typed;
+        std::string box;  // the refusal; "" when the choice is taken
+    } cases[] = {
+        {"two folders", multi, "\"kvfile.txt\" \"kvdir/inside.txt\"", oneFolder},
+        {"one folder, one name a path to it", multi,
+         "\"kvfile.txt\" \"../" + rt::NativeName(tmp.path()) + "/" + middling[0] + "\"", ""},
+        {"two names that fit", multi, "\"" + middling[0] + "\" \"kvfile.txt\"", ""},
+    };
+    for (const Case& c : cases) {
+        QString field;
+        const Outcome out = Open(
+            tmp.path(), c.flags,
+            [&](const FileDialogParts& d) {
+                TypeName(d, c.typed);
+                field = d.name->text();
+            },
+            c.box.empty() ? 0 : 1);
+        EXPECT_EQ(out.chosen, c.box.empty()) << c.what;
+        EXPECT_EQ(out.boxes, c.box.empty() ? Names{} : Names{c.box}) << c.what;
+        if (!c.box.empty()) {
+            EXPECT_EQ(out.folder, tmp.path()) << c.what << ": the dialog stays";
+            EXPECT_EQ(field.toStdString(), c.typed) << c.what << ": with the choice";
+        }
+    }
+
+    // A file on no drive has no name the buffer could carry.
+    ::mkdir((tmp / "c").c_str(), 0755);
+    systest::DriveTableScope drives({{'C', tmp / "c", rt::DriveKind::Fixed, "", ""}});
+    const Outcome off = Open(
+        tmp / "c", rt::OFN_FILEMUSTEXIST,
+        [&](const FileDialogParts& d) {
+            d.dlg->enter(tmp.path());
+            TypeName(d, "kvfile.txt");
+        },
+        1);
+    EXPECT_FALSE(off.chosen);
+    EXPECT_EQ(off.boxes, Names{"The chosen file lies on no drive."});
+    EXPECT_EQ(off.folder, tmp.path());
+}
+
 // A typed name is a virtual name: escapes are its bytes, letter case is
 // found by the one rule, a folder is entered, a path is walked.
 TEST(FileDialog, TypedNamesAreFoundAsEveryNameIs)
