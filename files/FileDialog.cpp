@@ -94,11 +94,17 @@ std::string OpenFile(const PartRef& oWin, const std::string& cTitle, bool lOpen,
     ofn.Flags = nFlags;
     if (lOpen) GetOpenFileNameA(&ofn);
     else GetSaveFileNameA(&ofn);
-    // Refused for its length, not cancelled: the user is told why nothing came back.
-    if (rt::CommDlgExtendedError() == rt::FNERR_BUFFERTOOSMALL)
-        KvMsgBox("The selection is too long: the names of the chosen files take more than " +
-                     std::to_string(kNameBuffer) + " bytes.\nChoose fewer files.",
+    // Refused for its length, not cancelled: the user is told why nothing came back. Only a
+    // dialog for several files can have chosen several.
+    if (rt::CommDlgExtendedError() == rt::FNERR_BUFFERTOOSMALL) {
+        const std::string limit = std::to_string(kNameBuffer);
+        KvMsgBox(lOpen && (nFlags & rt::OFN_ALLOWMULTISELECT)
+                     ? "The selection is too long: the names chosen take more than " + limit +
+                           " bytes.\nChoose fewer files or shorter names."
+                     : "The name is too long: with its folder it takes more than " + limit +
+                           " bytes.\nChoose a shorter name or folder.",
                  cTitle);
+    }
     return buffer.front() == '\0' ? std::string() : buffer;
 }
 

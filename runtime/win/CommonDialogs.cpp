@@ -52,17 +52,24 @@ std::string bufferText(const std::vector<std::string>& paths, bool multi)
     return text + '\0';
 }
 
-// Why the name buffer cannot take the chosen files; "" when it can.
-std::string refusal(const std::vector<std::string>& paths, bool multi)
+// Why a name buffer of `room` bytes cannot take the chosen files; "" when it can.
+std::string refusal(const std::vector<std::string>& paths, bool multi, std::size_t room)
 {
     if (paths.empty()) return {};
     const fs::path folder = fs::path(paths.front()).parent_path();
     auto elsewhere = [&](const std::string& p) { return fs::path(p).parent_path() != folder; };
     if (multi && std::any_of(paths.begin(), paths.end(), elsewhere))
         return "The chosen files must lie in one folder.";
-    if (bufferText(paths, multi).empty())
+    const std::string text = bufferText(paths, multi);
+    if (text.empty())
         return paths.size() == 1 ? "The chosen file lies on no drive." : "The chosen files lie on no drive.";
-    return {};
+    if (text.size() <= room) return {};
+    const std::string limit = std::to_string(room);
+    if (paths.size() == 1)
+        return "The name is too long: with its folder it takes more than " + limit +
+               " bytes.\nChoose a shorter name or folder.";
+    return "The selection is too long: the names of the chosen files take more than " + limit +
+           " bytes.\nChoose fewer files.";
 }
 
 // The file dialogs' Delete: the shell's, to the Trash with its question and its rules.
@@ -96,7 +103,9 @@ BOOL fileDialog(OPENFILENAMEA* ofn, DialogKind kind)
     r.fileMustExist = ofn->Flags & OFN_FILEMUSTEXIST;
     r.pathMustExist = ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
     r.deleteFiles = deleteChosen;
-    r.refuse = [multi = r.multiSelect](const std::vector<std::string>& paths) { return refusal(paths, multi); };
+    r.refuse = [multi = r.multiSelect, room = std::size_t(ofn->nMaxFile)](const std::vector<std::string>& paths) {
+        return refusal(paths, multi, room);
+    };
     const DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string text = bufferText(a.paths, r.multiSelect);

@@ -105,14 +105,31 @@ TEST_F(FileDialogs, TheUsersAnswerBecomesFullNames)
         EXPECT_EQ(kv::KvGetFileNames(), c.names) << c.what;
         EXPECT_EQ(kv::KvSaveFileName(), c.saveName) << c.what;
     }
+    // More than the buffer holds: refused, not cut, and the user is told (unlike a cancel) in the words of
+    // the case: a dialog for one file has chosen one name.
     Names many;
     for (int i = 0; i < 30; ++i) many.push_back(m_tmp / ("a-rather-long-name-" + std::to_string(i) + ".txt"));
-    ScriptedDialogs script({DialogAnswer::choose(many)});
-    std::string told;
-    Inside([&told](const boxtest::BoxView& v) { told = v.text ? v.text->caption.text() : ""; },
-           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ENTER); });
-    EXPECT_EQ(kv::KvGetFileNames(), Names{}) << "more than the buffer holds: refused, not cut";
-    EXPECT_TRUE(told.starts_with("The selection is too long")) << "and the user is told, unlike a cancel: " << told;
+    const Names one = {m_tmp / (std::string(255, 'n'))};
+    const struct {
+        const char* what;
+        Names answer;
+        std::function<Names()> call;
+        const char* told;
+    } tooLong[] = {
+        {"several files", many, [] { return kv::KvGetFileNames(); }, "The selection is too long: "},
+        {"one file of several", one, [] { return kv::KvGetFileNames(); }, "The selection is too long: "},
+        {"one file", one, [] { return kv::KvGetFileNames({}, false, false); }, "The name is too long: "},
+        {"a name to save under", one, [] { return Names{kv::KvSaveFileName()}; }, "The name is too long: "},
+    };
+    for (const auto& c : tooLong) {
+        ScriptedDialogs script({DialogAnswer::choose(c.answer)});
+        std::string told;
+        Inside([&told](const boxtest::BoxView& v) { told = v.text ? v.text->caption.text() : ""; },
+               [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ENTER); });
+        const Names got = c.call();
+        EXPECT_TRUE(got == Names{} || got == Names{""}) << c.what << ": refused, not cut";
+        EXPECT_TRUE(told.starts_with(c.told)) << c.what << ": " << told;
+    }
 }
 
 TEST_F(FileDialogs, TheHiddenOwnerStandsAtThePositionOrInTheMiddleAndTheFocusComesBack)

@@ -41,7 +41,7 @@ struct Outcome {
 // dialog is cancelled after, unless it closed, once `boxes` message boxes
 // came). Message boxes are answered.
 Outcome Open(const std::string& folder, rt::DWORD flags, const std::function<void(const FileDialogParts&)>& user,
-             std::size_t boxes = 0)
+             std::size_t boxes = 0, bool save = false)
 {
     Outcome out;
     QTimer answer;
@@ -69,7 +69,7 @@ Outcome Open(const std::string& folder, rt::DWORD flags, const std::function<voi
     ofn.nMaxFile = rt::DWORD(buffer.size());
     ofn.lpstrInitialDir = start.c_str();
     ofn.Flags = rt::OFN_EXPLORER | flags;
-    out.chosen = rt::GetOpenFileNameA(&ofn) != 0;
+    out.chosen = (save ? rt::GetSaveFileNameA(&ofn) : rt::GetOpenFileNameA(&ofn)) != 0;
     out.buffer = buffer.substr(0, buffer.find_last_not_of('\0') + 1);
     return out;
 }
@@ -178,7 +178,8 @@ TEST(FileDialog, SeveralFilesAreChosenTogether)
 
 // What the caller's name buffer cannot take is refused in the dialog, which
 // stays open with the choice in its field: files from several folders (the
-// buffer has one folder for all), a file on no drive.
+// buffer has one folder for all), a file on no drive, one name too long,
+// several too long together.
 TEST(FileDialog, AChoiceTheBufferCannotTakeIsRefusedInTheDialog)
 {
     systest::TempDir tmp;
@@ -190,17 +191,27 @@ TEST(FileDialog, AChoiceTheBufferCannotTakeIsRefusedInTheDialog)
     for (const std::string& f : {std::string("kvfile.txt"), std::string("kvdir/inside.txt"), longName})
         systest::writeFile(tmp / f, f);
     const std::string oneFolder = "The chosen files must lie in one folder.";
+    const std::string tooLong =
+        "The name is too long: with its folder it takes more than 260 bytes.\nChoose a shorter name or folder.";
+    const std::string tooMany =
+        "The selection is too long: the names of the chosen files take more than 260 bytes.\nChoose fewer files.";
     const rt::DWORD multi = rt::OFN_ALLOWMULTISELECT | rt::OFN_FILEMUSTEXIST;
     const struct Case {
         const char* what;
         rt::DWORD flags;
+        bool save;
         std::string typed;
         std::string box;  // the refusal; "" when the choice is taken
     } cases[] = {
-        {"two folders", multi, "\"kvfile.txt\" \"kvdir/inside.txt\"", oneFolder},
-        {"one folder, one name a path to it", multi,
+        {"two folders", multi, false, "\"kvfile.txt\" \"kvdir/inside.txt\"", oneFolder},
+        {"one folder, one name a path to it", multi, false,
          "\"kvfile.txt\" \"../" + rt::NativeName(tmp.path()) + "/" + middling[0] + "\"", ""},
-        {"two names that fit", multi, "\"" + middling[0] + "\" \"kvfile.txt\"", ""},
+        {"one name too long", multi, false, longName, tooLong},
+        {"one name too long, one file", rt::OFN_FILEMUSTEXIST, false, longName, tooLong},
+        {"a name to save under too long", 0, true, std::string(250, 's') + ".txt", tooLong},
+        {"several names too long together", multi, false,
+         "\"" + middling[0] + "\" \"" + middling[1] + "\" \"" + middling[2] + "\"", tooMany},
+        {"two names that fit", multi, false, "\"" + middling[0] + "\" \"kvfile.txt\"", ""},
     };
     for (const Case& c : cases) {
         QString field;
@@ -210,7 +221,7 @@ TEST(FileDialog, AChoiceTheBufferCannotTakeIsRefusedInTheDialog)
                 TypeName(d, c.typed);
                 field = d.name->text();
             },
-            c.box.empty() ? 0 : 1);
+            c.box.empty() ? 0 : 1, c.save);
         EXPECT_EQ(out.chosen, c.box.empty()) << c.what;
         EXPECT_EQ(out.boxes, c.box.empty() ? Names{} : Names{c.box}) << c.what;
         if (!c.box.empty()) {
