@@ -509,6 +509,29 @@ std::string TrashFor(const std::string& nativePath)
 
 namespace {
 
+// A path with its links resolved, as far as it exists; as given otherwise.
+std::string resolved(const std::string& native)
+{
+    char* real = ::realpath(native.c_str(), nullptr);
+    std::string out = real ? real : native;
+    std::free(real);
+    return out;
+}
+
+// Why an item cannot go into its Trash because of where it stands: the Trash
+// itself or a folder that holds it would be renamed into itself, and what is
+// in it already would only move beside itself. "" when it stands apart. The
+// item's own name is not followed: a link named so is only a link.
+std::string trashEdge(const std::string& native, const std::string& trash)
+{
+    const std::string item = NativeChild(resolved(NativeParent(native)), NativeName(native));
+    const std::string t = resolved(trash);
+    if (item == t) return "It is the Trash folder itself.";
+    if (t.starts_with(item + "/")) return "The Trash folder lies inside it.";
+    if (item.starts_with(t + "/")) return "It is in the Trash already.";
+    return {};
+}
+
 // Moves one item to the Trash. *gone false when no Trash can take it, and `why` says why.
 int Job::trash(const std::string& native, bool* gone, std::string* why)
 {
@@ -521,6 +544,7 @@ int Job::trash(const std::string& native, bool* gone, std::string* why)
     const TrashPlace place = trashFor(native, why);
     const std::string& trash = place.folder;
     if (trash.empty()) return 0;
+    if (*why = trashEdge(native, trash); !why->empty()) return 0;
     const std::string& top = place.top;
     std::string recorded = native;
     if (!top.empty() && top != "/" && native.starts_with(top + "/")) recorded = native.substr(top.size() + 1);

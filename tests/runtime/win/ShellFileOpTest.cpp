@@ -371,3 +371,49 @@ TEST_F(ShellFileOp, ALongCopyShowsProgressAndCancelKeepsWhatIsDone)
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible()) << "the dialog goes with the operation";
 }
+
+// The Trash's own edges: the Trash folder, a folder that holds it and what
+// is in it already cannot go to the Trash (a rename into itself, or the item
+// beside itself as "name.2", never gone). The user is told why and asked
+// whether to delete it for good, as for any item the Trash cannot take.
+TEST_F(ShellFileOp, TheTrashAFolderHoldingItAndWhatIsInItAreAskedToBeDeletedForGood)
+{
+    kvtest::EnvScope home("XDG_DATA_HOME", at("share"));
+    const struct Case {
+        const char* item;
+        const char* native;  // below C:
+        const char* why;
+    } cases[] = {
+        {"C:\\share\\Trash", "share/Trash", "It is the Trash folder itself."},
+        {"C:\\share", "share", "The Trash folder lies inside it."},
+        {"C:\\share\\Trash\\files\\old.txt", "share/Trash/files/old.txt", "It is in the Trash already."},
+        {"C:\\share\\Trash\\info", "share/Trash/info", "It is in the Trash already."},
+    };
+    for (const Case& c : cases) {
+        for (bool answer : {false, true}) {
+            fs::remove_all(at("share"));
+            writeFile(at("old.txt"), "O");
+            {
+                ScriptedUser first;
+                ASSERT_EQ(rt::SHFileOperation({rt::FO_DELETE, {"C:\\old.txt"}, {}, kQuiet}), 0);
+                ASSERT_TRUE(exists("share/Trash/files/old.txt"));
+            }
+            ScriptedUser user;
+            user.answers = {answer};
+            bool aborted = false;
+            EXPECT_EQ(rt::SHFileOperation({rt::FO_DELETE, {c.item}, {}, kQuiet}, &aborted), answer ? 0 : 1223)
+                << c.item;
+            EXPECT_EQ(aborted, !answer) << c.item;
+            const std::string name = fs::path(c.native).filename().string();
+            EXPECT_EQ(user.questions, std::vector<std::string>{"\"" + name + "\" cannot be moved to the Trash.\n" +
+                                                               c.why + "\nDo you want to delete it permanently?"})
+                << c.item;
+            EXPECT_TRUE(user.errors.empty()) << c.item << ": " << (user.errors.empty() ? "" : user.errors[0]);
+            EXPECT_EQ(exists(c.native), !answer) << c.item << (answer ? ": deleted on yes" : ": kept on no");
+            if (!answer) {
+                EXPECT_FALSE(exists("share/Trash/files/old.txt.2")) << c.item << ": not beside itself";
+                EXPECT_EQ(readFile(at("share/Trash/files/old.txt")), "O") << c.item;
+            }
+        }
+    }
+}
