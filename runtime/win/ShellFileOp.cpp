@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -598,6 +599,10 @@ int Job::deleteItem(const std::string& native, long long units)
     if (ProtectedFromDelete(native) || ReadOnlyForUs(st)) return EACCES;
     // A mount point is no item of its folder's: never emptied, nor moved to a Trash.
     if (S_ISDIR(st.st_mode) && isMountPoint(native)) return EXDEV;
+    // On a read-only medium neither the Trash nor a delete for good can take
+    // it: the user is told so rather than asked to delete it for good.
+    if (struct statvfs vfs; ::statvfs(NativeParent(native).c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+        return EROFS;
     if (flag(FOF_ALLOWUNDO)) {
         if (!step(native)) return ECANCELED;
         bool gone = false;

@@ -713,3 +713,42 @@ TEST_F(ShellSafety, AQuestionOrAnErrorInTheMiddleOfTheWorkIsNotUnderTheProgressD
     EXPECT_EQ(readFile(at("into/f110")), "old");
     EXPECT_EQ(readFile(at("into/f119")), "f119");
 }
+
+// On a read-only medium no delete can succeed: the user is told so, not
+// asked whether to delete for good what cannot be deleted at all.
+TEST_F(ShellSafety, OnAReadOnlyMediumADeleteIsToldNotAskedAbout)
+{
+    const std::string source = m_tmp / "rosrc";
+    ::mkdir(source.c_str(), 0755);
+    ::mkdir((source + "/rodir").c_str(), 0755);
+    writeFile(source + "/rofile.txt", "R");
+    writeFile(source + "/rodir/in.txt", "I");
+    ::mkdir(at("ro").c_str(), 0755);
+    auto mount = kvtest::TestMount::BindReadOnly(source, at("ro"));
+    if (!mount.ok()) GTEST_SKIP() << mount.skipReason();
+    const struct Case {
+        const char* item;
+        const char* name;
+        int flags;
+    } cases[] = {
+        {"C:\\ro\\rofile.txt", "rofile.txt", kQuiet},
+        {"C:\\ro\\rodir", "rodir", kQuiet},
+        {"C:\\ro\\rofile.txt", "rofile.txt", rt::FOF_NOCONFIRMATION | rt::FOF_SILENT},  // for good
+        {"C:\\ro\\rodir", "rodir", rt::FOF_ALLOWUNDO | rt::FOF_RENAMEONCOLLISION},     // with confirmations
+    };
+    for (const Case& c : cases) {
+        ScriptedUser user;
+        user.answers = {true, true};
+        EXPECT_EQ(rt::SHFileOperation({rt::FO_DELETE, {c.item}, {}, c.flags}), 19) << c.item;
+        const std::vector<std::string> asked =
+            c.flags & rt::FOF_NOCONFIRMATION
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{"Are you sure you want to move \"rodir\" to the Trash?"};
+        EXPECT_EQ(user.questions, asked) << c.item;
+        EXPECT_EQ(user.errors,
+                  std::vector<std::string>{"Cannot delete " + std::string(c.name) + ": The media is write protected."})
+            << c.item;
+        EXPECT_TRUE(fs::exists(source + "/" + c.name)) << c.item;
+    }
+    EXPECT_EQ(readFile(source + "/rodir/in.txt"), "I");
+}
