@@ -33,8 +33,14 @@ bool AskYesNo(const std::string& text, const std::string& title, bool focusNo)
                 yes = answer;
                 if (auto d = weak.lock()) PostAppEvent(EVENT_CLOSE, {}, {}, d);
             };
-            b->keyboard = [weak](const Value& key, const Value&, XbpWindow*) {
-                if (auto d = weak.lock(); d && key.toInt() == KEY_ESC) PostAppEvent(EVENT_CLOSE, {}, {}, d);
+            // As in the system's own boxes, Y and N answer without Alt.
+            b->keyboard = [weak, &yes](const Value& key, const Value&, XbpWindow*) {
+                auto d = weak.lock();
+                if (!d) return;
+                const int k = key.toInt();
+                if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') yes = k == 'y' || k == 'Y';
+                else if (k != KEY_ESC) return;
+                PostAppEvent(EVENT_CLOSE, {}, {}, d);
             };
             b->create(da, {}, Point{x, 10}, Size{80, 24});
             return b;

@@ -468,6 +468,32 @@ TEST(EventLoop, ABoxAskedOverAToolkitDialogIsOwnedByIt)
     w.dlg->destroy();
 }
 
+// The yes/no box answers a plain Y or N, as the system's own boxes do,
+// whichever button has the focus; Esc is No.
+TEST(EventLoop, AYesNoBoxTakesTheAnswersLetter)
+{
+    Window w = MakeWindow();
+    auto driver = Make<XbpStatic>(w.da, {200, 10}, {10, 10});
+    int key = 0;
+    // Esc behind the letter: a letter not taken leaves the box to end as No.
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        if (const PartRef button = SetAppFocus()) {
+            kvtest::SendKey(key, button);
+            kvtest::SendKey(KEY_ESC, button);
+        }
+    };
+    struct Case {
+        int key;
+        bool focusNo, answer;
+    } cases[] = {{'y', true, true}, {'Y', true, true}, {'n', false, false}, {'N', false, false}, {KEY_ESC, false, false}};
+    for (const Case& c : cases) {
+        key = c.key;
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+        EXPECT_EQ(detail::AskYesNo("Delete it?", "Confirm", c.focusNo), c.answer) << char(c.key);
+    }
+    w.dlg->destroy();
+}
+
 TEST(EventLoop, MsgBoxRunsItsOwnModalLoopUntilOkAndGivesTheFocusBack)
 {
     Window w = MakeWindow();
