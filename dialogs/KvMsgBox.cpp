@@ -118,19 +118,32 @@ Value Caption(const char* name)
 }
 
 // The width of the widest caption as the box's font draws it.
+// The size a text static takes for a caption in the area's font.
+Size CaptionSize(const PartRef& da, const Value& caption)
+{
+    auto probe = rt::New<KvStatic>();
+    probe->autoSize = true;
+    probe->caption = caption;
+    probe->create(da, nullptr, Point{0, 0}, Size{0, 0}, {}, false);
+    const Size size = probe->currentSize();
+    probe->destroy();
+    return size;
+}
+
 int WidestCaption(const PartRef& da, const std::vector<Value>& captions)
 {
     int widest = 0;
-    for (const Value& caption : captions) {
-        if (rt::Empty(caption)) continue;
-        auto probe = rt::New<KvStatic>();
-        probe->autoSize = true;
-        probe->caption = caption;
-        probe->create(da, nullptr, Point{0, 0}, Size{0, 0}, {}, false);
-        widest = std::max(widest, probe->currentSize().w);
-        probe->destroy();
-    }
+    for (const Value& caption : captions)
+        if (!rt::Empty(caption)) widest = std::max(widest, CaptionSize(da, caption).w);
     return widest;
+}
+
+// The most of `height` that whole lines of text fill in the area's font.
+int WholeLines(const PartRef& da, int height)
+{
+    const int one = CaptionSize(da, "X").h, step = CaptionSize(da, "X\nX").h - one;
+    if (height < one || step <= 0) return std::max(height, 0);
+    return one + (height - one) / step * step;
 }
 
 int RowWidth(int count, int buttonWidth) { return count * buttonWidth + (count - 1) * kButtonGap; }
@@ -220,8 +233,9 @@ std::optional<int> RunBox(const Box& box)
         inner = da->currentSize();
     }
     if (const int missing = lowest - textY(); missing > 0) {
-        // Read from its top: centred, the first lines would be cut too.
-        t.h -= missing;
+        // Read from its top: centred, the first lines would be cut too; the
+        // last line kept is whole, not cut through.
+        t.h = WholeLines(da, t.h - missing);
         remake(text->options & ~XBPSTATIC_TEXT_VCENTER);
     }
     const Point at = over->currentPos();

@@ -205,11 +205,11 @@ TEST_F(MsgBox, TheBoxStaysInsideTheDesktopAndShowsItsText)
             EXPECT_LE(needs.w, text.w);
             EXPECT_EQ(red.lines, needs.h / lineHeight);
         } else {
-            // The first lines, from the top down to the buttons (the last one may be cut).
+            // The first lines, from the top down to the buttons, each whole.
             EXPECT_GT(needs.h, text.h);
             EXPECT_GE(red.highest, textPos.y + text.h - lineHeight) << "the first line is not shown";
-            EXPECT_GE(red.lines, text.h / lineHeight);
-            EXPECT_LE(red.lines, text.h / lineHeight + 1) << "more than a last line cut";
+            EXPECT_EQ(text.h % lineHeight, 0) << "the last line kept is cut through";
+            EXPECT_EQ(red.lines, text.h / lineHeight);
         }
         if (c.message.size() > 200) {
             EXPECT_GE(red.lines, 2) << "the path was not broken";
