@@ -1,23 +1,19 @@
 #include "StaticInternals.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "controls/KvImages.h"
 #include "controls/KvStatic.h"
 #include "gra/Gra.h"
 #include "sys/Files.h"
+#include "sys/Strings.h"
 #include "sys/System.h"
 
 namespace kv::detail {
 
 bool TransparentColorsOffered()
 {
-    static const bool offered = [] {
-        std::string v = rt::Version(1) + "." + rt::Version(2);
-        return std::strtod(v.c_str(), nullptr) >= 1.7;
-    }();
-    return offered;
+    return rt::Val(rt::Version(1) + "." + rt::Version(2)) >= 1.7;
 }
 
 }  // namespace kv::detail

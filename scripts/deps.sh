@@ -10,6 +10,7 @@ packages=(
   libasound2-dev libshp-dev
   fonts-liberation fonts-liberation2 fonts-comic-neue fonts-dejavu-core
   xvfb xauth xdotool x11-utils openbox imagemagick poppler-utils libx11-dev libxtst-dev
+  locales  # the sources the tests make a German and a Turkish locale from (tests/support/LocaleScope.h)
   xdg-utils  # xdg-open: help, mail and documents open with the desktop's programs
   python3-dbf  # another program's reading of the tip table (tests/buttons/TipTableTest.cpp)
   libcups2-dev  # print jobs are handed to CUPS directly, to learn whether a queue took them

@@ -1,5 +1,6 @@
 // The menu tree of the main window and what its items do.
 #include <functional>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,7 @@ void FontAction()
     const rt::FontRef x = kv::KvFontDialog();
     if (!x) return;
     std::ostringstream points;
+    points.imbue(std::locale::classic());  // a point before decimals, whatever the program's locale
     points << x->nominalPointSize;
     kv::KvMsgBox(x->compoundName + "\n" + points.str() + " Pt.\nUnderLine = " + (x->underScore ? "Yes" : "No") +
                      "\nStrikeOut = " + (x->strikeOut ? "Yes" : "No"),

@@ -16,6 +16,7 @@
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
 #include "sys/NativeFiles.h"
+#include "sys/Numbers.h"
 #include "sys/SetAside.h"
 #include "sys/Text.h"
 
@@ -212,12 +213,10 @@ void Table::create(const std::string& path, const std::vector<DbField>& fields, 
 std::string Table::formatNumber(double v, int len, int dec)
 {
     if (!std::isfinite(v)) return std::string(std::size_t(len), '*');
-    char buf[400];
-    int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, v);
-    if (n < 0 || n > len) return std::string(std::size_t(len), '*');
-    if (std::strchr(buf, '-') && !std::strpbrk(buf, "123456789"))  // no "-0.00"
-        std::snprintf(buf, sizeof buf, "%*.*f", len, dec, 0.0);
-    return buf;
+    std::string s = FixedText(v, dec);
+    if (int(s.size()) > len) return std::string(std::size_t(len), '*');
+    if (s.front() == '-' && s.find_first_of("123456789") == std::string::npos) s = FixedText(0.0, dec);  // no "-0.00"
+    return std::string(std::size_t(len) - s.size(), ' ') + s;
 }
 
 // ---- opening and closing ------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <QThread>
 #include <atomic>
+#include <clocale>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,9 @@ void RuntimeInit(int& argc, char** argv)
     // window itself the focus.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     new QApplication(argc, argv);
+    // Qt took the user's locale for the C library as well. Our own conversions
+    // ignore it; this keeps a point in numbers of the libraries we call too.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setFont(QFontFromCompound(kDefaultCompoundName, QApplication::font()));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 #include <locale.h>
 #include <wctype.h>
@@ -30,9 +29,7 @@ std::string formatNumber(double n, int len, int dec)
 {
     if (!std::isfinite(n)) return stars(len);
     double r = Round(n, dec);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", dec, r);
-    std::string s = buf;
+    std::string s = FixedText(r, dec);
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // "-0.00"
     if (int(s.size()) > len) return stars(len);
     return std::string(std::size_t(len) - s.size(), ' ') + s;
@@ -287,7 +284,7 @@ double Val(std::string_view s)
         }
     }
     if (!digits) return 0;
-    double v = std::strtod(number.c_str(), nullptr);
+    const double v = NumberFromText(number).value_or(0);
     return v == 0 ? 0.0 : v;
 }
 

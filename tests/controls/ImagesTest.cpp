@@ -5,6 +5,7 @@
 #include "controls/KvImages.h"
 #include "gra/WinImages.h"
 #include "gra/XbpBitmap.h"
+#include "support/LocaleScope.h"
 
 using namespace rt;
 using namespace ctltest;
@@ -224,6 +225,22 @@ TEST_F(ImagesTest, AddBitmapShowsTheBitmapObjectOrLeavesScalingToTheStatic)
         EXPECT_EQ(At(100 + 3, 3), Shade(GRA_CLR_WHITE));
         scaled->destroy();
     }
+}
+
+// The runtime's version, read as a number, offers the key colour in a locale
+// that writes numbers with a comma too.
+TEST_F(ImagesTest, BitmapsKeepTheirKeyColourWhereTheLocaleWritesAComma)
+{
+    const kvtest::LocaleScope german("de_DE.UTF-8");
+    if (!german.failure().empty()) GTEST_SKIP() << german.failure();
+    auto da = Area();
+    auto natural = kv::AddBitmap(da, {}, {}, 11001);
+    auto object = natural->XbpStatic::caption.as<XbpBitmap>();
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->transparentClr.has_value());
+    EXPECT_EQ(*object->transparentClr, RgbColor(192, 192, 192));
+    EXPECT_EQ(At(1, 1), Shade(GRA_CLR_WHITE)) << "the key colour shows the window";
+    EXPECT_EQ(At(16, 16), kBlack);
 }
 
 TEST_F(ImagesTest, StretchImageCoversTheSizeAtTheBitmapsAspect)

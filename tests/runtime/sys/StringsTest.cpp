@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "sys/Numbers.h"
 #include "sys/Settings.h"
@@ -74,6 +76,35 @@ TEST(Numbers, RoundHalvesAwayFromZero)
     EXPECT_DOUBLE_EQ(rt::Int(2.9), 2);
     EXPECT_DOUBLE_EQ(rt::Int(-2.9), -2);
     EXPECT_FALSE(std::signbit(rt::Int(-0.5)));
+}
+
+// As printf and strtod in the C locale, the ends of a double's range too.
+TEST(Numbers, NumbersToTextAndBack)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string large(400, '9'), tiny = "0." + std::string(400, '0') + "1";
+    struct Read {
+        std::string text;
+        std::optional<double> want;
+    } reads[] = {
+        {"1.5", 1.5},     {"+2", 2},         {"-0.25", -0.25}, {"5.", 5},        {".5", 0.5},
+        {"1e3", 1000},    {"-2.5E-1", -0.25}, {"1e400", inf},   {"-1e400", -inf}, {"1e-400", 0},
+        {large, inf},     {"-" + large, -inf}, {tiny, 0},       {"0.001e309", 1e306},
+        {"1,5", {}},      {"", {}},          {"-", {}},         {"--1", {}},      {"+-1", {}},
+        {"1.5 ", {}},     {" 1.5", {}},      {"abc", {}},       {"0x10", {}},
+    };
+    for (const Read& r : reads) EXPECT_EQ(rt::NumberFromText(r.text), r.want) << r.text;
+    struct Write {
+        double n;
+        int dec;
+        std::string want;
+    } writes[] = {
+        {2.5, 2, "2.50"},   {-0.0, 2, "-0.00"}, {0.125, 2, "0.12"}, {1e20, 1, "100000000000000000000.0"},
+        {2.5, -1, "2.500000"}, {-7, 0, "-7"},   {0.1, 20, "0.10000000000000000555"},
+    };
+    for (const Write& w : writes) EXPECT_EQ(rt::FixedText(w.n, w.dec), w.want) << w.n << " with " << w.dec;
+    EXPECT_EQ(rt::FixedText(std::numeric_limits<double>::max(), 0).size(), 309u);
+    EXPECT_EQ(rt::Val(large), inf) << "as strtod reads it";
 }
 
 TEST(Strings, TrimAndPad)
