@@ -10,6 +10,7 @@
 #include "buttons/KvPushButton.h"
 #include "controls/KvImages.h"
 #include "controls/KvStatic.h"
+#include "core/Ascii.h"
 #include "core/Error.h"
 #include "dialogs/KvDialog.h"
 #include "dialogs/KvGetFont.h"
@@ -101,8 +102,7 @@ std::string BoxFont(const std::string& cFont)
 
 int JustifyOptions(const std::string& cJustify, const std::string& message)
 {
-    std::string j = cJustify;
-    std::transform(j.begin(), j.end(), j.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    const std::string j = rt::AsciiUpper(cJustify);
     int options = j == "C" ? XBPSTATIC_TEXT_CENTER : j == "R" ? XBPSTATIC_TEXT_RIGHT : XBPSTATIC_TEXT_LEFT;
     if (message.find_first_of("\r\n") != std::string::npos)
         options += XBPSTATIC_TEXT_VCENTER + XBPSTATIC_TEXT_WORDBREAK;

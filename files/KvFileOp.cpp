@@ -1,7 +1,6 @@
 #include "files/KvFileOp.h"
 
-#include <cctype>
-
+#include "core/Ascii.h"
 #include "sys/Drives.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
@@ -54,12 +53,11 @@ std::string KvFileOp::ConfirmPath(const std::string& xPathName) const
     std::string p = rt::AllTrim(xPathName);
     if (p.empty()) return p;
     if (p.starts_with("\\\\")) return p;
-    auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    if (p.size() >= 3 && isLetter(p[0]) && p[1] == ':' && p[2] == '\\') return p;
+    if (p.size() >= 3 && rt::IsAsciiLetter(p[0]) && p[1] == ':' && p[2] == '\\') return p;
     if (p[0] == '\\') return rt::CurDrive() + ":" + p;
     std::string drive = rt::CurDrive();
-    if (p.size() >= 2 && isLetter(p[0]) && p[1] == ':') {  // drive-relative: below that drive's current folder
-        drive = std::string(1, char(std::toupper(static_cast<unsigned char>(p[0]))));
+    if (p.size() >= 2 && rt::IsAsciiLetter(p[0]) && p[1] == ':') {  // drive-relative: below that drive's current folder
+        drive = std::string(1, rt::AsciiUpper(p[0]));
         p = p.substr(2);
     }
     if (p.starts_with(".\\")) p = p.substr(2);

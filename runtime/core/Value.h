@@ -20,6 +20,8 @@ using ArrayRef = std::shared_ptr<Array>;
 using Block = std::function<Value(const Array& args)>;
 using BlockRef = std::shared_ptr<const Block>;
 
+// Equal but for the case of ASCII letters, in every locale (names of classes,
+// fonts, programs; file names fold by CaseKey in sys/Strings.h).
 bool iequals(std::string_view a, std::string_view b);
 
 // Base of every object a Value can hold (parts, bitmaps, fonts, threads...).

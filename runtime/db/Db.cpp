@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "core/Ascii.h"
 #include "db/DbError.h"
 #include "db/DbFile.h"
 #include "db/Table.h"
@@ -27,9 +28,7 @@ std::string upperTrim(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
+    return AsciiUpper(s);
 }
 
 Table* current()

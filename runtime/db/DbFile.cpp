@@ -15,6 +15,7 @@
 #include <mutex>
 #include <utility>
 
+#include "core/Ascii.h"
 #include "core/Value.h"
 #include "db/DbError.h"
 
@@ -304,8 +305,7 @@ std::string DbSiblingName(const std::string& path, std::string_view ext)
     const bool upper = std::any_of(own.begin(), own.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
                        std::none_of(own.begin(), own.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     std::string e(ext);
-    if (upper)
-        for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper) e = AsciiUpper(e);
     p.replace_extension(e);
     return findCaseless(p);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Ascii.h"
 #include "core/Date.h"
 #include "db/Table.h"
 #include "sys/Strings.h"
@@ -51,9 +52,9 @@ private:
     {
         skipBlanks();
         std::size_t start = m_i;
-        while (m_i < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_i])) || m_s[m_i] == '_')) ++m_i;
+        while (m_i < m_s.size() && (IsAsciiAlnum(m_s[m_i]) || m_s[m_i] == '_')) ++m_i;
         std::string id(m_s.substr(start, m_i - start));
-        for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        id = AsciiUpper(id);
         return id;
     }
     bool number(int& out)

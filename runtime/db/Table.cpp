@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/Ascii.h"
 #include "core/Date.h"
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
@@ -68,13 +69,6 @@ void put64(unsigned char* p, std::uint64_t v)
 {
     put32(p, std::uint32_t(v));
     put32(p + 4, std::uint32_t(v >> 32));
-}
-
-std::string upper(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
 }
 
 std::string_view trim(std::string_view s)
@@ -136,13 +130,13 @@ std::vector<DbField> Table::structure(const Value& aStruct)
         if (!f.isArray() || f.size() < 3 || !f.at(0).isText() || !f.at(1).isText() || !f.at(2).isNumber())
             badStructure("a field must be {name, type, len, dec}");
         DbField d;
-        d.name = upper(trim(f.at(0).text())).substr(0, 10);
-        if (d.name.empty() || !std::isalpha(static_cast<unsigned char>(d.name[0])) ||
+        d.name = AsciiUpper(trim(f.at(0).text())).substr(0, 10);
+        if (d.name.empty() || !IsAsciiLetter(d.name[0]) ||
             d.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
             badStructure("bad field name \"" + f.at(0).text() + "\"");
         for (const DbField& o : fields)
             if (o.name == d.name) badStructure("field " + d.name + " appears twice");
-        std::string type = upper(trim(f.at(1).text()));
+        std::string type = AsciiUpper(trim(f.at(1).text()));
         d.type = type.empty() ? '?' : type[0] == 'F' ? 'N' : type[0];
         d.len = f.at(2).toInt();
         d.dec = f.at(3).toInt();
@@ -381,11 +375,9 @@ void Table::readHeader()
         DbField f;
         std::size_t n = 0;
         while (n < 11 && d[n] != 0) ++n;
-        f.name = upper(trim(std::string_view(reinterpret_cast<const char*>(d), n)));
-        bool nameOk = !f.name.empty() && std::all_of(f.name.begin(), f.name.end(), [](char c) {
-            return std::isgraph(static_cast<unsigned char>(c));
-        });
-        f.type = static_cast<char>(std::toupper(d[11]));
+        f.name = AsciiUpper(trim(std::string_view(reinterpret_cast<const char*>(d), n)));
+        bool nameOk = !f.name.empty() && std::all_of(f.name.begin(), f.name.end(), IsAsciiGraph);
+        f.type = AsciiUpper(char(d[11]));
         if (f.type == 'F') f.type = 'N';
         f.len = d[16];
         f.dec = d[17];
@@ -743,7 +735,7 @@ bool Table::locate(const std::function<bool()>& cond)
 
 int Table::fieldPos(std::string_view name) const
 {
-    std::string want = upper(trim(name));
+    std::string want = AsciiUpper(trim(name));
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].name == want) return int(i);
     return -1;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/Ascii.h"
 #include "gra/Colors.h"
 #include "gra/ImageIO.h"
 #include "gra/PresSpaceImpl.h"
@@ -69,9 +70,7 @@ std::string_view cleaned(std::string_view s)
 
 std::string lower(std::string_view s)
 {
-    std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return AsciiLower(s);
 }
 
 std::string withoutExe(std::string s)

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QTemporaryFile>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "core/Ascii.h"
 #include "core/Hook.h"
 #include "gra/PrintSupport.h"
 #include "gra/QtText.h"
@@ -261,7 +261,7 @@ std::string Cause(int err)
 {
     std::string s = FileErrorText(err);
     if (s.ends_with('.')) s.pop_back();
-    if (!s.empty()) s[0] = char(std::tolower(static_cast<unsigned char>(s[0])));
+    if (!s.empty()) s[0] = AsciiLower(s[0]);
     return s;
 }
 

@@ -31,7 +31,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -39,6 +38,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/Ascii.h"
 #include "gra/QtText.h"
 #include "sys/Files.h"
 #include "sys/Mask.h"
@@ -420,7 +420,7 @@ struct Typed {
 
 std::optional<Typed> resolveTyped(const std::string& folder, const std::string& text)
 {
-    const bool drive = text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
+    const bool drive = text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0]);
     if (drive || text[0] == '\\') {
         auto found = ResolveNative(text);
         if (!found) {

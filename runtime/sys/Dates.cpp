@@ -1,6 +1,5 @@
 #include "sys/Dates.h"
 
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/Ascii.h"
 #include "sys/Settings.h"
 
 namespace rt {
@@ -32,7 +32,7 @@ std::vector<Piece> layout(std::string_view format, bool century)
 {
     bool y = false, m = false, d = false;
     for (char c : format) {
-        char l = char(std::tolower(static_cast<unsigned char>(c)));
+        char l = AsciiLower(c);
         y |= l == 'y';
         m |= l == 'm';
         d |= l == 'd';
@@ -40,10 +40,10 @@ std::vector<Piece> layout(std::string_view format, bool century)
     if (!(y && m && d)) format = "yyyy-mm-dd";
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < format.size();) {
-        char l = char(std::tolower(static_cast<unsigned char>(format[i])));
+        char l = AsciiLower(format[i]);
         if (l == 'y' || l == 'm' || l == 'd') {
             std::size_t j = i;
-            while (j < format.size() && std::tolower(static_cast<unsigned char>(format[j])) == l) ++j;
+            while (j < format.size() && AsciiLower(format[j]) == l) ++j;
             pieces.push_back({l, 0, l == 'y' ? (century ? 4 : 2) : 2});
             i = j;
         } else {

@@ -15,23 +15,13 @@
 
 #include <dirent.h>
 
+#include "core/Ascii.h"
 #include "core/Error.h"
 #include "sys/Paths.h"
 
 namespace rt {
 
 namespace {
-
-char upperLetter(char c)
-{
-    return char(std::toupper(static_cast<unsigned char>(c)));
-}
-
-bool isLetter(char c)
-{
-    c = upperLetter(c);
-    return c >= 'A' && c <= 'Z';
-}
 
 std::string trimSlashes(std::string p)
 {
@@ -216,8 +206,8 @@ std::vector<Drive> normalise(std::vector<Drive> drives)
 {
     std::map<char, Drive> byLetter;
     for (Drive& d : drives) {
-        if (!isLetter(d.letter)) continue;
-        d.letter = upperLetter(d.letter);
+        if (!IsAsciiLetter(d.letter)) continue;
+        d.letter = AsciiUpper(d.letter);
         d.mountPoint = trimSlashes(NormalizeNative(d.mountPoint.empty() ? "/" : d.mountPoint));
         byLetter[d.letter] = std::move(d);
     }
@@ -264,7 +254,7 @@ void ensureLoaded(State& s)
 
 const Drive* find(const State& s, char letter)
 {
-    letter = upperLetter(letter);
+    letter = AsciiUpper(letter);
     for (const Drive& d : s.table)
         if (d.letter == letter) return &d;
     return nullptr;
@@ -386,7 +376,7 @@ std::vector<Drive> DrivesFromSpec(std::string_view spec)
         std::string_view entry = spec.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
         pos = comma == std::string_view::npos ? spec.size() + 1 : comma + 1;
         while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-        if (entry.size() < 3 || !isLetter(entry[0]) || entry[1] != '=') continue;
+        if (entry.size() < 3 || !IsAsciiLetter(entry[0]) || entry[1] != '=') continue;
         std::string_view rest = entry.substr(2);
         auto lastColon = rest.rfind(':');
         if (lastColon == std::string_view::npos || lastColon == 0) continue;
@@ -396,7 +386,7 @@ std::vector<Drive> DrivesFromSpec(std::string_view spec)
         if (kindText.size() != 1 || kindText[0] < '0' || kindText[0] > '6') continue;
         std::string mount(rest.substr(0, kindColon));
         if (mount.empty() || mount[0] != '/') continue;
-        out.push_back({upperLetter(entry[0]), mount, DriveKind(kindText[0] - '0'), std::string(rest.substr(lastColon + 1)), ""});
+        out.push_back({AsciiUpper(entry[0]), mount, DriveKind(kindText[0] - '0'), std::string(rest.substr(lastColon + 1)), ""});
     }
     return out;
 }
@@ -521,7 +511,7 @@ int QueryDriveType(std::string_view root)
             if (d.kind == DriveKind::Remote && MatchesNetworkSource(unc, d.source)) return int(d.kind);
         return int(DriveKind::NoRootDir);
     }
-    if (root.size() >= 2 && isLetter(root[0]) && root[1] == ':') {
+    if (root.size() >= 2 && IsAsciiLetter(root[0]) && root[1] == ':') {
         std::string_view tail = root.substr(2);
         if (!tail.empty() && tail != "\\" && tail != "/") return int(DriveKind::NoRootDir);  // not a root
         const Drive* d = find(s, root[0]);
@@ -547,8 +537,8 @@ std::string CurDrive(std::string_view drive)
     std::size_t i = 0;
     while (i < drive.size() && drive[i] == ' ') ++i;
     if (i == drive.size()) return previous;  // nothing asked: a query
-    char letter = upperLetter(drive[i]);
-    const Drive* target = isLetter(letter) ? find(s, letter) : nullptr;
+    char letter = AsciiUpper(drive[i]);
+    const Drive* target = IsAsciiLetter(letter) ? find(s, letter) : nullptr;
     if (!target) invalidDrive(letter);
     if (!isFolder(target->mountPoint) || ::access(target->mountPoint.c_str(), X_OK) != 0) notReady(letter);
     if (cur && cur->letter == target->letter) return previous;
@@ -572,7 +562,7 @@ std::string CurDir(std::string_view drive)
     const Drive* cur = syncCurrent(s, cwd);
     std::size_t i = 0;
     while (i < drive.size() && drive[i] == ' ') ++i;
-    if (i < drive.size() && (!cur || upperLetter(drive[i]) != cur->letter)) {
+    if (i < drive.size() && (!cur || AsciiUpper(drive[i]) != cur->letter)) {
         const Drive* d = find(s, drive[i]);
         if (!d) return {};
         auto f = s.folders.find(d->letter);
@@ -598,7 +588,7 @@ int DirChange(std::string_view path)
 {
     auto native = ToNative(path);
     if (!native) {
-        char letter = path.size() >= 2 && path[1] == ':' ? upperLetter(path[0]) : 0;
+        char letter = path.size() >= 2 && path[1] == ':' ? AsciiUpper(path[0]) : 0;
         return letter && !FindDrive(letter) ? 15 : 3;
     }
     auto loc = LocateNative(*native);

@@ -21,6 +21,7 @@
 #include "sys/NativeFiles.h"
 #include "sys/Paths.h"
 #include "sys/RegularFile.h"
+#include "sys/Strings.h"
 
 namespace rt {
 
@@ -446,7 +447,8 @@ int FRename(std::string_view from, std::string_view to)
         const std::size_t slash = t.rfind('\\');
         const std::string spelled =
             NameFromVirtual(slash != std::string::npos ? t.substr(slash + 1) : t.size() >= 2 && t[1] == ':' ? t.substr(2) : t);
-        if (spelled != NativeName(*b) && iequals(spelled, NativeName(*b))) *b = NativeParent(*b) + "/" + spelled;
+        if (spelled != NativeName(*b) && CaseKey(spelled) == CaseKey(NativeName(*b)))
+            *b = NativeParent(*b) + "/" + spelled;
     }
     // The same spelling: nothing to do (a rename that never replaces would
     // find the name taken by the file itself).

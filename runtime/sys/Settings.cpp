@@ -1,10 +1,11 @@
 #include "sys/Settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <optional>
+
+#include "core/Ascii.h"
 
 namespace rt {
 
@@ -27,7 +28,7 @@ std::optional<bool> onOff(const Value& v)
     if (!v.isText()) return std::nullopt;
     std::string t;
     for (char c : v.text())
-        if (c != ' ') t += char(std::toupper(static_cast<unsigned char>(c)));
+        if (c != ' ') t += AsciiUpper(c);
     if (t == "ON") return true;
     if (t == "OFF") return false;
     return std::nullopt;

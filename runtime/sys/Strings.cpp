@@ -1,12 +1,12 @@
 #include "sys/Strings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 #include <locale.h>
 #include <wctype.h>
 
+#include "core/Ascii.h"
 #include "sys/Numbers.h"
 #include "sys/Settings.h"
 #include "sys/Text.h"
@@ -387,7 +387,7 @@ std::string PercentEncoded(std::string_view s, std::string_view keep)
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(char(c)) != keep.npos) {
+        if (IsAsciiAlnum(char(c)) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(char(c)) != keep.npos) {
             out += char(c);
         } else {
             out += '%';

@@ -7,13 +7,13 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "core/Ascii.h"
 #include "core/Hook.h"
 #include "gra/QtText.h"
 #include "gui/App.h"
@@ -34,10 +34,10 @@ detail::Hook<ProgramRunner> g_runner;
 bool hasScheme(std::string_view s)
 {
     const std::size_t colon = s.find(':');
-    if (colon == std::string_view::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(s[0])))
+    if (colon == std::string_view::npos || colon < 2 || !IsAsciiLetter(s[0]))
         return false;
     for (char c : s.substr(0, colon))
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+        if (!IsAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return false;
     return true;
 }
 

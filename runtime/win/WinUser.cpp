@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Ascii.h"
 #include "gra/QtText.h"
 #include "gui/Native.h"
 #include "gui/X11.h"
@@ -125,7 +125,7 @@ std::string runtimeFile(const std::string& name, const char* suffix)
     if (dir.empty()) return {};
     std::string file = dir + "/kv-";
     for (unsigned char ch : name) {
-        if (std::isalnum(ch) || ch == '.' || ch == '_' || ch == '-') {
+        if (IsAsciiAlnum(char(ch)) || ch == '.' || ch == '_' || ch == '-') {
             file += char(ch);
         } else {
             static const char hex[] = "0123456789ABCDEF";

@@ -1,5 +1,6 @@
-// Tables in the locale of a German user, as a program runs once its toolkit
-// has taken the user's locale for the C library.
+// Tables in the locale of a German and of a Turkish user, as a program runs
+// once its toolkit has taken the user's locale for the C library.
+#include <functional>
 #include <string>
 
 #include "DbTestSupport.h"
@@ -45,6 +46,36 @@ TEST_F(DbUserLocale, NumbersAreWrittenWithAPointWhereTheLocaleWritesAComma)
         EXPECT_NO_THROW(EXPECT_DOUBLE_EQ(FieldGet("PRICE").number(), c.read)) << c.stored;
     }
     DbCloseArea();
+}
+
+TEST_F(DbUserLocale, NamesWithAnIAreFoundInTurkish)
+{
+    const kvtest::LocaleScope turkish("tr_TR.UTF-8");
+    if (!turkish.failure().empty()) GTEST_SKIP() << turkish.failure();
+    ASSERT_NO_THROW(DbCreate("cities", Value::list({field("city", "c", 10), field("Id", "N", 4)})));
+    DbUseArea(true, {}, "cities", "inland");
+    DbCreateIndex("bycity", "city");
+    DbAppend();
+    FieldPut("City", "Izmir");
+    FieldPut("ID", 35);
+    struct Case {
+        const char* what;
+        std::function<Value()> got;
+        Value want;
+    } cases[] = {
+        {"the field's stored name", [] { return FieldName(1); }, "CITY"},
+        {"the field read by its name", [] { return FieldGet("city"); }, "Izmir     "},
+        {"the field's place", [] { return FieldPos("iD"); }, 2},
+        {"the alias", [] { return Alias(); }, "INLAND"},
+        {"the area of the alias", [] { return Select("Inland") == Select(); }, true},
+        {"the key from the expression", [] { return DbSeek("Izmir"); }, true},
+        {"the structure's type", [] { return DbStruct().at(0).at(1); }, "C"},
+    };
+    for (const Case& c : cases) {
+        Value got;
+        EXPECT_NO_THROW(got = c.got()) << c.what;
+        EXPECT_EQ(got, c.want) << c.what;
+    }
 }
 
 }  // namespace
