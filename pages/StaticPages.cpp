@@ -510,13 +510,9 @@ bool FrameST()
                 set(s);
             });
         };
-        // A name that cannot be looked at (a link loop, a folder) is no picture: the next place is tried.
-        const auto picture = [](const std::string& name) {
-            std::error_code ec;
-            return std::filesystem::is_regular_file(name, ec);
-        };
-        std::string flower = (std::filesystem::path(RuntimeResourceFolder()) / "Flower.bmp").string();
-        if (!picture(flower)) flower = picture("Flower.bmp") ? "Flower.bmp" : "";
+        // A name that is no picture (a link loop, a folder) sends the search on to the next place.
+        std::string flower = PictureIn(RuntimeResourceFolder(), "Flower.bmp");
+        if (flower.empty()) flower = PictureIn(".", "Flower.bmp");
         p.add({
             frame({300, 200}, {400, 75},
                   [](KvStatic& s) {

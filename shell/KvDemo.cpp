@@ -16,6 +16,7 @@
 #include "gui/XbpMenu.h"
 #include "shell/Pages.h"
 #include "sys/Drives.h"
+#include "sys/Paths.h"
 #include "sys/Settings.h"
 
 namespace kvdemo {
@@ -38,6 +39,15 @@ std::string RuntimeResourceFolder()
 {
     if (const char* folder = std::getenv("KV_RUNTIME_FOLDER")) return folder;
     return (ProgramFolder() / "runtime").string();
+}
+
+std::string PictureIn(const std::string& folder, const std::string& name)
+{
+    const rt::FoundName found = rt::FindNativeName(folder, name);
+    if (found.name.empty() || found.ambiguous) return {};
+    const std::filesystem::path path = std::filesystem::path(folder) / found.name;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
 }
 
 std::string HelpFilePath()

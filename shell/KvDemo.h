@@ -58,6 +58,10 @@ std::shared_ptr<HelpFile> HelpObject(const std::string& cHelpFile = "", const st
 // The folder with the runtime's sample pictures: $KV_RUNTIME_FOLDER, else
 // "runtime" beside the program.
 std::string RuntimeResourceFolder();
+// The picture `name` in a native folder, found as every name is (its case
+// aside), when it is a file that can be read as one: else "" (nothing there,
+// case twins, a folder, a link loop).
+std::string PictureIn(const std::string& folder, const std::string& name);
 // The recipient of the mail item.
 inline constexpr const char* kMailTestRecipient = "demo@korvane.example";
 // The help page the help items open: Help/KvLib.html beside the program, or

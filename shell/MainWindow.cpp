@@ -210,9 +210,7 @@ void PictureFrame(const PartRef& da, int W)
     frame->type = KVSTATIC_RAISEDFRAME;
     frame->nBorderWidth = 10;
     frame->nColorFrame = GRA_CLR_WHITE;
-    const std::filesystem::path flower = std::filesystem::path(RuntimeResourceFolder()) / "Flower.bmp";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(flower, ec)) frame->bitmap = flower.string();
+    if (std::string flower = PictureIn(RuntimeResourceFolder(), "Flower.bmp"); !flower.empty()) frame->bitmap = flower;
     frame->create(da, {}, Point{180, 30}, Size{W - 200, 230}, {{XBP_PP_BGCLR, GRA_CLR_PALEGRAY}});
     const PartRef fda = frame->drawingArea;
     kv::ShadowText(fda, Pair(30, 150), Pair(W - 200, 40), "Scaled Icons, Shadowed Text,", "24.Arial Bold", 2,

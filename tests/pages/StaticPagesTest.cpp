@@ -518,30 +518,33 @@ TEST_F(StaticPages, RaisedFramePageTakesTheFlowerFromWhereOneIs)
     systest::TempDir runtime;
     kvtest::EnvScope keep{"KV_RUNTIME_FOLDER"};
     ::setenv("KV_RUNTIME_FOLDER", runtime.path().c_str(), 1);
-    const std::string there = runtime / "Flower.bmp";
+    const std::string there = runtime / "Flower.bmp", otherCase = runtime / "flower.bmp", here = "./Flower.bmp";
     struct Case {
         const char* what;
         std::function<void()> make;
-        bool fromRuntime;
+        std::string shown;
     } cases[] = {
-        {"nothing", [] {}, false},
-        {"a link to itself", [&] { ASSERT_EQ(::symlink(there.c_str(), there.c_str()), 0); }, false},
-        {"a folder", [&] { std::filesystem::create_directory(there); }, false},
-        {"a picture", [&] { std::filesystem::copy_file("Flower.bmp", there); }, true},
+        {"nothing", [] {}, here},
+        {"a link to itself", [&] { ASSERT_EQ(::symlink(there.c_str(), there.c_str()), 0); }, here},
+        {"a folder", [&] { std::filesystem::create_directory(there); }, here},
+        {"a picture", [&] { std::filesystem::copy_file("Flower.bmp", there); }, there},
+        {"a picture named in another case", [&] { std::filesystem::copy_file("Flower.bmp", otherCase); }, otherCase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(there);
+        std::filesystem::remove_all(otherCase);
         c.make();
         EXPECT_TRUE(Open(kvdemo::FrameST, [&](const std::shared_ptr<XbpDialog>& page) {
             std::string shown;
             for (const PartRef& child : page->drawingArea()->childList())
                 if (auto s = std::dynamic_pointer_cast<KvStatic>(child); s && s->nBorderWidth == 4 && s->bitmap.isText())
                     shown = s->bitmap.text();
-            EXPECT_EQ(shown, c.fromRuntime ? there : std::string("Flower.bmp"));
+            EXPECT_EQ(shown, c.shown);
         })) << "the page did not open";
     }
     std::filesystem::remove_all(there);
+    std::filesystem::remove_all(otherCase);
 }
 
 TEST_F(StaticPages, RaisedFramePageShowsEveryFrameAndAStandardButton)
