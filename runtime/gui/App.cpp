@@ -142,6 +142,7 @@ namespace detail {
 namespace {
 constexpr int kTextBoxMargin = 20;     // a box at its largest keeps this far from the desktop's edges
 constexpr int kTextBoxTall = 1 << 20;  // no limit to the text's height when measured
+constexpr int kTitleButtonsRoom = 130;  // a frame's icon and buttons beside its title
 }  // namespace
 
 TextBox MakeTextBox(const std::string& text, const std::string& title, int minWidth)
@@ -158,8 +159,13 @@ TextBox MakeTextBox(const std::string& text, const std::string& title, int minWi
     const QFontMetrics fm(QApplication::font());
     const QRect textRect = fm.boundingRect(QRect(0, 0, wrap, kTextBoxTall), Qt::TextWordWrap | Qt::TextShowMnemonic,
                                            detail::BreakLongWords(detail::QText(shown), fm, wrap));
+    // Wide enough for its title beside the window manager's buttons, which
+    // would otherwise cut it short.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int titled = QFontMetrics(titleFont).horizontalAdvance(detail::QText(title)) + kTitleButtonsRoom;
     TextBox box;
-    box.w = std::min(std::max(textRect.width() + 40, minWidth), widest);
+    box.w = std::min(std::max({textRect.width() + 40, minWidth, titled}), widest);
     box.h = textRect.height() + 80;
     auto dlg = std::make_shared<XbpDialog>();
     dlg->title = title;

@@ -2,6 +2,7 @@
 // x; the runtime's push buttons (the buttons of its boxes) read it alike.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
@@ -171,8 +172,11 @@ TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextInsideTheDesktop)
         const char* what;
         std::string message;
         bool whole;  // the whole text fits the desktop
+        std::string title = "Box";
     } cases[] = {
         {"a short text", "Nothing was printed.", true},
+        // The window manager puts its buttons beside the title, and cuts what does not fit.
+        {"a title longer than its text", "Nothing was printed.", true, "The Multiple File Delete Cannot Go On"},
         {"a long path after a line", "You selected:\n" + path, true},
         {"a long path in a sentence", "Cannot delete " + path + ": Access is denied.", true},
         {"more lines than the desktop holds", lines, false},
@@ -221,9 +225,13 @@ TEST(XbpStatic, TheRuntimesMessageBoxShowsItsTextInsideTheDesktop)
             kvtest::SendKey(KEY_ENTER, button);
         };
         PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
-        MsgBox(c.message, "Box");
+        MsgBox(c.message, c.title);
         driver->destroy();
         ASSERT_FALSE(box.isNull()) << "no box was up";
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(QString::fromStdString(c.title)) + 100)
+            << "no room for the title beside the frame's buttons";
         if (!lineHeight) lineHeight = needs.h;
         EXPECT_GE(box.left(), 0);
         EXPECT_GE(box.top(), 0);
