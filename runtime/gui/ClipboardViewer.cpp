@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStackedWidget>
 
 #include "Kv.h"
 #include "gra/QtText.h"
@@ -20,22 +22,84 @@ namespace {
 constexpr Size kViewerSize = {480, 360};
 std::weak_ptr<XbpDialog> g_viewer;
 
-// A label in a scroll area: text at its top left, or the picture.
-class ViewWidget : public QScrollArea {
-public:
-    explicit ViewWidget(QWidget* parent) : QScrollArea(parent), m_label(new QLabel)
-    {
-        m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_label->setTextFormat(Qt::PlainText);
-        m_label->setMargin(4);
-        setWidget(m_label);
-        setWidgetResizable(true);
-        setBackgroundRole(QPalette::Base);
+// Rows longer than this are shown cut into rows of this length: a row is
+// laid out whole, and a text of one long line would take minutes.
+constexpr qsizetype kLongestRow = 4000;
+
+// The text with every line longer than kLongestRow cut into rows of it,
+// never between the halves of a surrogate pair.
+QString InRows(const QString& text)
+{
+    qsizetype start = 0;
+    bool cut = false;
+    for (qsizetype end; start < text.size(); start = end + 1) {
+        end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) end = text.size();
+        if (end - start > kLongestRow) {
+            cut = true;
+            break;
+        }
     }
-    QLabel* label() const { return m_label; }
+    if (!cut) return text;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRow + 1);
+    qsizetype row = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n')) {
+            row = 0;
+        } else if (row >= kLongestRow && !c.isLowSurrogate()) {
+            out += QLatin1Char('\n');
+            row = 0;
+        }
+        out += c;
+        if (c != QLatin1Char('\n')) ++row;
+    }
+    return out;
+}
+
+// The text in a plain text view, which lays out only the rows it shows (a
+// label lays out all of it on every paint: a large text froze the program),
+// or the picture in a scroll area.
+class ViewWidget : public QStackedWidget {
+public:
+    explicit ViewWidget(QWidget* parent)
+        : QStackedWidget(parent), m_text(new QPlainTextEdit), m_area(new QScrollArea), m_picture(new QLabel)
+    {
+        m_text->setReadOnly(true);
+        m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_text->setTabStopDistance(8 * m_text->fontMetrics().horizontalAdvance(QLatin1Char('x')));
+        m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_picture->setMargin(4);
+        m_area->setWidget(m_picture);
+        m_area->setWidgetResizable(true);
+        m_area->setBackgroundRole(QPalette::Base);
+        addWidget(m_text);
+        addWidget(m_area);
+    }
+    void showText(const QString& text)
+    {
+        m_picture->clear();
+        m_shown = text;
+        m_text->setPlainText(InRows(text));
+        setCurrentWidget(m_text);
+    }
+    void showPicture(const QImage& image)
+    {
+        m_text->clear();
+        m_shown.clear();
+        m_picture->setPixmap(QPixmap::fromImage(image));
+        setCurrentWidget(m_area);
+    }
+    void showNothing() { showText({}); }
+    const QString& text() const { return m_shown; }
+    QPixmap picture() const { return currentWidget() == m_area ? m_picture->pixmap() : QPixmap(); }
 
 private:
-    QLabel* m_label;
+    QPlainTextEdit* m_text;
+    QScrollArea* m_area;
+    QLabel* m_picture;
+    QString m_shown;  // the clipboard's text, before it was cut into rows
 };
 
 ViewWidget* ViewOf(const XbpWindow& part) { return dynamic_cast<ViewWidget*>(detail::WidgetOf(&part)); }
@@ -60,13 +124,12 @@ void ClipboardView::refresh()
     auto* view = ViewOf(*this);
     if (!view) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    QLabel* label = view->label();
     if (data && data->hasImage()) {
-        label->setPixmap(QPixmap::fromImage(qvariant_cast<QImage>(data->imageData())));
+        view->showPicture(qvariant_cast<QImage>(data->imageData()));
     } else if (data && data->hasText()) {
-        label->setText(data->text());
+        view->showText(data->text());
     } else {
-        label->clear();
+        view->showNothing();
     }
 }
 
@@ -74,7 +137,7 @@ std::string ClipboardView::shownText() const
 {
     if (!AtGui()) return OnGui([&] { return shownText(); });
     auto* view = ViewOf(*this);
-    return view && view->label()->pixmap().isNull() ? detail::StdText(view->label()->text()) : std::string();
+    return view ? detail::StdText(view->text()) : std::string();
 }
 
 Size ClipboardView::shownPicture() const
@@ -82,7 +145,7 @@ Size ClipboardView::shownPicture() const
     if (!AtGui()) return OnGui([&] { return shownPicture(); });
     auto* view = ViewOf(*this);
     if (!view) return {};
-    const QPixmap picture = view->label()->pixmap();
+    const QPixmap picture = view->picture();
     return {picture.width(), picture.height()};
 }
 
