@@ -7,7 +7,7 @@ set(KV_RUNTIME_PRIVATE_HEADERS
     gra/Blit.h gra/FontMap.h gra/GraDevice.h gra/HandleImage.h gra/ImageCache.h gra/ImageIO.h gra/ImageSource.h
     gra/PagedImage.h gra/PresSpaceImpl.h gra/PrintSupport.h gra/QtText.h gra/StylePainter.h
     gra/WindowDevice.h
-    gui/ControlLook.h gui/EventQueue.h gui/FileDialog.h gui/InputRoute.h gui/Native.h gui/PlainWidget.h gui/WorkBoxes.h gui/X11.h)
+    gui/ClipboardData.h gui/ControlLook.h gui/EventQueue.h gui/FileDialog.h gui/InputRoute.h gui/Native.h gui/PlainWidget.h gui/WorkBoxes.h gui/X11.h)
 # The statics' internals, used inside controls/ only.
 set(KV_CONTROLS_PRIVATE_HEADERS controls/StaticInternals.h)
 # The folders from the bottom up: a folder includes only from itself and the

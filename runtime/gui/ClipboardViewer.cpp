@@ -12,8 +12,10 @@
 #include "Kv.h"
 #include "gra/QtText.h"
 #include "gui/App.h"
+#include "gui/ClipboardData.h"
 #include "gui/Events.h"
 #include "gui/Native.h"
+#include "gui/X11.h"
 
 namespace rt {
 
@@ -81,8 +83,15 @@ public:
     {
         m_picture->clear();
         m_shown = text;
+        m_text->setPlaceholderText({});
         m_text->setPlainText(InRows(text));
         setCurrentWidget(m_text);
+    }
+    // A line about the clipboard, in grey where a text would be.
+    void showNote(const QString& note)
+    {
+        showText({});
+        m_text->setPlaceholderText(note);
     }
     void showPicture(const QImage& image)
     {
@@ -93,6 +102,7 @@ public:
     }
     void showNothing() { showText({}); }
     const QString& text() const { return m_shown; }
+    QString note() const { return currentWidget() == m_text ? m_text->placeholderText() : QString(); }
     QPixmap picture() const { return currentWidget() == m_area ? m_picture->pixmap() : QPixmap(); }
 
 private:
@@ -124,13 +134,32 @@ void ClipboardView::refresh()
     auto* view = ViewOf(*this);
     if (!view) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data && data->hasImage()) {
-        view->showPicture(qvariant_cast<QImage>(data->imageData()));
-    } else if (data && data->hasText()) {
+    const QStringList formats = data ? data->formats() : QStringList();
+    if (formats.isEmpty()) {
+        // An owner that let the list go unanswered would be asked anew by
+        // every further question, each a wait of seconds.
+        if (detail::x11::SelectionOwner("CLIPBOARD"))
+            view->showNote(QStringLiteral("The clipboard's owner does not answer"));
+        else
+            view->showNothing();
+    } else if (const QString picture = detail::PictureFormat(formats); !picture.isEmpty()) {
+        const QImage image = detail::ClipboardPicture(*data, picture);
+        if (image.isNull())
+            view->showNothing();
+        else
+            view->showPicture(image);
+    } else if (detail::HoldsText(formats)) {
         view->showText(data->text());
     } else {
         view->showNothing();
     }
+}
+
+std::string ClipboardView::shownNote() const
+{
+    if (!AtGui()) return OnGui([&] { return shownNote(); });
+    auto* view = ViewOf(*this);
+    return view ? detail::StdText(view->note()) : std::string();
 }
 
 std::string ClipboardView::shownText() const

@@ -16,6 +16,9 @@ class ClipboardView : public XbpWindow {
 public:
     // The text on show, "" when it shows a picture or nothing.
     std::string shownText() const;
+    // The line shown in place of what the clipboard holds when it shows none
+    // of it ("The clipboard's owner does not answer"), "" when there is none.
+    std::string shownNote() const;
     // The size of the picture on show, {0, 0} when it shows none.
     Size shownPicture() const;
     // Shows what the clipboard holds now (the viewer calls it on every change).

@@ -286,6 +286,17 @@ void AskManager(std::uint32_t window, const char* type, std::array<std::uint32_t
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
 }
+
+std::uint32_t SelectionOwner(const char* selection)
+{
+    xcb_connection_t* c = connection();
+    const std::uint32_t atom = c ? AtomNamed(selection) : std::uint32_t(XCB_ATOM_NONE);
+    if (atom == XCB_ATOM_NONE) return 0;
+    xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr);
+    const std::uint32_t owner = r ? r->owner : 0;
+    std::free(r);
+    return owner;
+}
 #else
 bool Connected() { return false; }
 std::uint32_t Root() { return 0; }
@@ -297,6 +308,7 @@ std::uint32_t AtomNamed(const char*) { return 0; }
 std::string Property(std::uint32_t, std::uint32_t, std::uint32_t) { return {}; }
 std::string TextProperty(std::uint32_t, std::uint32_t) { return {}; }
 void AskManager(std::uint32_t, const char*, std::array<std::uint32_t, 5>) {}
+std::uint32_t SelectionOwner(const char*) { return 0; }
 #endif
 
 std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std::uint32_t type)

@@ -33,6 +33,8 @@ std::string CompoundTextToUtf8(std::string_view text);
 std::vector<std::uint32_t> Items(std::uint32_t window, const char* property, std::uint32_t type);
 // A request about `window` to the window manager: a client message to the root window.
 void AskManager(std::uint32_t window, const char* type, std::array<std::uint32_t, 5> data = {});
+// The window that owns a selection ("CLIPBOARD"), 0 when none does.
+std::uint32_t SelectionOwner(const char* selection);
 // Whether a window manager that follows the desktop conventions runs and offers `feature`.
 bool ManagerSupports(const char* feature);
 
