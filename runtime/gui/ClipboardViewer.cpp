@@ -182,6 +182,9 @@ std::shared_ptr<XbpDialog> ClipboardViewer()
 {
     if (!AtGui()) return OnGui([] { return ClipboardViewer(); });
     if (auto open = g_viewer.lock(); open && open->status() == XBP_STAT_CREATE) {
+        // Back from the task bar as well; show() raises and activates it.
+        if (QWidget* w = detail::WidgetOf(open.get()); w && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         open->show();
         return open;
     }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +75,12 @@ std::string FindCalculator()
 int RunShell(const std::string& cParams, const std::string& cProgram, bool lAsync)
 {
     if (iequals(cProgram, "Clipbrd.exe")) {
-        ClipboardViewer();
+        // Started, not waited for, it comes up after what the caller does
+        // next: a window the caller shows then stays behind it.
+        if (lAsync && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ClipboardViewer(); }, Qt::QueuedConnection);
+        else
+            ClipboardViewer();
         return 0;
     }
     if (iequals(cProgram, "Calc.exe")) {

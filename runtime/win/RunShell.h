@@ -3,7 +3,9 @@
 // interpreted.
 //
 // Two Windows program names stand for what this system has in their place:
-//   "Clipbrd.exe"  the runtime's clipboard viewer (ClipboardViewer.h);
+//   "Clipbrd.exe"  the runtime's clipboard viewer (ClipboardViewer.h); with
+//                  lAsync it opens once the caller's event is done, in front
+//                  of a window the caller shows meanwhile;
 //   "Calc.exe"     the first desktop calculator found on PATH; when there is
 //                  none the user is told so in a message box.
 #pragma once

@@ -115,6 +115,62 @@ TEST_F(PbMenuBarReal, ClipboardButtonOpensTheViewerWindow)
     x::Settle(50);
 }
 
+// The clipboard button brings the open viewer back: from behind the
+// application window, or from the task bar. It ends in front, active and not
+// minimised, though the button's block shows the application window after
+// starting the viewer.
+TEST_F(PbMenuBarReal, ClipboardButtonBringsTheOpenViewerBack)
+{
+    auto bar = Shown(true);
+    const PartRef clipboard = bar->childList().at(1);
+    const x::Window app = x::WindowOf(m_app);
+    x::Click(Face(clipboard), {20, 20});
+    std::shared_ptr<rt::ClipboardView> view;
+    ASSERT_TRUE(x::WaitFor([&] { return (view = rt::ClipboardViewerView()) != nullptr; }));
+    const PartRef viewer = view->setParent()->setParent();
+    view.reset();
+    const x::Window win = x::WindowOf(viewer);
+    auto inFront = [&] {
+        const std::vector<x::Window> order = x::Stacking();
+        return x::Viewable(win) && !x::Iconic(win) && !order.empty() && order.back() == win &&
+               x::ActiveWindow() == win;
+    };
+    ASSERT_TRUE(x::WaitFor(inFront)) << "the viewer did not open in front";
+
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "viewer minimised" : "viewer behind the window");
+        if (minimised) {
+            x::RequestIconify(win);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(win) && !x::Viewable(win); }));
+        } else {
+            // A click on the application window where the viewer does not cover it.
+            const x::Rect v = x::Geometry(win);
+            const x::Extents f = x::FrameExtents(win);
+            const Size area = m_app->drawingArea()->currentSize();
+            bool clicked = false;
+            for (const Point p : {Point{5, 5}, Point{area.w - 5, 5}, Point{5, area.h - 5}, Point{area.w - 5, area.h - 5}}) {
+                const Point at = x::ScreenPoint(m_app->drawingArea(), p);
+                if (at.x >= v.x - f.left && at.x < v.x + v.w + f.right && at.y >= v.y - f.top && at.y < v.y + v.h + f.bottom)
+                    continue;
+                x::Click(m_app->drawingArea(), p);
+                clicked = true;
+                break;
+            }
+            ASSERT_TRUE(clicked) << "the viewer covers the whole window";
+            ASSERT_TRUE(x::WaitFor([&] { return x::Stacking().back() == app && x::ActiveWindow() == app; }));
+        }
+        x::Click(Face(clipboard), {20, 20});
+        EXPECT_TRUE(x::WaitFor(inFront)) << "the viewer is not in front";
+        x::Settle(200);
+        EXPECT_TRUE(inFront()) << "the viewer did not stay in front";
+        EXPECT_FALSE(x::Has(x::WmState(win), "_NET_WM_STATE_HIDDEN"));
+        EXPECT_TRUE(x::Viewable(app));
+        EXPECT_EQ(rt::ClipboardViewerView()->setParent()->setParent(), viewer) << "one viewer";
+    }
+    std::static_pointer_cast<rt::XbpDialog>(viewer)->destroy();
+    x::Settle(50);
+}
+
 // The viewer is a window of the runtime's own: closing it, by the window
 // manager's close request (its close box) or by Alt+F4, closes it and nothing
 // else, and its keys (Esc) reach no loop of the program.

@@ -96,9 +96,10 @@ TEST(RunShell, ClipboardViewerShowsAndFollowsTheClipboard)
 {
     QClipboard* clip = QApplication::clipboard();
     clip->setText("before the viewer");
+    // Not waited for: it opens once the caller's event is done.
     EXPECT_EQ(RunShell("", "Clipbrd.exe", true), 0);
-    auto viewer = OpenedBox("Clipboard Viewer");
-    ASSERT_TRUE(viewer);
+    std::shared_ptr<XbpDialog> viewer;
+    ASSERT_TRUE(kvtest::RunUntil([&] { return (viewer = OpenedBox("Clipboard Viewer")) != nullptr; }));
     auto view = ClipboardViewerView();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->shownText(), "before the viewer");
@@ -135,7 +136,7 @@ TEST(RunShell, ClipboardViewerShowsAndFollowsTheClipboard)
     // A second start brings the same window forward; its close box ends it,
     // and nothing of its input (Esc, the close) reaches the program's loop,
     // where a close or Esc would end the program.
-    EXPECT_EQ(RunShell("", "CLIPBRD.EXE", true), 0);
+    EXPECT_EQ(RunShell("", "CLIPBRD.EXE"), 0);
     EXPECT_EQ(OpenedBox("Clipboard Viewer"), viewer);
     kvtest::SendKey(KEY_ESC, view);
     kvtest::CloseBox(viewer);
