@@ -93,7 +93,7 @@ void KvPrintScreen::execute(const Value&)
         auto picture = oClipboard->getBuffer(XBPCLPBRD_BITMAP).as<XbpBitmap>();
         // Closed before the print dialog, so that other programs can use it meanwhile.
         oClipboard->close();
-        if (picture) detail::PrintWindowWhenFree(picture, [this] {
+        detail::PrintWindowWhenFree(picture, [this] {
             ++m_waits;
             return sleepFor(20);
         });
@@ -141,12 +141,16 @@ bool detail::PrintWindowWhenFree(const std::shared_ptr<XbpBitmap>& oBitMap, cons
         if (busy && !pause()) return false;
         busy = false;
         RunOnGui([&] {
-            if (!oBitMap || oBitMap->xSize() <= 0 || oBitMap->ySize() <= 0) return;
             if (!fromGui && XbpPrintDialog::shown()) {
                 busy = true;
                 return;
             }
-            printed = PrintOnPage(oBitMap);
+            // The clipboard named a picture it then did not give (too large,
+            // damaged, or gone meanwhile): not dropped in silence.
+            if (!oBitMap || oBitMap->xSize() <= 0 || oBitMap->ySize() <= 0)
+                MsgBox("The screen print was not printed: the picture on the clipboard could not be read.");
+            else
+                printed = PrintOnPage(oBitMap);
         });
     } while (busy);
     return printed;

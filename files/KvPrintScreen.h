@@ -52,7 +52,8 @@ private:
 };
 
 // Prints the picture on one page of the printer the user chooses; false when
-// none was chosen. Callable from any thread: the work is done on the GUI
+// none was chosen, or when there is no picture (the clipboard's could not be
+// read), which the user is told. Callable from any thread: the work is done on the GUI
 // thread, and from another thread it waits while a print dialog is open (the
 // listing's), so that one print dialog shows at a time.
 bool PrintWindow(const std::shared_ptr<rt::XbpBitmap>& oBitMap);

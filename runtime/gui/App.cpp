@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QStyleFactory>
 #include <QWindow>
 #include <QThread>
@@ -83,6 +84,11 @@ void RuntimeInit(int& argc, char** argv)
     // Qt took the user's locale for the C library as well. Our own conversions
     // ignore it; this keeps a point in numbers of the libraries we call too.
     std::setlocale(LC_NUMERIC, "C");
+    // Qt reads no picture over 128 MB, a screen shot of 8000 x 4200 pixels:
+    // copied pictures were neither shown nor printed. 512 MB (11585 pixels
+    // square) holds any screen, and the viewer and the screen print together
+    // still hold no more than a few copies.
+    QImageReader::setAllocationLimit(512);
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication::setFont(QFontFromCompound(kDefaultCompoundName, QApplication::font()));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -26,6 +26,12 @@ bool HoldsText(const QStringList& formats)
            formats.contains(QLatin1String("text/uri-list"));
 }
 
+bool TooLargeToRead(QSize size)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    return limit > 0 && size.isValid() && qint64(size.width()) * size.height() * 4 > limit;
+}
+
 QImage ClipboardPicture(const QMimeData& data, const QString& format, QSize* declared)
 {
     if (declared) *declared = {};

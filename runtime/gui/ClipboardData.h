@@ -17,6 +17,8 @@ namespace rt::detail {
 QString PictureFormat(const QStringList& formats);
 // Whether `formats` hold a text (a list of file names is one).
 bool HoldsText(const QStringList& formats);
+// Whether a picture of this size is more than a picture read may take.
+bool TooLargeToRead(QSize size);
 // The picture in `format`; null when it cannot be read. `declared` gets the
 // size its header declares, when it has one.
 QImage ClipboardPicture(const QMimeData& data, const QString& format, QSize* declared = nullptr);

@@ -100,7 +100,6 @@ public:
         m_picture->setPixmap(QPixmap::fromImage(image));
         setCurrentWidget(m_area);
     }
-    void showNothing() { showText({}); }
     const QString& text() const { return m_shown; }
     QString note() const { return currentWidget() == m_text ? m_text->placeholderText() : QString(); }
     QPixmap picture() const { return currentWidget() == m_area ? m_picture->pixmap() : QPixmap(); }
@@ -111,6 +110,16 @@ private:
     QLabel* m_picture;
     QString m_shown;  // the clipboard's text, before it was cut into rows
 };
+
+// The formats as the user may know them: their MIME types but the toolkit's
+// own; the names as they come when there is no MIME type among them.
+QString FormatNames(const QStringList& formats)
+{
+    QStringList names;
+    for (const QString& f : formats)
+        if (f.contains(QLatin1Char('/')) && !f.startsWith(QLatin1String("application/x-qt-"))) names << f;
+    return (names.isEmpty() ? formats : names).join(QLatin1String(", "));
+}
 
 ViewWidget* ViewOf(const XbpWindow& part) { return dynamic_cast<ViewWidget*>(detail::WidgetOf(&part)); }
 
@@ -138,21 +147,25 @@ void ClipboardView::refresh()
     if (formats.isEmpty()) {
         // An owner that let the list go unanswered would be asked anew by
         // every further question, each a wait of seconds.
-        if (detail::x11::SelectionOwner("CLIPBOARD"))
-            view->showNote(QStringLiteral("The clipboard's owner does not answer"));
-        else
-            view->showNothing();
-    } else if (const QString picture = detail::PictureFormat(formats); !picture.isEmpty()) {
-        const QImage image = detail::ClipboardPicture(*data, picture);
-        if (image.isNull())
-            view->showNothing();
-        else
-            view->showPicture(image);
-    } else if (detail::HoldsText(formats)) {
-        view->showText(data->text());
-    } else {
-        view->showNothing();
+        view->showNote(detail::x11::SelectionOwner("CLIPBOARD") ? QStringLiteral("The clipboard's owner does not answer")
+                                                                 : QStringLiteral("The clipboard is empty"));
+        return;
     }
+    if (const QString format = detail::PictureFormat(formats); !format.isEmpty()) {
+        QSize declared;
+        const QImage image = detail::ClipboardPicture(*data, format, &declared);
+        if (!image.isNull())
+            view->showPicture(image);
+        else if (detail::TooLargeToRead(declared))
+            view->showNote(QStringLiteral("The picture is too large to show (%1 x %2)").arg(declared.width()).arg(declared.height()));
+        else
+            view->showNote(QStringLiteral("The picture could not be read (%1)").arg(format));
+        return;
+    }
+    if (detail::HoldsText(formats)) {
+        if (const QString text = data->text(); !text.isEmpty()) return view->showText(text);
+    }
+    view->showNote(QStringLiteral("The clipboard holds: ") + FormatNames(formats));
 }
 
 std::string ClipboardView::shownNote() const

@@ -14,10 +14,11 @@ namespace rt {
 class ClipboardView : public XbpWindow {
     RT_CLASS(ClipboardView, XbpWindow)
 public:
-    // The text on show, "" when it shows a picture or nothing.
+    // The text on show, "" when it shows a picture or a note.
     std::string shownText() const;
     // The line shown in place of what the clipboard holds when it shows none
-    // of it ("The clipboard's owner does not answer"), "" when there is none.
+    // of it ("The clipboard is empty", "The clipboard holds: text/html"), ""
+    // when there is none.
     std::string shownNote() const;
     // The size of the picture on show, {0, 0} when it shows none.
     Size shownPicture() const;

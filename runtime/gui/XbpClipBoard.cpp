@@ -11,6 +11,7 @@
 #include "gra/PresSpaceImpl.h"
 #include "gra/QtText.h"
 #include "gra/XbpBitmap.h"
+#include "gui/ClipboardData.h"
 #include "gui/Native.h"
 
 namespace rt {
@@ -91,9 +92,7 @@ Value XbpClipBoard::queryFormats() const
         // formats?) asks it anew, a wait for the server each.
         const QMimeData* m = QGuiApplication::clipboard()->mimeData();
         const QStringList formats = m ? m->formats() : QStringList();
-        return std::pair<bool, bool>{
-            formats.contains(QLatin1String("text/plain")) || formats.contains(QLatin1String("text/uri-list")),
-            formats.contains(QLatin1String("application/x-qt-image"))};
+        return std::pair<bool, bool>{detail::HoldsText(formats), !detail::PictureFormat(formats).isEmpty()};
     });
     Array out;
     if (text) out.emplace_back(XBPCLPBRD_TEXT);
@@ -112,7 +111,12 @@ Value XbpClipBoard::getBuffer(int format) const
         return text ? Value(*text) : Value();
     }
     if (format == XBPCLPBRD_BITMAP) {
-        QImage image = OnGui([] { return QGuiApplication::clipboard()->image(); });
+        QImage image = OnGui([] {
+            // The one format read, not each until one answers.
+            const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+            const QString format = m ? detail::PictureFormat(m->formats()) : QString();
+            return format.isEmpty() ? QImage() : detail::ClipboardPicture(*m, format);
+        });
         if (image.isNull()) return {};
         auto bitmap = std::make_shared<XbpBitmap>();
         bitmap->create();

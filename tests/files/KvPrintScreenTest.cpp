@@ -1,8 +1,13 @@
 // The screen-print thread: a picture put on the clipboard is printed to PDF,
 // where the page says; the clipboard is emptied afterwards unless something
 // newer is on it; text is never touched.
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -70,9 +75,67 @@ protected:
         return f.isArray() && f.size() == 0;
     }
 
+    // Puts a picture's bytes in one format on the clipboard, as another program offers a picture.
+    static void putBytes(const QString& format, const QByteArray& bytes)
+    {
+        auto* data = new QMimeData;
+        data->setData(format, bytes);
+        QApplication::clipboard()->setMimeData(data);
+    }
+    // Answers the message box the thread shows from its own time: closes it
+    // once it shows, its text in m_message.
+    void answerMessageWhenShown()
+    {
+        m_message.clear();
+        m_answerer.setInterval(10);
+        QObject::connect(&m_answerer, &QTimer::timeout, [this] {
+            for (const PartRef& p : AppDesktop()->childList()) {
+                auto box = std::dynamic_pointer_cast<XbpDialog>(p);
+                if (!box || box == m_app || !box->isVisible()) continue;
+                m_answerer.stop();
+                for (const PartRef& c : box->drawingArea()->childList())
+                    if (auto s = std::dynamic_pointer_cast<XbpStatic>(c)) m_message = s->caption.text();
+                kvtest::CloseBox(box);
+                return;
+            }
+        });
+        m_answerer.start();
+    }
+
+    QTimer m_answerer;
+    std::string m_message;
     std::shared_ptr<kv::KvPrintScreen> m_thread;
     std::shared_ptr<XbpClipBoard> m_board = std::make_shared<XbpClipBoard>();
 };
+
+// A picture as its bytes in `format` ("PNG").
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The head of a BMP file that declares w x h pixels of 24 bits, and no pixels.
+QByteArray BmpHead(int w, int h)
+{
+    QByteArray b(54, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54 + quint32(w) * 3 * quint32(h));
+    put32(10, 54);  // where the pixels start
+    put32(14, 40);  // the size of the info head
+    put32(18, quint32(w));
+    put32(22, quint32(h));
+    b[26] = 1;   // planes
+    b[28] = 24;  // bits a pixel
+    return b;
+}
 
 // The box of the red pixels of page 1, in 0.1 mm from the bottom-left corner.
 struct Box {
@@ -242,6 +305,37 @@ TEST_F(PrintScreen, WhileNothingIsCopiedTheThreadSleeps)
     // A stop ends the sleep at once.
     m_thread->stop();
     EXPECT_TRUE(kvtest::RunUntil([&] { return !m_thread->active(); }, 1000));
+}
+
+// A picture over what the toolkit reads by default (128 MB) is printed, as
+// screen shots of large screens are; one more than may be read at all is
+// not dropped in silence: the user reads that it was not printed.
+TEST_F(PrintScreen, LargePicturesArePrintedOrTheUserIsTold)
+{
+    ScriptedDialogs dialogs({kvtest::PrintOk()});
+    start(30);
+    answerMessageWhenShown();
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(qRgb(255, 0, 0));
+    putBytes("image/png", Encoded(photo, "PNG"));
+    photo = QImage();
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(job(1)); }, 20000)) << m_message;
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 5000));
+    EXPECT_EQ(m_message, "");
+    // The whole printable width, three quarters of it high.
+    Box b = RedBox(job(1));
+    EXPECT_NEAR(b.left, 0, 6);
+    EXPECT_NEAR(b.right, 2100, 6);
+    EXPECT_NEAR(b.top, 2770, 6);
+    EXPECT_NEAR(b.bottom, 2770 - 1575, 6);
+
+    m_answerer.start();
+    putBytes("image/bmp", BmpHead(12000, 12000));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return !m_message.empty(); }, 5000));
+    EXPECT_EQ(m_message, "The screen print was not printed: the picture on the clipboard could not be read.");
+    ASSERT_TRUE(kvtest::RunUntil([&] { return empty(); }, 5000)) << "emptied after the wait all the same";
+    EXPECT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(job(2)));
 }
 
 // A page that does not reach its file is not printed in silence: the user

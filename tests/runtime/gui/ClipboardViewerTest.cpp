@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <string>
@@ -42,6 +45,35 @@ qint64 TillAPostedEventRuns(int boundMs)
     QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
     kvtest::RunUntil([&] { return ran; }, boundMs);
     return ran ? clock.elapsed() : boundMs + 1;
+}
+
+// The picture in `format` ("PNG") as its bytes.
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The head of a BMP file that declares w x h pixels of 24 bits, and no pixels.
+QByteArray BmpHead(int w, int h)
+{
+    QByteArray b(54, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54 + quint32(w) * 3 * quint32(h));
+    put32(10, 54);  // where the pixels start
+    put32(14, 40);  // the size of the info head
+    put32(18, quint32(w));
+    put32(22, quint32(h));
+    b[26] = 1;   // planes
+    b[28] = 24;  // bits a pixel
+    return b;
 }
 
 int DarkPixels(const std::shared_ptr<ClipboardView>& view)
@@ -104,5 +136,52 @@ TEST(ClipboardViewer, LargeTextsShowAndTheProgramKeepsAnswering)
             EXPECT_TRUE(kvtest::RunUntil([&] { return down->value() == 0 && across->value() == 0; }, stepBound));
             EXPECT_LE(clock.elapsed() + TillAPostedEventRuns(stepBound), stepBound) << "back to the top";
         }
+    }
+}
+
+// What the viewer cannot show it names: a line says what the clipboard holds,
+// and "The clipboard is empty" only when it is. A large picture is shown; one
+// too large to read says so with its size.
+TEST(ClipboardViewer, WhatCannotBeShownIsNamed)
+{
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(QColor(200, 30, 30));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> data;  // none: the clipboard emptied
+        std::string text, note;
+        Size picture;
+    } cases[] = {
+        {"empty", {}, "", "The clipboard is empty", {}},
+        {"HTML only", {{"text/html", "<b>x</b>"}}, "", "The clipboard holds: text/html", {}},
+        {"binary only", {{"application/octet-stream", QByteArray(5000, '\x01')}}, "",
+         "The clipboard holds: application/octet-stream", {}},
+        {"two formats it cannot show", {{"text/html", "<i>y</i>"}, {"application/rtf", "{\\rtf1 y}"}}, "",
+         "The clipboard holds: text/html, application/rtf", {}},
+        {"file names", {{"text/uri-list", "file:///tmp/a.txt\r\n"}}, "file:///tmp/a.txt", "", {}},
+        {"8000 x 6000 picture", {{"image/png", Encoded(photo, "PNG")}}, "", "", {8000, 6000}},
+        {"picture beyond what may be read", {{"image/bmp", BmpHead(12000, 12000)}}, "",
+         "The picture is too large to show (12000 x 12000)", {}},
+        {"damaged picture", {{"image/png", Encoded(QImage(4, 4, QImage::Format_RGB32), "PNG").left(30)}}, "",
+         "The picture could not be read (image/png)", {}},
+    };
+    photo = QImage();
+    ViewerScope viewer;
+    auto view = ClipboardViewerView();
+    ASSERT_TRUE(view);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.data.empty()) {
+            QApplication::clipboard()->setText("something first");
+            QApplication::clipboard()->clear();
+        } else {
+            auto* data = new QMimeData;
+            for (const auto& [format, bytes] : c.data) data->setData(format, bytes);
+            QApplication::clipboard()->setMimeData(data);
+        }
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(view->shownText(), c.text);
+        EXPECT_EQ(view->shownNote(), c.note);
+        EXPECT_EQ(view->shownPicture(), c.picture);
     }
 }
