@@ -2,7 +2,6 @@
 // where the page says; the clipboard is emptied afterwards unless something
 // newer is on it; text is never touched.
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
@@ -16,6 +15,7 @@
 #include "files/ListFile.h"
 #include "gra/PresSpaceImpl.h"
 #include "gui/XbpClipBoard.h"
+#include "support/PictureBytes.h"
 #include "support/ScriptedAnswers.h"
 
 using namespace rt;
@@ -108,34 +108,8 @@ protected:
     std::shared_ptr<XbpClipBoard> m_board = std::make_shared<XbpClipBoard>();
 };
 
-// A picture as its bytes in `format` ("PNG").
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// The head of a BMP file that declares w x h pixels of 24 bits, and no pixels.
-QByteArray BmpHead(int w, int h)
-{
-    QByteArray b(54, '\0');
-    auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, 54 + quint32(w) * 3 * quint32(h));
-    put32(10, 54);  // where the pixels start
-    put32(14, 40);  // the size of the info head
-    put32(18, quint32(w));
-    put32(22, quint32(h));
-    b[26] = 1;   // planes
-    b[28] = 24;  // bits a pixel
-    return b;
-}
+using kvtest::BmpHead;
+using kvtest::Encoded;
 
 // The box of the red pixels of page 1, in 0.1 mm from the bottom-left corner.
 struct Box {
