@@ -206,15 +206,20 @@ using namespace detail;
 
 namespace {
 // A target that was destroyed meanwhile drops the event.
-bool deliverable(const QueuedEvent& e, PartRef& target)
+bool deliverable(QueuedEvent& e, PartRef& target)
 {
     target = e.target.lock();
     if (!target || (target->status() != XBP_STAT_CREATE && target != detail::PartAccess::desktop())) return false;
     // What the user pressed before a modal window opened (the second click
     // of a double click on the button that opened it) stays out of the
-    // windows it now holds back, as it would had it come a moment later.
+    // windows it now holds back, as it would had it come a moment later; a
+    // key typed ahead (an Esc for the window just asked for) goes to the
+    // modal window instead.
     if (e.userInput && detail::OnGuiThread())
-        if (QWidget* w = detail::WidgetOf(target.get()); w && detail::HeldBackByModal(w->window())) return false;
+        if (QWidget* w = detail::WidgetOf(target.get()); w && detail::HeldBackByModal(w->window())) {
+            if (e.n != EVENT_KEYBOARD || !detail::ToModalWindow(e)) return false;
+            target = e.target.lock();
+        }
     return true;
 }
 

@@ -61,6 +61,7 @@ private:
     // Every pointer to the part goes: its widget is going.
     void forget(const XbpWindow* part);
     bool blockedByModal(const QObject* receiver);
+    void postToModal(QEvent* e);
     void loseCapture();
     void noteActive(const QObject* o);
     QWidget* partWindowOf(const QObject* nativeWindow) const;
@@ -194,7 +195,9 @@ RouteDecision DecideRoute(const RouteSeen& s)
     RouteDecision d;
     d.releaseStaleCapture = s.captureStale;
     const bool capture = s.capture && !s.captureStale;
-    if (s.blocked) d.action = A::Refuse;
+    // A key the window manager still sends to the window behind, before the
+    // new modal window is active, is the modal window's (an Esc for it).
+    if (s.blocked) d.action = t == QEvent::KeyPress && s.modalComing ? A::ToModal : A::Refuse;
     else if (s.ownWindow) d.action = A::OwnWindow;
     // The menu bar has the keys while the user walks it (after Alt, or after
     // Esc closed one of its menus): Esc there leaves the menu, not the window.
@@ -229,6 +232,17 @@ bool InputRouter::blockedByModal(const QObject* receiver)
     for (const QWidget* w = win; w; w = w->parentWidget())
         if (w == m_modal.back()) return false;
     return true;
+}
+
+// A key for a window behind the innermost modal one: the modal window's
+// focused part has it, else the window's own part.
+void InputRouter::postToModal(QEvent* e)
+{
+    QWidget* modal = innermostModal();
+    if (!modal) return;
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != modal) f = modal;
+    if (XbpWindow* part = partOf(f); part && detail::WidgetOf(part)) postInput(part, f, e);
 }
 
 // The window manager activates a window behind the modal one that the user
@@ -368,6 +382,7 @@ RouteSeen InputRouter::look(QObject* o, const QEvent* e, XbpWindow*& part, QWidg
     s.captureStale = m_capture && isPointer(t) &&
                      (!detail::WidgetOf(m_capture) || blockedByModal(detail::WidgetOf(m_capture)));
     s.blocked = blockedByModal(o);
+    s.modalComing = s.blocked && QApplication::activeWindow() != innermostModal();
     s.ownWindow = ownWindow(o);
     s.menuBar = qobject_cast<QMenuBar*>(o) != nullptr;
     part = partOf(o);
@@ -409,6 +424,7 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
     case RouteAction::Refuse:
         if (e->type() == QEvent::Close) e->ignore();
         return true;
+    case RouteAction::ToModal: postToModal(e); return true;
     case RouteAction::OwnWindow: return ownWindowInput(o, e);
     case RouteAction::WatchOnly:
         postMotion(part, static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), nullptr, nullptr, true);
@@ -716,6 +732,20 @@ void FollowFocus(QueuedEvent& e)
     e.target = now;
     QWidget* f = QApplication::focusWidget();
     e.native->receiver = f && PartOf(f) == now.get() ? f : detail::WidgetOf(now);
+}
+
+bool ToModalWindow(QueuedEvent& e)
+{
+    QWidget* modal = InnermostModal();
+    if (!modal || !e.native) return false;
+    QWidget* f = QApplication::focusWidget();
+    XbpWindow* part = f && f->window() == modal ? PartOf(f) : nullptr;
+    if (!part) part = PartOf(modal);
+    PartRef was = e.target.lock();
+    if (!part || !was || PartAccess::queue(*part) != PartAccess::queue(*was)) return false;
+    e.target = part->self();
+    e.native->receiver = f && PartOf(f) == part ? f : detail::WidgetOf(part);
+    return true;
 }
 
 void PushModal(XbpWindow* dialog)

@@ -29,6 +29,7 @@ struct RouteSeen {
     bool propagation = false;  // Qt passing input that is handed back on up the widgets
     bool captureStale = false; // pointer input while the capturing part is gone or shut out
     bool blocked = false;      // the receiver is outside the innermost modal window
+    bool modalComing = false;  // that modal window is not the active one yet
     bool ownWindow = false;    // a window of the runtime's own
     bool menuBar = false;      // the receiver is a menu bar
     bool part = false;         // the receiver belongs to a part
@@ -50,6 +51,7 @@ enum class RouteAction {
     PointerLeft,     // the pointer left a window
     HandBack,        // the propagation of input handed back
     Refuse,          // shut out by the modal window: it stops here (a close is refused)
+    ToModal,         // a key for a window the modal one holds back: queued for the modal window
     OwnWindow,       // the input of the runtime's own window
     WatchOnly,       // a disabled part's: it stops here; its motion noted for watchers
     Swallow,         // it stops here

@@ -124,6 +124,10 @@ void RemoveModalWindow(QWidget* window);
 QWidget* InnermostModal();
 // Whether a modal window keeps the input from `window` (it lies outside the innermost one).
 bool HeldBackByModal(const QWidget* window);
+// A key typed ahead for a window that a modal window now holds back goes to
+// the modal one instead: to its focused part, else to the window's part.
+// False when there is no such part to take it.
+bool ToModalWindow(QueuedEvent& e);
 // Of the windows `owner` owns, the one that was active last and still shows; null for none.
 QWidget* LastActiveOwnedBy(const QWidget* owner);
 

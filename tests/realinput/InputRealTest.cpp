@@ -281,6 +281,28 @@ TEST(RealInput, AltWithAButtonsUnderlinedLetterActivatesIt)
     EXPECT_EQ(yes, 3);
 }
 
+// A key the server still sends to the window behind, once a modal window is
+// up but before it is active (an Esc typed right after the key that opened
+// it), is the modal window's: the field behind gets nothing.
+TEST(RealInput, AKeyTypedAheadOfAModalWindowReachesIt)
+{
+    TopWindow main("Main", {60, 450});
+    auto field = Field(main.da, {20, 100});
+    main.show();
+    rt::SetAppFocus(field);
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(main.dlg); }));
+    TopWindow modal("Modal", {200, 350});
+    std::vector<int> keys;
+    modal.dlg->keyboard = [&](const Value& key, const Value&, rt::XbpWindow*) { keys.push_back(key.toInt()); };
+    modal.dlg->setModalState(XBP_DISP_APPMODAL);
+    x::Key("Escape");
+    x::Type("a");
+    EXPECT_TRUE(x::WaitFor([&] { return keys.size() >= 2; })) << "the modal window got no key";
+    EXPECT_EQ(keys, (std::vector<int>{KEY_ESC, 'a'}));
+    EXPECT_EQ(field->editBuffer(), "");
+    modal.dlg->setModalState(XBP_DISP_MODELESS);
+}
+
 // A menu popped up from a part of an application-modal dialog takes clicks and keys.
 TEST(RealInput, PopUpMenuInsideAModalDialogTakesClicksAndKeys)
 {

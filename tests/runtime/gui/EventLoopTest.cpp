@@ -200,7 +200,8 @@ TEST(EventLoop, ApplicationModalDialogBlocksInputToOtherWindows)
 
 // Input the user gave before a modal window opened, still queued when it
 // opens (the second click of a double click on what opens it, keys typed
-// ahead), stays out of the windows it holds back; afterwards input comes again.
+// ahead), stays out of the windows it holds back: a key goes to the modal
+// window instead. Afterwards input comes again.
 TEST(EventLoop, InputQueuedBeforeAModalWindowOpensStaysOutOfTheWindowsItHoldsBack)
 {
     Window main = MakeWindow({0, 0}, {400, 300});
@@ -213,11 +214,13 @@ TEST(EventLoop, InputQueuedBeforeAModalWindowOpensStaysOutOfTheWindowsItHoldsBac
     face->lbDblClick = note(EVENT_LBDBLCLICK);
     face->wheel = note(EVENT_WHEEL);
     std::shared_ptr<XbpDialog> modal;
+    std::vector<int> modalKeys;
     face->lbUp = [&](const Value&, const Value&, XbpWindow*) {
         seen.push_back(EVENT_LBUP);
         if (modal) return;
         modal = std::make_shared<XbpDialog>();
         modal->create(AppDesktop(), {}, Point{50, 50}, Size{200, 150});
+        modal->keyboard = [&](const Value& key, const Value&, XbpWindow*) { modalKeys.push_back(key.toInt()); };
         modal->setModalState(XBP_DISP_APPMODAL);
     };
     auto field = Make<XbpSLE>(main.da, {10, 60}, {120, 22});
@@ -233,6 +236,7 @@ TEST(EventLoop, InputQueuedBeforeAModalWindowOpensStaysOutOfTheWindowsItHoldsBac
     ASSERT_TRUE(modal);
     EXPECT_EQ(seen, (std::vector<int>{EVENT_LBDOWN, EVENT_LBUP})) << "only the click that opened it";
     EXPECT_EQ(field->editBuffer(), "");
+    EXPECT_EQ(modalKeys, std::vector<int>{'x'}) << "the key typed ahead goes to the modal window";
 
     modal->destroy();
     seen.clear();

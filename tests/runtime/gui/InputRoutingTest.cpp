@@ -405,6 +405,15 @@ TEST(InputRouteDecision, EachEventGoesByWhatTheFilterSaw)
         {"a click behind the modal window", seen(QEvent::MouseButtonPress, [](RouteSeen& s) { s.blocked = true; }),
          {A::Refuse}},
         {"a close behind the modal window", seen(QEvent::Close, [](RouteSeen& s) { s.blocked = true; }), {A::Refuse}},
+        {"a key behind the active modal window", seen(QEvent::KeyPress, [](RouteSeen& s) { s.blocked = true; }),
+         {A::Refuse}},
+        // Sent there before the new modal window is active: an Esc meant for it.
+        {"a key behind a modal window not yet active", seen(QEvent::KeyPress, [](RouteSeen& s) {
+             s.blocked = s.modalComing = true;
+         }), {A::ToModal}},
+        {"a key's release behind it", seen(QEvent::KeyRelease, [](RouteSeen& s) {
+             s.blocked = s.modalComing = true;
+         }), {A::Refuse}},
         {"the modal window comes before the runtime's own", seen(QEvent::KeyPress, [](RouteSeen& s) {
              s.blocked = s.ownWindow = true;
          }), {A::Refuse}},
