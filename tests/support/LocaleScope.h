@@ -5,9 +5,6 @@
 // of the build that LOCPATH names while the scope lasts.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -19,12 +16,11 @@
 #include <vector>
 
 #include "support/Environment.h"
+#include "support/RunQuietly.h"
 
 #ifndef KV_TEST_LOCALE_DIR
 #error "KV_TEST_LOCALE_DIR: the folder the tests make missing locales in"
 #endif
-
-extern char** environ;
 
 namespace kvtest {
 
@@ -73,20 +69,8 @@ private:
         std::string aside = (folder / ".making-XXXXXX").string();
         if (!::mkdtemp(aside.data())) return false;
         const std::string out = aside + "/" + name;
-        std::vector<std::string> args = {"localedef", "-i", name.substr(0, dot), "-f", name.substr(dot + 1), out};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int status = 0;
         // localedef also ends with 1 for mere warnings: the files tell whether it made the locale.
-        if (::posix_spawnp(&pid, "localedef", &quiet, nullptr, argv.data(), environ) == 0)
-            ::waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&quiet);
+        RunQuietly({"localedef", "-i", name.substr(0, dot), "-f", name.substr(dot + 1), out});
         if (fs::exists(fs::path(out) / "LC_CTYPE", ec)) ::rename(out.c_str(), target.c_str());
         fs::remove_all(aside, ec);
         return fs::exists(target / "LC_CTYPE", ec);

@@ -13,11 +13,9 @@
 
 #include <fcntl.h>
 #include <linux/loop.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +23,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/RunQuietly.h"
 
 namespace kvtest {
 
@@ -87,20 +85,8 @@ private:
         std::string program = "mkfs.ext4";
         for (const char* at : {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"})
             if (::access(at, X_OK) == 0) program = at;
-        std::vector<std::string> args = {program, "-q", "-F", image};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = ::posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        int status = 0;
-        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            errno = spawned ? spawned : EIO;
+        if (RunQuietly({program, "-q", "-F", image}) != 0) {
+            errno = EIO;
             return fail("mkfs.ext4 did not make the file system");
         }
         return true;

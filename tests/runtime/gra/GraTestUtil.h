@@ -2,7 +2,6 @@
 // at bottom-left coordinates, picture files and a resource table of our own.
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include "gra/PresSpaceImpl.h"
 #include "gra/XbpBitmap.h"
 #include "gra/XbpPresSpace.h"
+#include "support/PictureBytes.h"
 
 namespace gratest {
 
@@ -63,20 +63,13 @@ inline QImage Pattern(int w, int h)
 }
 inline QRgb PatternAt(int x, int y) { return qRgb(x, y, 100); }
 
-inline QByteArray Encode(const QImage& img, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
-}
+using kvtest::Encoded;
 
 // An icon file holding every picture given (each written by Qt, then joined).
 inline QByteArray IconFile(const std::vector<QImage>& images)
 {
     std::vector<QByteArray> parts;
-    for (const QImage& img : images) parts.push_back(Encode(img, "ICO"));
+    for (const QImage& img : images) parts.push_back(Encoded(img, "ICO"));
     auto put16 = [](QByteArray& b, int v) {
         b.append(char(v & 0xff));
         b.append(char((v >> 8) & 0xff));

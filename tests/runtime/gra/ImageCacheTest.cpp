@@ -40,7 +40,7 @@ QImage Solid(QRgb colour)
 TEST(ImageCache, TheSameResourceAtTheSameSizeIsDecodedOnce)
 {
     TestResources res;
-    res.add(11001, ResourceKind::Bitmap, Encode(Pattern(32, 32), "BMP"));
+    res.add(11001, ResourceKind::Bitmap, Encoded(Pattern(32, 32), "BMP"));
     res.add(10000, ResourceKind::Icon, IconFile({Pattern(16, 16), Pattern(32, 32)}));
     res.install();
     struct Case {
@@ -102,7 +102,7 @@ TEST(ImageCache, AFileIsDecodedAgainWhenItChanges)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("pic.bmp").toStdString();
-    ASSERT_TRUE(WriteFile(QString::fromStdString(path), Encode(Solid(qRgb(200, 0, 0)), "BMP")));
+    ASSERT_TRUE(WriteFile(QString::fromStdString(path), Encoded(Solid(qRgb(200, 0, 0)), "BMP")));
     XbpBitmap bmp;
     EXPECT_EQ(DecodesDuring([&] { EXPECT_TRUE(bmp.loadFile(path)); }), 1u);
     EXPECT_EQ(DecodesDuring([&] { EXPECT_TRUE(bmp.loadFile(path)); }), 0u);
@@ -110,7 +110,7 @@ TEST(ImageCache, AFileIsDecodedAgainWhenItChanges)
 
     // Another picture of the same byte size, written a second later.
     const auto written = std::filesystem::last_write_time(path);
-    ASSERT_TRUE(WriteFile(QString::fromStdString(path), Encode(Solid(qRgb(0, 0, 200)), "BMP")));
+    ASSERT_TRUE(WriteFile(QString::fromStdString(path), Encoded(Solid(qRgb(0, 0, 200)), "BMP")));
     std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
     EXPECT_EQ(DecodesDuring([&] { EXPECT_TRUE(bmp.loadFile(path)); }), 1u);
     EXPECT_EQ(At(rt::BitmapImage(bmp), 3, 3), qRgb(0, 0, 200));
@@ -123,7 +123,7 @@ TEST(ImageCache, AResourceTableRegisteredAnewIsReadAnew)
 {
     for (QRgb colour : {qRgb(200, 0, 0), qRgb(0, 0, 200)}) {
         TestResources res;
-        res.add(11001, ResourceKind::Bitmap, Encode(Solid(colour), "BMP"));
+        res.add(11001, ResourceKind::Bitmap, Encoded(Solid(colour), "BMP"));
         res.install();
         XbpBitmap bmp;
         ASSERT_TRUE(bmp.load(11001));

@@ -32,7 +32,7 @@ protected:
         m_res.add(10000, ResourceKind::Icon,
                   IconFile({Solid(16, 16, qRgb(255, 0, 0)), Solid(32, 32, qRgb(0, 255, 0)),
                             Solid(48, 48, qRgb(0, 0, 255))}));
-        m_res.add(11001, ResourceKind::Bitmap, Encode(Pattern(32, 32), "BMP"));
+        m_res.add(11001, ResourceKind::Bitmap, Encoded(Pattern(32, 32), "BMP"));
         m_res.install();
         m_module = GetModuleHandleA(AppName(true) + std::string(1, '\0'));
     }
@@ -103,8 +103,8 @@ TEST_F(WinImages, IconResourcePicksTheNearestSizeAndScales)
 TEST_F(WinImages, FilesLoadOnlyAsTheirKind)
 {
     std::string ico = file("a.ico", IconFile({Solid(32, 32, qRgb(1, 2, 3))}));
-    std::string bmp = file("b.bmp", Encode(Pattern(20, 10), "BMP"));
-    std::string png = file("c.png", Encode(Pattern(20, 10), "PNG"));
+    std::string bmp = file("b.bmp", Encoded(Pattern(20, 10), "BMP"));
+    std::string png = file("c.png", Encoded(Pattern(20, 10), "PNG"));
     const unsigned flags = kLrLoadFromFile | kLrLoadTransparent;
 
     EXPECT_NE(LoadImageA(0, ico + std::string(1, '\0'), kImageIcon, 0, 0, flags), 0);
@@ -127,7 +127,7 @@ TEST_F(WinImages, LoadTransparentClearsTheBottomLeftColour)
     QImage pic(4, 4, QImage::Format_RGB32);
     pic.fill(qRgb(255, 0, 255));
     pic.setPixel(1, 1, qRgb(0, 0, 255));
-    std::string bmp = file("t.bmp", Encode(pic, "BMP"));
+    std::string bmp = file("t.bmp", Encoded(pic, "BMP"));
     QImage clear = HandleImage(LoadImageA(0, bmp, kImageBitmap, 0, 0, kLrLoadFromFile | kLrLoadTransparent));
     QImage kept = HandleImage(LoadImageA(0, bmp, kImageBitmap, 0, 0, kLrLoadFromFile));
     EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0);

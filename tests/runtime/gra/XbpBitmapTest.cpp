@@ -57,7 +57,7 @@ TEST_P(BitmapFormats, LoadsWithItsSizeAndColours)
 {
     const FormatCase& c = GetParam();
     QImage src = c.indexed ? Blocks().convertToFormat(QImage::Format_Indexed8) : Blocks();
-    std::string file = write(c.file, Encode(src, c.format));
+    std::string file = write(c.file, Encoded(src, c.format));
     XbpBitmap bmp;
     bmp.create();
     ASSERT_TRUE(bmp.loadFile(file)) << c.file;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapFormats,
 
 TEST_F(BitmapFiles, FormatIsToldByContentNotByName)
 {
-    std::string file = write("really_a_png.bmp", Encode(Blocks(), "PNG"));
+    std::string file = write("really_a_png.bmp", Encoded(Blocks(), "PNG"));
     XbpBitmap bmp;
     EXPECT_TRUE(bmp.loadFile(file));
     EXPECT_EQ(bmp.xSize(), 32);
@@ -108,7 +108,7 @@ class BrokenFiles : public BitmapFiles, public ::testing::WithParamInterface<Bro
 
 QByteArray Cut(const char* format, double keep)
 {
-    QByteArray b = Encode(Blocks(), format);
+    QByteArray b = Encoded(Blocks(), format);
     return b.left(qsizetype(b.size() * keep));
 }
 
@@ -128,7 +128,7 @@ QByteArray IconOfAHugePng()
 {
     QImage mono(5000, 5000, QImage::Format_Mono);
     mono.fill(0);
-    const QByteArray png = Encode(mono, "PNG");
+    const QByteArray png = Encoded(mono, "PNG");
     auto le32 = [](quint32 v) {
         QByteArray b;
         for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF);
@@ -140,7 +140,7 @@ QByteArray IconOfAHugePng()
 TEST_P(BrokenFiles, LoadNothingAndKeepThePictureBefore)
 {
     const BrokenCase& c = GetParam();
-    std::string good = write("good.png", Encode(Pattern(5, 7), "PNG"));
+    std::string good = write("good.png", Encoded(Pattern(5, 7), "PNG"));
     XbpBitmap bmp;
     ASSERT_TRUE(bmp.loadFile(good));
     std::string file = c.bytes ? write("broken.img", c.bytes()) : path("missing.bmp");
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"bmp_half", [] { return Cut("BMP", 0.5); }},
                       BrokenCase{"bmp_header_only", [] { return Cut("BMP", 0.02); }},
                       BrokenCase{"bmp8_almost", [] {
-                                     QByteArray b = Encode(Blocks().convertToFormat(QImage::Format_Indexed8), "BMP");
+                                     QByteArray b = Encoded(Blocks().convertToFormat(QImage::Format_Indexed8), "BMP");
                                      return b.left(b.size() - 3);
                                  }},
                       BrokenCase{"png_almost", [] { return Cut("PNG", 0.9); }},
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"ico_bomb", IconOfAHugePng},
                       BrokenCase{"bmp_huge_claim", [] {
                                      // A header claiming 100000 by 100000 pixels.
-                                     QByteArray b = Encode(Blocks(), "BMP");
+                                     QByteArray b = Encoded(Blocks(), "BMP");
                                      const char big[4] = {char(0xA0), char(0x86), 0x01, 0x00};
                                      b.replace(18, 4, QByteArray(big, 4));
                                      b.replace(22, 4, QByteArray(big, 4));
@@ -187,7 +187,7 @@ TEST_F(BitmapFiles, LargePicturesWhoseFilesCanHoldThemLoad)
     EXPECT_EQ(bmp.xSize(), 1000);
     QImage flat(1600, 1000, QImage::Format_RGB32);
     flat.fill(qRgb(10, 120, 200));
-    const QByteArray png = Encode(flat, "PNG");
+    const QByteArray png = Encoded(flat, "PNG");
     ASSERT_LT(png.size(), 20000) << "a picture that compresses well";
     ASSERT_TRUE(bmp.loadFile(write("flat.png", png)));
     EXPECT_EQ(bmp.xSize(), 1600);
@@ -232,9 +232,9 @@ TEST(XbpBitmap, DefaultBackgroundIsTheBottomLeftPixel)
 TEST(XbpBitmap, LoadsBitmapResourcesById)
 {
     TestResources res;
-    res.add(11001, ResourceKind::Bitmap, Encode(Pattern(32, 32), "BMP"));
-    res.add(11002, ResourceKind::Bitmap, Encode(Pattern(64, 48).convertToFormat(QImage::Format_Indexed8), "BMP"));
-    res.add(10000, ResourceKind::Icon, Encode(Pattern(32, 32), "ICO"));
+    res.add(11001, ResourceKind::Bitmap, Encoded(Pattern(32, 32), "BMP"));
+    res.add(11002, ResourceKind::Bitmap, Encoded(Pattern(64, 48).convertToFormat(QImage::Format_Indexed8), "BMP"));
+    res.add(10000, ResourceKind::Icon, Encoded(Pattern(32, 32), "ICO"));
     res.add(11003, ResourceKind::Bitmap, QByteArray("BM broken"));
     res.install();
 
@@ -433,7 +433,7 @@ TEST(SysIconImage, ReadsTheGeneratedSystemIcons)
     TestResources res;
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(qRgba(10, 20, 30, 255));
-    res.add(11, ResourceKind::SysIcon, Encode(icon, "PNG"));
+    res.add(11, ResourceKind::SysIcon, Encoded(icon, "PNG"));
     res.add(12, ResourceKind::SysIcon, QByteArray("\x89PNG\r\n\x1A\n broken", 15));
     res.install();
     QImage img = SysIconImage(11);
