@@ -45,6 +45,10 @@ public:
     void pushModal(QWidget* window);
     void removeModal(QWidget* window);
     QWidget* innermostModal();
+    // Where a key for a window behind the innermost modal one goes: the
+    // focused part inside it, else the window's own part; `widget` gets the
+    // widget that takes the key.
+    XbpWindow* modalKeyPart(QWidget*& widget);
     bool heldBackByModal(const QWidget* window) { return blockedByModal(window); }
     QWidget* lastActiveOwnedBy(const QWidget* owner);
     void notePopup(QWidget* popup, QWidget* from) { m_popupOwner.insert(popup, from); }
@@ -234,15 +238,20 @@ bool InputRouter::blockedByModal(const QObject* receiver)
     return true;
 }
 
-// A key for a window behind the innermost modal one: the modal window's
-// focused part has it, else the window's own part.
-void InputRouter::postToModal(QEvent* e)
+XbpWindow* InputRouter::modalKeyPart(QWidget*& widget)
 {
     QWidget* modal = innermostModal();
-    if (!modal) return;
+    if (!modal) return nullptr;
     QWidget* f = QApplication::focusWidget();
-    if (!f || f->window() != modal) f = modal;
-    if (XbpWindow* part = partOf(f); part && detail::WidgetOf(part)) postInput(part, f, e);
+    widget = f && f->window() == modal ? f : modal;
+    XbpWindow* part = partOf(widget);
+    return part && detail::WidgetOf(part) ? part : nullptr;
+}
+
+void InputRouter::postToModal(QEvent* e)
+{
+    QWidget* widget = nullptr;
+    if (XbpWindow* part = modalKeyPart(widget)) postInput(part, widget, e);
 }
 
 // The window manager activates a window behind the modal one that the user
@@ -736,15 +745,12 @@ void FollowFocus(QueuedEvent& e)
 
 bool ToModalWindow(QueuedEvent& e)
 {
-    QWidget* modal = InnermostModal();
-    if (!modal || !e.native) return false;
-    QWidget* f = QApplication::focusWidget();
-    XbpWindow* part = f && f->window() == modal ? PartOf(f) : nullptr;
-    if (!part) part = PartOf(modal);
+    QWidget* widget = nullptr;
+    XbpWindow* part = e.native ? router().modalKeyPart(widget) : nullptr;
     PartRef was = e.target.lock();
     if (!part || !was || PartAccess::queue(*part) != PartAccess::queue(*was)) return false;
     e.target = part->self();
-    e.native->receiver = f && PartOf(f) == part ? f : detail::WidgetOf(part);
+    e.native->receiver = widget;
     return true;
 }
 
