@@ -17,6 +17,9 @@ detail::WidgetRef XbpSLE::createWidget(detail::WidgetRef parentWidget)
     e->setAlignment(align == XBPSLE_RIGHT ? Qt::AlignRight : align == XBPSLE_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
     e->setFocusPolicy(tabstop ? Qt::StrongFocus : Qt::ClickFocus);
     e->setContextMenuPolicy(Qt::NoContextMenu);
+    // Typing is the only way in, as in the system's own fields: a dropped text
+    // would reach no keyboard callback, and a date field would show a non-date.
+    e->setAcceptDrops(false);
     return e;
 }
 

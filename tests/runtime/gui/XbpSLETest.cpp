@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlWindow.h"
+#include "DropText.h"
 #include "gui/XbpSLE.h"
 #include "sys/Strings.h"
 
@@ -265,4 +266,24 @@ TEST(XbpSLE, TextLongerThanTheFieldShowsItsStart)
         }
     EXPECT_EQ(differ, 0) << "the long text is not shown from its start";
     EXPECT_GT(inked, 20);
+}
+
+// Text dragged from elsewhere and let go over a field stays out of it, as the
+// system's own entry fields take none: typing is the only way in, so that a
+// date field shows only what its picker gave and no keyboard callback misses
+// a change.
+TEST(XbpSLE, DroppedTextStaysOut)
+{
+    ControlWindow w;
+    for (bool editable : {true, false}) {
+        SCOPED_TRACE(editable);
+        auto field = MakePart<XbpSLE>(w.da, {10, 100}, {200, 22}, [&](XbpSLE& f) { f.editable = editable; });
+        field->setData("2026-12-17");
+        kvtest::DispatchFor(10);
+        EXPECT_FALSE(kvtest::DropText(field, "mo shows the ca")) << "the field offers no place to drop";
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(field->editBuffer(), "2026-12-17");
+        EXPECT_FALSE(field->changed());
+        field->destroy();
+    }
 }
