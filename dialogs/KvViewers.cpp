@@ -183,9 +183,14 @@ struct Viewer {
         if (browse->vScroll) {
             browse->firstPosBlock = Value(rt::Block([](const rt::Array&) -> Value { return 0; }));
             browse->lastPosBlock = Value(rt::Block([lastPos](const rt::Array&) { return lastPos(); }));
-            browse->posBlock = Value(rt::Block([](const rt::Array&) -> Value { return rt::DbPosition(); }));
-            browse->goPosBlock = Value(rt::Block([](const rt::Array& a) -> Value {
-                rt::DbGoPosition(a.empty() ? 0 : a[0].number());
+            // The table measures in hundredths of the way; the bar runs from 0 to its last
+            // position, so both are put on the bar's scale: else the thumb and the rows disagree.
+            browse->posBlock = Value(rt::Block([lastPos](const rt::Array&) -> Value {
+                return rt::DbPosition() * lastPos().number() / 100.0;
+            }));
+            browse->goPosBlock = Value(rt::Block([lastPos](const rt::Array& a) -> Value {
+                const double last = lastPos().number();
+                rt::DbGoPosition(a.empty() || last <= 0 ? 0 : a[0].number() * 100.0 / last);
                 return {};
             }));
         }

@@ -461,6 +461,45 @@ TEST_F(ViewerTest, TheTableFollowsTheField)
     EXPECT_TRUE(Files().empty());
 }
 
+// The scroll bar runs from firstPosBlock to lastPosBlock: the first row must sit
+// at its top, the last at its bottom, and dragging the thumb halfway must show
+// the middle rows, in both viewers whatever the range.
+TEST_F(ViewerTest, TheScrollBarSpansTheWholeTable)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        long rows;
+        double last;
+    } cases[] = {
+        {"character table", [] { kv::KvFontAscii(); }, 255, 100},
+        {"string of 100", [] { kv::KvStringInfo(std::string(100, 'a')); }, 100, 200},
+        {"string of 255", [] { kv::KvStringInfo(std::string(255, 'b')); }, 255, 510},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Steps({[&] {
+            ViewerView v = LookAtViewer();
+            ASSERT_TRUE(v.browse);
+            rt::XbpBrowse& b = *v.browse;
+            ASSERT_EQ(rt::RecCount(), c.rows);
+            EXPECT_EQ(b.lastPosBlock.eval().number(), c.last);
+            rt::DbGoTop();
+            EXPECT_EQ(b.posBlock.eval().number(), b.firstPosBlock.eval().number()) << "first row: thumb at the top";
+            rt::DbGoBottom();
+            EXPECT_EQ(b.posBlock.eval().number(), c.last) << "last row: thumb at the bottom";
+            b.goPosBlock.eval({rt::Value(c.last)});
+            EXPECT_EQ(rt::RecNo(), c.rows) << "thumb dragged to the bottom";
+            b.goPosBlock.eval({rt::Value(c.last / 2)});
+            EXPECT_NEAR(double(rt::RecNo()), double(c.rows + 1) / 2, 1) << "thumb dragged halfway";
+            EXPECT_NEAR(b.posBlock.eval().number(), c.last / 2, c.last / double(c.rows));
+            CloseViewer();
+        }});
+        c.open();
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(ViewerTest, AnEditInsideTheTextRewritesTheTableToMatch)
 {
     const std::string euro = "\xE2\x82\xAC";
