@@ -21,6 +21,7 @@
 #include "dialogs/KvLang.h"
 #include "runtime/win/RegistryTestSupport.h"
 #include "support/Hazards.h"
+#include "sys/Text.h"
 
 using namespace rt;
 using kv::KvLang;
@@ -43,6 +44,26 @@ std::string LangBlock(const std::string& lang, const Captions& captions, const c
     std::string s = "#ifdef " + lang + eol;
     for (const auto& [f, t] : captions) s += Define(f, t) + eol;
     return s + "#endif" + eol;
+}
+
+// A UTF-8 text as UTF-16 behind its byte-order mark.
+std::string Utf16(const std::string& utf8, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto put = [&](char32_t u) {
+        const char hi = char(u >> 8), lo = char(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = rt::NextChar(utf8, i);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
 }
 
 std::string Cap(const char* field) { return PublicGet(std::string("CAP_") + field).text(); }
@@ -160,7 +181,8 @@ TEST_F(KvLangTest, CaptionsAreCutAt16AndTrimmed)
     for (const Value& v : AllCaptions()) EXPECT_TRUE(v.isText());
 }
 
-// A header that is not valid UTF-8 was written in code page 1252; one that is stays as it is.
+// A header that is not valid UTF-8 was written in code page 1252; one that is stays as it is. A
+// byte-order mark before either is no part of the first line.
 TEST_F(KvLangTest, AHeaderInCodePage1252IsReadAsSuch)
 {
     struct Case {
@@ -171,6 +193,16 @@ TEST_F(KvLangTest, AHeaderInCodePage1252IsReadAsSuch)
          "Ja \xE2\x80\x93 gew\xC3\xA4hlt", "Nein \xE2\x82\xAC"},
         {"UTF-8", LangBlock("Deutsch", {{"YES", "Ja \xE2\x80\x93 gew\xC3\xA4hlt"}, {"NO", "\xD0\x9D\xD0\xB5\xD1\x82"}}),
          "Ja \xE2\x80\x93 gew\xC3\xA4hlt", "\xD0\x9D\xD0\xB5\xD1\x82"},
+        {"UTF-8 behind a byte-order mark, as Windows editors save it",
+         "\xEF\xBB\xBF" + LangBlock("Deutsch", {{"YES", "Ja"}, {"NO", "Nein \xE2\x82\xAC"}}), "Ja",
+         "Nein \xE2\x82\xAC"},
+        {"code page 1252 behind a byte-order mark",
+         "\xEF\xBB\xBF" + LangBlock("Deutsch", {{"YES", "Ja"}, {"NO", "Nein \x80"}}), "Ja", "Nein \xE2\x82\xAC"},
+        {"UTF-16, little end first, as Notepad saves Unicode",
+         Utf16(LangBlock("Deutsch", {{"YES", "Ja"}, {"NO", "\xD0\x9D\xD0\xB5\xD1\x82 \xF0\x9F\x98\x80"}}), false), "Ja",
+         "\xD0\x9D\xD0\xB5\xD1\x82 \xF0\x9F\x98\x80"},
+        {"UTF-16, big end first", Utf16(LangBlock("Deutsch", {{"YES", "Ja"}, {"NO", "Nein \xE2\x82\xAC"}}), true), "Ja",
+         "Nein \xE2\x82\xAC"},
     };
     for (const Case& c : cases) {
         Header(c.header);
