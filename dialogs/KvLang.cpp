@@ -217,22 +217,28 @@ void writeRecords(const std::vector<Record>& records)
     }
 }
 
-// The captions as the caption table would give them, from the records it
-// would hold (LANG first): for when it cannot be used.
-void setCaptions(const std::vector<Record>& records, const FieldNames& names, std::string_view cLanguage)
+// The captions from the records the caption table holds, each field's width
+// counted in characters as the header's rules count them: the table keeps a
+// width in bytes, which cuts a language name or a caption in another script
+// short. Every field after the first sets the caption of its name.
+void setCaptions(const std::vector<Record>& records, const FieldNames& names, const std::vector<long>& widths,
+                 std::string_view cLanguage)
 {
     const std::string wanted = rt::Upper(rt::AllTrim(cLanguage));
+    const int lang = fieldPos(names, "LANG");
+    if (lang == 0 && !wanted.empty()) rt::dbError(rt::dbcode::Unsupported, "no LANG field", kTable);
+    auto cut = [&](const Record& record, std::size_t f) { return rt::AllTrim(rt::Left(record[f], int(widths[f]))); };
     const Record* chosen = records.empty() ? nullptr : &records.front();
     if (!wanted.empty()) {
         chosen = nullptr;
         for (const Record& record : records)
-            if (rt::Upper(rt::AllTrim(kept(record[0], kLangWidth))) == wanted) {
+            if (rt::Upper(cut(record, std::size_t(lang - 1))) == wanted) {
                 chosen = &record;
                 break;
             }
     }
     for (std::size_t i = 1; i < names.size(); ++i)
-        rt::PublicSet("CAP_" + names[i], chosen ? rt::AllTrim(kept((*chosen)[i], kCaptionWidth)) : std::string());
+        rt::PublicSet("CAP_" + names[i], chosen ? cut(*chosen, i) : std::string());
 }
 
 rt::Value tableStructure()
@@ -273,17 +279,13 @@ void KvLang(std::string_view cLanguage)
         }
         opened = true;
         // The table caches the header: written only when the header says something else.
-        const std::vector<Record> records = headerRecords(lines, openTableFields());
+        const FieldNames names = openTableFields();
+        const std::vector<Record> records = headerRecords(lines, names);
         if (!tableHolds(records)) writeRecords(records);
-
-        rt::DbGoTop();
-        const std::string wanted = rt::Upper(rt::AllTrim(cLanguage));
-        if (!wanted.empty())
-            rt::DbLocate(rt::Value(rt::Block([&wanted](const rt::Array&) {
-                return rt::Value(rt::Upper(rt::AllTrim(rt::FieldGet("LANG").text())) == wanted);
-            })));
-        for (int i = 2; i <= rt::FCount(); ++i)
-            rt::PublicSet("CAP_" + rt::FieldName(i), rt::AllTrim(rt::FieldGet(i).text()));
+        std::vector<long> widths;
+        const rt::Value structure = rt::DbStruct();
+        for (std::size_t i = 0; i < structure.size(); ++i) widths.push_back(long(structure.at(i).at(2).number()));
+        setCaptions(records, names, widths, cLanguage);
         rt::DbCloseArea();
     } catch (const rt::RuntimeError& e) {
         if (opened && rt::Select(kAlias) == rt::Select()) rt::DbCloseArea();
@@ -291,7 +293,9 @@ void KvLang(std::string_view cLanguage)
                      kTable, e.what());
         // The buttons still need their texts: blank ones would make Yes and No alike.
         const FieldNames names = captionTableFields();
-        setCaptions(headerRecords(lines, names), names, cLanguage);
+        std::vector<long> widths;
+        for (const std::string& f : names) widths.push_back(long(f == "LANG" ? kLangWidth : kCaptionWidth));
+        setCaptions(headerRecords(lines, names), names, widths, cLanguage);
     }
 }
 

@@ -167,18 +167,46 @@ TEST_F(KvLangTest, CaptionsAreCutAt16AndTrimmed)
 {
     Header(LangBlock("English", {{"OK", "  Okay with blanks  "},
                              {"CANCEL", "Cancel this operation now"},
-                             {"DESCR", "abcdefghijklmno\xC3\xBC"},  // the 16th byte starts a two-byte letter
+                             {"DESCR", "abcdefghijklmno\xC3\xBC"},  // 16 letters, the last of two bytes
+                             {"COST", "abcdefghijklmno\xC3\xBC\xC3\xBC"},  // 17 letters
                              {"NO", "No"},
                              {"NO", "Nope"},
                              {"YES", ""}}));
     KvLang("English");
     EXPECT_EQ(Cap("OK"), "Okay with blan") << "cut to 16, then trimmed";
     EXPECT_EQ(Cap("CANCEL"), "Cancel this oper");
-    EXPECT_EQ(Cap("DESCR"), "abcdefghijklmno") << "a letter is never cut in two";
+    EXPECT_EQ(Cap("DESCR"), "abcdefghijklmno\xC3\xBC") << "16 letters, whatever their bytes";
+    EXPECT_EQ(Cap("COST"), "abcdefghijklmno\xC3\xBC") << "a letter is never cut in two";
     EXPECT_EQ(Cap("NO"), "Nope") << "a second define overwrites the first";
     EXPECT_EQ(Cap("YES"), "");
     EXPECT_EQ(Cap("ABORT"), "") << "not defined in the block";
     for (const Value& v : AllCaptions()) EXPECT_TRUE(v.isText());
+}
+
+// Names and captions in another script count their letters, not their bytes,
+// whether the table is made here or was there before.
+TEST_F(KvLangTest, NamesAndCaptionsInAnotherScriptCountLetters)
+{
+    const std::string russian = "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9";  // 7 letters, 14 bytes
+    const std::string retry = "\xD0\x9F\xD0\xBE\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xB8\xD1\x82\xD1\x8C";  // 9, 18
+    const std::string greek12 = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8\xCE\xB9\xCE\xBA\xCE\xBB"
+                                "\xCE\xBC";  // 12 letters
+    const std::string greek13 = greek12 + "\xCE\xBD";
+    Header(LangBlock("English", kEnglish) + LangBlock(russian, {{"RETRY", retry}, {"OK", "OK"}}) +
+           LangBlock(greek12, {{"OK", "12"}}) + LangBlock(greek13, {{"OK", "13"}}));
+    for (const char* table : {"made here", "there before"}) {
+        SCOPED_TRACE(table);
+        KvLang(" " + russian + " ");
+        EXPECT_EQ(Cap("RETRY"), retry);
+        EXPECT_EQ(Cap("OK"), "OK");
+        KvLang("\xD1\x80\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9");  // in small letters
+        EXPECT_EQ(Cap("RETRY"), retry);
+        KvLang(greek12);
+        EXPECT_EQ(Cap("OK"), "12");
+        KvLang(greek13);
+        EXPECT_EQ(Cap("OK"), "") << "a name longer than 12 letters never matches";
+        EXPECT_TRUE(std::filesystem::exists(m_dir + "/KvLang.dbf"));
+    }
 }
 
 // A header that is not valid UTF-8 was written in code page 1252; one that is stays as it is. A
