@@ -445,7 +445,8 @@ void KvStringInfo(std::optional<std::string> cStringArg, std::optional<std::stri
     v.window->show();
     v.browse->show();
     rt::SetAppFocus(sle);
-    sle->setMarked(1, rt::Len(rt::AllTrim(sle->editBuffer())) + 1);
+    // All of it, blanks at either end included, so that typing replaces the whole text.
+    sle->setMarked(1, rt::Len(sle->editBuffer()) + 1);
 
     v.run([&] {
         const std::string buffer = sle->editBuffer();

@@ -500,6 +500,30 @@ TEST_F(ViewerTest, TheScrollBarSpansTheWholeTable)
     EXPECT_TRUE(Files().empty());
 }
 
+// The text comes up marked whole, so that what is typed first replaces all of it.
+TEST_F(ViewerTest, TypingFirstReplacesTheWholeText)
+{
+    const std::vector<std::string> texts = {"Enter a Text String Here", "  indented", "trailing  ",
+                                            " \xC3\xA4 both \xE2\x82\xAC "};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::shared_ptr<rt::XbpSLE> sle;
+        Steps({
+            [&] {
+                sle = LookAtViewer().sle;
+                ASSERT_TRUE(sle);
+                kvtest::SendText("x", sle);
+            },
+            [&] {
+                EXPECT_EQ(sle->editBuffer(), "x");
+                EXPECT_EQ(TableRows(), std::vector<std::string>{"   1|x| 120"});
+                CloseViewer();
+            },
+        });
+        kv::KvStringInfo(text);
+    }
+}
+
 TEST_F(ViewerTest, AnEditInsideTheTextRewritesTheTableToMatch)
 {
     const std::string euro = "\xE2\x82\xAC";
