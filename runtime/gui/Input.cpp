@@ -82,6 +82,7 @@ private:
     bool ownWindow(const QObject* o) const;
     bool ownWindowInput(QObject* o, QEvent* e);
     void pointerLeft(const QObject* o);
+    void captureMoved();
     XbpWindow* containerOwner(const QObject* o) const;
 
     QHash<const QObject*, XbpWindow*> m_parts;
@@ -189,6 +190,7 @@ RouteDecision DecideRoute(const RouteSeen& s)
         if (t == QEvent::FocusOut && s.shutOut) return {A::EndShutOut};
         return {s.exactPart ? A::FocusChange : A::PassOn};
     case QEvent::Leave: return {A::PointerLeft};
+    case QEvent::Move: return {s.captureMoved ? A::CaptureMoved : A::PassOn};
     default: break;
     }
     if (!isInput(t)) return {};
@@ -343,6 +345,18 @@ void InputRouter::pointerLeft(const QObject* o)
     postMotion(PartAccess::desktop().get(), global, nullptr, nullptr, true);
 }
 
+// The capturing part, or its window, moved while the pointer stood still (a
+// window moved with a button held on it): X reports no motion then, so the
+// part is told where the pointer now is on it, as a motion, and a button the
+// pointer is no longer over lets it go.
+void InputRouter::captureMoved()
+{
+    const QPoint global = QCursor::pos();
+    m_lastMotionPart = m_capture;
+    m_lastMotionPos = global;
+    post(m_capture, EVENT_MOTION, PartPoint(m_capture, global), {}, nullptr, nullptr);
+}
+
 RouteSeen InputRouter::look(QObject* o, const QEvent* e, XbpWindow*& part, QWidget*& pressed)
 {
     RouteSeen s;
@@ -354,6 +368,9 @@ RouteSeen InputRouter::look(QObject* o, const QEvent* e, XbpWindow*& part, QWidg
         return s;
     case QEvent::WindowDeactivate:
         s.captureWindow = m_capture && detail::WidgetOf(m_capture) && detail::WidgetOf(m_capture)->window() == o;
+        return s;
+    case QEvent::Move:
+        s.captureMoved = m_capture && detail::WidgetOf(m_capture) && within(detail::WidgetOf(m_capture), o);
         return s;
     case QEvent::WindowActivate:
         s.blocked = o->isWidgetType() && blockedByModal(o);
@@ -429,6 +446,7 @@ bool InputRouter::eventFilter(QObject* o, QEvent* e)
         post(part, e->type() == QEvent::FocusIn ? EVENT_SETINPUTFOCUS : EVENT_KILLINPUTFOCUS, {}, {}, nullptr, nullptr);
         return false;
     case RouteAction::PointerLeft: pointerLeft(o); return false;
+    case RouteAction::CaptureMoved: captureMoved(); return false;
     case RouteAction::HandBack: return handBackPropagation(o, e);
     case RouteAction::Refuse:
         if (e->type() == QEvent::Close) e->ignore();

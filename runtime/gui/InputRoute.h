@@ -14,6 +14,8 @@ struct RouteSeen {
     bool partContainer = false;
     // A window's deactivation: it is the window of the part holding the capture.
     bool captureWindow = false;
+    // A move: the receiver is the capturing part's widget or holds it (its window).
+    bool captureMoved = false;
     // A press the user made, seen at a part's window before its widgets:
     // nothing under it but the window takes the focus by a click, and a part
     // inside that window has the focus.
@@ -49,6 +51,7 @@ enum class RouteAction {
     EndShutOut,      // that focus goes again
     FocusChange,     // the part's focus changed: noted and posted; Qt has the event
     PointerLeft,     // the pointer left a window
+    CaptureMoved,    // the capture moved under the pointer: it hears where the pointer now is; Qt has the event
     HandBack,        // the propagation of input handed back
     Refuse,          // shut out by the modal window: it stops here (a close is refused)
     ToModal,         // a key for a window the modal one holds back: queued for the modal window

@@ -212,6 +212,37 @@ TEST(RealInput, PressDraggedOffAButtonActivatesNothing)
     }
 }
 
+// The window moves while the button is held and the pointer stays: a button
+// no longer under the pointer lets it go, as if the pointer had left it.
+TEST(RealInput, WindowMovedFromUnderAHeldButtonActivatesNothing)
+{
+    struct Case {
+        const char* name;
+        int dx;
+        int clicks;
+    } cases[] = {{"moved away from the pointer", 300, 0}, {"moved a little, still under it", 6, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TopWindow w("Moved", {420, 300});
+        int clicks = 0;
+        auto b = KvButton(w.da, {20, 20}, &clicks);
+        w.show();
+        const x::Window win = x::WindowOf(w.dlg);
+        x::MoveTo(b, {60, 20});
+        x::ButtonDown();
+        ASSERT_TRUE(x::WaitFor([&] { return b->status == 2; }));
+        const int left = x::Geometry(win).x;
+        const Point at = w.dlg->currentPos();
+        w.dlg->setPos({at.x + c.dx, at.y});
+        ASSERT_TRUE(x::WaitFor([&] { return x::Geometry(win).x == left + c.dx; })) << "the window did not move";
+        EXPECT_TRUE(x::WaitFor([&] { return b->captured == (c.clicks == 1); }));
+        x::ButtonUp();
+        x::Settle(300);
+        EXPECT_EQ(clicks, c.clicks);
+        x::WaitDoubleClickTime();
+    }
+}
+
 // Clicking focuses the button before the press arrives: the press still shows.
 TEST(RealInput, FirstClickOnAnUnfocusedKvPushButtonShowsThePress)
 {

@@ -373,6 +373,9 @@ TEST(InputRouteDecision, EachEventGoesByWhatTheFilterSaw)
              s.exactPart = s.blocked = true;
          }), {A::FocusChange}},
         {"the pointer left", seen(QEvent::Leave), {A::PointerLeft}},
+        {"the capture, or its window, moved", seen(QEvent::Move, [](RouteSeen& s) { s.captureMoved = true; }),
+         {A::CaptureMoved}},
+        {"another widget moved", seen(QEvent::Move), {A::PassOn}},
         {"a click on a window's background while a part there has the focus",
          seen(QEvent::MouseButtonPress, [](RouteSeen& s) { s.windowPress = s.pressTakesNoFocus = s.focusInside = true; }),
          {A::KeepFocus}},
