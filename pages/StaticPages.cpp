@@ -1,5 +1,6 @@
 // The statics pages: text features, the tools list, the picture galleries,
 // system icons, frame and box types, and raised frames.
+#include <exception>
 #include <filesystem>
 
 #include "Kv.h"
@@ -121,9 +122,14 @@ oXbp->create(oDlgDa,{},{{20,20}},{{100,100}},{{XBP_PP_BGCLR,GRA_CLR_RED},{XBP_PP
             angled({370, 60}, 45, GRA_CLR_BLUE, "10.Arial Bold",
                    [](const PartRef& part, Page&) {
                        // At the top debug level the string viewer shows this caption before the page does.
-                       if (PublicGet("Kv_Debug").number() > 9)
+                       // A viewer that cannot open (no room for its table) is told, and the page still comes.
+                       if (PublicGet("Kv_Debug").number() <= 9) return;
+                       try {
                            kv::KvStringInfo(std::static_pointer_cast<KvStatic>(part)->caption.text(),
                                             part->setFontCompoundName().text());
+                       } catch (...) {
+                           ShowError("the string viewer", std::current_exception());
+                       }
                    }),
             angled({390, 50}, 30, GRA_CLR_BLACK, "8.Arial Bold"),
             // 10 pixels wider than the page had it, for the C++ create line.

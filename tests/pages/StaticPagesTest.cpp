@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "controls/KvStatic.h"
+#include "db/Db.h"
 #include "gui/XbpSLE.h"
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
@@ -200,6 +201,47 @@ TEST_F(StaticPages, TextPageOpensTheStringViewerOnlyAtTheTopDebugLevel)
         }
     }
     PublicSet("Kv_Debug", 0);
+}
+
+// A viewer that cannot make its table is no reason to leave the page out:
+// the user is told why, then the page comes.
+TEST_F(StaticPages, TextPageComesEvenWhenTheStringViewerCannotOpen)
+{
+    // The viewer's ten table names, each held open here: none is free for it.
+    kvtest::RuntimeFolder run;
+    const Value structure = Value::list({Value::list({"NAME", "C", 10, 0})});
+    for (int n = 0; n <= 9; ++n) {
+        const std::string table = run / ("AscStrg" + std::to_string(n) + ".dbf");
+        DbCreate(table, structure);
+        DbUseArea(true, {}, table, "HELD" + std::to_string(n), true);
+    }
+    PublicSet("Kv_Debug", 10);
+    std::vector<std::string> told;
+    bool pageShown = false;
+    int probes = 0;
+    auto probe = std::make_shared<XbpStatic>();
+    probe->create(m_app->drawingArea(), {}, Point{0, 0}, Size{1, 1});
+    probe->activate = [&](const Value&, const Value&, XbpWindow*) {
+        ++probes;
+        if (auto box = kvtest::ShownBox("Error", &told)) {
+            PostAppEvent(EVENT_CLOSE, {}, {}, box);
+            PostAppEvent(EVENT_ACTIVATE, {}, {}, probe);  // again, for the page
+            return;
+        }
+        auto page = kvtest::DesktopDialogs().back();
+        pageShown = page->title == "Korvane Text" && page->isVisible();
+        PostAppEvent(EVENT_CLOSE, {}, {}, page);
+    };
+    PostAppEvent(EVENT_ACTIVATE, {}, {}, probe);
+    EXPECT_TRUE(kvdemo::TextST());
+    probe->destroy();
+    DbCloseAll();
+    PublicSet("Kv_Debug", 0);
+
+    EXPECT_EQ(probes, 2);
+    ASSERT_FALSE(told.empty()) << "the user was not told";
+    EXPECT_NE(told.front().find("the string viewer"), std::string::npos) << told.front();
+    EXPECT_TRUE(pageShown) << "the page did not come";
 }
 
 TEST_F(StaticPages, ToolsPageListsTwoColumns)
