@@ -147,6 +147,12 @@ Page::Page(PageVariant variant) : m_variant(std::move(variant))
 
 PartRef Page::da() const { return m_dlg->drawingArea(); }
 
+void Page::abandon()
+{
+    // A modal page's own object ends it as it goes.
+    if (!m_modal && m_dlg->status() == XBP_STAT_CREATE) EndDialog(*m_dlg, m_focus);
+}
+
 PartRef Page::add(const Row& row, const PartRef& parent)
 {
     PartRef on = parent ? parent : da();
@@ -218,7 +224,12 @@ bool Page::run()
 bool RunPage(PageVariant variant, const std::function<void(Page&)>& content)
 {
     Page page(std::move(variant));
-    content(page);
+    try {
+        content(page);
+    } catch (...) {
+        page.abandon();
+        throw;
+    }
     return page.run();
 }
 

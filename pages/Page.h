@@ -144,6 +144,9 @@ public:
 
     // The finishing steps, the page loop, and true.
     bool run();
+    // Ends a page whose building failed, as its close would: no half-built
+    // window stays behind, to end a loop beneath with its close.
+    void abandon();
 
 private:
     PageVariant m_variant;

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 #include "controls/KvStatic.h"
 #include "gra/Colors.h"
@@ -229,5 +230,41 @@ TEST_F(Frame, BarGraphPageKeepsInputFromTheApplicationWindow)
             kvtest::DispatchFor(50);
         }));
         EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
+// A page whose building fails leaves no half-built window behind: its close
+// would end the loop of whatever runs beneath, and the focus goes back.
+TEST_F(Frame, APageThatFailsToBuildLeavesNoWindow)
+{
+    const struct {
+        const char* name;
+        bool visible, modal;
+    } cases[] = {
+        {"hidden until built", false, false},
+        {"made visible", true, false},
+        {"modal", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvdemo::PageVariant variant;
+        variant.name = "FAILST";
+        variant.visible = c.visible;
+        variant.modal = c.modal;
+        SetAppFocus(m_app);
+        const auto before = kvtest::DesktopDialogs().size();
+        std::shared_ptr<XbpDialog> made;
+        EXPECT_THROW(kvdemo::RunPage(variant,
+                                     [&](kvdemo::Page& p) {
+                                         made = p.dialog();
+                                         p.add(kvdemo::Text({10, 10}, {100, 20}, "half"));
+                                         throw std::runtime_error("no room for the table");
+                                     }),
+                     std::runtime_error);
+        ASSERT_TRUE(made);
+        EXPECT_NE(made->status(), XBP_STAT_CREATE);
+        EXPECT_EQ(kvtest::DesktopDialogs().size(), before);
+        EXPECT_EQ(SetAppFocus(), PartRef(m_app));
+        EXPECT_TRUE(m_app->isEnabled()) << "nothing stays held back";
     }
 }
