@@ -1,5 +1,6 @@
 #include "files/KvGoodies.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "sys/Drives.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
+#include "sys/Text.h"
 
 namespace kv {
 
@@ -28,22 +30,52 @@ void BringForward(rt::HWND found)
     SetForegroundWindow(window);
 }
 
-// A title as one line of the box: the box's text reads "&" as a prefix, and
-// a line break inside a title would make one window look like two.
+// A title as one line of the box: the box's text reads "&" as a prefix, a
+// line break inside a title would make one window look like two, and a
+// writing direction a title opens and leaves open (a right-to-left override
+// in another program's title) would turn the lines of the windows after it
+// around, so it is closed at the title's end.
 std::string ShownTitle(std::string_view title)
 {
+    enum Opened { Embedding, Isolate };
+    std::vector<Opened> open;
     std::string shown;
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        const char c = title[i];
-        if (c == '&') {
-            shown += "&&";
-        } else if (c == '\r' || c == '\n') {
-            shown += ' ';
-            if (c == '\r' && i + 1 < title.size() && title[i + 1] == '\n') ++i;
-        } else {
-            shown += c;
+    for (std::size_t i = 0; i < title.size();) {
+        const char32_t c = rt::NextChar(title, i);
+        switch (c) {
+        case U'&': shown += "&&"; continue;
+        case U'\r':
+            if (i < title.size() && title[i] == '\n') ++i;
+            [[fallthrough]];
+        case U'\n':
+        case U'\v':
+        case U'\f':
+        case U'\u0085':
+        case U'\u2028':
+        case U'\u2029': shown += ' '; continue;
+        case U'\u202A':
+        case U'\u202B':
+        case U'\u202D':
+        case U'\u202E': open.push_back(Embedding); break;
+        case U'\u2066':
+        case U'\u2067':
+        case U'\u2068': open.push_back(Isolate); break;
+        case U'\u202C':
+            // Closes an embedding opened since the innermost isolate, or nothing.
+            if (!open.empty() && open.back() == Embedding) open.pop_back();
+            break;
+        case U'\u2069':
+            // Closes the innermost isolate and every embedding inside it, or nothing.
+            if (std::find(open.begin(), open.end(), Isolate) != open.end()) {
+                while (open.back() == Embedding) open.pop_back();
+                open.pop_back();
+            }
+            break;
+        default: break;
         }
+        rt::AppendChar(shown, c);
     }
+    for (auto it = open.rbegin(); it != open.rend(); ++it) rt::AppendChar(shown, *it == Isolate ? U'\u2069' : U'\u202C');
     return shown;
 }
 

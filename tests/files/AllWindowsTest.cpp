@@ -1,6 +1,8 @@
 // The titles of the desktop's windows in a message box.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "dialogs/KvMsgBoxTestSupport.h"
@@ -51,6 +53,8 @@ TEST_F(AllWindows, ShowsEveryTitleOnceALineAsItIsCutTo99Characters)
         {"an emoji as the 100th character", std::string(99, 'e') + "😀", std::string(99, 'e'), std::string(99, 'e')},
         {"a line feed", "First\nSecond", "First\nSecond", "First Second"},
         {"a carriage return and line feed", "One\r\nTwo\rThree", "One\r\nTwo\rThree", "One Two Three"},
+        {"the other line breaks", "LS\u2028PS\u2029NEL\u0085VT\vFF\fEnd", "LS\u2028PS\u2029NEL\u0085VT\vFF\fEnd",
+         "LS PS NEL VT FF End"},
         {"no title", "", "", ""},
     };
     std::vector<std::shared_ptr<XbpDialog>> windows;
@@ -80,5 +84,50 @@ TEST_F(AllWindows, ShowsEveryTitleOnceALineAsItIsCutTo99Characters)
     EXPECT_EQ(listed, collected);
     EXPECT_EQ(lines, shown);
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one line a window";
+    for (auto& w : windows) w->destroy();
+}
+
+// A direction a title opens and leaves open (another program's title with a
+// right-to-left override, as a spoofed file name carries) ends with its own
+// line: the lines after it read as they are.
+TEST_F(AllWindows, ATitlesWritingDirectionStaysInItsOwnLine)
+{
+    const struct {
+        std::string title, shown;
+    } cases[] = {
+        {"\u202Eevil override", "\u202Eevil override\u202C"},
+        {"\u2067an isolate \u202Band an embedding", "\u2067an isolate \u202Band an embedding\u202C\u2069"},
+        {"stray\u2069\u202C closers, then\u202D", "stray\u2069\u202C closers, then\u202D\u202C"},
+        {"closed \u202Eko\u202C already", "closed \u202Eko\u202C already"},
+    };
+    std::vector<std::shared_ptr<XbpDialog>> windows;
+    for (const auto& c : cases) {
+        auto d = std::make_shared<XbpDialog>();
+        d->title = c.title;
+        d->create(AppDesktop(), {}, Point{0, 0}, Size{100, 100}, {}, false);
+        windows.push_back(d);
+    }
+    std::string text;
+    Inside([&](const boxtest::BoxView& v) { text = v.text ? v.text->caption.text() : ""; },
+           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ESC); });
+    EXPECT_TRUE(kv::AllWindows());
+    const std::vector<std::string> lines = Lines(text);
+    for (const auto& c : cases)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.shown), lines.end()) << "its own line: " << c.shown;
+
+    // Each line of the box as its text lays it out, with a line after it.
+    const QString probe = "Probe";
+    for (const std::string& shown : lines) {
+        const QString laid = QString::fromStdString(shown) + QChar::LineSeparator + probe;
+        QTextLayout layout(laid, QFont("DejaVu Sans", 9));
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(10000);
+        layout.endLayout();
+        const int start = int(laid.size() - probe.size());
+        const QTextLine line = layout.lineForTextPosition(start);
+        ASSERT_TRUE(line.isValid());
+        for (int i = start; i + 1 < int(laid.size()); ++i)
+            EXPECT_LT(line.cursorToX(i), line.cursorToX(i + 1)) << "the line after \"" << shown << "\" reads as it is";
+    }
     for (auto& w : windows) w->destroy();
 }
