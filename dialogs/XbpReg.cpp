@@ -32,14 +32,19 @@ constexpr std::uint32_t kQueryValue = 1, kCreateSubKey = 4;
 // setting matches when it begins with the letter, case included.
 bool settingIs(const std::string& setting, char letter) { return !setting.empty() && setting[0] == letter; }
 
-// Expansion rounds stop here: a variable that refers to itself would
-// otherwise grow the text for ever.
-constexpr int kMaxExpansionRounds = 64;
+// Expansion stops at these bounds: a variable that refers to itself would
+// otherwise go on for ever, and one that refers twice to another, that one
+// twice to a third and so on would double the rounds at each level. A value
+// short of that, however many references it lists, is expanded whole.
 constexpr std::size_t kMaxExpandedLength = 32767;
+constexpr std::size_t kMaxExpansionRounds = kMaxExpandedLength;
+constexpr std::size_t kMaxExpansionWork = std::size_t(1) << 24;  // characters handled in all rounds
 
 std::string expand(std::string text)
 {
-    for (int round = 0; round < kMaxExpansionRounds && text.find('%') != std::string::npos; ++round) {
+    for (std::size_t round = 0, work = 0;
+         round < kMaxExpansionRounds && work < kMaxExpansionWork && text.find('%') != std::string::npos;
+         ++round, work += text.size()) {
         int p1 = AtNum("%", text, 1), p2 = AtNum("%", text, 2);
         if (p2 == 0) break;
         std::string name = text.substr(std::size_t(p1), std::size_t(p2 - p1 - 1));

@@ -264,6 +264,15 @@ TEST_F(XbpRegTest, ExpandableTextsTakeTheEnvironment)
         Raw("Software\\KvTest", "x", REG_EXPAND_SZ, std::string(c.stored) + '\0');
         EXPECT_EQ(reg.GetValue("x"), Value(c.expected)) << c.stored;
     }
+    // A long list of references, as a search path holds, is expanded to its end.
+    std::string list, listed;
+    for (int i = 0; i < 200; ++i) {
+        list += "%KVTEST_SET%;";
+        listed += "value;";
+    }
+    Raw("Software\\KvTest", "x", REG_EXPAND_SZ, list + '\0');
+    EXPECT_EQ(reg.GetValue("x"), Value(listed));
+
     Raw("Software\\KvTest", "x", REG_EXPAND_SZ, std::string("%KVTEST_SELF%") + '\0');
     Value v = reg.GetValue("x");
     ASSERT_TRUE(v.isText()) << "a variable that refers to itself ends";
