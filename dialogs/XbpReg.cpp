@@ -97,6 +97,9 @@ XbpReg& XbpReg::Init(std::string_view cRegKey, bool lCreate, bool lReInit)
     }
     m_nHKey = hive->number;
     m_cKey = slash == std::string_view::npos ? std::string() : std::string(path.substr(slash + 1));
+    // "Software\" names the key Software; with the backslash kept, no subkey
+    // could be reached below KeyName and its parent would be the key itself.
+    if (!m_cKey.empty() && m_cKey.back() == '\\') m_cKey.pop_back();
 
     if (RegOpenKeyEx(m_cKey, kQueryValue) == 0) m_lStatus = true;
     else if (lCreate && RegCreateKeyEx(m_cKey) == 0) m_lStatus = true;

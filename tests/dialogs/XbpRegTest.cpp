@@ -72,6 +72,7 @@ TEST_F(XbpRegTest, PathsGiveTheHiveAndTheSubkey)
         {"HKEY_CURRENT_USER", 2147483649u, "", true, "\\HKEY_CURRENT_USER"},
         {"\\HKEY_CURRENT_USER\\Software", 2147483649u, "Software", false, "\\HKEY_CURRENT_USER\\Software"},
         {"HKEY_CURRENT_USER\\", 2147483649u, "", true, "\\HKEY_CURRENT_USER"},
+        {"HKEY_CURRENT_USER\\Software\\", 2147483649u, "Software", false, "\\HKEY_CURRENT_USER\\Software"},
         {"hkey_current_user", 0, "", false, "\\"},
         {"HKEY_LOCAL_MACHINE\\A\\B", 2147483650u, "A\\B", false, "\\HKEY_LOCAL_MACHINE\\A\\B"},
         {"HKEY_CLASSES_ROOT", 2147483648u, "", true, "\\HKEY_CLASSES_ROOT"},
@@ -162,6 +163,16 @@ TEST_F(XbpRegTest, MoveUpMoveDownNewKey)
     EXPECT_EQ(reg.NewKey("D\\E", false), std::optional<bool>(true));
     EXPECT_EQ(reg.KeyName(), "\\HKEY_CURRENT_USER\\Software\\KvTest\\a\\D\\E");
     EXPECT_EQ(reg.NewKey(""), std::nullopt);
+
+    // Made with a path that ends in a backslash: the same key, with its parent and subkeys.
+    XbpReg trailing("HKEY_CURRENT_USER\\Software\\KvTest\\a\\");
+    ASSERT_TRUE(trailing.Status());
+    EXPECT_EQ(trailing.NewKey("F"), std::optional<bool>(true));
+    EXPECT_TRUE(KeyExists("Software\\KvTest\\A\\F"));
+    EXPECT_EQ(trailing.MoveDown("F"), std::optional<bool>(true));
+    EXPECT_EQ(trailing.KeyName(), "\\HKEY_CURRENT_USER\\Software\\KvTest\\a\\F");
+    EXPECT_EQ(trailing.Init("HKEY_CURRENT_USER\\Software\\KvTest\\a\\").MoveUp(), std::optional<bool>(true));
+    EXPECT_EQ(trailing.KeyName(), "\\HKEY_CURRENT_USER\\Software\\KvTest") << "the parent, not the key again";
 
     XbpReg hive("HKEY_CURRENT_USER");
     EXPECT_EQ(hive.MoveUp(), std::nullopt);
