@@ -79,6 +79,41 @@ std::string ShownTitle(std::string_view title)
     return shown;
 }
 
+// A path as the walk below takes it: "/" read as "\", doubled separators as
+// one, "." and ".." resolved by text as every virtual path is (".." stays at
+// a root, and at the start of a relative path). Walked as written, "a\.."
+// gave a path of a's parent's name inside a, which names nothing.
+std::string TidyPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    std::string head;
+    std::size_t from = 0, keep = 0;  // `keep` names that ".." never takes (server and share)
+    if (path.starts_with("\\\\")) {
+        head = "\\\\";
+        from = 2;
+        keep = 2;
+    } else {
+        if (path.size() >= 2 && path[1] == ':') from = 2;
+        if (path.size() > from && path[from] == '\\') ++from;
+        head = path.substr(0, from);
+    }
+    const bool rooted = !head.empty() && head.back() == '\\';
+    std::vector<std::string> names;
+    for (std::size_t at = from; at <= path.size();) {
+        const std::size_t end = std::min(path.find('\\', at), path.size());
+        const std::string name = path.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (name == ".." && names.size() > keep && names.back() != "..") names.pop_back();
+        else if (name != ".." || !rooted) names.push_back(name);
+    }
+    if (names.empty() && head.empty() && !path.empty()) names.push_back(".");  // the current folder
+    std::string tidy = head;
+    for (std::size_t i = 0; i < names.size(); ++i) tidy += (i ? "\\" : "") + names[i];
+    if (!names.empty() && path.size() > from && path.back() == '\\') tidy += '\\';
+    return tidy;
+}
+
 }  // namespace
 
 bool KvMail(const std::string& cMailto, const std::string& cSubject, const std::string& cBody)
@@ -107,7 +142,7 @@ std::string GetShortFileName(const std::string& cLongName)
 std::string GetLongFileName(const std::string& cShortName, std::optional<bool> lPath)
 {
     const bool full = lPath.value_or(false);
-    std::string element = rt::AllTrim(cShortName);
+    std::string element = TidyPath(rt::AllTrim(cShortName));
     const bool trailing = !element.empty() && element.back() == '\\';
     if (trailing) element.pop_back();
     const std::string slash = trailing ? "\\" : "";
