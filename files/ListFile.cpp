@@ -61,6 +61,19 @@ bool WhollyText(std::string_view bytes)
     return true;
 }
 
+// Why a file could not be read, from the runtime's file error code.
+std::string ReadFailure(int code)
+{
+    switch (code) {
+    case 2:
+    case 3: return "the file cannot be found";
+    case 5: return "access to the file is denied";
+    case 8: return "the file is too large to be read";
+    case 123: return "the name fits several files that differ only in letter case";
+    default: return "the file cannot be read";
+    }
+}
+
 bool Occurs(std::string_view piece, std::string_view in) { return !piece.empty() && in.find(piece) != in.npos; }
 
 int Blanks(std::string_view s)
@@ -228,7 +241,11 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
     if (!printer) return false;
 
     const std::string bytes = MemoRead(cFilename);
-    if (FError() != 0) return false;  // unreadable: nothing printed, nothing written back
+    if (const int err = FError(); err != 0) {
+        // Nothing printed, nothing written back, and the user knows why.
+        RunOnGui([&] { MsgBox("The listing of " + cFilename + " was not printed: " + ReadFailure(err) + "."); });
+        return false;
+    }
     if (auto bad = FirstInvalid(bytes)) {
         RunOnGui([&] {
             MsgBox("Invalid Character detected in " + cFilename + "\r" + Str(CharCode(*bad), 10));

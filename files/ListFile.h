@@ -15,10 +15,10 @@ namespace kv {
 // Prints the file (a virtual path) as one print job on a printer space in
 // 0.1 mm. False without a space, when the file cannot be read, when its
 // first 100 characters hold one that a text file should not, and when the
-// printer refuses the job (each of the last two after a message, the
-// printer's reason in it). The layout keeps inside what the printer can
-// print, and a page break falls between the rows of a wrapped line where
-// they reach the page's end. With lUpdate the re-indented text, one tab a
+// printer refuses the job (each but the first after a message that says
+// why). The layout keeps inside what the printer can print, and a page
+// break falls between the rows of a wrapped line where they reach the
+// page's end. With lUpdate the re-indented text, one tab a
 // level and CR LF line ends, replaces the file's content afterwards, unless
 // the file is not wholly text or the write fails (each shown in a message).
 bool ListFile(const std::string& cFilename, const rt::PresSpaceRef& oPrinterPS, bool lUpdate = false);

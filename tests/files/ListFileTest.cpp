@@ -276,7 +276,44 @@ TEST_F(ListFileTest, TheTextCheckRefusesAFileBeforePrinting)
     const std::string late = write("late.prg", std::string(100, 'a') + '\x1a' + "b\n");
     EXPECT_TRUE(kv::ListFile(late, ps));
     EXPECT_FALSE(kv::ListFile(late, nullptr));
-    EXPECT_FALSE(kv::ListFile(rt::ToVirtual(m_tmp / "missing.prg"), ps)) << "cannot be read";
+}
+
+// A chosen file that cannot be read prints nothing and is not rewritten, and
+// the user is told why rather than left with nothing at all.
+TEST_F(ListFileTest, AFileThatCannotBeReadIsToldAndNotPrinted)
+{
+    ASSERT_EQ(::mkfifo((m_tmp / "pipe.prg").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_tmp / "folder.prg");
+    write("twin.prg", "FUNCTION lower\n");
+    write("TWIN.prg", "FUNCTION upper\n");
+    {
+        const int fd = ::open((m_tmp / "huge.prg").c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(rt::kMemoReadLimit + 1)), 0);  // sparse: no disk used
+        ::close(fd);
+    }
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"missing.prg", "the file cannot be found"},
+        {"pipe.prg", "access to the file is denied"},
+        {"folder.prg", "access to the file is denied"},
+        {"Twin.prg", "the name fits several files that differ only in letter case"},
+        {"huge.prg", "the file is too large to be read"},
+    };
+    PresSpaceRef ps = space();
+    for (const auto& c : cases) {
+        const std::string name = rt::ToVirtual(m_tmp / c.file);
+        std::string message;
+        answerMessage(message);
+        EXPECT_FALSE(kv::ListFile(name, ps, true)) << c.file;
+        EXPECT_EQ(message, "The listing of " + name + " was not printed: " + c.why + ".");
+    }
+    ps->destroy();
+    EXPECT_FALSE(std::filesystem::exists(job())) << "no job was started";
+    EXPECT_EQ(systest::readFile(m_tmp / "twin.prg"), "FUNCTION lower\n");
+    EXPECT_EQ(systest::readFile(m_tmp / "TWIN.prg"), "FUNCTION upper\n");
 }
 
 TEST_F(ListFileTest, UpdateRewritesWithTabsAndKeepsEveryCharacter)
