@@ -170,6 +170,9 @@ public:
     int bodyPoints() const { return m_bodyPoints; }
 
     bool atTop() const { return y == m_frame.top; }
+    // Whether a page holds a row under its head: a paper whose printable area
+    // is lower than that would take every line to the next page, for ever.
+    bool roomForARow() const { return m_frame.top - 120 - 40 >= m_frame.floor; }
     bool belowFloor() const { return y < m_frame.floor; }
 
     void head(const std::string& name, const DirEntry& modified)
@@ -270,6 +273,14 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
         return false;
     }
     Listing out(oPrinterPS, printer);
+    if (!out.roomForARow()) {
+        printer->abort();
+        RunOnGui([&] {
+            MsgBox("The listing of " + cFilename + " was not printed: the paper of the printer " + printer->devName() +
+                   " has no room for a line of it.");
+        });
+        return false;
+    }
     std::string rewrite;
     bool continued = false;
     int keptColor = GRA_CLR_BLACK;

@@ -14,7 +14,8 @@ namespace kv {
 
 // Prints the file (a virtual path) as one print job on a printer space in
 // 0.1 mm. False without a space, when the file cannot be read, when its
-// first 100 characters hold one that a text file should not, and when the
+// first 100 characters hold one that a text file should not, when the
+// paper's printable area has no room for a row under the head, and when the
 // printer refuses the job (each but the first after a message that says
 // why). The layout keeps inside what the printer can print, and a page
 // break falls between the rows of a wrapped line where they reach the

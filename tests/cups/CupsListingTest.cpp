@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -311,6 +312,55 @@ TEST(CupsQueue, AJobTheTemporaryFolderCannotHoldStaysOutOfTheQueue)
                             ": there is not enough space on the disk.");
     EXPECT_EQ(systest::entriesOf(full), std::vector<std::string>{"filler"}) << "the spool file is gone";
     ps->destroy();
+}
+
+// A paper whose printable area is too low for a row under the head (a label,
+// or margins that take most of the page) is refused with a word, before a
+// page reaches the queue, not printed page after page for ever.
+TEST(CupsQueue, APaperWithNoRoomForALineIsRefused)
+{
+    auto settings = QueueSettings();
+    if (settings.empty()) GTEST_SKIP() << "no CUPS queue (see the output of CupsQueue.Start)";
+    ::setenv("CUPS_SERVER", settings["CUPS_SERVER"].c_str(), 1);
+    std::ifstream generic("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+    if (!generic) GTEST_SKIP() << "no PDF printer description to derive a label printer from";
+    // The same printer with A6 paper of which a band 23 mm high is printable.
+    std::string ppd((std::istreambuf_iterator<char>(generic)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"*DefaultPageSize: Letter", "*DefaultPageSize: A6"},
+             {"*DefaultPageRegion: Letter", "*DefaultPageRegion: A6"},
+             {"*DefaultImageableArea: Letter", "*DefaultImageableArea: A6"},
+             {"*DefaultPaperDimension: Letter", "*DefaultPaperDimension: A6"},
+             {"*ImageableArea A6/A6: \"18 36 279 384\"", "*ImageableArea A6/A6: \"18 36 279 100\""}}) {
+        const auto at = ppd.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        ppd.replace(at, from.size(), to);
+    }
+    systest::TempDir tmp;
+    systest::writeFile(tmp / "label.ppd", ppd);
+    const std::string queue = "KvLabel";
+    const std::string output = std::filesystem::path(settings["KV_CUPS_OUTPUT"]).parent_path() / "label.pdf";
+    ASSERT_EQ(RunClient({"lpadmin", "-p", queue, "-E", "-v", "file://" + output, "-P", tmp / "label.ppd"}), 0);
+    struct Remove {
+        std::string queue;
+        ~Remove() { RunClient({"lpadmin", "-x", queue}); }
+    } remove{queue};
+
+    auto ps = QueuePage(queue);
+    ASSERT_TRUE(ps) << "the label printer";
+    const auto paper = std::static_pointer_cast<XbpPrinter>(ps->device())->paperSize();
+    ASSERT_NEAR(paper[1], 1480, 3) << "A6";
+    ASSERT_LT(paper[5] - paper[3], 240) << "the printable band of the label";
+    systest::writeFile(tmp / "label.prg", "FUNCTION label\n   RETURN 1\n");
+    const std::string name = ToVirtual(tmp / "label.prg");
+    BoxReader box;
+    box.next();
+    EXPECT_FALSE(kv::ListFile(name, ps, true));
+    EXPECT_EQ(box.text, "The listing of " + name + " was not printed: the paper of the printer " + queue +
+                            " has no room for a line of it.");
+    ps->destroy();
+    EXPECT_EQ(systest::readFile(tmp / "label.prg"), "FUNCTION label\n   RETURN 1\n") << "not rewritten";
+    EXPECT_FALSE(std::filesystem::exists(output)) << "nothing reached the queue";
 }
 
 // A job the filters cannot print ends the wait at once, saying why.
