@@ -55,6 +55,7 @@ struct PrintDialogAnswer {
     int copies = 1;
     int range = 2;
     int fromPage = 0, toPage = 0;
+    QPageSize pageSize;  // the paper chosen (in the dialog's properties)
 };
 
 class PrintSupport {

@@ -93,6 +93,7 @@ DialogAnswer showPrint(const DialogRequest& r)
     a.printRange = got.range;
     a.fromPage = got.fromPage;
     a.toPage = got.toPage;
+    if (got.pageSize.isValid()) a.form = int(got.pageSize.id());
     return a;
 }
 

@@ -82,6 +82,7 @@ struct DialogAnswer {
     bool printToFile = false, collate = false;
     int numCopies = 1;
     int fromPage = 0, toPage = 0;
+    int form = -1;  // the paper chosen, a PrinterForm id; -1 when the dialog names none
 
     // Font dialog: the chosen font as a compound name, in the program's faces ("12.Arial Bold").
     std::string font;

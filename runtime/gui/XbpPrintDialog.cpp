@@ -63,6 +63,8 @@ PrinterRef XbpPrintDialog::display(const PrinterRef& printer)
     collate = a.collate;
     numCopies = std::max(1, a.numCopies);
     pageRangeSelected = {a.fromPage, a.toPage};
+    // The paper chosen in the dialog, where this printer offers it.
+    if (a.form >= 0) result->setFormSize(a.form);
     result->setNumCopies(numCopies);
     result->setCollate(collate);
     if (printToFile && !a.paths.empty()) result->setPrintFile(a.paths.front());

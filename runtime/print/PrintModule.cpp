@@ -75,6 +75,7 @@ public:
                                                                         : 2;
         a.fromPage = dlg.fromPage();
         a.toPage = dlg.toPage();
+        a.pageSize = printer.pageLayout().pageSize();
         return true;
     }
 };

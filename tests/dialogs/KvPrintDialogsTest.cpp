@@ -132,6 +132,45 @@ TEST_F(PrintDialogs, PrinterSpaceCoversThePaperInTenthsOfAMillimetre)
     EXPECT_EQ(SetAppFocus(), PartRef(m_mainButton));
 }
 
+// The paper the user picks in the dialog is the paper printed on, where the
+// printer offers it; otherwise, and when the dialog names none, the
+// printer's own stays.
+TEST_F(PrintDialogs, ThePaperChosenInTheDialogIsThePage)
+{
+    XbpPrinter office;
+    ASSERT_TRUE(office.create("Office"));
+    const auto formOf = [&](int width, int height) {
+        for (const PrinterForm& f : office.forms())
+            if (f.width == width && f.height == height) return f.id;
+        ADD_FAILURE() << "no form " << width << " x " << height;
+        return -1;
+    };
+    int notOffered = 0;
+    for (const PrinterForm& f : office.forms()) notOffered = std::max(notOffered, f.id + 1);
+    const struct {
+        int form;
+        GraSize page;
+    } cases[] = {
+        {formOf(1480, 2100), {1480, 2100}},  // A5
+        {formOf(2159, 2794), {2159, 2794}},  // Letter
+        {notOffered, {2100, 2970}},
+        {-1, {2100, 2970}},
+    };
+    for (const auto& c : cases) {
+        DialogAnswer a = kvtest::PrintOk("Office");
+        a.form = c.form;
+        kvtest::ScriptedDialogs dialogs({a});
+        PresSpaceRef ps = kv::KvPrinterPS();
+        ASSERT_TRUE(ps) << c.form;
+        EXPECT_EQ(ps->pageSize(), c.page) << c.form;
+        auto printer = std::dynamic_pointer_cast<XbpPrinter>(ps->device());
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(printer->paperSize()[0], c.page.w) << c.form;
+        EXPECT_EQ(printer->paperSize()[1], c.page.h) << c.form;
+        ps->destroy();
+    }
+}
+
 TEST_F(PrintDialogs, FontDialogDefaultsAndAnswers)
 {
     DialogAnswer font;
