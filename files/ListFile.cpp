@@ -83,6 +83,14 @@ int Blanks(std::string_view s)
     return int(n);
 }
 
+// Bytes of the first n characters of s (all of s when it has fewer).
+std::size_t BytesOf(std::string_view s, int n)
+{
+    std::size_t i = 0;
+    for (; n > 0 && i < s.size(); --n) NextChar(s, i);
+    return i;
+}
+
 std::string TabsToSpaces(std::string s)
 {
     for (char& c : s)
@@ -327,20 +335,32 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
         if (!continued && Occurs(Upper(Left(print, 5)), "METHOD")) color = GRA_CLR_RED;
         GraSetColor(oPrinterPS, color);
 
-        print = AllTrim(print);
-        while (sp + Len(print) > 93) {
+        // The rows are cut from the front of the line as it stands, its
+        // length kept as they go: a line of megabytes (a minified file) is
+        // walked once, not once a row.
+        const std::string body = AllTrim(print);
+        std::string_view rest = body;
+        int restLen = Len(rest);
+        bool wrapped = false;
+        while (sp + restLen > 93) {
             const int limit = 93 - sp;
-            const std::string within = Left(print, limit);
+            const std::string_view within = rest.substr(0, BytesOf(rest, limit));
             int p = 0;
             for (char c : breakChars)
-                if ((p = RAt(std::string(1, c), within)) > 0) break;
+                if ((p = RAt(std::string_view(&c, 1), within)) > 0) break;
             if (p == 0) p = limit;
             if (out.bodyPoints() != 8) out.bodySize(8);
-            out.row(Space(8 + sp) + AllTrim(Left(print, p)) + " ;");
-            print = AllTrim(SubStr(print, p + 1));
+            const std::size_t cut = BytesOf(rest, p);
+            out.row(Space(8 + sp) + AllTrim(rest.substr(0, cut)) + " ;");
+            rest.remove_prefix(cut);
+            restLen -= p;
+            const std::size_t lead = std::size_t(Blanks(rest));  // one byte each
+            rest.remove_prefix(lead);
+            restLen -= int(lead);
             out.nextRow(cFilename, modified, color);
-            if (sp + Len(print) <= 90) print = "   " + print;
+            wrapped = true;
         }
+        print = wrapped && sp + restLen <= 90 ? "   " + std::string(rest) : std::string(rest);
         if (!print.empty()) {
             if (Occurs(Upper(Left(AllTrim(print), 4)), "ELSE|CASE")) print = "  " + print;
             out.row(Space(8 + sp) + print);

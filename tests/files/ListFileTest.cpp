@@ -1,6 +1,8 @@
 // The listing printer: where every piece of a listing lands on the page (read
 // back from the PDF it prints), how lines are split, the text check and the
 // rewrite of the file.
+#include <chrono>
+
 #include "ListingTestSupport.h"
 #include "files/ListFile.h"
 #include "gra/Colors.h"
@@ -185,6 +187,31 @@ TEST_F(ListFileTest, WrappedRowsThatDoNotFitGoToTheNextPage)
 
 // The head is fitted to the page: a name too long for it keeps its end, the
 // file's own name, after "...", inside the paper.
+// A line of megabytes (a minified file, a log without line ends) is
+// wrapped row by row in one walk over it: every row printed, none lost,
+// in a time that grows with the line rather than with its square.
+TEST_F(ListFileTest, ALineOfMegabytesIsWrappedInOneWalk)
+{
+    std::string line = std::string(120, 'x') + " ";  // the text check reads the first 100
+    for (int n = 0; line.size() < (2u << 20); ++n) line += "w" + std::to_string(n) + "\xc3\xa4 ";
+    line += "THE-END";
+    const std::string name = write("minified.txt", line);
+    const auto start = std::chrono::steady_clock::now();
+    PresSpaceRef ps = space();
+    ASSERT_TRUE(kv::ListFile(name, ps));
+    ps->destroy();
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Walked once a row, the same line takes minutes.
+    EXPECT_LT(took, std::chrono::seconds(60));
+    PdfDoc doc = kvtest::ReadPdf(job());
+    ASSERT_TRUE(doc.ok);
+    ASSERT_GT(doc.pages, 300);
+    const auto end = doc.find("THE-END");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].page, doc.pages) << "the line's end on the last page";
+    EXPECT_EQ(doc.find("w100000\xc3\xa4").size(), 1u) << "a word whole, its last character not cut";
+}
+
 TEST_F(ListFileTest, ALongNameInTheHeadKeepsItsEndInsideThePage)
 {
     std::filesystem::path deep = m_tmp.path();
