@@ -55,8 +55,13 @@ PrinterRef KvSetPrinter(const Value& lDisplay, const Value& nMode, const Value& 
         KvMsgBox("There are no Printers available on this System");
         return nullptr;
     }
-    if (!printer->create()) return nullptr;
-    if (!Flag(lDisplay, false)) return printer;
+    const bool opened = printer->create();
+    if (!Flag(lDisplay, false)) {
+        if (opened) return printer;
+        // Gone since it was listed, say: the caller who meant to print is told.
+        KvMsgBox("Nothing was printed: " + printer->message() + ".");
+        return nullptr;
+    }
     return detail::AskPrinter(printer, nMode, nPrintRange, lPrintToFile, lMark, lCollate, aRange);
 }
 

@@ -14,8 +14,9 @@ namespace kv {
 // default 2; the print-to-file, marked-part and collate choices offered as
 // asked; aRange {from, to} preset). After a confirmed dialog the printer's
 // cargo is {printRange, printToFile, collate, numCopies, {from, to}}.
-// nCopies is accepted and not used. Null when there is no printer (after a
-// message) or the user cancels. A NIL argument takes its default.
+// nCopies is accepted and not used. Null when there is no printer or the
+// default one cannot be opened (each after a message) or the user cancels.
+// A NIL argument takes its default.
 rt::PrinterRef KvSetPrinter(const rt::Value& lDisplay = {}, const rt::Value& nMode = {},
                             const rt::Value& nPrintRange = {}, const rt::Value& lPrintToFile = {},
                             const rt::Value& lMark = {}, const rt::Value& lCollate = {},

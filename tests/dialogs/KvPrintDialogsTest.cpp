@@ -59,6 +59,30 @@ TEST_F(PrintDialogs, WithoutDisplayTheDefaultPrinterComesBackWithoutCargo)
     EXPECT_TRUE(dialogs.requests().empty());
 }
 
+// The default printer is removed between the listing and the opening: the
+// caller gets nothing, and the user who asked to print is told why.
+TEST_F(PrintDialogs, TheDefaultPrinterGoneBeforeItIsOpenedIsTold)
+{
+    struct ListedOnce : PrinterSource {
+        mutable int lists = 0;
+        std::vector<std::string> names() const override
+        {
+            return lists++ == 0 ? std::vector<std::string>{"Office"} : std::vector<std::string>{};
+        }
+        std::string defaultName() const override { return "Office"; }
+        bool writesPdf() const override { return true; }
+        std::string nextPdfFile(std::string_view) const override { return {}; }
+    };
+    auto before = SetPrinterSource(std::make_shared<ListedOnce>());
+    kvtest::ScriptedDialogs dialogs;
+    std::string message;
+    answerMessage(message);
+    EXPECT_EQ(kv::KvSetPrinter(), nullptr);
+    SetPrinterSource(before);
+    EXPECT_EQ(message, "Nothing was printed: the printer Office is not installed.");
+    EXPECT_TRUE(dialogs.requests().empty());
+}
+
 TEST_F(PrintDialogs, TheDialogIsSetUpFromTheArguments)
 {
     struct Case {
