@@ -289,9 +289,8 @@ TEST(RealInput, AltWithAButtonsUnderlinedLetterActivatesIt)
     ASSERT_TRUE(x::WaitFor([&] { return kvtest::HasFocus(field); }));
 
     x::Key("y");
-    x::Settle(200);
+    EXPECT_TRUE(x::WaitFor([&] { return field->editBuffer() == "y"; })) << "the letter was not typed";
     EXPECT_EQ(yes, 0) << "a plain letter is typed, not a button's";
-    EXPECT_EQ(field->editBuffer(), "y");
 
     x::Key("alt+y");
     EXPECT_TRUE(x::WaitFor([&] { return yes == 1; })) << "Alt+Y did not activate \"&Yes\"";
