@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -248,19 +249,24 @@ TEST(FileDialogReal, ANameThatIsNoUtf8IsEnteredRenamedAndChosen)
             }
             return true;
         };
-        if (!press("sub|FE", 2)) return;
-        entered = x::WaitFor([&] { return dlg->folder() == folder; });
-        x::WaitDoubleClickTime();
-        if (!entered || !press("in.txt", 1)) return;
-        x::Key("F2");
-        auto* view = kvtest::FileDialogParts::Find().shown();
-        if (!x::WaitFor([&] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
-        x::Key("ctrl+a");
-        x::Type("re|FFnamed.txt");
-        x::Key("Return");
-        wasRenamed = x::WaitFor([&] { return std::filesystem::exists(renamed); });
-        x::WaitDoubleClickTime();
-        press("re|FFnamed.txt", 2);
+        const QPointer<rt::FileDialog> open(dlg);
+        [&] {
+            if (!press("sub|FE", 2)) return;
+            entered = x::WaitFor([&] { return dlg->folder() == folder; });
+            x::WaitDoubleClickTime();
+            if (!entered || !press("in.txt", 1)) return;
+            x::Key("F2");
+            auto* view = kvtest::FileDialogParts::Find().shown();
+            if (!x::WaitFor([&] { return view->viewport()->findChild<QLineEdit*>() != nullptr; })) return;
+            x::Key("ctrl+a");
+            x::Type("re|FFnamed.txt");
+            x::Key("Return");
+            wasRenamed = x::WaitFor([&] { return std::filesystem::exists(renamed); });
+            x::WaitDoubleClickTime();
+            press("re|FFnamed.txt", 2);
+        }();
+        // A step that did not come off ends the dialog: the test fails instead of waiting for ever.
+        if (!x::WaitFor([&] { return !open || !open->isVisible(); })) open->reject();
     });
     const std::string start = rt::ToVirtual(tmp.path());
     std::string buffer(260, '\0');
