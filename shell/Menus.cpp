@@ -48,8 +48,14 @@ Value Page(PageName name, int arg = 0)
 
 void Separator(const MenuRef& menu) { menu->addItem(Value(), Value(), XbpMenu::StyleSeparator, 0); }
 
-// "You selected:" and the name on the next line, or "Nothing".
-void ShowSelected(const std::string& name) { kv::KvMsgBox("You selected:\n" + (name.empty() ? "Nothing" : name)); }
+// "You selected:" and the name on the next line, or "Nothing". The box's
+// text reads "&" as a prefix: a name's own "&" ("R&D.txt") is doubled to show.
+void ShowSelected(const std::string& name)
+{
+    std::string shown;
+    for (char c : name) shown += c == '&' ? std::string("&&") : std::string(1, c);
+    kv::KvMsgBox("You selected:\n" + (name.empty() ? "Nothing" : shown));
+}
 
 std::string FirstOf(const std::vector<std::string>& names) { return names.empty() ? "" : names.front(); }
 

@@ -248,7 +248,7 @@ TEST_F(Menus, ActionsShowWhatTheDialogsAnswered)
 {
     systest::TempDir tmp;
     const std::string folder = ToVirtual(tmp.path());
-    for (const char* name : {"a.prg", "b.txt", "c.txt"}) std::ofstream(tmp.path() + "/" + name) << "x";
+    for (const char* name : {"a.prg", "b.txt", "c.txt", "R&D & Co.txt"}) std::ofstream(tmp.path() + "/" + name) << "x";
     auto pick = [&](std::vector<std::string> names) {
         for (auto& n : names) n = tmp.path() + "/" + n;
         return DialogAnswer::choose(names);
@@ -265,6 +265,9 @@ TEST_F(Menus, ActionsShowWhatTheDialogsAnswered)
     } cases[] = {
         {"one file name", {"~Windows Dialogs", "~File Dialogs", "~Get a FileName"}, {pick({"a.prg"})}, {kEsc},
          {{"", "You selected:\n" + folder + "\\a.prg"}}},
+        // The box's text reads "&" as a prefix: doubled, the name's own shows.
+        {"a name with ampersands", {"~Windows Dialogs", "~File Dialogs", "~Get a FileName"}, {pick({"R&D & Co.txt"})},
+         {kEsc}, {{"", "You selected:\n" + folder + "\\R&&D && Co.txt"}}},
         {"no file name", {"~Windows Dialogs", "~File Dialogs", "~Get a FileName"}, {DialogAnswer::cancel()}, {kEsc},
          {{"", "You selected:\nNothing"}}},
         {"three file names: the first", {"~Windows Dialogs", "~File Dialogs", "Get ~Multiple FileNames"},
