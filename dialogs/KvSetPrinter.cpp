@@ -3,6 +3,7 @@
 #include "dialogs/KvMsgBox.h"
 #include "gui/App.h"
 #include "gui/XbpPrintDialog.h"
+#include "gui/XbpStatic.h"
 
 using namespace rt;
 
@@ -59,7 +60,7 @@ PrinterRef KvSetPrinter(const Value& lDisplay, const Value& nMode, const Value& 
     if (!Flag(lDisplay, false)) {
         if (opened) return printer;
         // Gone since it was listed, say: the caller who meant to print is told.
-        KvMsgBox("Nothing was printed: " + printer->message() + ".");
+        KvMsgBox("Nothing was printed: " + rt::ShownAsIs(printer->message()) + ".");
         return nullptr;
     }
     return detail::AskPrinter(printer, nMode, nPrintRange, lPrintToFile, lMark, lCollate, aRange);

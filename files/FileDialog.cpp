@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "dialogs/KvMsgBox.h"
+#include "gui/XbpStatic.h"
 #include "gui/App.h"
 #include "sys/Drives.h"
 #include "sys/Paths.h"
@@ -153,7 +154,7 @@ void KvFileOpen(std::optional<Point> aPos, bool lCenter, const KvFilters& aFilte
         // A program: it starts itself, with no arguments.
         const auto native = rt::ToNative(name);
         if (!native || !rt::StartProgram({{*native}, {}}))
-            KvMsgBox("\"" + rt::CleanText(name) + "\" could not be started as a program.", "Open");
+            KvMsgBox("\"" + rt::ShownAsIs(rt::CleanText(name)) + "\" could not be started as a program.", "Open");
         return;
     }
     rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "open", name.c_str(), nullptr, rt::CurDir().c_str(), 1);

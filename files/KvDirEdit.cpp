@@ -7,6 +7,7 @@
 #include "dialogs/KvMsgBox.h"
 #include "files/KvDirSelector.h"
 #include "files/KvFileOp.h"
+#include "gui/XbpStatic.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "gui/ModalLoop.h"
@@ -93,10 +94,10 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
         std::string parent = ItemData(parentItem), from = ItemData(item);
         const std::string target = parent + "\\" + name;
         if (!acceptableName(name)) {
-            KvMsgBox("\"" + name + "\" is no folder name\nRename not Allowed", "", "C");
+            KvMsgBox("\"" + rt::ShownAsIs(name) + "\" is no folder name\nRename not Allowed", "", "C");
         } else if (auto found = rt::ResolveNative(target); found && found->ambiguous) {
             // Taken for neither twin, nor made a third beside them.
-            KvMsgBox("\"" + name + "\" fits several folders here that differ only in letter case\nRename not Allowed",
+            KvMsgBox("\"" + rt::ShownAsIs(name) + "\" fits several folders here that differ only in letter case\nRename not Allowed",
                      "", "C");
         } else {
             std::set<std::string> before = folderNames(parent);
@@ -124,7 +125,8 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
                 item->setData(path);
                 showPath(item);
             } else if (!told) {
-                KvMsgBox("The folder \"" + oldName + "\" could not be renamed to \"" + name + "\"", "", "C");
+                KvMsgBox("The folder \"" + rt::ShownAsIs(oldName) + "\" could not be renamed to \"" + rt::ShownAsIs(name) + "\"", "",
+                         "C");
             }
         }
     }
@@ -221,7 +223,7 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
         parent->delItem(item);
         XbpTreeView->setData(parent);
     } else {
-        KvMsgBox(why, "", "C");
+        KvMsgBox(rt::ShownAsIs(why), "", "C");
     }
     return *this;
 }

@@ -13,6 +13,7 @@
 #include "KvResourceIds.h"
 #include "dialogs/KvMsgBox.h"
 #include "gra/Gra.h"
+#include "gui/XbpStatic.h"
 #include "gui/App.h"
 #include "gui/Events.h"
 #include "sys/Drives.h"
@@ -684,7 +685,7 @@ void KvDirSelector::tellTooDeep(const TreeItemRef& item)
         const auto native = rt::ToNative(ItemData(child));
         if (!native || native->size() < PATH_MAX) continue;
         if (m_toldTooDeep.insert(ItemData(item)).second)
-            KvMsgBox("The folders in\n" + rt::ShortPath(shownPath(item)) +
+            KvMsgBox("The folders in\n" + rt::ShownAsIs(rt::ShortPath(shownPath(item))) +
                          "\nlie too deep to be shown: their paths are longer than " + std::to_string(PATH_MAX) +
                          " bytes.",
                      "", "C");

@@ -18,6 +18,7 @@
 #include "files/KvGoodies.h"
 #include "files/KvListProg.h"
 #include "gra/Colors.h"
+#include "gui/XbpStatic.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpMenu.h"
@@ -52,9 +53,7 @@ void Separator(const MenuRef& menu) { menu->addItem(Value(), Value(), XbpMenu::S
 // text reads "&" as a prefix: a name's own "&" ("R&D.txt") is doubled to show.
 void ShowSelected(const std::string& name)
 {
-    std::string shown;
-    for (char c : name) shown += c == '&' ? std::string("&&") : std::string(1, c);
-    kv::KvMsgBox("You selected:\n" + (name.empty() ? "Nothing" : shown));
+    kv::KvMsgBox("You selected:\n" + (name.empty() ? "Nothing" : ShownAsIs(name)));
 }
 
 std::string FirstOf(const std::vector<std::string>& names) { return names.empty() ? "" : names.front(); }

@@ -154,8 +154,7 @@ constexpr int kTitleButtonsRoom = 130;  // a frame's icon and buttons beside its
 TextBox MakeTextBox(const std::string& text, const std::string& title, int minWidth)
 {
     // The message shows as it is (a file name may hold "&"); a text static reads "&" as a prefix.
-    std::string shown;
-    for (char c : text) shown += c == '&' ? std::string("&&") : std::string(1, c);
+    const std::string shown = ShownAsIs(text);
     // Lines of 400 at most, narrower on a small desktop: a box never grows
     // past it. A word too long for a line (a path) breaks at the line's end;
     // a text too tall for the desktop keeps its first lines.

@@ -88,6 +88,13 @@ void outline(QPainter& p, QRect r, const QBrush& brush, int width)
 }
 }  // namespace
 
+std::string ShownAsIs(std::string_view text)
+{
+    std::string shown;
+    for (char c : text) shown += c == '&' ? std::string_view("&&") : std::string_view(&c, 1);
+    return shown;
+}
+
 detail::WidgetRef XbpStatic::createWidget(detail::WidgetRef parentWidget)
 {
     // Painted by a parent static, whose widget holds it.

@@ -15,6 +15,10 @@ namespace detail {
 struct PaintArea;
 }
 
+// `text` as a text static's caption that shows it as it is: each "&"
+// doubled. For names and other outside text inside a caption or message.
+std::string ShownAsIs(std::string_view text);
+
 class XbpStatic : public XbpWindow {
     RT_CLASS(XbpStatic, XbpWindow)
 public:
