@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "core/Value.h"
@@ -40,13 +41,15 @@ std::string NativeProgram(const std::string& program)
     return ToNative(program).value_or(std::string());
 }
 
-int Start(const std::string& program, const std::string& params, bool async)
+// `failed`, when given, hears of a program not waited for that ended with an error.
+int Start(const std::string& program, const std::string& params, bool async,
+          std::function<void(const std::string&)> failed = {})
 {
     if (program.empty()) return -1;
     ProgramStart start{{program}, {}};
     std::istringstream words(params);
     for (std::string w; words >> w;) start.argv.push_back(w);
-    if (async) return StartProgram(start) ? 0 : -1;
+    if (async) return (failed ? StartProgramWatched(start, std::move(failed)) : StartProgram(start)) ? 0 : -1;
     QStringList args;
     for (std::size_t i = 1; i < start.argv.size(); ++i) args << detail::QText(start.argv[i]);
     QProcess p;
@@ -91,7 +94,14 @@ int RunShell(const std::string& cParams, const std::string& cProgram, bool lAsyn
             MsgBox("No calculator program was found. Install one of these: " + names + ".", "Calculator");
             return -1;
         }
-        return Start(calculator, cParams, lAsync);
+        // One the desktop cannot run (no display of its kind, a library
+        // missing) ends at once: the button would seem to do nothing.
+        const std::string name = fs::path(calculator).filename().string();
+        const int result = Start(calculator, cParams, lAsync, [name](const std::string& why) {
+            MsgBox("The calculator, " + name + ", ended with an error: " + why, "Calculator");
+        });
+        if (result == -1 && lAsync) MsgBox("The calculator, " + name + ", could not be started.", "Calculator");
+        return result;
     }
     return Start(NativeProgram(cProgram), cParams, lAsync);
 }

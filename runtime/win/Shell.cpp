@@ -104,6 +104,12 @@ bool StartProgram(const ProgramStart& program)
     return QProcess::startDetached(detail::QText(program.argv[0]), args, detail::QText(program.folder));
 }
 
+bool StartProgramWatched(const ProgramStart& program, std::function<void(const std::string&)> failed)
+{
+    if (g_runner.get()) return StartProgram(program);
+    return StartWatched(program, std::move(failed));
+}
+
 ProgramRunner SetProgramRunner(ProgramRunner runner) { return g_runner.set(std::move(runner)); }
 
 bool OpenWithDesktop(const std::string& target, const std::string& folder)
@@ -117,7 +123,7 @@ bool OpenWithDesktop(const std::string& target, const std::string& folder)
     const auto failed = [what](const std::string& why) {
         MsgBox(what + "the desktop's opener, xdg-open, ended with an error: " + why, "Open");
     };
-    if (g_runner.get() ? StartProgram(opener) : StartWatched(opener, failed)) return true;
+    if (StartProgramWatched(opener, failed)) return true;
     RunOnGui([&] {
         MsgBox(what + "the desktop's opener, xdg-open, could not be started.\nInstall the package xdg-utils.", "Open");
     });

@@ -28,6 +28,12 @@ struct ProgramStart {
 // Starts the program (or hands it to the runner); false when it did not start.
 bool StartProgram(const ProgramStart& program);
 
+// Starts the program like StartProgram, and waits for it off the GUI thread:
+// when it ends with an error, `failed` runs later on the GUI thread with why
+// (the last line it wrote to its error output, or its exit status). False when
+// it did not start. A runner installed starts it instead, and nothing waits.
+bool StartProgramWatched(const ProgramStart& program, std::function<void(const std::string&)> failed);
+
 using ProgramRunner = std::function<bool(const ProgramStart&)>;
 // Installs a runner that starts every program in place of the system; an
 // empty one starts them for real again. Answers the runner it replaces.

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "Kv.h"
@@ -31,6 +33,28 @@ std::shared_ptr<XbpDialog> OpenedBox(const std::string& title)
     return {};
 }
 
+// Closes the "Calculator" box that a loop shows, keeping its text; looks
+// again at every turn of the loop until one shows.
+class CalculatorBoxes {
+public:
+    CalculatorBoxes()
+    {
+        m_driver->create(AppDesktop(), {}, Point{0, 0}, Size{1, 1}, {}, false);
+        m_driver->lbClick = [this](const Value&, const Value&, XbpWindow*) {
+            if (const PartRef box = kvtest::ShownBox("Calculator", &messages)) PostAppEvent(EVENT_CLOSE, {}, {}, box);
+            else look();
+        };
+        look();
+    }
+    ~CalculatorBoxes() { m_driver->destroy(); }
+    void look() { PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver); }
+
+    std::vector<std::string> messages;
+
+private:
+    std::shared_ptr<XbpStatic> m_driver = std::make_shared<XbpStatic>();
+};
+
 }  // namespace
 
 // "Calc.exe" starts the first calculator of the list found on PATH, with the
@@ -55,6 +79,8 @@ TEST(RunShell, CalculatorAliasStartsTheFirstCalculatorFound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.params + "\"" + (c.async ? " async" : " waited for"));
+        // One not waited for ends well: an error there is the user's to see.
+        path.Stub("kcalc", c.result);
         EXPECT_EQ(RunShell(c.params, "Calc.exe", c.async), c.result);
         EXPECT_EQ(path.Logged(), c.logged);
     }
@@ -89,6 +115,34 @@ TEST(RunShell, CalculatorAliasTellsTheUserWhenThereIsNone)
     EXPECT_NE(message.find("gnome-calculator"), std::string::npos) << "names what to install";
     EXPECT_FALSE(fs::exists(path.Log()));
     driver->destroy();
+}
+
+// A calculator the desktop cannot run ends at once or does not start: the
+// user is told, with its last word, instead of a button that seems dead.
+TEST(RunShell, CalculatorThatFailsIsTold)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        int result;
+        std::string message;
+    } cases[] = {
+        {"ends with an error", "#!/bin/sh\necho 'kcalc: could not connect to display :7' >&2\nexit 1\n", 0,
+         "The calculator, kcalc, ended with an error: kcalc: could not connect to display :7"},
+        {"ends by a signal", "#!/bin/sh\nkill -9 $$\n", 0,
+         "The calculator, kcalc, ended with an error: it was ended by a signal"},
+        {"cannot start", "#!/no/such/interpreter\n", -1, "The calculator, kcalc, could not be started."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathScope path;
+        std::ofstream(path.dir() / "kcalc") << c.script;
+        ::chmod((path.dir() / "kcalc").c_str(), 0755);
+        CalculatorBoxes boxes;
+        EXPECT_EQ(RunShell("", "Calc.exe", true), c.result);
+        ASSERT_TRUE(kvtest::RunUntil([&] { return !boxes.messages.empty(); }, 5000));
+        EXPECT_EQ(boxes.messages, std::vector<std::string>{c.message});
+    }
 }
 
 // "Clipbrd.exe" opens the viewer; it shows the clipboard's text or picture and follows every change.
