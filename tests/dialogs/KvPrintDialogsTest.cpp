@@ -63,17 +63,7 @@ TEST_F(PrintDialogs, WithoutDisplayTheDefaultPrinterComesBackWithoutCargo)
 // caller gets nothing, and the user who asked to print is told why.
 TEST_F(PrintDialogs, TheDefaultPrinterGoneBeforeItIsOpenedIsTold)
 {
-    struct ListedOnce : PrinterSource {
-        mutable int lists = 0;
-        std::vector<std::string> names() const override
-        {
-            return lists++ == 0 ? std::vector<std::string>{"Office"} : std::vector<std::string>{};
-        }
-        std::string defaultName() const override { return "Office"; }
-        bool writesPdf() const override { return true; }
-        std::string nextPdfFile(std::string_view) const override { return {}; }
-    };
-    auto before = SetPrinterSource(std::make_shared<ListedOnce>());
+    auto before = SetPrinterSource(std::make_shared<kvtest::OfficeListedOnce>());
     kvtest::ScriptedDialogs dialogs;
     std::string message;
     answerMessage(message);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,19 @@ private:
 
     systest::TempDir m_folder;
     std::shared_ptr<rt::PrinterSource> m_previous;
+};
+
+// The one printer "Office", listed once and gone after: removed between the
+// listing and the opening.
+struct OfficeListedOnce : rt::PrinterSource {
+    mutable int lists = 0;
+    std::vector<std::string> names() const override
+    {
+        return lists++ == 0 ? std::vector<std::string>{"Office"} : std::vector<std::string>{};
+    }
+    std::string defaultName() const override { return "Office"; }
+    bool writesPdf() const override { return true; }
+    std::string nextPdfFile(std::string_view) const override { return {}; }
 };
 
 // The print dialog's OK on `printer` ("" the one it offered).
