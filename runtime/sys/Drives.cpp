@@ -249,7 +249,9 @@ void ensureLoaded(State& s)
 {
     if (s.loaded) return;
     std::string source = systemSource();
-    installSystem(s, normalise(systemDrives(source)), std::move(source));
+    // Read before the source is moved on: arguments are made in no fixed order.
+    auto drives = normalise(systemDrives(source));
+    installSystem(s, std::move(drives), std::move(source));
 }
 
 const Drive* find(const State& s, char letter)

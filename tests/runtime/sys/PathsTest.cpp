@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -408,6 +409,24 @@ TEST(Drives, TableFromSpec)
     EXPECT_EQ(drives[2].letter, 'E');
     EXPECT_EQ(drives[2].mountPoint, "/media/cd");
     EXPECT_EQ(drives[2].kind, rt::DriveKind::CdRom);
+}
+
+// The first look of a process makes the table; a later look made it anew
+// only when its source changed, so what the first look missed stayed missing.
+TEST(Drives, FirstLookOfAProcessHasEveryDrive)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no table read yet
+    EXPECT_EXIT(
+        {
+            ::setenv("KV_DRIVES", "C=/:3:,D=/media/a:2:STICK,F=/media/f:5:", 1);
+            std::string letters;
+            for (const auto& d : rt::DriveTable()) letters += std::string(1, d.letter) + "=" + d.mountPoint + " ";
+            rt::RescanDrives();
+            for (const auto& d : rt::DriveTable()) letters += std::string(1, d.letter) + " ";
+            std::fputs(letters.c_str(), stderr);
+            std::exit(letters == "C=/ D=/media/a F=/media/f C D F " ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Drives, SystemTableHasRootAsC)
