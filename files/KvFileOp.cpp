@@ -1,5 +1,7 @@
 #include "files/KvFileOp.h"
 
+#include <algorithm>
+
 #include "core/Ascii.h"
 #include "sys/Drives.h"
 #include "sys/Files.h"
@@ -52,6 +54,8 @@ std::string KvFileOp::ConfirmPath(const std::string& xPathName) const
 {
     std::string p = rt::AllTrim(xPathName);
     if (p.empty()) return p;
+    // A path reads "/" as "\": "C:/x" and "/x" are no names below the current folder.
+    std::replace(p.begin(), p.end(), '/', '\\');
     if (p.starts_with("\\\\")) return p;
     if (p.size() >= 3 && rt::IsAsciiLetter(p[0]) && p[1] == ':' && p[2] == '\\') return p;
     if (p[0] == '\\') return rt::CurDrive() + ":" + p;

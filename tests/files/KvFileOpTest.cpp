@@ -48,6 +48,11 @@ TEST_F(FileOp, ConfirmPathMakesEveryPathAbsolute)
         {"C:\\Work", "d:\\x\\y", "d:\\x\\y"},
         {"C:\\Work", "C:x.txt", "C:\\Work\\x.txt"},  // below that drive's current folder
         {"C:\\Work", "   ", ""},                     // refused by every operation
+        // "/" is read as a backslash, as every path reads it: none of these lies below Work.
+        {"C:\\Work", "C:/x/y.txt", "C:\\x\\y.txt"},
+        {"C:\\Work", "/x/y.txt", "C:\\x\\y.txt"},
+        {"C:\\Work", "//server/share/x", "\\\\server\\share\\x"},
+        {"C:\\Work", "./data.txt", "C:\\Work\\data.txt"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(rt::DirChange(c.cwd), 0);
