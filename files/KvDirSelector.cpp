@@ -308,6 +308,8 @@ void KvDirSelector::fieldKey(const Value& key, const Value& mp2)
     m_shown = text;
     if (!changed) return;
     std::string typed = trim(text);
+    // "/" is read as "\" by every path, and so by the walk: "c:/data" marks C:\Data.
+    std::replace(typed.begin(), typed.end(), '/', '\\');
     // The field shows the marked folder in its display form, which a case
     // twin may share: typed on, it stands for that folder as it is spelled.
     const std::size_t n = m_fieldText.size();

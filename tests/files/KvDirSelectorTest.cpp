@@ -290,6 +290,7 @@ TEST_F(DirSelector, ATypedPathMarksItsDeepestFolderAndTheRestIsTypedBack)
         {"c:\\data\\bills\\20", "C:\\Data\\Bills", "C:\\Data\\Bills\\20"},
         {"c:\\data\\bills\\2024", "C:\\Data\\Bills\\2024", "C:\\Data\\Bills\\2024"},
         {"c:\\alpha\\x", "C:\\Alpha", "C:\\Alpha\\x"},
+        {"c:/data/bills/", "C:\\Data\\Bills", "C:\\Data\\Bills/"},  // "/" is a backslash, as in every path
     };
     for (const auto& c : typedAhead) {
         SCOPED_TRACE(c.typed);
