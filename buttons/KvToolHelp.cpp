@@ -730,6 +730,12 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
         return;
     }
     const std::string& cSeek = f.key;
+    // Stored cut short, the key would never be found again: each edit would
+    // add a record, and the text typed would never show.
+    if (cSeek.size() > kTipKeyWidth) {
+        TipNotice(TipKeyTooLongText(cSeek));
+        return;
+    }
 
     std::string text;
     bool damaged = false;

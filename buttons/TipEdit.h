@@ -9,6 +9,7 @@
 // or closing the dialog save, Cancel and Esc do not.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,13 @@ inline std::string TipNotEditableText(const std::string& why)
 inline std::string TipSaveFailedText(const std::string& why)
 {
     return "The tip could not be saved (" + why + "); it is unchanged. Your text stays in the editor.";
+}
+// What the user is told when a control's tip key does not fit the table's key field.
+inline constexpr std::size_t kTipKeyWidth = 15;  // PROG_NAME, in bytes
+inline std::string TipKeyTooLongText(const std::string& key)
+{
+    return "The tip key \"" + key + "\" is too long for the tip table (at most " + std::to_string(kTipKeyWidth) +
+           " characters, fewer with letters beyond ASCII): its tip could not be found again, so none was made.";
 }
 inline std::string TipTableReadOnlyText(const std::string& file, const std::string& why)
 {

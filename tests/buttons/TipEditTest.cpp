@@ -515,3 +515,42 @@ TEST_F(TipEditTest, FixedTextControlsUntaggedControlsAndNoMotionOpenNothing)
     EXPECT_EQ(help->editorsOpened(), 0);
     EXPECT_TRUE(ShapelibRows().empty()) << "no key was written";
 }
+
+TEST_F(TipEditTest, AKeyTooLongForTheTableIsToldAndAddsNoRecord)
+{
+    struct Case {
+        std::string key;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {"MULTITEXTPB1234", true},    // 15 characters: the field's width
+        {"MULTITEXTPB12345", false},  // one more would be stored cut short
+        {"\xC3\x9C" "BERSICHTSEIT1", true},    // 14 characters in 15 bytes
+        {"\xC3\x9C" "BERSICHTSEITE1", false},  // 15 characters in 16 bytes
+    };
+    auto help = Start(0.3);
+    std::size_t records = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto button = Tag(Button(da, {50, 60}), c.key);
+        if (c.fits) {
+            auto editor = OpenEditor(button);
+            ASSERT_TRUE(editor);
+            EXPECT_FALSE(Notice());
+            kvtest::SendText("Kept", ChildOf<rt::XbpMLE>(editor));
+            ASSERT_TRUE(kvtest::RunUntil([&] { return ChildOf<rt::XbpMLE>(editor)->editBuffer() == "Kept"; }, 3000));
+            kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+            ASSERT_TRUE(Closed());
+            EXPECT_EQ(StoredText(c.key), "Kept");
+            ++records;
+        } else {
+            EXPECT_FALSE(OpenEditor(button, 800)) << "no editor for a key the table cannot hold";
+            ASSERT_TRUE(PumpUntil([] { return Notice() != nullptr; }, 3000));
+            EXPECT_EQ(NoticeText(Notice()), kv::TipKeyTooLongText(c.key));
+            DismissAll();
+            ASSERT_TRUE(Closed());
+        }
+        EXPECT_EQ(ShapelibRows().size(), records) << "a key cut short would add a record whose tip never shows";
+        button->destroy();
+    }
+}
