@@ -591,11 +591,25 @@ void KvToolHelp::hideTip()
 void KvToolHelp::editTip() { EditTheTip(oLastMotionXBP); }
 
 
+// What the editor saved into a table no longer at its name would be lost
+// with it, and its tips are no longer the ones the name holds.
+bool KvToolHelp::tableStillHere()
+{
+    if (!m_tableOpen) return false;
+    rt::DbSelectArea(kAlias);
+    if (rt::DbStillAtName()) return true;
+    m_tableOpen = false;
+    rt::DbCloseArea();
+    std::fprintf(stderr, "KvToolHelp: tip table: %s.DBF is no longer the file of that name; closed\n",
+                 ToolFileName.c_str());
+    TipNotice(TipTableGoneText(ToolFileName + ".DBF"));
+    return false;
+}
+
 std::string KvToolHelp::tableText(const std::string& key)
 {
-    if (!m_tableOpen) return " ";
     try {
-        rt::DbSelectArea(kAlias);
+        if (!tableStillHere()) return " ";
         rt::DbGoTop();
         rt::DbSeek(key, false);
         if (rt::Found() && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == rt::AllTrim(key)) {
@@ -725,6 +739,12 @@ void KvToolHelp::EditTheTip(const std::weak_ptr<rt::XbpWindow>& part)
     if (!f.alive || !f.tagged) return;
     if ((f.isSLE && !f.sleEditable) || f.isRadio || f.isCheck) return;
     if (!f.hasKey || !m_tableOpen) return;
+    try {
+        if (!tableStillHere()) return;
+    } catch (const rt::RuntimeError& e) {
+        reportTableError(e);
+        return;
+    }
     if (!m_notWritable.empty()) {
         TipNotice(m_notWritable);
         return;

@@ -103,6 +103,9 @@ private:
     bool openTable();
     void createIndex();
     void tellDamagedTips();
+    // Selects the tip table; false when none is open. One moved, removed or
+    // replaced meanwhile is closed, and the user told, once.
+    bool tableStillHere();
     void poll(double& nLastMotionTime);
     // Reads the GUI thread's last event and the parts it concerns, on the GUI thread.
     void look(Seen& s);

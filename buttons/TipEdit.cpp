@@ -304,6 +304,7 @@ std::string TipEdit(const std::string& cText, int /*nChild*/)
         if (!*edit) break;
         std::string why;
         try {
+            if (!rt::DbStillAtName()) rt::dbError(rt::dbcode::Write, kTipTableGoneReason);
             if (rt::RLock())
                 WriteTipText(mle->editBuffer());
             else

@@ -75,6 +75,12 @@ inline std::string TipKeyTooLongText(const std::string& key)
     return "The tip key \"" + key + "\" is too long for the tip table (at most " + std::to_string(kTipKeyWidth) +
            " characters, fewer with letters beyond ASCII): its tip could not be found again, so none was made.";
 }
+inline std::string TipTableGoneText(const std::string& file)
+{
+    return "The tip table file " + file + " was moved, replaced or removed while the program ran; "
+           "tips from it are off until the program starts again.";
+}
+inline constexpr const char* kTipTableGoneReason = "the tip table file was moved, replaced or removed meanwhile";
 inline std::string TipTableReadOnlyText(const std::string& file, const std::string& why)
 {
     return "Tips cannot be edited here: the tip table file " + file + " cannot be written (" + why + ").";

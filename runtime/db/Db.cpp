@@ -158,6 +158,7 @@ std::string Alias(int area)
 }
 
 bool Used() { return current() != nullptr; }
+bool DbStillAtName() { return need("DbStillAtName").stillAtName(); }
 
 void DbCloseArea()
 {

@@ -31,6 +31,9 @@ int Select();                        // the selected area's number
 int Select(std::string_view alias);  // the area of an alias, 0 when none
 std::string Alias(int area = 0);     // "" for an unused area; 0 is the selected one
 bool Used();
+// Whether the selected area's table is still the file at the name it was
+// opened by: false once it was moved, removed or replaced by another file.
+bool DbStillAtName();
 void DbCloseArea();
 void DbCloseAll();
 // Mends a table whose memo file is missing or damaged, with the table in

@@ -102,6 +102,8 @@ DbFile::DbFile(std::string path, Mode mode) : m_path(std::move(path))
         ioError(mode == Mode::Create || mode == Mode::CreateNew ? dbcode::Create : dbcode::Open, "cannot open file",
                 m_path, errno);
     m_writable = mode != Mode::Read;
+    std::error_code ec;
+    m_absolute = std::filesystem::absolute(m_path, ec).string();
 }
 
 DbFile::~DbFile()
@@ -110,7 +112,10 @@ DbFile::~DbFile()
 }
 
 DbFile::DbFile(DbFile&& o) noexcept
-    : m_fd(std::exchange(o.m_fd, -1)), m_writable(o.m_writable), m_path(std::move(o.m_path))
+    : m_fd(std::exchange(o.m_fd, -1)),
+      m_writable(o.m_writable),
+      m_path(std::move(o.m_path)),
+      m_absolute(std::move(o.m_absolute))
 {
 }
 
@@ -121,8 +126,17 @@ DbFile& DbFile::operator=(DbFile&& o) noexcept
         m_fd = std::exchange(o.m_fd, -1);
         m_writable = o.m_writable;
         m_path = std::move(o.m_path);
+        m_absolute = std::move(o.m_absolute);
     }
     return *this;
+}
+
+bool DbFile::stillAtPath() const
+{
+    struct stat open {}, named {};
+    if (m_fd < 0 || m_absolute.empty() || ::fstat(m_fd, &open) != 0) return false;
+    if (::stat(m_absolute.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 std::uint64_t DbFile::size() const

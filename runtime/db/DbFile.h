@@ -32,6 +32,10 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     bool writable() const { return m_writable; }
     const std::string& path() const { return m_path; }
+    // Whether the open file is still the one its path names: false once it
+    // was moved, removed or replaced by another file (whatever the current
+    // folder is now).
+    bool stillAtPath() const;
 
     std::uint64_t size() const;
     // Reads exactly n bytes; a file that ends before is reported as truncated.
@@ -59,6 +63,7 @@ private:
     int m_fd = -1;
     bool m_writable = false;
     std::string m_path;
+    std::string m_absolute;  // the path as it was meant when the file was opened
 };
 
 // CRC-32 (the zip polynomial) of the engine's checksums.

@@ -102,6 +102,7 @@ public:
     const std::string& path() const { return m_file.path(); }
     bool shared() const { return m_shared; }
     bool readOnly() const { return m_readOnly; }
+    bool stillAtName() const { return m_file.stillAtPath(); }
     const std::vector<DbField>& fields() const { return m_fields; }
     int fieldPos(std::string_view name) const;  // 0-based; -1 when missing
 

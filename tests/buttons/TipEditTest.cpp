@@ -554,3 +554,77 @@ TEST_F(TipEditTest, AKeyTooLongForTheTableIsToldAndAddsNoRecord)
         button->destroy();
     }
 }
+
+// The table the thread opened is moved away, removed or replaced while the
+// program runs: nothing is saved where nobody reads it, and the user is told.
+TEST_F(TipEditTest, ATableMovedRemovedOrReplacedWhileRunningIsToldAndNotWrittenBlindly)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* keptAs;  // the file that holds the table's bytes afterwards, unchanged
+    };
+    const std::vector<Case> cases{
+        {"moved away", [] { fs::rename("KTOOL.DBF", "aside.dbf"); }, "aside.dbf"},
+        {"removed", [] { fs::remove("KTOOL.DBF"); }, nullptr},
+        {"replaced by a copy",
+         [] {
+             fs::copy_file("KTOOL.DBF", "copy.dbf");
+             fs::rename("copy.dbf", "KTOOL.DBF");
+         },
+         "KTOOL.DBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"KTOOL.DBF", "KTOOL.DBT", "KTOOL.ntx", "aside.dbf"}) fs::remove(f);
+        SeedTips({{"MAIN3", "Original"}});
+        auto button = Tag(Button(da, {50, 60}), "MAIN3");
+        auto help = Start(0.3);
+        ASSERT_TRUE(RestUntilTip(help, button)) << "the table is open";
+        const std::string before = ReadAll("KTOOL.DBF");
+        c.act();
+
+        EXPECT_FALSE(OpenEditor(button, 800)) << "no editor for a table no longer at its name";
+        ASSERT_TRUE(PumpUntil([] { return Notice() != nullptr; }, 3000));
+        EXPECT_EQ(NoticeText(Notice()), kv::TipTableGoneText("KTOOL.DBF"));
+        DismissAll();
+        ASSERT_TRUE(Closed());
+        if (c.keptAs) EXPECT_EQ(ReadAll(c.keptAs), before) << "no key was added to it";
+        else EXPECT_FALSE(fs::exists("KTOOL.DBF"));
+
+        // Told once: the tips from it are off now.
+        PointAtWindow();
+        kvtest::Move(button, {12, 12});
+        kvtest::DispatchFor(1200);
+        EXPECT_FALSE(help->tipView().shown);
+        EXPECT_FALSE(Notice());
+        StopHelp(help);
+        button->destroy();
+    }
+}
+
+// Moved away while the editor is open: the save says why it failed and the
+// text stays in the editor, rather than going into the file moved aside.
+TEST_F(TipEditTest, ATableMovedWhileTheEditorIsOpenKeepsTheTextInTheEditor)
+{
+    SeedTips({{"MAIN3", "Original"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+    auto editor = OpenEditor(button);
+    ASSERT_TRUE(editor);
+    auto mle = ChildOf<rt::XbpMLE>(editor);
+    kvtest::SendText(" and more", mle);
+    ASSERT_TRUE(kvtest::RunUntil([&] { return mle->editBuffer().size() == 17; }, 3000));
+    const std::string typed = mle->editBuffer();
+    const std::string before = ReadAll("KTOOL.DBF");
+    std::filesystem::rename("KTOOL.DBF", "aside.dbf");
+    kvtest::Click(ChildOf<rt::XbpPushButton>(editor, "SAVE"), {10, 10});
+    ASSERT_TRUE(PumpUntil([] { return Notice() != nullptr; }, 3000));
+    EXPECT_EQ(NoticeText(Notice()), kv::TipSaveFailedText(kv::kTipTableGoneReason));
+    EXPECT_TRUE(Editor()) << "the editor stays open with the text";
+    EXPECT_EQ(mle->editBuffer(), typed);
+    DismissAll();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(ReadAll("aside.dbf"), before);
+}

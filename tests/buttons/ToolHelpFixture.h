@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +110,13 @@ inline std::string StoredText(const std::string& key, const std::string& name = 
     if (rt::DbSeek(key) && rt::AllTrim(rt::FieldGet("PROG_NAME").text()) == key) text = kv::StoredTipText();
     rt::DbCloseArea();
     return text;
+}
+
+// A file's bytes, "" when it cannot be read.
+inline std::string ReadAll(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Whether the calling thread can lock the record of the key (a shared open of its own).

@@ -47,12 +47,6 @@ void Overwrite(const std::string& file, const std::string& bytes)
     out << bytes;
 }
 
-std::string ReadAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // What the copies of damaged memo files kept in the current folder hold.
 std::multiset<std::string> DamagedMemos()
 {
