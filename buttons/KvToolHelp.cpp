@@ -44,7 +44,7 @@ constexpr int kWrapWidth = 40;
 // In order of preference.
 constexpr std::string_view kBreakChars = "\r ,.?;:+->)}|\\/*";
 
-bool startsWithCrLf(const std::string& s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
+bool startsWithCrLf(std::string_view s) { return s.size() >= 2 && s[0] == '\r' && s[1] == '\n'; }
 
 std::string withoutCrLf(std::string_view s)
 {
@@ -61,13 +61,16 @@ std::string withoutCrLf(std::string_view s)
 }
 }  // namespace
 
+// Walks the text once: a long tip (a pasted page) must not cost the time of
+// its length for each of its lines.
 std::vector<std::string> Wrap(std::string_view textIn)
 {
     std::vector<std::string> lines;
-    std::string text(textIn);
-    while (rt::Len(text) > kWrapWidth) {
+    std::string_view text = textIn;  // what is left to break
+    for (;;) {
         const std::size_t width = rt::Left(text, kWrapWidth).size();  // bytes of 40 characters
-        std::string_view head(text.data(), width);
+        if (width >= text.size()) break;                               // 40 characters or fewer left
+        const std::string_view head = text.substr(0, width);
         std::size_t brk = width;  // the line is the first brk bytes
         for (char c : kBreakChars) {
             if (auto at = head.rfind(c); at != std::string_view::npos) {
@@ -77,21 +80,21 @@ std::vector<std::string> Wrap(std::string_view textIn)
         }
         // A break on a CR LF pair ends the line before the first pair of the line instead.
         if (text[brk - 1] == '\r' && text[brk] == '\n') {
-            std::size_t pair = text.find("\r\n");
+            std::size_t pair = text.substr(0, width + 1).find("\r\n");
             if (pair < width) brk = pair;
         }
-        std::string part = text.substr(0, brk);
+        const std::string_view part = text.substr(0, brk);
         if (!rt::Empty(Value(rt::AllTrim(part)))) lines.push_back(withoutCrLf(part));
-        text.erase(0, brk);
+        text.remove_prefix(brk);
         if (startsWithCrLf(text)) {
-            text.erase(0, 2);
+            text.remove_prefix(2);
             while (startsWithCrLf(text)) {
                 lines.emplace_back(" ");
-                text.erase(0, 2);
+                text.remove_prefix(2);
             }
         }
     }
-    if (!rt::Empty(Value(text))) lines.push_back(withoutCrLf(text));
+    if (!rt::Empty(Value(std::string(text)))) lines.push_back(withoutCrLf(text));
     return lines;
 }
 

@@ -721,3 +721,19 @@ TEST(ToolHelpDecision, EachPollDecidesFromWhatItSawItsStateAndTheTime)
                                << " show " << got.show;
     }
 }
+
+// A long tip (a pasted page) is broken in one walk over it: its lines are
+// broken on the GUI thread, which must not stop for it.
+TEST(ToolHelpWrap, AHalfMegabyteTipIsBrokenInAMoment)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "word" + std::to_string(i) + " some more text\r\n";
+    const auto start = Clock::now();
+    const std::vector<std::string> lines = kv::toolhelp::Wrap(text);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_LT(took, 5000 * kvtest::WaitScale()) << "it took longer than a user waits";
+    ASSERT_EQ(lines.size(), 20000u);
+    EXPECT_EQ(lines.front(), "word0 some more text");
+    EXPECT_EQ(lines[12345], "word12345 some more text");
+    EXPECT_EQ(lines.back(), "word19999 some more text");
+}
