@@ -146,6 +146,9 @@ PollAction DecidePoll(const PollState& st, const PollSeen& seen, double now)
         // One keystroke opens the editor once, even when the GUI thread takes
         // nothing newer after the editor closes.
         a.edit = seen.taken != st.editKeyTaken;
+        // A tip window stays above every window: left up, it would cover the
+        // editor (its buttons, say) for as long as the editor is open.
+        if (a.edit && st.tipShown) a.hide = true;
         return a;
     }
     if (seen.targetBlocked) return a;

@@ -628,3 +628,21 @@ TEST_F(TipEditTest, ATableMovedWhileTheEditorIsOpenKeepsTheTextInTheEditor)
     ASSERT_TRUE(Closed());
     EXPECT_EQ(ReadAll("aside.dbf"), before);
 }
+
+// A tip window stays above every window: left up, it would cover the editor's
+// buttons for as long as the editor is open.
+TEST_F(TipEditTest, TheEditorOpensWithoutTheTipOverIt)
+{
+    SeedTips({{"MAIN3", "Original"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.3);
+    ASSERT_TRUE(RestUntilTip(help, button));
+    auto tip = help->tipView().window.lock();
+    ASSERT_TRUE(tip);
+    PressEditKey(button);
+    ASSERT_TRUE(PumpUntil([] { return Editor() != nullptr; }, 3000));
+    EXPECT_FALSE(help->tipView().shown);
+    EXPECT_NE(tip->status(), XBP_STAT_CREATE) << "the tip window is still up over the editor";
+    DismissAll();
+    ASSERT_TRUE(Closed());
+}

@@ -699,6 +699,9 @@ TEST(ToolHelpDecision, EachPollDecidesFromWhatItSawItsStateAndTheTime)
         {"Ctrl+Alt+E opens the editor", resting, with(event(EVENT_KEYBOARD, KEY_CTRL_ALT_E), [](PollSeen& s) {
              s.taken = 41;
          }), 10.6, {.edit = true}},
+        {"a tip that is up goes before the editor opens", shown,
+         with(event(EVENT_KEYBOARD, KEY_CTRL_ALT_E), [](PollSeen& s) { s.taken = 41; }), 10.6,
+         {.hide = true, .edit = true}},
         {"the same keystroke seen again opens it no more", editorAsked,
          with(event(EVENT_KEYBOARD, KEY_CTRL_ALT_E), [](PollSeen& s) { s.taken = 40; }), 10.6, {}},
         {"another key hides and forgets", shown, event(EVENT_KEYBOARD, 'a'), 10.6,
