@@ -1,5 +1,6 @@
 #include "dialogs/KvGetFont.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -27,23 +28,10 @@ int int16At(const std::string& s, std::size_t i)
     return rt::Bin2I(std::string{char(byteAt(s, i)), char(byteAt(s, i + 1))});
 }
 
-// The wide record's face: UTF-16 units up to a zero unit or the record's
-// end, written as UTF-8; a surrogate without its pair becomes U+FFFD.
+// The wide record's face: UTF-16 units up to a zero unit or the record's end.
 std::string wideFace(const std::string& record, std::size_t at)
 {
-    auto unit = [&](std::size_t i) { return char32_t(byteAt(record, i)) | char32_t(byteAt(record, i + 1)) << 8; };
-    std::string face;
-    for (std::size_t i = at; i + 1 < record.size() && unit(i) != 0; i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < record.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        rt::AppendChar(face, c);
-    }
-    return face;
+    return rt::Utf16Text(std::string_view(record).substr(std::min(at, record.size())));
 }
 
 // The short record's face: one byte a character (code page 1252) up to a zero byte.

@@ -80,37 +80,14 @@ std::vector<std::string> headerLines(std::string_view text)
     return lines;
 }
 
-// UTF-16 after its byte-order mark, as UTF-8; a unit pair that is no
-// character becomes U+FFFD.
-std::string utf16Text(std::string_view bytes, bool bigEndian)
-{
-    auto unit = [&](std::size_t i) {
-        const auto a = char32_t(static_cast<unsigned char>(bytes[i]));
-        const auto b = char32_t(static_cast<unsigned char>(bytes[i + 1]));
-        return bigEndian ? a << 8 | b : b << 8 | a;
-    };
-    std::string out;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        rt::AppendChar(out, c);
-    }
-    return out;
-}
-
 // The header's text. Editors on Windows save it with a byte-order mark,
 // before UTF-8 or UTF-16 ("Unicode"): read either way it would hide the
 // first block's "#ifdef", or every line.
 std::string headerText(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF")) return rt::FileText(bytes.substr(3));
-    if (bytes.starts_with("\xFF\xFE")) return utf16Text(bytes, false);
-    if (bytes.starts_with("\xFE\xFF")) return utf16Text(bytes, true);
+    if (bytes.starts_with("\xFF\xFE")) return rt::Utf16Text(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return rt::Utf16Text(bytes.substr(2), true);
     return rt::FileText(bytes);
 }
 

@@ -113,6 +113,27 @@ std::string CleanText(std::string_view s, char32_t stray)
     return out;
 }
 
+std::string Utf16Text(std::string_view bytes, bool bigEndian)
+{
+    auto unit = [&](std::size_t i) {
+        const auto a = char32_t(static_cast<unsigned char>(bytes[i]));
+        const auto b = char32_t(static_cast<unsigned char>(bytes[i + 1]));
+        return bigEndian ? a << 8 | b : b << 8 | a;
+    };
+    std::string out;
+    for (std::size_t i = 0; i + 1 < bytes.size() && unit(i) != 0; i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        AppendChar(out, c);
+    }
+    return out;
+}
+
 std::string FileText(std::string_view bytes)
 {
     if (IsUtf8(bytes)) return std::string(bytes);

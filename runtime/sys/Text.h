@@ -34,6 +34,9 @@ std::string CleanText(std::string_view s, char32_t stray);
 // A text file's bytes as a text: as they are when valid UTF-8, else every
 // byte a code page 1252 character (an older file written in that page).
 std::string FileText(std::string_view bytes);
+// UTF-16 units, two bytes each in the order given, as UTF-8, up to a zero
+// unit or the end; a surrogate without its pair becomes U+FFFD.
+std::string Utf16Text(std::string_view bytes, bool bigEndian = false);
 
 // The leading whole characters of s that fit in n bytes (a fixed-width field).
 std::string_view LeftBytes(std::string_view s, std::size_t n);
