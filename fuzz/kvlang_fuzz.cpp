@@ -1,7 +1,7 @@
 // libFuzzer target for the caption header reader: the input is KvLang.ch in
 // the current folder, read by KvLang for the language named on its first line
 // (and for none). Whatever the header holds, every caption comes out as a
-// text of at most 16 bytes, and nothing but the reader's own handling of a
+// text of at most 16 characters, and nothing but the reader's own handling of a
 // table it cannot use may stop it.
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "FuzzSupport.h"
 #include "core/Value.h"
 #include "dialogs/KvLang.h"
+#include "sys/Strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kv::KvLang(lang);
         for (std::string_view field : kv::kCaptionFields) {
             rt::Value caption = rt::PublicGet("CAP_" + std::string(field));
-            if (!caption.isText() || caption.text().size() > 16) std::abort();
+            if (!caption.isText() || rt::Len(caption.text()) > 16) std::abort();
         }
     }
     return 0;

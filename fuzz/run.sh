@@ -128,7 +128,7 @@ time_limit() {
 fuzz_one() {
   echo "fuzzing $1 for ${seconds}s"
   (cd "$build" && "./$1_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$1")" -timeout="$(time_limit "$1")" \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$1-" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$1-corpus")
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/$1-" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$1-corpus")
 }
 
 for t in "${targets[@]}"; do seeds "$t"; done
