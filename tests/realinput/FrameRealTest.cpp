@@ -98,11 +98,12 @@ TEST(FrameReal, OuterEdgeIsTheFrameTheManagerDraws)
         EXPECT_EQ(o.size, (Size{400, 250})) << o.size.w << "x" << o.size.h;
         const x::Extents e = x::FrameExtents(win);
         EXPECT_EQ(dlg->managerFrame(), (rt::Margins{e.left, e.right, e.top, e.bottom}));
-        // The drawing area is what the frames leave.
+        // The drawing area is what the frames leave, once the program has taken the new size.
         const rt::Margins own = dlg->ownFrame();
         const x::Rect c = x::Geometry(win);
-        EXPECT_EQ(dlg->drawingArea()->currentSize(),
-                  (Size{c.w - own.left - own.right, c.h - own.top - own.bottom}));
+        const Size left{c.w - own.left - own.right, c.h - own.top - own.bottom};
+        EXPECT_TRUE(x::WaitFor([&] { return dlg->drawingArea()->currentSize() == left; }))
+            << dlg->drawingArea()->currentSize().w << "x" << dlg->drawingArea()->currentSize().h;
         made.close();
         x::Settle(50);
     }
