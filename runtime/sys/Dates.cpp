@@ -114,6 +114,9 @@ LocalNow Now()
     auto now = system_clock::now();
     std::time_t t = system_clock::to_time_t(now);
     std::tm tm{};
+    // localtime_r reads the zone once per process; tzset reads it again, so
+    // that a zone changed while the program runs shows at the next reading.
+    ::tzset();
     localtime_r(&t, &tm);
     auto sinceSecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     if (sinceSecond < 0) sinceSecond += 1000;

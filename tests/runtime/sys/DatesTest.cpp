@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 
 #include "core/Date.h"
+#include "support/Environment.h"
 #include "sys/Dates.h"
 #include "sys/Settings.h"
 
@@ -168,4 +170,34 @@ TEST(Dates, ClockFunctions)
     EXPECT_GE(s, 0);
     EXPECT_LT(s, 86400);
     EXPECT_DOUBLE_EQ(s, std::round(s * 100) / 100);  // hundredths
+}
+
+// The zone the program runs in may change while it runs (the user moves the
+// machine to another zone): the clock follows at the next reading.
+TEST(Dates, ClockFollowsTimeZoneChange)
+{
+    SettingsReset reset;
+    kvtest::EnvScope tz("TZ");
+    // POSIX zone texts need no zone files: 14 hours east and 11 hours west of UTC.
+    struct Zone {
+        const char* tz;
+        long long eastSeconds;
+    } zones[] = {{"KVE-14", 14 * 3600}, {"KVW+11", -11 * 3600}, {"KVE-14", 14 * 3600}, {"UTC0", 0}};
+    for (const Zone& z : zones) {
+        SCOPED_TRACE(z.tz);
+        ::setenv("TZ", z.tz, 1);
+        // The date and the hour on either side of the reading, in that zone.
+        auto expected = [&](std::time_t t) {
+            const std::time_t shifted = t + z.eastSeconds;
+            std::tm tm{};
+            ::gmtime_r(&shifted, &tm);
+            return std::pair{DateFromYMD(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), tm.tm_hour};
+        };
+        const auto before = expected(std::time(nullptr));
+        const Date today = rt::Today();
+        const int hour = int(rt::Seconds()) / 3600;
+        const auto after = expected(std::time(nullptr));
+        EXPECT_TRUE(today == before.first || today == after.first) << rt::DtoS(today);
+        EXPECT_TRUE(hour == before.second || hour == after.second) << hour;
+    }
 }
