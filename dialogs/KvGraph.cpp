@@ -84,7 +84,9 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
     const Point aGraphPos{labelWidth + 24, H - (graphHeight + 10)};
     const Size aGraphSize{std::max(0, W - labelWidth - 34), std::max(0, graphHeight)};
     const double nYFactor = (graphHeight - 10) / nMaxValue;
-    const double nStep = 25 * rt::Round((nMaxValue / (graphHeight / 25.0)) / 25, 0);
+    // Without graph height the step is endless: no scale then, as for a negative height.
+    double nStep = 25 * rt::Round((nMaxValue / (graphHeight / 25.0)) / 25, 0);
+    if (!std::isfinite(nStep)) nStep = 0;
     const int nWidth =
         nPeriods && nItems ? int(rt::Int(double(aGraphSize.w - (nPeriods - 1) * kSpace - 20) / (nPeriods * nItems)))
                            : 0;

@@ -224,3 +224,30 @@ TEST_F(Graph, ScaleOfSmallValuesAndAllZeros)
         graph->destroy();
     }
 }
+
+// An outer height that leaves the graph area no height at all draws no
+// scale, as a smaller one does: no label of an endless value.
+TEST_F(Graph, NoScaleWithoutGraphHeight)
+{
+    struct Case {
+        std::string title;
+        std::vector<std::string> captions;
+        int outerHeight;
+    } cases[] = {
+        {"T", {"a", "b"}, 80},  // every row shown: 80 - 80
+        {"T", {""}, 65},        // captions off: 65 - 80 + 15
+        {"", {"a", "b"}, 60},   // no title: 60 - 80 + 20
+        {"T", {"a", "b"}, 79},  // below zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outerHeight);
+        auto graph = kv::KvGraph(m_da, Point{0, 0}, Size{400, c.outerHeight}, c.title, "u", {{10, 850}, {5, 0}},
+                                 c.captions, {"x", "y"});
+        auto area = Area(graph);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->currentSize().h, 0);
+        EXPECT_EQ(CaptionsOf(PlainStatics(graph->drawingArea)), std::vector<std::string>{});
+        for (const auto& bar : PlainStatics(area->drawingArea)) EXPECT_EQ(bar->currentSize().h, 0);
+        graph->destroy();
+    }
+}
