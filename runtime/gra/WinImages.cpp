@@ -18,8 +18,11 @@ namespace rt {
 
 namespace {
 
-// The program's own module; pictures get the numbers after it.
+// The program's own module.
 constexpr WinHandle kOwnModule = 1;
+// Pictures are numbered above every resource id (ids are 16-bit): a static's
+// caption tells a loaded picture from a resource by its number.
+constexpr WinHandle kFirstPicture = 0x10000;
 
 enum class Kind { Icon, Bitmap };
 
@@ -31,7 +34,7 @@ struct Entry {
 struct Table {
     std::mutex mutex;
     std::map<WinHandle, Entry> entries;
-    WinHandle next = kOwnModule + 1;
+    WinHandle next = kFirstPicture;
 };
 
 Table& table()

@@ -1,6 +1,7 @@
 // The Windows image calls the library makes, answered from the program's
-// resource table and the image readers. Handles are small numbers into one
-// table of loaded pictures, safe to use from any thread; 0 is failure.
+// resource table and the image readers. Handles are numbers above every
+// resource id into one table of loaded pictures, safe to use from any thread;
+// 0 is failure.
 #pragma once
 
 #include <cstdint>

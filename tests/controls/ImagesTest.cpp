@@ -141,6 +141,47 @@ TEST_F(ImagesTest, AddIconReleasesAnIconFromAFileWithItsStatic)
     EXPECT_EQ(LoadedImageCount(), before) << "a resource icon holds nothing to release";
 }
 
+// A long session loads and lets go of many pictures (every probe loads one);
+// a picture still held never takes the number of a resource, so a static
+// captioned with that resource keeps showing the resource.
+TEST_F(ImagesTest, ResourcesShowThemselvesWhateverPicturesAreHeld)
+{
+    auto da = Area();
+    struct Case {
+        const char* what;
+        int type, id;
+        std::string file;
+        int fileType;
+        Point probe;
+        Rgb shown;
+    } cases[] = {
+        {"icon", XBPSTATIC_TYPE_ICON, 10019, TestFiles().ico, kImageIcon, {16, 16}, Rgb{0, 255, 0}},
+        {"bitmap", XBPSTATIC_TYPE_BITMAP, 11001, TestFiles().bmp100, kImageBitmap, {116, 16}, kBlack},
+    };
+    std::vector<WinHandle> held;
+    for (const auto& c : cases) {
+        // Load and release as the probes do until the numbers pass the
+        // resource's, holding any picture numbered as the resource.
+        for (int i = 0; i < 12000; ++i) {
+            const WinHandle h = LoadImageA(0, c.file, c.fileType, 0, 0, kLrLoadFromFile);
+            ASSERT_NE(h, 0) << c.what;
+            if (h == c.id) held.push_back(h);
+            else if (c.fileType == kImageIcon) DestroyIcon(h);
+            else DeleteObject(h);
+            if (h >= c.id) break;
+        }
+    }
+    for (const auto& c : cases) {
+        auto s = rt::New<KvStatic>();
+        s->type = c.type;
+        s->caption = c.id;
+        s->create(da, nullptr, Point{c.probe.x - 16, 0}, Size{32, 32});
+        EXPECT_EQ(At(c.probe.x, c.probe.y), c.shown) << c.what << " " << c.id;
+    }
+    for (WinHandle h : held)
+        if (!DestroyIcon(h)) DeleteObject(h);
+}
+
 TEST_F(ImagesTest, AddPictureFramesTheBitmapAtItsAspect)
 {
     auto da = Area({700, 600});
