@@ -64,17 +64,26 @@ void SetNum(const Value& array, std::size_t i, double n)
 bool SizeIs(const Value& aSize, Size s) { return Num(aSize, 0) == s.w && Num(aSize, 1) == s.h; }
 
 // The runtime's icon static showing an icon loaded from a file: the icon is
-// released when the static is destroyed.
+// released when the static is destroyed, and kept while configure makes it again.
 class FileIconStatic : public rt::XbpStatic {
 public:
     explicit FileIconStatic(rt::WinHandle icon) : m_icon(icon) {}
     ~FileIconStatic() override { release(); }
 
 protected:
+    PartRef doConfigure(const rt::CreateArgs& args) override
+    {
+        struct Keep {
+            bool& on;
+            explicit Keep(bool& b) : on(b) { on = true; }
+            ~Keep() { on = false; }
+        } keep(m_remaking);
+        return XbpStatic::doConfigure(args);
+    }
     void doDestroy() override
     {
         XbpStatic::doDestroy();
-        release();
+        if (!m_remaking) release();
     }
 
 private:
@@ -83,6 +92,7 @@ private:
         if (m_icon) rt::DestroyIcon(std::exchange(m_icon, 0));
     }
     rt::WinHandle m_icon;
+    bool m_remaking = false;
 };
 
 }  // namespace

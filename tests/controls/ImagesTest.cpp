@@ -141,6 +141,32 @@ TEST_F(ImagesTest, AddIconReleasesAnIconFromAFileWithItsStatic)
     EXPECT_EQ(LoadedImageCount(), before) << "a resource icon holds nothing to release";
 }
 
+// configure makes the static again: it shows the same icon, and destroying it still lets the icon go.
+TEST_F(ImagesTest, AddIconFromAFileKeepsItsIconWhenConfigured)
+{
+    auto da = Area();
+    struct Case {
+        const char* how;
+        std::function<void(XbpStatic&)> configure;
+        Point probe;
+    } cases[] = {
+        {"as it was", [](XbpStatic& s) { s.configure(); }, {26, 26}},
+        {"moved", [&](XbpStatic& s) { s.configure(da, nullptr, Point{60, 10}); }, {76, 26}},
+    };
+    for (const auto& c : cases) {
+        const int before = LoadedImageCount();
+        auto s = kv::AddIcon(da, Value::list({10, 10}), Value::list({32, 32}), TestFiles().ico);
+        const auto icon = WinHandle(s->caption.toInt());
+        c.configure(*s);
+        EXPECT_EQ(s->status(), XBP_STAT_CREATE) << c.how;
+        EXPECT_TRUE(IsIconHandle(icon)) << c.how;
+        EXPECT_EQ(At(c.probe.x, c.probe.y), (Rgb{255, 0, 0})) << c.how << ": the red icon file";
+        s->destroy();
+        EXPECT_FALSE(IsIconHandle(icon)) << c.how;
+        EXPECT_EQ(LoadedImageCount(), before) << c.how;
+    }
+}
+
 // A long session loads and lets go of many pictures (every probe loads one);
 // a picture still held never takes the number of a resource, so a static
 // captioned with that resource keeps showing the resource.
