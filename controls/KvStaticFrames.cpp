@@ -81,7 +81,8 @@ void KvStatic::createFrame(const Args& a)
             if (dh / bh > r) r = dh / bh;
             if (r < 0.75) r = 0.75;
             picture = detail::ScaledCopy(src, std::trunc(bw * r), std::trunc(bh * r),
-                                         GraRect{0, 0, double(dw), dw * bh / bw}, GraRect{0, 0, bw, bh}, transParent);
+                                         GraRect{0, 0, double(dw), dw * bh / bw}, GraRect{0, 0, bw, bh}, transParent,
+                                         Size{dw, dh});
             area->caption = Value(picture);
             src.destroy();
         }
@@ -152,7 +153,8 @@ void KvStatic::createRaisedFrame(const Args& a)
             if (r > 1) tx *= r;
             const double ty = tx * ys / xs;
             picture->caption = Value(detail::ScaledCopy(src, xs, ys, GraRect{0, 0, tx - 1, ty - 1},
-                                                        GraRect{0, 0, xs - 1, ys - 1}, transParent));
+                                                        GraRect{0, 0, xs - 1, ys - 1}, transParent,
+                                                        Size{iw - 4, ih - 4}));
             src.destroy();
         }
     }

@@ -1,5 +1,6 @@
 #include "StaticInternals.h"
 
+#include <algorithm>
 #include <string>
 
 #include "controls/KvImages.h"
@@ -69,9 +70,14 @@ SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap)
 }
 
 rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
-                         const rt::GraRect& source, bool transparent)
+                         const rt::GraRect& source, bool transparent, std::optional<rt::Size> shown)
 {
     rt::BitmapRef out = rt::GraCopyBitmap(*src.bmp, w, h, target, source, rt::GRA_STRETCH_NOSMOOTH);
+    // A thin picture enlarged to fill a wide area can ask for a copy beyond
+    // what a bitmap may hold; what shows of it is the same in a smaller one.
+    if (shown && out->xSize() <= 0 && shown->w > 0 && shown->h > 0)
+        out = rt::GraCopyBitmap(*src.bmp, std::min(w, double(shown->w)), std::min(h, double(shown->h)), target,
+                                source, rt::GRA_STRETCH_NOSMOOTH);
     if (transparent && TransparentColorsOffered()) out->transparentClr = src.bmp->transparentClr;
     return out;
 }

@@ -29,9 +29,10 @@ SpaceBitmap LoadSpaceBitmap(const rt::Value& bitmap);
 // The scaled copy of `src`: a new bitmap of w by h with src's rectangle
 // copied onto the target rectangle. With `transparent`, the copy takes the
 // source's transparent colour. Statics showing the same picture alike share
-// the copy's pixels (GraCopyBitmap).
+// the copy's pixels (GraCopyBitmap). A copy too large to be made is cut to
+// `shown`, the part of it from its bottom-left corner that its static shows.
 rt::BitmapRef ScaledCopy(const SpaceBitmap& src, double w, double h, const rt::GraRect& target,
-                         const rt::GraRect& source, bool transparent);
+                         const rt::GraRect& source, bool transparent, std::optional<rt::Size> shown = {});
 
 // The two copies a shadow text is drawn with, on `on` (a transparent text
 // static): the text at {0, 0} and, under it, its shadow `offset` right and

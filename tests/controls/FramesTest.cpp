@@ -160,6 +160,44 @@ TEST_F(FramesTest, BitmapThatDoesNotLoadIsNoBitmap)
     }
 }
 
+// A thin picture, enlarged to fill a frame across its thin side, would make a
+// copy too large to hold; the part of it that shows is still shown.
+TEST_F(FramesTest, ThinPictureStillFillsItsFrame)
+{
+    auto da = Area({400, 300});
+    const std::string tall = (TestFiles().dir / "tall.bmp").string();
+    const std::string wide = (TestFiles().dir / "wide.bmp").string();
+    // Red and green side by side at the bottom of the tall strip, below and above each other in the wide one.
+    WriteFile(tall, Bmp(8, 1600, [](int x, int y) { return y >= 800 ? kBlue : x < 4 ? kRed : kGreen; }));
+    WriteFile(wide, Bmp(1600, 8, [](int x, int y) { return x >= 800 ? kBlue : y < 4 ? kRed : kGreen; }));
+    struct Case {
+        int type;
+        std::string picture;
+        Size size;
+        Point shownAt;           // the picture's bottom-left corner on the drawing area
+        Point redAt, greenAt;    // from there
+    } cases[] = {
+        // Inside the recessed box, inside the frame of 4.
+        {KVSTATIC_RAISEDFRAME, tall, {285, 55}, {16, 16}, {50, 20}, {220, 20}},
+        // Inset by the border; drawn at the area's width.
+        {XBPSTATIC_TYPE_RECESSEDBOX, tall, {285, 55}, {14, 14}, {50, 20}, {220, 20}},
+        {XBPSTATIC_TYPE_BGNDFRAME, tall, {285, 55}, {14, 14}, {50, 20}, {220, 20}},
+        // Enlarged 24 times to the frame's height: each source row 24 pixels high.
+        {KVSTATIC_RAISEDFRAME, wide, {60, 200}, {16, 16}, {20, 40}, {20, 150}},
+    };
+    for (const auto& c : cases) {
+        auto s = Make(da, c.type, {10, 10}, c.size, [&](KvStatic& k) {
+            k.nBorderWidth = 4;
+            k.bitmap = c.picture;
+            k.transParent = false;
+        });
+        const Point at = c.shownAt;
+        EXPECT_EQ(At(at.x + c.redAt.x, at.y + c.redAt.y), kRed) << "type " << c.type << " " << c.picture;
+        EXPECT_EQ(At(at.x + c.greenAt.x, at.y + c.greenAt.y), kGreen) << "type " << c.type << " " << c.picture;
+        s->destroy();
+    }
+}
+
 TEST_F(FramesTest, RaisedFrameLayout)
 {
     auto da = Area({300, 200});
