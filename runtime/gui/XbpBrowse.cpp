@@ -1,6 +1,9 @@
 #include "gui/XbpBrowse.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWidget>
@@ -17,6 +20,35 @@ namespace {
 Qt::Alignment alignmentOf(int align)
 {
     return Qt::AlignVCenter | (align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+// A cell's text drawn in its box. One too wide for it is drawn smaller, down
+// to half its size, rather than cut: a code cut to its first digits reads as
+// another number.
+void drawCellText(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    const QString shown = text.left(end);  // trailing blanks take no room that shows
+    const QFont font = p.font();
+    auto width = [&](const QFont& f) { return QFontMetricsF(f, p.device()).horizontalAdvance(shown); };
+    if (box.width() <= 0 || width(font) <= box.width()) {
+        p.drawText(box, align, text);
+        return;
+    }
+    QFont smaller = font;
+    const bool pixels = font.pixelSize() > 0;
+    const double full = pixels ? font.pixelSize() : font.pointSizeF(), least = full / 2;
+    double size = full * std::max(0.5, box.width() / width(font));
+    for (;; size -= full / 20) {
+        size = std::max(size, least);
+        if (pixels) smaller.setPixelSize(std::max(1, int(size)));
+        else smaller.setPointSizeF(size);
+        if (size <= least || width(smaller) <= box.width()) break;
+    }
+    p.setFont(smaller);
+    p.drawText(box, align, shown);
+    p.setFont(font);
 }
 
 class BrowseWidget : public QWidget {
@@ -78,7 +110,7 @@ protected:
                                                    (m_part->cursorMode == XBPBRW_CURSOR_CELL && int(c) == cursorCol));
                 p.fillRect(cell, QtColor(marked ? SYSCLR_SELECTION : dbg.isNumber() ? dbg.toInt() : bg));
                 p.setPen(marked ? QColor(Qt::white) : QtColor(dfg.isNumber() ? dfg.toInt() : fg));
-                if (c < rows[r].size()) p.drawText(cell.adjusted(3, 0, -3, 0), alignmentOf(col.align), rows[r][c]);
+                if (c < rows[r].size()) drawCellText(p, cell.adjusted(3, 0, -3, 0), alignmentOf(col.align), rows[r][c]);
                 if (col.rowSeparator) {
                     p.setPen(QtColor(GRA_CLR_PALEGRAY));
                     p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());

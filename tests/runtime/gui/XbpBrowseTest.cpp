@@ -358,3 +358,43 @@ TEST_F(BrowseOverTable, CursorRowIsDrawnInTheSelectionColour)
     EXPECT_NE(kvtest::Pixel(browse, 45, yOfRow(1)), ColorRgb(SYSCLR_SELECTION));
     EXPECT_NE(kvtest::Pixel(browse, 45, yOfRow(3)), ColorRgb(SYSCLR_SELECTION));
 }
+
+// A text too wide for its cell is drawn smaller, whole: cut, a number would
+// read as another one. The blobs of ink across a cell count its visible marks.
+TEST_F(BrowseOverTable, ATextTooWideForItsCellShowsWhole)
+{
+    struct Case {
+        const char* text;
+        int marks;
+    } cases[] = {{"8", 1}, {"8 8 8", 3}, {"8 8 8 8 8", 5}};
+    makeTable(6);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        DbGoto(long(i + 2));  // below the cursor row
+        FieldPut("NAME", cases[i].text);
+    }
+    DbGoTop();
+    makeBrowse();
+    browse->getColumn(2)->dataArea->setFontCompoundName("10.Courier New");
+    browse->show();
+    window->dlg->show();
+    browse->refreshAll();
+    kvtest::PumpNative();
+    const kvtest::Picture pic = kvtest::Grab(browse);
+    const int left = 1 + 50, headH = browse->headingHeight(), rowH = browse->rowHeight();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int top = 1 + headH + int(i + 1) * rowH;  // from the top
+        const Rgb bg = pic.at(left + 1, pic.h - 1 - (top + 1));
+        int marks = 0;
+        bool inInk = false;
+        for (int x = left + 2; x < left + 50 - 2; ++x) {
+            bool ink = false;
+            for (int ty = top + 1; ty < top + rowH - 2 && !ink; ++ty) {
+                const Rgb c = pic.at(x, pic.h - 1 - ty);
+                ink = std::abs(int(c.r) - int(bg.r)) + std::abs(int(c.g) - int(bg.g)) + std::abs(int(c.b) - int(bg.b)) > 150;
+            }
+            if (ink && !inInk) ++marks;
+            inInk = ink;
+        }
+        EXPECT_EQ(marks, cases[i].marks) << '"' << cases[i].text << '"';
+    }
+}
