@@ -134,6 +134,15 @@ std::string kept(const std::string& text, std::size_t width)
 void defineCaption(const std::string& line, const FieldNames& names, Record& record)
 {
     std::string name = rt::AllTrim(rt::SubStr(line, 13, 16));
+    // Tabs that line the texts up put them in other columns: the name is then
+    // the word after "#define", less its four-letter prefix.
+    if (line.find('\t') != std::string::npos) {
+        std::size_t from = 7;
+        while (from < line.size() && isBlank(line[from])) ++from;
+        std::size_t to = from;
+        while (to < line.size() && !isBlank(line[to]) && line[to] != '"') ++to;
+        name = to - from > 4 ? line.substr(from + 4, to - from - 4) : std::string();
+    }
     if (name.empty() || rt::Upper(name) == "LANG") return;  // only captions are set here
     int pos = fieldPos(names, name);
     if (pos < 2 || std::size_t(pos) > record.size()) return;  // not a caption of this table: skipped

@@ -339,6 +339,29 @@ TEST_F(KvLangTest, KeywordsInAnyCaseAndLinesThatChangeNothing)
     EXPECT_EQ(TableLanguages(m_dir + "/KvLang.dbf"), std::vector<std::string>{"English"});
 }
 
+// Editors line the texts up with tabs as often as with blanks: a tab between
+// the parts of a line still names its caption. Blanks alone keep the columns.
+TEST_F(KvLangTest, CaptionsLinedUpWithTabsAreRead)
+{
+    struct Case {
+        const char* line;
+        const char* field;
+        const char* caption;
+    } cases[] = {
+        {"#define\tCAP_OK\t\t\"Gut\"", "OK", "Gut"},
+        {"#define CAP_CANCEL\t\"Abbrechen\"", "CANCEL", "Abbrechen"},
+        {"#define\tCAP_YES \"Ja\"", "YES", "Ja"},
+        {"#define CAP_NO\t\t\t\"Nein\"\t", "NO", "Nein"},
+        {"#define CAP_PRICE           \"P\tE\"", "PRICE", "P\tE"},  // a tab in the text alone
+        {"#define CAP_QUIT \"Ende\"", "QUIT", ""},  // too few blanks: the columns miss the name
+    };
+    std::string header = "#ifdef\tDeutsch\n";
+    for (const Case& c : cases) header += std::string(c.line) + "\n";
+    Header(header + "#endif\n");
+    KvLang("Deutsch");
+    for (const Case& c : cases) EXPECT_EQ(Cap(c.field), c.caption) << c.line;
+}
+
 TEST_F(KvLangTest, LongLinesAreWrappedAt80AndLineEndsOfEveryKind)
 {
     // The blank after 74 letters is the last one within 81 columns:
