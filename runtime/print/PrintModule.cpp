@@ -68,7 +68,8 @@ public:
         if (!runModal(dlg)) return false;
         a.printer = printer.printerName();
         a.file = printer.outputFileName();
-        a.collate = printer.collateCopies();
+        // A box that was not offered keeps the toolkit's preset (ticked): nobody chose it.
+        a.collate = s.offerCollate && printer.collateCopies();
         a.copies = printer.copyCount();
         a.range = dlg.printRange() == QAbstractPrintDialog::Selection   ? 1
                   : dlg.printRange() == QAbstractPrintDialog::PageRange ? 3

@@ -1,6 +1,12 @@
 // KvSetPrinter, KvPrinterPS and KvFontDialog: what they ask of the print and
 // font dialogs (answered from a script) and what they hand back.
 #include "KvMsgBoxTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
+
 #include "dialogs/KvFontDialog.h"
 #include "dialogs/KvSetPrinter.h"
 #include "gui/XbpPrintDialog.h"
@@ -205,6 +211,39 @@ TEST_F(PrintDialogs, FontDialogDefaultsAndAnswers)
     EXPECT_EQ(r[0].familyName, "Times New Roman");
     EXPECT_EQ(r[0].owner, PartRef(m_app));
     EXPECT_EQ(r[1].familyName, "Courier New");
+}
+
+// The real print dialog: collated copies are what the user could tick, not
+// the toolkit's own preset behind a box that was never shown.
+TEST_F(PrintDialogs, CollationIsWhatTheUserCouldTick)
+{
+    const struct Case {
+        bool offered, ticked, collate;
+    } cases[] = {{false, false, false}, {true, true, true}, {true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.offered ? "offered" : "not offered") + (c.ticked ? ", ticked" : ""));
+        bool shown = false, boxFound = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dlg = nullptr;
+            shown = kvtest::RunUntil([&] {
+                dlg = QApplication::activeModalWidget();
+                return dlg && dlg->inherits("QPrintDialog");
+            });
+            if (!shown) return;
+            if (auto* box = dlg->findChild<QCheckBox*>(QStringLiteral("collate"))) {
+                boxFound = true;
+                if (c.offered) box->setChecked(c.ticked);
+            }
+            static_cast<QDialog*>(dlg)->accept();  // its Print button
+        });
+        PrinterRef p = kv::KvSetPrinter(true, {}, {}, true, {}, c.offered);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(boxFound);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->collate(), c.collate);
+        ASSERT_EQ(p->cargo.size(), 5u);
+        EXPECT_EQ(p->cargo.at(2), Value(c.collate));
+    }
 }
 
 }  // namespace
