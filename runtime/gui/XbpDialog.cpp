@@ -92,6 +92,11 @@ protected:
         QWidget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange && m_part->drawsOwnTitle()) update();
         if (e->type() != QEvent::WindowStateChange) return;
+        // A menu open over a window that goes to the task bar goes with it,
+        // rather than keeping the keys while nothing shows it.
+        if (windowState() & Qt::WindowMinimized)
+            for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open)
+                QApplication::activePopupWidget()->close();
         Qt::WindowStates forbidden;
         if (!m_part->allowsMinimize()) forbidden |= Qt::WindowMinimized;
         if (!m_part->allowsMaximize()) forbidden |= Qt::WindowMaximized;

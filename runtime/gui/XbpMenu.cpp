@@ -1,8 +1,11 @@
 #include "gui/XbpMenu.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -61,6 +64,36 @@ private:
         return nullptr;
     }
 };
+
+// The bar takes the keys while the user walks it and hands them back when it
+// is left with Esc. A menu that closed otherwise (its window minimised) left
+// the bar holding them with nothing highlighted, where every key, Esc
+// included, went nowhere: they go back to where they were.
+class Bar : public QMenuBar {
+public:
+    explicit Bar(QWidget* parent) : QMenuBar(parent)
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (now == this && old && old != this && old->window() == window()) m_before = old;
+        });
+    }
+
+    // After one of its menus closed: the keys go back unless the bar is still in use.
+    void menuClosed()
+    {
+        QTimer::singleShot(0, this, [this] {
+            // The window's own focus: it may no longer be the active one (minimised).
+            if (window()->focusWidget() != this || activeAction() || QApplication::activePopupWidget()) return;
+            if (m_before && m_before->window() == window() && m_before->isVisible() && m_before->isEnabled())
+                m_before->setFocus(Qt::MenuBarFocusReason);
+            else
+                clearFocus();
+        });
+    }
+
+private:
+    QPointer<QWidget> m_before;
+};
 }  // namespace
 
 detail::WidgetRef XbpMenu::createWidget(detail::WidgetRef)
@@ -70,7 +103,7 @@ detail::WidgetRef XbpMenu::createWidget(detail::WidgetRef)
     return m;
 }
 
-detail::WidgetRef XbpMenuBar::createWidget(detail::WidgetRef parentWidget) { return new QMenuBar(parentWidget); }
+detail::WidgetRef XbpMenuBar::createWidget(detail::WidgetRef parentWidget) { return new Bar(parentWidget); }
 
 PartRef XbpMenu::doCreate(const CreateArgs& args)
 {
@@ -114,6 +147,8 @@ void XbpMenu::addNative(const Item& item, int number)
         auto* subMenu = qobject_cast<QMenu*>(detail::WidgetOf(sub));
         if (!subMenu) return;
         action = bar ? bar->addMenu(subMenu) : menu->addMenu(subMenu);
+        if (auto* own = dynamic_cast<Bar*>(bar))
+            QObject::connect(subMenu, &QMenu::aboutToHide, own, [own] { own->menuClosed(); });
     } else {
         QString text = detail::QText(mnemonicText(item.caption.text()));
         action = bar ? bar->addAction(text) : menu->addAction(text);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,46 @@ TEST_F(DemoMainWindow, AnErrorOutOfAnActionIsShownAndTheWindowGoesOn)
     x::Click(button, {50, 15});
     EXPECT_TRUE(x::WaitFor([&] { return presses == 2; })) << "the window no longer takes clicks";
     button->destroy();
+}
+
+// A menu open while the window is minimised (its menu closes with it): once
+// the window is back, its keys are the window's again. Esc reached nothing,
+// neither the main loop (where it quits) nor the about panel's.
+TEST_F(DemoMainWindow, KeysAreTheWindowsAfterMinimisingWithAMenuOpen)
+{
+    x::Click(main->drawingArea(), {700, 290});  // the sky
+    const x::Window win = x::WindowOf(main);
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
+    const x::Rect client = x::Geometry(win);
+    const x::LeaveToLoop leave;
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } cases[] = {
+        {"Alt+F", [] { x::Key("alt+f"); }},
+        {"a click on File", [&] {
+             x::MoveToScreen(client.x + 20, client.y + 11);
+             x::ButtonDown();
+             x::ButtonUp();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        KeysTaken(300);
+        ASSERT_TRUE(QApplication::activePopupWidget()) << "no menu opened";
+
+        x::RequestIconify(win);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(win); }));
+        KeysTaken(200);
+        EXPECT_FALSE(QApplication::activePopupWidget()) << "the menu stayed open over nothing";
+        x::RequestActivate(win);
+        ASSERT_TRUE(x::WaitFor([&] { return !x::Iconic(win) && x::ActiveWindow() == win; }));
+        KeysTaken(200);
+
+        x::Key("Escape");
+        EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window once it is back";
+    }
 }
 
 }  // namespace

@@ -451,6 +451,9 @@ void StallWindowManager(int ms)
 
 void RequestIconify(Window w) { clientMessage(w, "WM_CHANGE_STATE", {IconicState}); }
 
+// Source 2: a pager or task bar, which the manager obeys at once.
+void RequestActivate(Window w) { clientMessage(w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0}); }
+
 void RequestMaximize(Window w)
 {
     clientMessage(w, "_NET_WM_STATE",

@@ -114,6 +114,8 @@ void StallWindowManager(int ms);
 
 // Requests as a pager or the frame's buttons send them.
 void RequestIconify(Window w);
+// Brings a window back and in front, as a click on its task-bar entry does.
+void RequestActivate(Window w);
 void RequestMaximize(Window w);
 
 // What the screen shows (not what the program thinks it drew).
