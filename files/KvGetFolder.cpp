@@ -11,6 +11,13 @@ namespace kv {
 
 using rt::Value;
 
+namespace {
+// Carried by the close that Enter or DONE posts: a choice counts only when
+// its own close ends the picker. A loop nested in the picker (the in-place
+// rename) may take that close, and a later Esc must not find it chosen.
+const char* const kChosen = "KvGetFolder: chosen";
+}  // namespace
+
 std::string KvGetFolder(const rt::PartRef&)
 {
     rt::PartRef app = rt::SetAppWindow();
@@ -19,16 +26,15 @@ std::string KvGetFolder(const rt::PartRef&)
     if (auto d = std::dynamic_pointer_cast<rt::XbpDialog>(app)) as = d->drawingArea()->currentSize();
     else if (app) as = app->currentSize();
 
-    bool chosen = false;
     auto dlg = std::make_shared<rt::XbpDialog>();
     dlg->border = 12;
     dlg->taskList = false;
     std::weak_ptr<rt::XbpDialog> weak = dlg;
-    dlg->keyboard = [weak, &chosen](const Value& key, const Value&, rt::XbpWindow*) {
+    dlg->keyboard = [weak](const Value& key, const Value&, rt::XbpWindow*) {
         auto d = weak.lock();
         if (!d) return;
-        if (key.toInt() == KEY_ENTER) chosen = true;
-        if (key.toInt() == KEY_ESC || key.toInt() == KEY_ENTER) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
+        if (key.toInt() == KEY_ENTER) rt::PostAppEvent(EVENT_CLOSE, kChosen, {}, d);
+        if (key.toInt() == KEY_ESC) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
     };
     dlg->create(rt::AppDesktop(), app, rt::Point{ap.x + (as.w - 270) / 2, ap.y + 20}, rt::Size{270, as.h - 30},
                 {{15, "9.Courier New Cyrillic"}}, false);
@@ -41,9 +47,8 @@ std::string KvGetFolder(const rt::PartRef&)
     auto done = rt::New<KvPushButton>();
     done->caption = "DONE";
     done->setFontCompoundName("10.Arial Bold Cyrillic");
-    done->activate = [weak, &chosen](const Value&, const Value&, rt::XbpWindow*) {
-        chosen = true;
-        if (auto d = weak.lock()) rt::PostAppEvent(EVENT_CLOSE, {}, {}, d);
+    done->activate = [weak](const Value&, const Value&, rt::XbpWindow*) {
+        if (auto d = weak.lock()) rt::PostAppEvent(EVENT_CLOSE, kChosen, {}, d);
     };
     done->create(da, {}, rt::Point{80, 5}, rt::Size{100, 24});
 
@@ -53,7 +58,11 @@ std::string KvGetFolder(const rt::PartRef&)
     rt::SetAppFocus(selector->XbpSLE);
 
     // The first EVENT_CLOSE ends the loop, whichever part it is meant for.
-    modal.exec();
+    bool chosen = false;
+    modal.exec({.after = [&chosen, &dlg](const rt::LoopEvent& ev) {
+        if (ev.nEvent == EVENT_CLOSE)
+            chosen = ev.target == rt::PartRef(dlg) && ev.mp1.isText() && ev.mp1.text() == kChosen;
+    }});
     return chosen ? selector->getData() : std::string();
 }
 

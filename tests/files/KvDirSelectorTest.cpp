@@ -598,6 +598,63 @@ TEST_F(DirSelector, TheFolderPickerAnswersTheMarkedFolderOnDoneOrEnter)
     }
 }
 
+TEST_F(DirSelector, AnEnterThatEndsARenameInThePickerChoosesNothing)
+{
+    // Enter typed into the rename box reaches the picker (as under X), whose
+    // close it posts ends the rename instead; the picker stays up, and only the key
+    // that really closes it says whether a folder was chosen.
+    tree();
+    struct Case {
+        int key;  // closes the picker after the rename; 0: the DONE button
+        const char* result;
+    } cases[] = {{KEY_ESC, ""}, {KEY_ENTER, "C:\\Data\\Notes"}, {0, "C:\\Data\\Notes"}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(at("Data/Notes"));
+        std::filesystem::create_directories(at("Data/Letters"));
+        ASSERT_EQ(rt::DirChange("C:\\Data"), 0);
+        auto phase = std::make_shared<int>(0);
+        auto selector = std::make_shared<kv::KvDirSelectorRef>();
+        bool stillUp = false;
+        m_driver->lbClick = [this, phase, selector, &stillUp, key = c.key](const Value&, const Value&, rt::XbpWindow*) {
+            const Value at0 = Value::list({0, 0});
+            switch ((*phase)++) {
+            case 0: {  // the picker's loop: a rename of Letters
+                *selector = std::dynamic_pointer_cast<kv::KvDirSelector>(rt::SetAppFocus()->setParent());
+                ASSERT_TRUE(*selector);
+                auto letters = Child((*selector)->XbpTreeView->getData(), "Letters");
+                ASSERT_TRUE(letters);
+                (*selector)->XbpTreeView->setData(letters);
+                rt::PostAppEvent(EVENT_LBCLICK, at0, {}, m_driver);
+                (*selector)->rename(letters);
+                rt::PostAppEvent(EVENT_LBCLICK, at0, {}, m_driver);
+                break;
+            }
+            case 1:  // the rename's loop: a new name, then Enter, which the field hands on to the dialog
+                kvtest::SendText("Notes", rt::SetAppFocus());
+                rt::PostAppEvent(EVENT_KEYBOARD, KEY_ENTER, {}, (*selector)->setParent()->setParent());
+                break;
+            case 2: {  // the picker's loop again
+                auto field = (*selector)->XbpSLE;
+                stillUp = field->isVisible();
+                if (key) {
+                    kvtest::SendKey(key, field);
+                    break;
+                }
+                for (const auto& child : (*selector)->setParent()->childList())
+                    if (auto b = std::dynamic_pointer_cast<kv::KvPushButton>(child)) boxtest::ClickButton(b);
+                break;
+            }
+            }
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, m_driver);
+        EXPECT_EQ(kv::KvGetFolder(), c.result) << c.key;
+        EXPECT_EQ(*phase, 3);
+        EXPECT_TRUE(stillUp);
+        EXPECT_TRUE(exists("Data/Notes"));
+        EXPECT_FALSE(exists("Data/Letters"));
+    }
+}
+
 TEST_F(DirSelector, WideBranchesAskForAHorizontalScrollBar)
 {
     folders({"A Folder With A Rather Long Name Indeed/Deeper Still With Another Much Much Longer Name Than The One Above", "Short"});
