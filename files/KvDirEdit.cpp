@@ -224,6 +224,12 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
         XbpTreeView->setData(parent);
     } else {
         KvMsgBox(rt::ShownAsIs(why), "", "C");
+        // Removed or renamed behind the tree's back: its item would stay for
+        // every later command to fail on; the parent shows what is there now.
+        if (!rt::File(path, "D")) {
+            resetTree(parent);
+            XbpTreeView->setData(parent);
+        }
     }
     return *this;
 }

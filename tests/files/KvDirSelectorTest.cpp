@@ -480,6 +480,34 @@ TEST_F(DirSelector, ADeleteThatStopsSaysWhyAndNeverEntersAnotherMount)
     mount.reset();
 }
 
+TEST_F(DirSelector, ADeleteOfAFolderGoneMeanwhileDropsItsItem)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;  // after the tree showed Work\X
+        std::vector<std::string> after;   // the captions under Work afterwards
+    } cases[] = {
+        {"removed", [this] { std::filesystem::remove_all(at("Work/X")); }, {"Y"}},
+        {"renamed", [this] { std::filesystem::rename(at("Work/X"), at("Work/Z")); }, {"Y", "Z"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(at("Work"));
+        folders({"Work/X", "Work/Y"});
+        auto s = make("C:\\Work\\X");
+        c.meanwhile();
+        std::vector<std::string> shown;
+        answerBoxes(&shown, 2);
+        s->delItem(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        ASSERT_EQ(shown.size(), 2u) << c.what << ": the confirmation, then why it stopped";
+        EXPECT_EQ(shown[1], "Deleting stopped at\nC:\\Work\\X\nThe system cannot find the file specified.") << c.what;
+        auto work = s->XbpTreeView->getData();
+        EXPECT_EQ(DataOf(work), "C:\\Work") << c.what << ": the parent is marked";
+        EXPECT_EQ(Captions(work), c.after) << c.what;
+        s->destroy();
+    }
+}
+
 TEST_F(DirSelector, TheRootAndTheDrivesAreNoFoldersToEdit)
 {
     tree();
