@@ -130,6 +130,12 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             }
         }
     }
+    // A folder removed behind the tree's back leaves with its item, as a delete of it does.
+    if (TreeItemRef parentItem = item->getParentItem(); parentItem && !rt::File(ItemData(item), "D")) {
+        resetTree(parentItem);
+        XbpTreeView->setData(parentItem);
+        return;
+    }
     resetTree(item);
 }
 

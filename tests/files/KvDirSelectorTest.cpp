@@ -979,6 +979,9 @@ TEST_F(DirSelector, ARenameThatFailsIsToldOnce)
             EXPECT_EQ(own[0], c.selectorSays);
         }
         EXPECT_TRUE(exists("Work/stay"));
+        auto work = s->XbpTreeView->getData();
+        EXPECT_EQ(DataOf(work), "C:\\Work") << "the gone folder's item leaves, its parent marked";
+        EXPECT_EQ(Captions(work), std::vector<std::string>{"Stay"});
         s->destroy();
     }
 }
