@@ -142,3 +142,69 @@ TEST(RealInput, FolderPickerTakesATypedFolderTheTreeLacks)
     }
     app->destroy();
 }
+
+// Enter typed with real keys into the picker's in-place rename box reaches the
+// picker, whose close ends the rename instead of the picker: a later Esc still
+// answers nothing, Enter the renamed folder.
+TEST(RealInput, FolderPickerCountsOnlyTheEnterThatClosesIt)
+{
+    systest::TempDir tmp;
+    systest::DriveTableScope drives({{'C', tmp.path(), rt::DriveKind::Fixed, "DATA", ""}});
+    auto app = std::make_shared<rt::XbpDialog>();
+    app->title = "Picker owner";
+    app->create(rt::AppDesktop(), {}, rt::Point{40, 40}, rt::Size{600, 560});
+    rt::SetAppWindow(app);
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(app->drawingArea(), {}, rt::Point{500, 10}, rt::Size{4, 4});
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
+
+    const struct Case {
+        const char* closing;
+        const char* chosen;
+    } cases[] = {{"Escape", ""}, {"Return", "C:\\Data\\Notes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closing);
+        std::filesystem::remove_all(tmp / "Data");
+        std::filesystem::create_directories(tmp / "Data/Letters");
+        ASSERT_EQ(::chdir((tmp / "Data").c_str()), 0);
+        int phase = 0;
+        bool renamed = false;
+        driver->lbClick = [&](const rt::Value&, const rt::Value&, rt::XbpWindow*) {
+            const rt::Value at0 = rt::Value::list({0, 0});
+            switch (phase++) {
+            case 0: {  // the picker's loop: rename Letters in place
+                auto s = std::dynamic_pointer_cast<kv::KvDirSelector>(rt::SetAppFocus()->setParent());
+                ASSERT_TRUE(s);
+                ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(s); }));
+                auto letters = ChildNamed(s->XbpTreeView->getData(), "Letters");
+                ASSERT_TRUE(letters);
+                s->XbpTreeView->setData(letters);
+                rt::PostAppEvent(EVENT_LBCLICK, at0, {}, driver);
+                s->rename(letters);
+                renamed = std::filesystem::exists(tmp / "Data/Notes");
+                rt::PostAppEvent(EVENT_LBCLICK, at0, {}, driver);
+                break;
+            }
+            case 1: {  // the rename's loop
+                x::Type("Notes");
+                const x::LeaveToLoop leave;
+                x::Key("Return");
+                break;
+            }
+            case 2: {  // the picker's loop, still up
+                const x::LeaveToLoop leave;
+                x::Key(c.closing);
+                break;
+            }
+            }
+        };
+        rt::PostAppEvent(EVENT_LBCLICK, rt::Value::list({0, 0}), {}, driver);
+        const x::LoopWatchdog watchdog;
+        const std::string chosen = kv::KvGetFolder();
+        EXPECT_FALSE(watchdog.fired()) << "the picker did not close";
+        EXPECT_EQ(phase, 3) << "Enter in the rename box closed the picker";
+        EXPECT_TRUE(renamed);
+        EXPECT_EQ(chosen, c.chosen);
+    }
+    app->destroy();
+}
