@@ -68,6 +68,11 @@ KvDirSelector& KvDirSelector::newItem(const TreeItemRef& item)
         }
     if (!fresh) {
         KvMsgBox(std::string("\"") + kNewFolder + "\" wasn't Found");
+        // The folder itself removed behind the tree's back: its item goes, as after a delete of it.
+        if (TreeItemRef parent = item->getParentItem(); parent && !rt::File(d, "D")) {
+            resetTree(parent);
+            XbpTreeView->setData(parent);
+        }
         return *this;
     }
     XbpTreeView->setData(fresh);

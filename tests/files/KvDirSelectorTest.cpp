@@ -508,6 +508,23 @@ TEST_F(DirSelector, ADeleteOfAFolderGoneMeanwhileDropsItsItem)
     }
 }
 
+TEST_F(DirSelector, ANewFolderInAFolderGoneMeanwhileDropsItsItem)
+{
+    folders({"Work/X", "Work/Y"});
+    auto s = make("C:\\Work\\X");
+    std::filesystem::remove_all(at("Work/X"));  // by another program
+    std::string shown;
+    Steps({answerStep(&shown)});
+    s->newItem(s->XbpTreeView->getData());
+    kvtest::DispatchFor(20);
+    EXPECT_EQ(shown, "\"New Folder\" wasn't Found");
+    EXPECT_FALSE(exists("Work/X"));
+    auto work = s->XbpTreeView->getData();
+    EXPECT_EQ(DataOf(work), "C:\\Work") << "the parent is marked";
+    EXPECT_EQ(Captions(work), std::vector<std::string>{"Y"});
+    s->destroy();
+}
+
 TEST_F(DirSelector, TheRootAndTheDrivesAreNoFoldersToEdit)
 {
     tree();
