@@ -454,6 +454,7 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
     std::string startDrive = start.size() > 2 ? start.substr(0, 2) : rt::CurDrive() + ":";
     auto root = invisible->addItem("SYSTEM", ICON_COMPUTER, ICON_COMPUTER, ICON_COMPUTER, {}, "System");
     TreeItemRef parent, startItem, walked;
+    bool startExact = false;  // of case twins ("Proj", "proj") the one spelled as the start folder is
     const std::string target = ItemData(item ? item : root);
     const std::string T = upper(target), startUp = upper(start);
     for (const auto& entry : aDrives) {
@@ -472,15 +473,22 @@ KvDirSelector& KvDirSelector::fillTree(const TreeItemRef& itemIn, const std::vec
             std::string rest = target.substr(c.size() + 1);
             std::string next = rest.substr(0, rest.find('\\'));
             const std::string way = upper(c + "\\" + next);
+            bool wayExact = false;
             for (const auto& sub : subfolders(c)) {
                 auto folder = addFolder(parent, c, sub);
                 std::string d = ItemData(folder);
-                if (upper(d) == way) nextParent = folder;
+                if (d == c + "\\" + next || (!wayExact && upper(d) == way)) {
+                    nextParent = folder;
+                    wayExact = d == c + "\\" + next;
+                }
                 if (startUp.find(upper(d)) != std::string::npos && upper(d) != startUp)
                     expandTree(folder);
                 else
                     subFillTree(folder, d);
-                if (upper(trim(d)) == startUp) startItem = folder;
+                if (trim(d) == start || (!startExact && upper(trim(d)) == startUp)) {
+                    startItem = folder;
+                    startExact = trim(d) == start;
+                }
             }
             parent->expand(true);
             c += "\\" + next;

@@ -862,6 +862,22 @@ TEST_F(DirSelector, CaseTwinsStayApart)
     s->destroy();
 }
 
+// The folder a selector starts in is the twin spelled so, whichever of the
+// two the listing gives first; below it the walk goes on in that twin.
+TEST_F(DirSelector, TheStartFolderIsTheCaseTwinSpelledSo)
+{
+    folders({"Proj/alpha/deep", "proj/alpha/deep"});
+    for (const char* start : {"C:\\Proj", "C:\\proj", "C:\\Proj\\alpha", "C:\\proj\\alpha", "C:\\proj\\alpha\\deep"}) {
+        auto s = make(start);
+        EXPECT_EQ(s->getData(), start);
+        EXPECT_EQ(s->curDir(), start);
+        // Each folder on the way is the one spelled so, not its twin.
+        for (auto i = s->XbpTreeView->getData(); i && DataOf(i).size() > 2; i = i->getParentItem())
+            EXPECT_TRUE(std::string(start).starts_with(DataOf(i))) << start << ": " << DataOf(i);
+        s->destroy();
+    }
+}
+
 // Typed into the field, a path reaches the twin spelled as typed, also where
 // the field shows the folders above in their display form; a spelling that
 // fits both twins marks neither. Twins show as they are spelled.
