@@ -54,6 +54,7 @@ void KvPushButton::resetMembers(const PresParams& pp)
         line->windowless = true;
     }
     captured = false;
+    textCaptions = false;
     type = KV_DEFAULT;
     status = 1;
 
@@ -117,7 +118,8 @@ void KvPushButton::fillRows()
 KvPushButton::Measured KvPushButton::measureRows(const PartRef& parent, const PresParams& pp)
 {
     Measured m;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) m.image[i] = IsImageContent(m_rows[i].content);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m.image[i] = textCaptions ? m_rows[i].content.isNumber() : IsImageContent(m_rows[i].content);
     // The text and bitmap rows grow the button; the icon row does not.
     for (std::size_t i = 0; i + 1 < m_rows.size(); ++i) {
         CaptionRow& row = m_rows[i];

@@ -88,6 +88,10 @@ public:
     std::string iconFont;  // when the row holds text
     rt::PresParams IconParams;
 
+    // Set before create: a text caption stays text even where a file of that
+    // name exists (a word such as "OK" from the caption table is no picture).
+    bool textCaptions = false;
+
     // The caption parts by row after create: null for an empty row before a
     // filled one. One longer than the last filled row after a configure.
     std::vector<rt::PartRef> oCaptions;

@@ -252,7 +252,8 @@ std::optional<int> RunBox(const Box& box)
     for (int i = 0; i < count; ++i, x += buttonWidth + kButtonGap) {
         auto b = rt::New<KvPushButton>();
         b->caption = captions[std::size_t(i)];
-        b->tabstop = true;  // any answer can be given with the keys alone
+        b->textCaptions = true;  // a file named "OK" in the current folder is not shown instead
+        b->tabstop = true;       // any answer can be given with the keys alone
         b->create(da, nullptr, Point{x, 10}, Size{buttonWidth, buttonHeight});
         const Value value = box.confirm ? Value(box.set.buttons[std::size_t(i)].result) : Value();
         b->activate = [&modal, value](const Value&, const Value&, rt::XbpWindow*) { modal.done(value); };

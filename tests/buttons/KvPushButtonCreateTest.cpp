@@ -1,10 +1,16 @@
 // Building a push button: caption rows, measuring, the frame of each look.
 #include "KvPushButtonTestSupport.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "controls/KvStatic.h"
+#include "support/PictureBytes.h"
 
 using namespace rt;
 using kv::FrameLine;
@@ -495,4 +501,45 @@ TEST_F(PushButtonCreate, CaptionsAreDrawnOnTheFaceInTheirOwnFont)
         EXPECT_EQ(shownRows(), 0) << i;
         part->show();
     }
+}
+
+// A text naming a picture file (in any letter case) shows the picture; a
+// button told to keep its captions as text shows the word, and a number
+// stays a picture there too.
+TEST_F(PushButtonCreate, TextCaptionsStayWordsBesideFilesOfTheirNames)
+{
+    char here[PATH_MAX];
+    const std::string back = ::getcwd(here, sizeof here) ? here : "/";
+    std::string folder = (std::filesystem::temp_directory_path() / "kvbutton-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    const QByteArray picture = kvtest::Encoded(QImage(200, 100, QImage::Format_RGB32), "BMP");
+    std::ofstream(std::filesystem::path(folder) / "go", std::ios::binary).write(picture.constData(), picture.size());
+
+    auto area = Area();
+    struct Case {
+        const char* name;
+        Value caption;
+        bool asText;
+        bool textPart;
+        Size size;
+    } cases[] = {
+        {"a picture's name", "Go", false, false, {210, 110}},
+        {"kept as text", "Go", true, true, {80, 30}},
+        {"a number kept as text", Value(BITMAP_FACTORY), true, false, {80, 42}},
+    };
+    for (const auto& c : cases) {
+        auto b = rt::New<KvPushButton>();
+        b->caption = c.caption;
+        b->textCaptions = c.asText;
+        b->create(area, {}, Point{0, 0}, Size{80, 30});
+        ASSERT_TRUE(b->oCaption) << c.name;
+        const auto part = AsStatic(b->oCaption);
+        EXPECT_EQ(part && part->type == XBPSTATIC_TYPE_TEXT && part->caption == c.caption, c.textPart) << c.name;
+        EXPECT_EQ(b->currentSize(), c.size) << c.name;
+        b->destroy();
+    }
+    EXPECT_EQ(::chdir(back.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }

@@ -1,8 +1,16 @@
 // Message boxes: size from the text, icon, OK button, modality, focus.
 #include "KvMsgBoxTestSupport.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "dialogs/KvGetFont.h"
 #include "dialogs/KvMsgBox.h"
+#include "support/PictureBytes.h"
+#include "sys/Files.h"
 
 using namespace rt;
 using boxtest::BoxTest;
@@ -460,4 +468,55 @@ TEST_F(MsgBox, UnfilledCaptionLeavesTheButtonWithoutText)
     kv::KvMsgBox("No caption");
     EXPECT_EQ(captions, std::vector<std::string>{""});
     PublicSet("CAP_OK", ok);
+}
+
+// Files in the current folder named like the captions (in another letter
+// case too) are not shown on the buttons: every button still shows its word.
+TEST_F(MsgBox, FilesNamedLikeTheCaptionsLeaveTheButtonsTheirWords)
+{
+    char here[PATH_MAX];
+    const std::string back = ::getcwd(here, sizeof here) ? here : "/";
+    std::string folder = (std::filesystem::temp_directory_path() / "kvbox-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
+    for (const char* name : {"ok", "Yes", "NO", "cancel"}) {
+        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
+            .write(picture.constData(), picture.size());
+    }
+    ASSERT_TRUE(File("OK"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"message box", [] { kv::KvMsgBox("A message"); }, {"OK"}},
+        {"confirmation box", [] { kv::KvConfirmBox(nullptr, "A question?", "", kv::KV_BTN_YESNOCANCEL); },
+         {"Yes", "No", "Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> shown;
+        std::vector<Size> sizes;
+        Size inner;
+        Inside(
+            [&](const BoxView& v) {
+                inner = v.da->currentSize();
+                for (const auto& b : v.buttons) {
+                    sizes.push_back(b->currentSize());
+                    auto text = b->oCaptions.empty() ? nullptr
+                                                     : std::dynamic_pointer_cast<kv::KvStatic>(b->oCaptions[0]);
+                    shown.push_back(text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)");
+                }
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        c.ask();
+        EXPECT_EQ(shown, c.words);
+        for (const Size& s : sizes) EXPECT_EQ(s.w, 80) << "the button grew to hold something else";
+        EXPECT_LT(inner.h, 200) << "the box grew to hold a picture";
+    }
+    EXPECT_EQ(::chdir(back.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
