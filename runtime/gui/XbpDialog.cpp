@@ -101,7 +101,13 @@ protected:
         if (!m_part->allowsMinimize()) forbidden |= Qt::WindowMinimized;
         if (!m_part->allowsMaximize()) forbidden |= Qt::WindowMaximized;
         if (windowState() & forbidden)
-            QTimer::singleShot(0, this, [this, forbidden] { setWindowState(windowState() & ~forbidden); });
+            QTimer::singleShot(0, this, [this, forbidden] {
+                // The manager hides a window with its owner: undoing that would bring the owner back up too.
+                Qt::WindowStates undo = forbidden;
+                if (m_part->followsMinimizedOwner() && parentWidget() && parentWidget()->window()->isMinimized())
+                    undo &= ~Qt::WindowMinimized;
+                if (windowState() & undo) setWindowState(windowState() & ~undo);
+            });
     }
 
 private:

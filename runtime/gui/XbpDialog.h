@@ -97,6 +97,9 @@ public:
     // settings allow, and never while the dialog is application-modal.
     bool allowsMinimize() const { return minButton && m_modalState != XBP_DISP_APPMODAL; }
     bool allowsMaximize() const { return maxButton && m_modalState != XBP_DISP_APPMODAL; }
+    // A modeless window goes with its owner when the owner is minimised, a
+    // minimise button or not; an application-modal one keeps its owner up.
+    bool followsMinimizedOwner() const { return m_modalState != XBP_DISP_APPMODAL; }
     void nativeResized(Size clientSize);
     void nativeMoved();
 

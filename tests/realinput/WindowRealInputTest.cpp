@@ -73,6 +73,58 @@ TEST(WindowRealInput, SettingsBindTheWindowManager)
     }
 }
 
+// Minimising a window takes the modeless windows it owns along, those without
+// a minimise button too; such a window that came back on its own brought its
+// owner back with it, so the owner could not be minimised while it was open.
+// An application-modal window keeps its owner up.
+TEST(WindowRealInput, MinimisingAnOwnerTakesItsWindowsAlong)
+{
+    struct Case {
+        const char* name;
+        bool minButton, modal;
+        bool minimised;  // owner and owned stay minimised
+    } cases[] = {
+        {"owned without minimise button", false, false, true},
+        {"owned with minimise button", true, false, true},
+        {"owned application-modal", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_shared<rt::XbpDialog>();
+        owner->title = "Owner";
+        owner->taskList = true;
+        owner->create(rt::AppDesktop(), {}, Point{100, 300}, Size{400, 300}, {}, true);
+        auto owned = std::make_shared<rt::XbpDialog>();
+        owned->title = "Owned";
+        owned->taskList = false;
+        owned->maxButton = false;
+        owned->minButton = c.minButton;
+        owned->create(rt::AppDesktop(), owner, Point{120, 320}, Size{300, 200}, {}, true);
+        if (c.modal) owned->setModalState(XBP_DISP_APPMODAL);
+        const x::Window ownerWin = x::WindowOf(owner), ownedWin = x::WindowOf(owned);
+        ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(ownerWin) && x::Viewable(ownedWin); }));
+        x::Settle(100);
+
+        x::RequestIconify(ownerWin);
+        const auto bothMinimised = [&] { return x::Iconic(ownerWin) && x::Iconic(ownedWin) && !x::Viewable(ownerWin); };
+        if (c.minimised) {
+            EXPECT_TRUE(x::WaitFor(bothMinimised));
+        }
+        x::Settle(400);
+        if (c.minimised) {
+            EXPECT_TRUE(bothMinimised()) << "came back: owner minimised " << x::Iconic(ownerWin)
+                                         << ", owned minimised " << x::Iconic(ownedWin);
+        } else {
+            EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(ownerWin) && x::Viewable(ownedWin); }))
+                << "owner shown " << x::Viewable(ownerWin) << ", owned shown " << x::Viewable(ownedWin);
+        }
+        if (c.modal) owned->setModalState(XBP_DISP_MODELESS);
+        owned->destroy();
+        owner->destroy();
+        x::Settle(50);
+    }
+}
+
 // Returning from main() (the demonstration does when its main loop takes a
 // close of another window) with windows on the screen leaves their widgets
 // to the toolkit, which is going too: deleting them then ended the program
