@@ -145,6 +145,26 @@ bool isMountPoint(const std::string& native)
     return MountOf::at(native, a) && MountOf::at(fs::path(native).parent_path().string(), b, true) && !a.same(b);
 }
 
+// Does `target` lie below the folder `folder` is the status of, however its
+// path reaches there: through a link or another mount of that folder too.
+bool liesInside(const struct stat& folder, const std::string& target)
+{
+    fs::path p = fs::path(target).parent_path();
+    char* real = nullptr;
+    while (!(real = ::realpath(p.c_str(), nullptr))) {
+        if (p == p.parent_path()) return false;
+        p = p.parent_path();
+    }
+    p = real;
+    std::free(real);
+    for (;;) {
+        struct stat st;
+        if (::stat(p.c_str(), &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino) return true;
+        if (p == p.parent_path()) return false;
+        p = p.parent_path();
+    }
+}
+
 class Job {
 public:
     Job(const FileOperation& op)
@@ -636,7 +656,7 @@ int Job::transfer(const std::string& from, std::string target, long long units, 
     if (move && ProtectedFromDelete(from)) return EACCES;
     if (move && S_ISDIR(st.st_mode) && isMountPoint(from)) return EXDEV;  // never copied to be emptied
     std::string nf = NormalizeNative(from), nt = NormalizeNative(target);
-    if (S_ISDIR(st.st_mode) && nt.starts_with(nf + "/")) return EINVAL;
+    if (S_ISDIR(st.st_mode) && (nt.starts_with(nf + "/") || liesInside(st, target))) return EINVAL;
     if (nf == nt && m_op.func == FO_RENAME) return 0;  // the name it has already
     bool replace = false;
     struct stat ts;

@@ -260,6 +260,40 @@ TEST_F(ShellFileOp, AFileThatCannotGoStopsTheDeleteAndLeavesTheRest)
     }
 }
 
+TEST_F(ShellFileOp, AFolderIsNotCopiedIntoItselfThroughALink)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> to;
+        int flags;
+        const char* made;  // what a copy into itself would have made
+    } cases[] = {
+        {"into a link to it", {"C:\\srclink"}, kQuiet, "src/src"},
+        {"into a folder inside, reached through a link to it", {"C:\\srclink\\sub"}, kQuiet, "src/sub/src"},
+        {"into a relative link to a folder inside", {"C:\\dst\\deep"}, kQuiet, "src/sub/src"},
+        {"to a new name below a link to a folder inside", {"C:\\dst\\deep\\copy", "C:\\x"},
+         kQuiet | rt::FOF_MULTIDESTFILES, "src/sub/copy"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        ASSERT_EQ(::symlink(at("src").c_str(), at("srclink").c_str()), 0);
+        ASSERT_EQ(::symlink("../src/sub", at("dst/deep").c_str()), 0);
+        ScriptedUser user;
+        EXPECT_NE(rt::SHFileOperation({rt::FO_COPY, {"C:\\src"}, c.to, c.flags}), 0) << c.what;
+        ASSERT_EQ(user.errors.size(), 1u) << c.what;
+        EXPECT_NE(user.errors[0].find("subfolder"), std::string::npos) << user.errors[0];
+        EXPECT_FALSE(exists(c.made)) << c.what;
+        EXPECT_EQ(readFile(at("src/sub/b.txt")), "B") << c.what;
+    }
+    // A folder inside copied through a link to its parent is no copy into itself.
+    fresh();
+    ASSERT_EQ(::symlink(at("src").c_str(), at("srclink").c_str()), 0);
+    ScriptedUser user;
+    EXPECT_EQ(rt::SHFileOperation({rt::FO_COPY, {"C:\\src\\sub"}, {"C:\\srclink"}, kQuiet}), 0);
+    EXPECT_TRUE(user.errors.empty());
+    EXPECT_EQ(readFile(at("src/sub (2)/b.txt")), "B");
+}
+
 TEST_F(ShellFileOp, RootsTheWorkingFolderAndLinksAreSafe)
 {
     // A farm of links to a tree outside the drive: deleting the links leaves the tree.
