@@ -1085,6 +1085,8 @@ void FileDialog::accept()
         } else if (const auto rows = d->selectedRows(); !rows.empty()) {
             answer = d->model.path(rows.front());
         }
+        if (d->r.refuse)
+            if (const std::string why = d->r.refuse({answer}); !why.empty()) return d->warn(title, why);
         d->chosen = {answer};
         QDialog::accept();
         return;

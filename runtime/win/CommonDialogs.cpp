@@ -153,6 +153,15 @@ PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
     r.prompt = bi->lpszTitle ? bi->lpszTitle : "";
     r.editBox = bi->ulFlags & BIF_EDITBOX;
     r.deleteFiles = deleteChosen;
+    // A folder whose path the caller's buffer cannot take is refused in the
+    // dialog: accepted, it would come back as nothing, like a Cancel.
+    r.refuse = [](const std::vector<std::string>& paths) -> std::string {
+        const std::string v = paths.empty() ? std::string() : ToVirtual(paths.front());
+        if (v.empty()) return "The chosen folder lies on no drive.";
+        if (v.size() < std::size_t(MAX_PATH)) return {};
+        return "The folder's path is too long: it takes more than " + std::to_string(MAX_PATH - 1) +
+               " bytes.\nChoose a folder higher up.";
+    };
     const DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted || a.paths.empty()) return 0;
     const std::string& path = a.paths.front();

@@ -214,6 +214,57 @@ TEST(CommonDialogs, TheRealFolderBrowsersButtonIsTheOKItsPromptNames)
     }
 }
 
+// The real folder browser keeps a folder open whose path the caller's buffer
+// cannot take, and tells why, rather than answering nothing as on a Cancel.
+TEST(CommonDialogs, TheRealFolderBrowserRefusesAFolderItsBufferCannotTake)
+{
+    TempDir tmp;
+    const std::string deep = tmp / std::string(250, 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(deep));
+    std::filesystem::create_directory(tmp / "short");
+    struct Case {
+        std::string folder;
+        bool refused;
+    } cases[] = {{deep, true}, {tmp / "short", false}};
+    for (const Case& c : cases) {
+        QString told;
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            const FileDialogParts d = FileDialogParts::Find();
+            if (!d.ok()) return;
+            d.dlg->enter(c.folder);
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    told = box->text();
+                    box->accept();
+                }
+            });
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(d.name, &enter);
+            stillOpen = d.dlg->isVisible();
+            if (stillOpen) d.dlg->reject();
+        });
+        std::string name(MAX_PATH, '\0');
+        BROWSEINFOA bi;
+        bi.hwndOwner = 0;
+        bi.pszDisplayName = name.data();
+        bi.lpszTitle = "Select a Folder, then Press OK";
+        bi.ulFlags = BIF_EDITBOX;
+        const PIDLIST item = SHBrowseForFolder(&bi);
+        EXPECT_EQ(stillOpen, c.refused) << c.folder;
+        if (c.refused) {
+            EXPECT_EQ(item, 0);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The folder's path is too long"))) << told.toStdString();
+        } else {
+            ASSERT_GT(item, 0);
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            ASSERT_NE(SHGetPathFromIDList(item, name.data()), 0);
+            EXPECT_STREQ(name.c_str(), (ToVirtual(tmp.path()) + "\\short").c_str());
+            CoTaskMemFree(item);
+        }
+    }
+}
+
 // The real file dialog's list shows each file's size and date whole: every
 // column is as wide as what it holds needs.
 TEST(CommonDialogs, TheRealDialogShowsSizesAndDatesWhole)
