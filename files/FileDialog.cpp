@@ -157,7 +157,10 @@ void KvFileOpen(std::optional<Point> aPos, bool lCenter, const KvFilters& aFilte
             KvMsgBox("\"" + rt::ShownAsIs(rt::CleanText(name)) + "\" could not be started as a program.", "Open");
         return;
     }
-    rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "open", name.c_str(), nullptr, rt::CurDir().c_str(), 1);
+    // The opener tells its own failures; a file gone since it was chosen is told here.
+    if (rt::ShellExecuteA(rt::AppDesktop()->getHWND(), "open", name.c_str(), nullptr, rt::CurDir().c_str(), 1) ==
+        rt::SE_ERR_FNF)
+        KvMsgBox("\"" + rt::ShownAsIs(rt::CleanText(name)) + "\" could not be opened: it is no longer there.", "Open");
 }
 
 std::vector<std::string> KvGetFileNames(std::optional<Point> aPos, bool lCenter, bool lMultiple,

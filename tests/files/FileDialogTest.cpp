@@ -212,3 +212,16 @@ TEST_F(FileDialogs, AProgramThatCannotStartIsTold)
     SetProgramRunner(before);
     EXPECT_EQ(told, "\"" + m_v + "\\Setup.EXE\" could not be started as a program.");
 }
+
+TEST_F(FileDialogs, ADocumentGoneSinceItWasChosenIsTold)
+{
+    // Chosen, then removed by someone else before it is opened.
+    ScriptedDialogs script({DialogAnswer::choose({m_tmp / "Gone.txt"})});
+    RecordedPrograms programs;
+    std::string told;
+    Inside([&told](const boxtest::BoxView& v) { told = v.text ? v.text->caption.text() : ""; },
+           [](const boxtest::BoxView& v) { boxtest::Key(v, KEY_ENTER); });
+    kv::KvFileOpen();
+    EXPECT_TRUE(programs.started().empty());
+    EXPECT_EQ(told, "\"" + m_v + "\\Gone.txt\" could not be opened: it is no longer there.");
+}
