@@ -55,6 +55,11 @@ std::string expand(std::string text)
     return text;
 }
 
+// Names reach the store as zero-terminated texts: one holding a zero byte
+// would be cut there and name another key or value, which could then be read,
+// overwritten or deleted in its place.
+bool hasZeroByte(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
 // A DWORD holds the number as a signed or an unsigned 32-bit value; anything
 // else would be stored wrapped.
 bool fitsDword(double n) { return n >= -2147483648.0 && n <= 4294967295.0; }
@@ -135,7 +140,7 @@ std::optional<bool> XbpReg::DelKey(std::string_view cSubKey)
     std::optional<bool> result;
     if (RegOpenKeyEx(m_cKey, rt::KEY_ALL_ACCESS) == 0) {
         // An empty name would delete the key itself: this method deletes subkeys only.
-        m_nCallSuccess = cSubKey.empty() ? rt::ERROR_BAD_PATHNAME
+        m_nCallSuccess = cSubKey.empty() || hasZeroByte(cSubKey) ? rt::ERROR_BAD_PATHNAME
                                          : rt::RegDeleteKeyA(m_nKeyHandle, std::string(cSubKey).c_str());
         result = m_nCallSuccess == 0;
     }
@@ -210,7 +215,7 @@ rt::Value XbpReg::GetValue(std::string_view cName)
             return rt::RegQueryValueExA(m_nKeyHandle, name.c_str(), nullptr, &type,
                                         reinterpret_cast<unsigned char*>(buf.data()), &size);
         };
-        m_nCallSuccess = query();
+        m_nCallSuccess = hasZeroByte(cName) ? rt::ERROR_INVALID_PARAMETER : query();
         if (m_nCallSuccess == rt::ERROR_MORE_DATA) {
             buf.assign(size, ' ');
             m_nCallSuccess = query();
@@ -236,6 +241,10 @@ int XbpReg::SetValue(std::string_view cName, const rt::Value& xValue)
     m_nCallSuccess = 1;
     rt::DWORD type = 0;
     std::string data;
+    if (hasZeroByte(cName)) {
+        m_nCallSuccess = rt::ERROR_INVALID_PARAMETER;
+        return m_nCallSuccess;
+    }
     if (xValue.isText() && settingIs(m_cSaveStringTypeAs, 'C')) {
         type = rt::REG_SZ;
         data = xValue.text() + '\0';
@@ -270,7 +279,8 @@ std::optional<bool> XbpReg::DelValue(std::string_view cName)
     m_nCallSuccess = 1;
     std::optional<bool> result;
     if (RegOpenKeyEx(m_cKey, rt::KEY_ALL_ACCESS) == 0) {
-        m_nCallSuccess = rt::RegDeleteValueA(m_nKeyHandle, std::string(cName).c_str());
+        m_nCallSuccess = hasZeroByte(cName) ? rt::ERROR_INVALID_PARAMETER
+                                            : rt::RegDeleteValueA(m_nKeyHandle, std::string(cName).c_str());
         result = m_nCallSuccess == 0;
     }
     RegCloseKey();
@@ -362,6 +372,10 @@ int XbpReg::RegOpenKeyEx(std::string_view cSubKey, std::uint32_t nAccess)
     m_nCallSuccess = 1;
     if (m_nHKey == 0) return 1;
     closeHeld();  // an open whose information query failed left one behind
+    if (hasZeroByte(cSubKey)) {
+        m_nCallSuccess = rt::ERROR_BAD_PATHNAME;
+        return m_nCallSuccess;
+    }
     rt::HKEY handle = 0;
     m_nCallSuccess = rt::RegOpenKeyExA(m_nHKey, std::string(cSubKey).c_str(), 0, nAccess, &handle);
     if (m_nCallSuccess == 0) {
@@ -375,6 +389,10 @@ int XbpReg::RegCreateKeyEx(std::string_view cSubKey)
 {
     m_nCallSuccess = 1;
     closeHeld();
+    if (hasZeroByte(cSubKey)) {
+        m_nCallSuccess = rt::ERROR_BAD_PATHNAME;
+        return m_nCallSuccess;
+    }
     rt::HKEY handle = 0;
     rt::DWORD disposition = 0;
     m_nCallSuccess = rt::RegCreateKeyExA(m_nHKey, std::string(cSubKey).c_str(), 0, "", 0, rt::KEY_ALL_ACCESS,

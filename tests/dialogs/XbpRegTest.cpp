@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -424,6 +425,33 @@ TEST_F(XbpRegTest, ListsAreSortedWithoutRegardToCase)
     XbpReg missing("HKEY_CURRENT_USER\\Software\\NotThere");
     EXPECT_TRUE(missing.KeyList().empty());
     EXPECT_TRUE(missing.ValueList().empty());
+}
+
+// A name goes to the store whole or not at all: cut at a zero byte, it
+// would reach the value or key named by its first part.
+TEST_F(XbpRegTest, NamesWithAZeroByteReachNothing)
+{
+    XbpReg reg(kTestKey, true);
+    ASSERT_TRUE(reg.NewKey("A").has_value());
+    ASSERT_EQ(reg.SetValue("v", "kept"), 0);
+    const std::string cutA("A\0B", 3), cutV("v\0x", 3), cutNew("New\0X", 5);
+    struct Case {
+        const char* what;
+        std::function<bool(XbpReg&)> refused;
+    };
+    const std::vector<Case> cases = {
+        {"Init", [&](XbpReg&) { return !XbpReg(std::string(kTestKey) + "\\" + cutA, true).Status(); }},
+        {"MoveDown", [&](XbpReg& r) { return !r.MoveDown(cutA).has_value() && r.KeyName() == "\\" + std::string(kTestKey); }},
+        {"NewKey", [&](XbpReg& r) { return !r.NewKey(cutNew).has_value() && !KeyExists("Software\\KvTest\\New"); }},
+        {"DelKey", [&](XbpReg& r) { return r.DelKey(cutA) == std::optional<bool>(false) && KeyExists("Software\\KvTest\\A"); }},
+        {"GetValue", [&](XbpReg& r) { return r.GetValue(cutV).isNil(); }},
+        {"SetValue", [&](XbpReg& r) { return r.SetValue(cutV, "lost") != 0 && r.GetValue("v") == Value("kept"); }},
+        {"DelValue", [&](XbpReg& r) { return r.DelValue(cutV) == std::optional<bool>(false) && r.GetValue("v") == Value("kept"); }},
+    };
+    for (const Case& c : cases) {
+        XbpReg fresh(kTestKey);
+        EXPECT_TRUE(c.refused(fresh)) << c.what;
+    }
 }
 
 TEST(AtNum, OccurrencesFromTheLeftAndTheLast)
