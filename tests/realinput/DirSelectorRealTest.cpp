@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "Kv.h"
 #include "files/KvDirSelector.h"
@@ -25,6 +27,19 @@ TreeItemRef ChildNamed(const TreeItemRef& item, const std::string& caption)
     for (const auto& c : item->getChildItems())
         if (c->caption().isText() && c->caption().text() == caption) return c;
     return nullptr;
+}
+
+// The application window a picker opens over, and a part of it whose click
+// handler runs the picker inside the event loop.
+std::pair<std::shared_ptr<rt::XbpDialog>, std::shared_ptr<rt::XbpStatic>> PickerOwner()
+{
+    auto app = std::make_shared<rt::XbpDialog>();
+    app->title = "Picker owner";
+    app->create(rt::AppDesktop(), {}, rt::Point{40, 40}, rt::Size{600, 560});
+    rt::SetAppWindow(app);
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(app->drawingArea(), {}, rt::Point{500, 10}, rt::Size{4, 4});
+    return {app, driver};
 }
 
 }  // namespace
@@ -85,12 +100,7 @@ TEST(RealInput, FolderPickerTakesATypedFolderTheTreeLacks)
     std::filesystem::create_directories(tmp / "Data/py3.11");
     systest::DriveTableScope drives({{'C', tmp.path(), rt::DriveKind::Fixed, "DATA", ""}});
     ASSERT_EQ(::chdir((tmp / "Data").c_str()), 0);
-    auto app = std::make_shared<rt::XbpDialog>();
-    app->title = "Picker owner";
-    app->create(rt::AppDesktop(), {}, rt::Point{40, 40}, rt::Size{600, 560});
-    rt::SetAppWindow(app);
-    auto driver = std::make_shared<rt::XbpStatic>();
-    driver->create(app->drawingArea(), {}, rt::Point{500, 10}, rt::Size{4, 4});
+    const auto [app, driver] = PickerOwner();
     ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
 
     const struct Case {
@@ -150,12 +160,7 @@ TEST(RealInput, FolderPickerCountsOnlyTheEnterThatClosesIt)
 {
     systest::TempDir tmp;
     systest::DriveTableScope drives({{'C', tmp.path(), rt::DriveKind::Fixed, "DATA", ""}});
-    auto app = std::make_shared<rt::XbpDialog>();
-    app->title = "Picker owner";
-    app->create(rt::AppDesktop(), {}, rt::Point{40, 40}, rt::Size{600, 560});
-    rt::SetAppWindow(app);
-    auto driver = std::make_shared<rt::XbpStatic>();
-    driver->create(app->drawingArea(), {}, rt::Point{500, 10}, rt::Size{4, 4});
+    const auto [app, driver] = PickerOwner();
     ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(app)); }));
 
     const struct Case {
