@@ -47,6 +47,7 @@ void KvDebug()
 
     auto done = rt::New<KvPushButton>();
     done->caption = "Done";
+    done->textCaptions = true;  // a picture named "done" in the current folder is not shown instead
     done->tabstop = true;
     done->activate = [&modal](const Value&, const Value&, rt::XbpWindow*) { modal.done(); };
     done->create(da, {}, Point{10, 5}, Size{70, 24},

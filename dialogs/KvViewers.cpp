@@ -214,6 +214,7 @@ struct Viewer {
     {
         auto b = rt::New<KvPushButton>();
         b->caption = "Change\rFont";
+        b->textCaptions = true;  // our own words, never a file of that name
         b->tabstop = true;
         b->activate = [onActivate = std::move(onActivate)](const Value&, const Value&, rt::XbpWindow*) {
             onActivate();

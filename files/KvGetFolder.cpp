@@ -46,6 +46,7 @@ std::string KvGetFolder(const rt::PartRef&)
     selector->create(da, {}, rt::Point{5, 34}, rt::Size{250, dh - 39});
     auto done = rt::New<KvPushButton>();
     done->caption = "DONE";
+    done->textCaptions = true;  // the folder being browsed may hold a picture named "done"
     done->setFontCompoundName("10.Arial Bold Cyrillic");
     done->activate = [weak](const Value&, const Value&, rt::XbpWindow*) {
         if (auto d = weak.lock()) rt::PostAppEvent(EVENT_CLOSE, kChosen, {}, d);

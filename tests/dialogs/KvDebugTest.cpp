@@ -1,9 +1,16 @@
 // The debug-level dialog: where it opens, what it shows, and what Done and Esc keep.
 #include "KvMsgBoxTestSupport.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "core/Error.h"
 #include "dialogs/KvDebug.h"
 #include "gui/XbpSpinButton.h"
+#include "support/PictureBytes.h"
 
 using namespace rt;
 using boxtest::BoxTest;
@@ -113,4 +120,43 @@ TEST_F(Debug, WithoutTheLevelVariableNoBoxIsMade)
     const auto before = AppDesktop()->childList();
     EXPECT_THROW(kv::KvDebug(), RuntimeError);
     EXPECT_EQ(AppDesktop()->childList(), before);
+}
+
+// A picture in the current folder named like the button, in another letter
+// case, leaves the button its word and its size.
+TEST_F(Debug, APictureNamedLikeDoneLeavesTheButtonItsWord)
+{
+    PublicSet("Kv_Debug", 0);
+    char here[PATH_MAX];
+    const std::string back = ::getcwd(here, sizeof here) ? here : "/";
+    std::string folder = (std::filesystem::temp_directory_path() / "kvdebug-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
+    struct Case {
+        const char* file;
+    } cases[] = {{"DONE"}, {"done"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = std::filesystem::path(folder) / c.file;
+        std::ofstream(path, std::ios::binary).write(picture.constData(), picture.size());
+        std::string shown;
+        Size size;
+        Inside(
+            [&](const BoxView& v) {
+                ASSERT_EQ(v.buttons.size(), 1u);
+                const auto& b = v.buttons[0];
+                size = b->currentSize();
+                auto text = b->oCaptions.empty() ? nullptr : std::dynamic_pointer_cast<kv::KvStatic>(b->oCaptions[0]);
+                shown = text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)";
+            },
+            [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
+        kv::KvDebug();
+        EXPECT_EQ(shown, "Done");
+        EXPECT_EQ(size, (Size{70, 24})) << "the button grew to hold a picture";
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(::chdir(back.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }

@@ -21,6 +21,7 @@
 #include "gui/XbpBrowse.h"
 #include "gui/XbpSLE.h"
 #include "support/Environment.h"
+#include "support/PictureBytes.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Drives.h"
 #include "sys/Strings.h"
@@ -674,4 +675,36 @@ TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)
         EXPECT_EQ(m_app->status(), XBP_STAT_CREATE);
     }
     kv::SetViewerPicture("Cabin3.bmp");
+}
+
+// A picture in the current folder named like the font button's caption (in
+// another letter case) leaves the button its words and its size.
+TEST_F(ViewerTest, APictureNamedLikeTheFontButtonLeavesItItsWords)
+{
+    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
+    std::ofstream(m_dir / "CHANGE\rFONT", std::ios::binary).write(picture.constData(), picture.size());
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"font viewer", [] { kv::KvFontAscii(); }},
+        {"string viewer", [] { kv::KvStringInfo("abc"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string shown;
+        rt::Size size;
+        Steps({[&] {
+            ViewerView v = LookAtViewer();
+            ASSERT_TRUE(v.dlg && v.button);
+            size = v.button->currentSize();
+            auto text = v.button->oCaptions.empty() ? nullptr
+                                                    : std::dynamic_pointer_cast<kv::KvStatic>(v.button->oCaptions[0]);
+            shown = text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)";
+            kvtest::SendKey(KEY_ESC, v.dlg);
+        }});
+        c.open();
+        EXPECT_EQ(shown, "Change\rFont");
+        EXPECT_EQ(size, (rt::Size{90, 50})) << "the button grew to hold a picture";
+    }
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "KvResourceIds.h"
 #include "controls/KvStatic.h"
 #include "dialogs/KvMsgBox.h"
+#include "support/PictureBytes.h"
 #include "support/TestMount.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
@@ -1147,4 +1149,38 @@ TEST_F(DirSelector, DriveErrorListsDrivesThatAreNotReadyAndEndsTheStep)
     rt::CurDrive(before);
     EXPECT_EQ(found, (std::vector<std::string>{"A:", "C: DATA", "E: CD-Rom Drive"}));
     EXPECT_EQ(ended, 25) << "every failed letter's step ends, listed or not";
+}
+
+// The folder being picked from may hold a picture named like the button (in
+// another letter case): the button keeps its word and its size.
+TEST_F(DirSelector, APictureNamedLikeDoneLeavesThePickersButtonItsWord)
+{
+    tree();
+    ASSERT_EQ(rt::DirChange("C:\\Data"), 0);
+    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
+    struct Case {
+        const char* file;
+    } cases[] = {{"done"}, {"Done"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = at(std::string("Data/") + c.file);
+        std::ofstream(path, std::ios::binary).write(picture.constData(), picture.size());
+        std::string shown;
+        rt::Size size;
+        Inside([&] {
+            auto da = rt::SetAppFocus()->setParent()->setParent();
+            kv::KvPushButtonRef done;
+            for (const auto& child : da->childList())
+                if (auto b = std::dynamic_pointer_cast<kv::KvPushButton>(child)) done = b;
+            ASSERT_TRUE(done);
+            size = done->currentSize();
+            auto text = done->oCaptions.empty() ? nullptr : std::dynamic_pointer_cast<kv::KvStatic>(done->oCaptions[0]);
+            shown = text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)";
+            kvtest::SendKey(KEY_ESC, rt::SetAppFocus());
+        });
+        EXPECT_EQ(kv::KvGetFolder(), "");
+        EXPECT_EQ(shown, "DONE");
+        EXPECT_EQ(size, (rt::Size{100, 24})) << "the button grew to hold a picture";
+        std::filesystem::remove(path);
+    }
 }
