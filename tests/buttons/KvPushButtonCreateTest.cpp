@@ -1,16 +1,11 @@
 // Building a push button: caption rows, measuring, the frame of each look.
 #include "KvPushButtonTestSupport.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "controls/KvStatic.h"
-#include "support/PictureBytes.h"
+#include "support/PicturesHere.h"
 
 using namespace rt;
 using kv::FrameLine;
@@ -508,13 +503,8 @@ TEST_F(PushButtonCreate, CaptionsAreDrawnOnTheFaceInTheirOwnFont)
 // stays a picture there too.
 TEST_F(PushButtonCreate, TextCaptionsStayWordsBesideFilesOfTheirNames)
 {
-    char here[PATH_MAX];
-    const std::string back = ::getcwd(here, sizeof here) ? here : "/";
-    std::string folder = (std::filesystem::temp_directory_path() / "kvbutton-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(folder.data()));
-    ASSERT_EQ(::chdir(folder.c_str()), 0);
-    const QByteArray picture = kvtest::Encoded(QImage(200, 100, QImage::Format_RGB32), "BMP");
-    std::ofstream(std::filesystem::path(folder) / "go", std::ios::binary).write(picture.constData(), picture.size());
+    kvtest::CurrentFolderScope here;
+    kvtest::WritePicture(here / "go", 200, 100);
 
     auto area = Area();
     struct Case {
@@ -539,7 +529,4 @@ TEST_F(PushButtonCreate, TextCaptionsStayWordsBesideFilesOfTheirNames)
         EXPECT_EQ(b->currentSize(), c.size) << c.name;
         b->destroy();
     }
-    EXPECT_EQ(::chdir(back.c_str()), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }

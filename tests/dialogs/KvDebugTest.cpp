@@ -1,16 +1,12 @@
 // The debug-level dialog: where it opens, what it shows, and what Done and Esc keep.
 #include "KvMsgBoxTestSupport.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "core/Error.h"
 #include "dialogs/KvDebug.h"
 #include "gui/XbpSpinButton.h"
-#include "support/PictureBytes.h"
+#include "support/PicturesHere.h"
 
 using namespace rt;
 using boxtest::BoxTest;
@@ -127,19 +123,14 @@ TEST_F(Debug, WithoutTheLevelVariableNoBoxIsMade)
 TEST_F(Debug, APictureNamedLikeDoneLeavesTheButtonItsWord)
 {
     PublicSet("Kv_Debug", 0);
-    char here[PATH_MAX];
-    const std::string back = ::getcwd(here, sizeof here) ? here : "/";
-    std::string folder = (std::filesystem::temp_directory_path() / "kvdebug-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(folder.data()));
-    ASSERT_EQ(::chdir(folder.c_str()), 0);
-    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
+    kvtest::CurrentFolderScope here;
     struct Case {
         const char* file;
     } cases[] = {{"DONE"}, {"done"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto path = std::filesystem::path(folder) / c.file;
-        std::ofstream(path, std::ios::binary).write(picture.constData(), picture.size());
+        const auto path = here / c.file;
+        kvtest::WritePicture(path);
         std::string shown;
         Size size;
         Inside(
@@ -147,8 +138,7 @@ TEST_F(Debug, APictureNamedLikeDoneLeavesTheButtonItsWord)
                 ASSERT_EQ(v.buttons.size(), 1u);
                 const auto& b = v.buttons[0];
                 size = b->currentSize();
-                auto text = b->oCaptions.empty() ? nullptr : std::dynamic_pointer_cast<kv::KvStatic>(b->oCaptions[0]);
-                shown = text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)";
+                shown = kvtest::ShownWord(*b);
             },
             [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
         kv::KvDebug();
@@ -156,7 +146,4 @@ TEST_F(Debug, APictureNamedLikeDoneLeavesTheButtonItsWord)
         EXPECT_EQ(size, (Size{70, 24})) << "the button grew to hold a picture";
         std::filesystem::remove(path);
     }
-    EXPECT_EQ(::chdir(back.c_str()), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }

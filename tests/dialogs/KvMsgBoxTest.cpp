@@ -1,15 +1,9 @@
 // Message boxes: size from the text, icon, OK button, modality, focus.
 #include "KvMsgBoxTestSupport.h"
 
-#include <limits.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "dialogs/KvGetFont.h"
 #include "dialogs/KvMsgBox.h"
-#include "support/PictureBytes.h"
+#include "support/PicturesHere.h"
 #include "sys/Files.h"
 
 using namespace rt;
@@ -474,16 +468,8 @@ TEST_F(MsgBox, UnfilledCaptionLeavesTheButtonWithoutText)
 // case too) are not shown on the buttons: every button still shows its word.
 TEST_F(MsgBox, FilesNamedLikeTheCaptionsLeaveTheButtonsTheirWords)
 {
-    char here[PATH_MAX];
-    const std::string back = ::getcwd(here, sizeof here) ? here : "/";
-    std::string folder = (std::filesystem::temp_directory_path() / "kvbox-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(folder.data()));
-    ASSERT_EQ(::chdir(folder.c_str()), 0);
-    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
-    for (const char* name : {"ok", "Yes", "NO", "cancel"}) {
-        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary)
-            .write(picture.constData(), picture.size());
-    }
+    kvtest::CurrentFolderScope here;
+    for (const char* name : {"ok", "Yes", "NO", "cancel"}) kvtest::WritePicture(here / name);
     ASSERT_TRUE(File("OK"));
 
     struct Case {
@@ -505,9 +491,7 @@ TEST_F(MsgBox, FilesNamedLikeTheCaptionsLeaveTheButtonsTheirWords)
                 inner = v.da->currentSize();
                 for (const auto& b : v.buttons) {
                     sizes.push_back(b->currentSize());
-                    auto text = b->oCaptions.empty() ? nullptr
-                                                     : std::dynamic_pointer_cast<kv::KvStatic>(b->oCaptions[0]);
-                    shown.push_back(text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)");
+                    shown.push_back(kvtest::ShownWord(*b));
                 }
             },
             [](const BoxView& v) { boxtest::Key(v, KEY_ESC); });
@@ -516,7 +500,4 @@ TEST_F(MsgBox, FilesNamedLikeTheCaptionsLeaveTheButtonsTheirWords)
         for (const Size& s : sizes) EXPECT_EQ(s.w, 80) << "the button grew to hold something else";
         EXPECT_LT(inner.h, 200) << "the box grew to hold a picture";
     }
-    EXPECT_EQ(::chdir(back.c_str()), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }

@@ -21,7 +21,7 @@
 #include "gui/XbpBrowse.h"
 #include "gui/XbpSLE.h"
 #include "support/Environment.h"
-#include "support/PictureBytes.h"
+#include "support/PicturesHere.h"
 #include "support/ScriptedAnswers.h"
 #include "sys/Drives.h"
 #include "sys/Strings.h"
@@ -681,8 +681,7 @@ TEST_F(ViewerTest, StandAloneViewersFillTheApplicationWindow)
 // another letter case) leaves the button its words and its size.
 TEST_F(ViewerTest, APictureNamedLikeTheFontButtonLeavesItItsWords)
 {
-    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
-    std::ofstream(m_dir / "CHANGE\rFONT", std::ios::binary).write(picture.constData(), picture.size());
+    kvtest::WritePicture(m_dir / "CHANGE\rFONT");
     struct Case {
         const char* what;
         std::function<void()> open;
@@ -698,9 +697,7 @@ TEST_F(ViewerTest, APictureNamedLikeTheFontButtonLeavesItItsWords)
             ViewerView v = LookAtViewer();
             ASSERT_TRUE(v.dlg && v.button);
             size = v.button->currentSize();
-            auto text = v.button->oCaptions.empty() ? nullptr
-                                                    : std::dynamic_pointer_cast<kv::KvStatic>(v.button->oCaptions[0]);
-            shown = text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)";
+            shown = kvtest::ShownWord(*v.button);
             kvtest::SendKey(KEY_ESC, v.dlg);
         }});
         c.open();

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -14,7 +13,7 @@
 #include "KvResourceIds.h"
 #include "controls/KvStatic.h"
 #include "dialogs/KvMsgBox.h"
-#include "support/PictureBytes.h"
+#include "support/PicturesHere.h"
 #include "support/TestMount.h"
 #include "support/Undeletable.h"
 #include "sys/Drives.h"
@@ -1157,14 +1156,13 @@ TEST_F(DirSelector, APictureNamedLikeDoneLeavesThePickersButtonItsWord)
 {
     tree();
     ASSERT_EQ(rt::DirChange("C:\\Data"), 0);
-    const QByteArray picture = kvtest::Encoded(QImage(300, 200, QImage::Format_RGB32), "BMP");
     struct Case {
         const char* file;
     } cases[] = {{"done"}, {"Done"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = at(std::string("Data/") + c.file);
-        std::ofstream(path, std::ios::binary).write(picture.constData(), picture.size());
+        kvtest::WritePicture(path);
         std::string shown;
         rt::Size size;
         Inside([&] {
@@ -1174,8 +1172,7 @@ TEST_F(DirSelector, APictureNamedLikeDoneLeavesThePickersButtonItsWord)
                 if (auto b = std::dynamic_pointer_cast<kv::KvPushButton>(child)) done = b;
             ASSERT_TRUE(done);
             size = done->currentSize();
-            auto text = done->oCaptions.empty() ? nullptr : std::dynamic_pointer_cast<kv::KvStatic>(done->oCaptions[0]);
-            shown = text && text->type == XBPSTATIC_TYPE_TEXT ? text->caption.text() : "(picture)";
+            shown = kvtest::ShownWord(*done);
             kvtest::SendKey(KEY_ESC, rt::SetAppFocus());
         });
         EXPECT_EQ(kv::KvGetFolder(), "");
