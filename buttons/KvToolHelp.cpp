@@ -130,6 +130,13 @@ PollAction DecidePoll(const PollState& st, const PollSeen& seen, double now)
     PollAction a;
     // A tip whose control went away goes too.
     a.hide = st.tipShown && seen.lastTipGone;
+    // A tip left behind by its control (its window moved, say, with the
+    // pointer still) goes; the pointer's next move counts as an arrival.
+    if (st.tipShown && seen.lastTipMoved && !seen.lastTipGone) {
+        a.hide = true;
+        a.lastMotion = PollPick::None;
+        return a;
+    }
     if (seen.gone) {
         if (seen.nEvent != 0) {
             a.lastMotion = PollPick::None;
@@ -252,6 +259,8 @@ struct KvToolHelp::Seen {
     bool climbedHasFocus = false;
     bool lastTipAlive = false;
     WeakPart lastTipParent;
+    bool lastTipShowing = false;  // read only while a tip is up
+    Point lastTipAt;
     PartFacts climbedFacts;  // for motion only: what a tip for it would need
 };
 
@@ -493,12 +502,17 @@ void KvToolHelp::look(Seen& s)
     } while (rt::EventsTaken(producerID) != s.taken);
     const int nEvent = s.nEvent;
     const WeakPart lastTip = oLastTipXBP;
+    const bool tipUp = lTipIsShown;
     // What the poll needs about its control, read in one trip so that it is one moment's view.
     rt::RunOnGui([&] {
         PartRef target = std::move(raw);  // the last strong reference dies on the GUI thread
         if (PartRef tip = lastTip.lock(); Alive(tip)) {
             s.lastTipAlive = true;
             s.lastTipParent = tip->setParent();
+            if (tipUp) {
+                s.lastTipShowing = tip->isVisible();
+                s.lastTipAt = calcAbsolutePosition(tip);
+            }
         }
         if (!Alive(target)) {
             s.gone = true;
@@ -530,6 +544,9 @@ void KvToolHelp::poll(double& nLastMotionTime)
         m_seen = std::move(fresh);
     }
     const Seen& s = *m_seen;
+    // Until the GUI thread takes something new, the pointer is where the
+    // event left it, not on the control that moved away from under it.
+    if (s.taken == m_leftBehindAt && !lTipIsShown) return;
     toolhelp::PollSeen seen;
     seen.taken = s.taken;
     seen.nEvent = s.nEvent;
@@ -537,6 +554,7 @@ void KvToolHelp::poll(double& nLastMotionTime)
     if (s.nEvent == EVENT_MOTION) rt::PointFrom(s.mp1, seen.pos);
     seen.gone = s.gone;
     seen.lastTipGone = !s.lastTipAlive;
+    seen.lastTipMoved = lTipIsShown && (!s.lastTipShowing || s.lastTipAt != m_tipFor);
     seen.targetBlocked = Same(oBlockedXBP, s.target);
     seen.onLastMotion = Same(oLastMotionXBP, s.climbed);
     seen.onLastTip = Same(s.climbed, oLastTipXBP);
@@ -553,6 +571,7 @@ void KvToolHelp::poll(double& nLastMotionTime)
         else if (p == toolhelp::PollPick::Control) slot = s.climbed;
     };
     if (a.hide) hideTip();
+    if (a.hide && seen.lastTipMoved) m_leftBehindAt = s.taken;
     pick(a.lastMotion, oLastMotionXBP);
     pick(a.blocked, oBlockedXBP);
     if (a.restart) {
@@ -680,6 +699,7 @@ void KvToolHelp::DisplayToolTip(const WeakPart& part)
     // Drawing on the window's presentation space is GUI-thread work.
     rt::RunOnGui([&] { PaintTheTip(text); });
     tip->show();
+    m_tipFor = f.absPos;
     view.window = tip;
     view.pos = tip->currentPos();
     view.size = tip->currentSize();

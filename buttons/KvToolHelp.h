@@ -125,6 +125,8 @@ private:
     std::atomic<int> m_editorsOpened{0};
     long long m_editKeyTaken = -1;  // the GUI thread's event count when the editor was last asked for
     std::chrono::steady_clock::time_point m_requestedAt;
+    rt::Point m_tipFor;  // where the control of the tip up was when the tip came
+    long long m_leftBehindAt = -2;  // the event count at which a tip's control left it
     const PartFacts* m_pollFacts = nullptr;  // what the current poll read about its control
     std::weak_ptr<rt::XbpWindow> m_pollFactsOf;
     mutable std::mutex m_viewMutex;
@@ -172,6 +174,7 @@ struct PollSeen {
     rt::Point pos;    // a motion's position
     bool gone = false;         // the event's part no longer exists
     bool lastTipGone = false;  // nor does the control of the last tip
+    bool lastTipMoved = false; // the control of the tip up moved or no longer shows
     bool targetBlocked = false;     // the target is the part whose tips are kept away
     bool onLastMotion = false;      // the control is the one the pointer was on
     bool onLastTip = false;         // the control is the one last tipped

@@ -399,6 +399,42 @@ TEST_F(ToolHelpTest, AControlDestroyedMeanwhileIsSkipped)
     EXPECT_TRUE(help->active());
 }
 
+// Nothing reaches the GUI thread's queue when a window is moved or hidden
+// under a pointer that stays still; the tip must not stay behind on its own.
+TEST_F(ToolHelpTest, ATipLeftBehindByItsControlGoesUntilThePointerMovesAgain)
+{
+    struct Case {
+        const char* what;
+        Point shift;  // of the tip that comes back
+        std::function<void(rt::XbpDialog&)> leave, back;
+    };
+    const Case cases[] = {
+        {"window moved", {60, 40}, [](rt::XbpDialog& w) { w.setPos({kWindowPos.x + 60, kWindowPos.y + 40}); }, {}},
+        {"window hidden", {0, 0}, [](rt::XbpDialog& w) { w.hide(); }, [](rt::XbpDialog& w) { w.show(); }},
+    };
+    SeedTips({{"MAIN3", "Stays with its button"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start(0.2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        const Point was = help->tipView().pos;
+        const auto count = help->tipView().count;
+        c.leave(*window);
+        EXPECT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000)) << "the tip stayed behind";
+        // The pointer has not moved on to it again: it stays away.
+        kvtest::DispatchFor(800);
+        EXPECT_EQ(help->tipView().count, count);
+        if (c.back) c.back(*window);
+        kvtest::DispatchFor(50);
+        ASSERT_TRUE(RestUntilTip(help, button, {20, 12}));
+        EXPECT_EQ(help->tipView().pos, (Point{was.x + c.shift.x, was.y + c.shift.y}));
+        window->setPos(kWindowPos);
+        kvtest::Move(da, {390, 290});
+        ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000));
+    }
+}
+
 TEST_F(ToolHelpTest, AMissingTableIsCreatedWithItsIndexAndShowsNoTips)
 {
     ASSERT_FALSE(rt::File("KTOOL.DBF"));
@@ -716,6 +752,12 @@ TEST(ToolHelpDecision, EachPollDecidesFromWhatItSawItsStateAndTheTime)
         {"the tipped control went away: its tip goes, the rest as usual", shown,
          with(motion(at), [](PollSeen& s) { s.onLastMotion = s.lastTipGone = true; }), 10.6,
          {.hide = true, .blocked = P::None, .show = true}},
+        {"the tipped control moved from under a resting pointer: hidden, not shown again", shown,
+         with(motion(at), [](PollSeen& s) { s.onLastMotion = s.lastTipMoved = true; }), 10.6,
+         {.hide = true, .lastMotion = P::None}},
+        {"moved while no tip is up: as usual", resting,
+         with(motion(at), [](PollSeen& s) { s.onLastMotion = s.lastTipMoved = true; }), 10.6,
+         {.blocked = P::None, .show = true}},
     };
     for (const Case& c : cases) {
         const PollAction got = DecidePoll(c.state, c.seen, c.now);
