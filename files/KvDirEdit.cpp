@@ -25,6 +25,17 @@ namespace {
 const char* const kNewFolder = "New Folder";
 constexpr int kMinEdit = 100;  // pixels the rename box gives at least, to type in
 
+// A folder removed or renamed behind the tree's back: its item would stay for
+// every later command to fail on, so its parent is read again and marked.
+bool droppedIfGone(KvDirSelector& selector, const TreeItemRef& item, const std::string& folder)
+{
+    const TreeItemRef parent = item->getParentItem();
+    if (!parent || rt::File(folder, "D")) return false;
+    selector.resetTree(parent);
+    selector.XbpTreeView->setData(parent);
+    return true;
+}
+
 // The subfolder names of a folder as on disk.
 std::set<std::string> folderNames(const std::string& dir)
 {
@@ -68,11 +79,7 @@ KvDirSelector& KvDirSelector::newItem(const TreeItemRef& item)
         }
     if (!fresh) {
         KvMsgBox(std::string("\"") + kNewFolder + "\" wasn't Found");
-        // The folder itself removed behind the tree's back: its item goes, as after a delete of it.
-        if (TreeItemRef parent = item->getParentItem(); parent && !rt::File(d, "D")) {
-            resetTree(parent);
-            XbpTreeView->setData(parent);
-        }
+        droppedIfGone(*this, item, d);
         return *this;
     }
     XbpTreeView->setData(fresh);
@@ -135,13 +142,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             }
         }
     }
-    // A folder removed behind the tree's back leaves with its item, as a delete of it does.
-    if (TreeItemRef parentItem = item->getParentItem(); parentItem && !rt::File(ItemData(item), "D")) {
-        resetTree(parentItem);
-        XbpTreeView->setData(parentItem);
-        return;
-    }
-    resetTree(item);
+    if (!droppedIfGone(*this, item, ItemData(item))) resetTree(item);
 }
 
 std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool fresh)
@@ -235,12 +236,7 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
         XbpTreeView->setData(parent);
     } else {
         KvMsgBox(rt::ShownAsIs(why), "", "C");
-        // Removed or renamed behind the tree's back: its item would stay for
-        // every later command to fail on; the parent shows what is there now.
-        if (!rt::File(path, "D")) {
-            resetTree(parent);
-            XbpTreeView->setData(parent);
-        }
+        droppedIfGone(*this, item, path);
     }
     return *this;
 }
