@@ -111,6 +111,8 @@ struct Cups {
     decltype(&cupsAddOption) addOption;
     decltype(&cupsFreeOptions) freeOptions;
     decltype(&cupsPrintFile2) printFile;
+    decltype(&cupsGetNamedDest) namedDest;
+    decltype(&cupsFreeDests) freeDests;
     decltype(&cupsLastError) lastError;
     decltype(&cupsLastErrorString) lastErrorText;
     decltype(&ippErrorString) statusText;
@@ -146,6 +148,8 @@ const Cups* cups(std::string* why = nullptr)
         get(c.addOption, "cupsAddOption");
         get(c.freeOptions, "cupsFreeOptions");
         get(c.printFile, "cupsPrintFile2");
+        get(c.namedDest, "cupsGetNamedDest");
+        get(c.freeDests, "cupsFreeDests");
         get(c.lastError, "cupsLastError");
         get(c.lastErrorText, "cupsLastErrorString");
         get(c.statusText, "ippErrorString");
@@ -156,12 +160,26 @@ const Cups* cups(std::string* why = nullptr)
     return loaded ? &*loaded : nullptr;
 }
 
+// A printer as the system lists it: a queue, or an instance of one
+// ("Office/draft"), the queue with options the user keeps under that name.
+struct Destination {
+    std::string queue, instance;
+};
+
+Destination SplitInstance(const std::string& name)
+{
+    // A queue's name has no slash.
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) return {name, {}};
+    return {name.substr(0, slash), name.substr(slash + 1)};
+}
+
 QueueState AskQueue(const Cups& lib, const std::string& name)
 {
     QueueState st;
     char uri[HTTP_MAX_URI];
     lib.assembleUri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", lib.port(), "/printers/%s",
-                    name.c_str());
+                    SplitInstance(name).queue.c_str());
     ipp_t* request = lib.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     lib.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state", "printer-state-message",
@@ -351,13 +369,29 @@ struct XbpPrinter::Impl {
     bool submit()
     {
         const Cups* lib = cups();  // loaded when the job began
+        const Destination dest = SplitInstance(name);
         cups_option_t* options = nullptr;
-        int count = lib->addOption("copies", std::to_string(copies).c_str(), 0, &options);
+        int count = 0;
+        // An instance's own options first; what the user chose for this job goes over them.
+        if (!dest.instance.empty())
+            if (cups_dest_t* kept = lib->namedDest(CUPS_HTTP_DEFAULT, dest.queue.c_str(), dest.instance.c_str())) {
+                for (int i = 0; i < kept->num_options; ++i) {
+                    // What the system says of the printer itself is no option of a job.
+                    const std::string_view option = kept->options[i].name;
+                    if (option.starts_with("printer-") || option.starts_with("marker-") || option == "device-uri" ||
+                        option == "auth-info-required")
+                        continue;
+                    count = lib->addOption(kept->options[i].name, kept->options[i].value, count, &options);
+                }
+                lib->freeDests(1, kept);
+            }
+        count = lib->addOption("copies", std::to_string(copies).c_str(), count, &options);
         if (collate) count = lib->addOption("collate", "true", count, &options);
         const std::string media = detail::StdText(QPageSize(QPageSize::PageSizeId(formId)).key());
         count = lib->addOption("media", media.c_str(), count, &options);
         const std::string file = detail::StdText(spool->fileName());
-        const int job = lib->printFile(CUPS_HTTP_DEFAULT, name.c_str(), file.c_str(), docName.c_str(), count, options);
+        const int job =
+            lib->printFile(CUPS_HTTP_DEFAULT, dest.queue.c_str(), file.c_str(), docName.c_str(), count, options);
         lib->freeOptions(count, options);
         backToQueue();
         if (job == 0) {

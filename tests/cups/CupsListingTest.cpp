@@ -385,3 +385,50 @@ TEST(CupsQueue, AJobTheFiltersRefuseIsToldInOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+// An instance of a queue (a name the user keeps options under, listed as
+// "Queue/name") prints on its queue with its options, as the print dialog
+// offers it. Run in a process of its own: the printing system reads the
+// user's options once per process, from the home folder it had then.
+TEST(CupsInstance, AnInstancePrintsOnItsQueueWithItsOptions)
+{
+    auto settings = QueueSettings();
+    if (settings.empty()) GTEST_SKIP() << "no CUPS queue (see the output of CupsQueue.Start)";
+    ::setenv("CUPS_SERVER", settings["CUPS_SERVER"].c_str(), 1);
+    systest::TempDir home;
+    std::filesystem::create_directory(home / ".cups");
+    const std::string queue = settings["KV_CUPS_QUEUE"], instance = queue + "/draft";
+    // Two pages on a sheet: what the queue alone would not do.
+    systest::writeFile(home / ".cups/lpoptions", "Dest " + instance + " media=A5 number-up=2\n");
+    ::setenv("HOME", home.path().c_str(), 1);
+    std::filesystem::remove(settings["KV_CUPS_OUTPUT"]);
+    const auto logFrom = LogSize(settings["KV_CUPS_LOG"]);
+
+    SetPrinterSource(SystemPrinters());
+    const auto names = XbpPrinter().list();
+    ASSERT_NE(std::find(names.begin(), names.end(), instance), names.end()) << "the instance is listed";
+    auto ps = QueuePage(instance);
+    ASSERT_TRUE(ps) << "the instance's printer";
+    auto printer = std::static_pointer_cast<XbpPrinter>(ps->device());
+    EXPECT_NEAR(printer->paperSize()[1], 2100, 3) << "the instance's paper, A5";
+    systest::TempDir tmp;
+    std::string text;
+    for (int n = 1; n <= 70; ++n) text += "   LOCAL drafted" + std::to_string(n) + "\n";
+    systest::writeFile(tmp / "draft.prg", text);
+    BoxReader box;
+    box.next();
+    EXPECT_TRUE(kv::ListFile(ToVirtual(tmp / "draft.prg"), ps));
+    EXPECT_EQ(box.text, "") << "no word of a refused job";
+    ps->destroy();
+    auto printed = WaitForQueue(settings, logFrom, [](const kvtest::PdfDoc& d) {
+        return d.text().find("drafted70") != std::string::npos;
+    });
+    ASSERT_TRUE(printed.error.empty()) << printed.error;
+    ASSERT_TRUE(printed.doc.ok) << "the job never came out of the queue";
+    EXPECT_EQ(printed.doc.pages, 1) << "the listing's two pages on one sheet, as the instance asks";
+    EXPECT_EQ(printed.doc.find("drafted1", 1).size(), 1u);
+}
+
+}  // namespace

@@ -11,4 +11,4 @@ chmod 700 "$private"
 dir=$private/checkout/build/cups
 trap 'bash "$2" stop "$dir"; rm -rf "$private"' EXIT
 bash "$2" start "$dir"
-KV_CUPS_DIR=$dir "$1"
+KV_CUPS_DIR=$dir "$1" --gtest_filter=-CupsInstance.*
