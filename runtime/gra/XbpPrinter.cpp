@@ -31,6 +31,10 @@ namespace rt {
 
 namespace {
 
+// The system's default printer as the printing system names it ("Queue" or
+// "Queue/instance"); empty when there is none or it cannot be asked.
+std::string SystemDefault();
+
 class SystemSource : public PrinterSource {
 public:
     std::vector<std::string> names() const override
@@ -46,9 +50,13 @@ public:
         if (!support) return {};
         QString n = support->defaultPrinterName();
         if (n.isEmpty()) {
+            const QStringList all = support->printerNames();
+            if (all.isEmpty()) return {};
+            // The toolkit sees none where the user keeps options for an
+            // instance of a queue; the printing system still knows it.
+            n = detail::QText(SystemDefault());
             // No default set: the first queue serves, as the print dialog would offer it.
-            QStringList all = support->printerNames();
-            if (!all.isEmpty()) n = all.front();
+            if (!all.contains(n)) n = all.front();
         }
         return detail::StdText(n);
     }
@@ -172,6 +180,17 @@ Destination SplitInstance(const std::string& name)
     const auto slash = name.find('/');
     if (slash == std::string::npos) return {name, {}};
     return {name.substr(0, slash), name.substr(slash + 1)};
+}
+
+std::string SystemDefault()
+{
+    const Cups* lib = cups();
+    cups_dest_t* dest = lib ? lib->namedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr) : nullptr;
+    if (!dest) return {};
+    std::string name = dest->name ? dest->name : "";
+    if (dest->instance && *dest->instance) name += std::string("/") + dest->instance;
+    lib->freeDests(1, dest);
+    return name;
 }
 
 QueueState AskQueue(const Cups& lib, const std::string& name)

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "files/ListFile.h"
+#include "files/SetPrinter.h"
 #include "files/ListingTestSupport.h"
 #include "gui/App.h"
 #include "gui/Events.h"
+#include "gui/SystemDialogs.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
 #include "gra/XbpPrinter.h"
@@ -392,17 +394,25 @@ namespace {
 // "Queue/name") prints on its queue with its options, as the print dialog
 // offers it. Run in a process of its own: the printing system reads the
 // user's options once per process, from the home folder it had then.
+// The user's home, with options kept for the instance "<queue>/draft" of the
+// test run's queue (two pages on an A5 sheet: what the queue alone would not
+// do). The same for every test of the process, which reads it once.
+std::string KeepInstance(std::map<std::string, std::string>& settings)
+{
+    static systest::TempDir home;
+    const std::string instance = settings["KV_CUPS_QUEUE"] + "/draft";
+    std::filesystem::create_directories(home / ".cups");
+    systest::writeFile(home / ".cups/lpoptions", "Dest " + instance + " media=A5 number-up=2\n");
+    ::setenv("CUPS_SERVER", settings["CUPS_SERVER"].c_str(), 1);
+    ::setenv("HOME", home.path().c_str(), 1);
+    return instance;
+}
+
 TEST(CupsInstance, AnInstancePrintsOnItsQueueWithItsOptions)
 {
     auto settings = QueueSettings();
     if (settings.empty()) GTEST_SKIP() << "no CUPS queue (see the output of CupsQueue.Start)";
-    ::setenv("CUPS_SERVER", settings["CUPS_SERVER"].c_str(), 1);
-    systest::TempDir home;
-    std::filesystem::create_directory(home / ".cups");
-    const std::string queue = settings["KV_CUPS_QUEUE"], instance = queue + "/draft";
-    // Two pages on a sheet: what the queue alone would not do.
-    systest::writeFile(home / ".cups/lpoptions", "Dest " + instance + " media=A5 number-up=2\n");
-    ::setenv("HOME", home.path().c_str(), 1);
+    const std::string instance = KeepInstance(settings);
     std::filesystem::remove(settings["KV_CUPS_OUTPUT"]);
     const auto logFrom = LogSize(settings["KV_CUPS_LOG"]);
 
@@ -429,6 +439,32 @@ TEST(CupsInstance, AnInstancePrintsOnItsQueueWithItsOptions)
     ASSERT_TRUE(printed.doc.ok) << "the job never came out of the queue";
     EXPECT_EQ(printed.doc.pages, 1) << "the listing's two pages on one sheet, as the instance asks";
     EXPECT_EQ(printed.doc.find("drafted1", 1).size(), 1u);
+}
+
+// Options kept for an instance do not make another printer the default:
+// the print dialog opens on the system's default printer.
+TEST(CupsInstance, TheDefaultPrinterStaysTheSystemsWhereTheUserKeepsAnInstance)
+{
+    auto settings = QueueSettings();
+    if (settings.empty()) GTEST_SKIP() << "no CUPS queue (see the output of CupsQueue.Start)";
+    KeepInstance(settings);
+    const std::string queue = settings["KV_CUPS_QUEUE"];
+    // A queue listed before the default, which the first-listed rule would take.
+    ASSERT_EQ(RunClient({"lpadmin", "-p", "Aaa", "-E", "-v", "file:///dev/null", "-m", "raw"}), 0);
+    struct Remove {
+        ~Remove() { RunClient({"lpadmin", "-x", "Aaa"}); }
+    } remove;
+
+    SetPrinterSource(SystemPrinters());
+    EXPECT_EQ(CurrentPrinterSource()->defaultName(), queue);
+    std::string preselected;
+    const DialogHandler before = SetDialogHandler([&](const DialogRequest& r) {
+        preselected = r.printer;
+        return DialogAnswer::cancel();
+    });
+    EXPECT_FALSE(kv::SetPrinter(true));
+    SetDialogHandler(before);
+    EXPECT_EQ(preselected, queue);
 }
 
 }  // namespace
