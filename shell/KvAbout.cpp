@@ -1,5 +1,7 @@
 // Product information drawn over the main window's content until Esc.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Kv.h"
 #include "controls/KvStatic.h"
@@ -24,6 +26,10 @@ void ShowContent(const PartRef& oDa, bool show)
     const auto children = oDa->childList();
     for (std::size_t i = 1; i < children.size(); ++i) show ? children[i]->show() : children[i]->hide();
 }
+
+// The panels up, innermost last: the menu item can be chosen again while a
+// panel waits, and the new panel's loop runs inside the first one's.
+std::vector<std::weak_ptr<XbpWindow>> g_panels;
 }  // namespace
 
 bool KvAbout()
@@ -68,13 +74,21 @@ bool KvAbout()
     };
     for (const auto& row : rows) text(s.h - row.below, row.height, row.text, "10.Arial Bold");
     oStat->show();
+    g_panels.push_back(oStat);
 
     RunEventLoop({.until = [](const LoopEvent& ev) { return ev.isKey(KEY_ESC); }, .beforeTake = [] {
                       Sleep(2);
                       return true;
                   }});
     oStat->destroy();
-    ShowContent(oDa, true);
+    std::erase_if(g_panels, [](const std::weak_ptr<XbpWindow>& p) {
+        const PartRef panel = p.lock();
+        return !panel || panel->status() != XBP_STAT_CREATE;
+    });
+    // A panel beneath still waits for its own Esc: it comes back, and the
+    // content stays hidden under it until then.
+    if (!g_panels.empty()) g_panels.back().lock()->show();
+    else ShowContent(oDa, true);
     return true;
 }
 

@@ -359,6 +359,44 @@ TEST_F(Shell, AboutPanelCoversTheContentUntilEsc)
     main->destroy();
 }
 
+// The menu item chosen again while the panel waits: Esc takes the second
+// panel away and brings back the first, still over hidden content; the next
+// Esc brings back the content.
+TEST_F(Shell, AboutChosenTwiceGivesBackTheFirstPanelThenTheContent)
+{
+    auto main = MainWindow();
+    auto da = main->drawingArea();
+    main->show();
+    const std::size_t content = da->childList().size();
+    auto driver = std::make_shared<XbpStatic>();
+    driver->create(da, {}, Point{700, 10}, Size{4, 4});
+    PartRef first;
+    std::vector<bool> afterSecond;  // the content, then the first panel
+    std::size_t childrenAfterSecond = 0;
+    int clicks = 0;
+    driver->lbClick = [&](const Value&, const Value&, XbpWindow*) {
+        if (++clicks > 1) return;
+        first = da->childList().back();
+        PostAppEvent(EVENT_KEYBOARD, KEY_ESC, {}, driver);
+        EXPECT_TRUE(kvdemo::KvAbout());
+        childrenAfterSecond = da->childList().size();
+        for (std::size_t i = 1; i < content; ++i) afterSecond.push_back(da->childList()[i]->isVisible());
+        afterSecond.push_back(first->isVisible());
+        PostAppEvent(EVENT_KEYBOARD, KEY_ESC, {}, driver);
+    };
+    PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    EXPECT_TRUE(kvdemo::KvAbout());
+
+    ASSERT_TRUE(first);
+    EXPECT_EQ(childrenAfterSecond, content + 2) << "the driver and the first panel";
+    ASSERT_EQ(afterSecond.size(), content);
+    for (std::size_t i = 0; i + 1 < content; ++i) EXPECT_FALSE(afterSecond[i]) << "content part " << i + 1;
+    EXPECT_TRUE(afterSecond.back()) << "the first panel is back";
+    EXPECT_EQ(da->childList().size(), content + 1) << "both panels gone";
+    for (const auto& c : da->childList()) EXPECT_TRUE(c->isVisible());
+    main->destroy();
+}
+
 // The blue rule under the panel's title shows in the middle of the panel,
 // whether the room beside it is even or odd (the half pixel goes right).
 TEST_F(Shell, AboutRuleShowsInTheMiddleOfThePanel)
