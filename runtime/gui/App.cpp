@@ -21,6 +21,7 @@
 #include "gra/QtText.h"
 #include "gui/ModalLoop.h"
 #include "gui/Native.h"
+#include "gui/X11.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
@@ -266,10 +267,18 @@ void detail::ShowErrorLater(const std::string& what, std::exception_ptr error)
 void UpdateScreen()
 {
     OnGui([] {
-        // A minimised window is never exposed: waiting for it would always take the whole limit.
-        const auto unexposed = [] {
+        // A window the manager keeps off the screen, minimised or on another
+        // desktop, is never exposed: waiting for it would always take the whole limit.
+        const auto keptAway = [](QWindow* w) {
+            const auto on = detail::x11::Items(std::uint32_t(w->winId()), "_NET_WM_DESKTOP", detail::x11::kCardinal);
+            if (on.empty() || on[0] == 0xFFFFFFFF) return false;  // not placed yet, or on every desktop
+            const auto current = detail::x11::Items(detail::x11::Root(), "_NET_CURRENT_DESKTOP", detail::x11::kCardinal);
+            return !current.empty() && current[0] != on[0];
+        };
+        const auto unexposed = [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !w->isMinimized() && w->windowHandle() && !w->windowHandle()->isExposed())
+                if (w->isVisible() && !w->isMinimized() && w->windowHandle() && !w->windowHandle()->isExposed() &&
+                    !keptAway(w->windowHandle()))
                     return true;
             return false;
         };

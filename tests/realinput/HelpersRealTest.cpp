@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -97,6 +98,26 @@ TEST(KvShowMsgReal, AMinimisedWindowDoesNotHoldTheBoxUp)
     const auto start = Clock::now();
     EXPECT_TRUE(kv::KvShowMsg("Saved", 0));
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 450);
+    app->destroy();
+}
+
+// Nor does a window on another desktop, which the manager keeps off the screen.
+TEST(KvShowMsgReal, AWindowOnAnotherDesktopDoesNotHoldTheBoxUp)
+{
+    auto app = std::make_shared<rt::XbpDialog>();
+    app->title = "Main";
+    app->create(rt::AppDesktop(), {}, Point{20, 20}, Size{400, 300});
+    rt::SetAppWindow(app);
+    ASSERT_TRUE(x::WaitDrawn(app)) << "the application window never showed";
+    x::RequestDesktop(x::WindowOf(app), 1);
+    ASSERT_TRUE(x::WaitFor([&] { return !x::Viewable(x::WindowOf(app)); })) << "the window stayed on this desktop";
+    ASSERT_TRUE(x::WaitFor([&] {
+        return rt::OnGui([&] { return !rt::detail::WidgetOf(app.get())->windowHandle()->isExposed(); });
+    }));
+    const auto start = Clock::now();
+    EXPECT_TRUE(kv::KvShowMsg("Saved", 0));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 450);
+    x::RequestDesktop(x::WindowOf(app), 0);
     app->destroy();
 }
 

@@ -460,6 +460,8 @@ void RequestMaximize(Window w)
                   {1, long(atom("_NET_WM_STATE_MAXIMIZED_VERT")), long(atom("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
 }
 
+void RequestDesktop(Window w, long desktop) { clientMessage(w, "_NET_WM_DESKTOP", {desktop, 2}); }
+
 rt::Rgb ScreenPixel(int x, int y)
 {
     Shot s = Grab(Rect{x, y, 1, 1});

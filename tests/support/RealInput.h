@@ -117,6 +117,8 @@ void RequestIconify(Window w);
 // Brings a window back and in front, as a click on its task-bar entry does.
 void RequestActivate(Window w);
 void RequestMaximize(Window w);
+// Puts a window on another desktop (counted from 0), as a pager does.
+void RequestDesktop(Window w, long desktop);
 
 // What the screen shows (not what the program thinks it drew).
 rt::Rgb ScreenPixel(int x, int y);
