@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +14,15 @@ namespace rt {
 
 namespace {
 
-// Of an open folder: this user's own and closed to everyone else.
+// Of an open folder: this user's own, closed to everyone else, and on a file
+// system that takes writes. In a read-only one no lock could be made, and
+// every copy of the program would take itself for the only one.
 bool privateFolder(int fd)
 {
     struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+    struct statvfs fs;
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700 &&
+           ::fstatvfs(fd, &fs) == 0 && !(fs.f_flag & ST_RDONLY);
 }
 
 // `path` made as a private folder, or taken when it is one.

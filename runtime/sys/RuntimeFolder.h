@@ -8,8 +8,9 @@
 
 namespace rt {
 
-// A real folder (a link is not followed) of this user's own, mode 0700: no
-// one else may enter, read or write it.
+// A real folder (a link is not followed) of this user's own, mode 0700, on a
+// file system mounted for writing: no one else may enter, read or write it,
+// and this user may make files in it.
 bool IsPrivateFolder(const std::string& native);
 
 // $XDG_RUNTIME_DIR when it is a private folder; else /tmp/kvrt-<uid>, made

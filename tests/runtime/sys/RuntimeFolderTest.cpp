@@ -8,6 +8,7 @@
 
 #include "SysTestSupport.h"
 #include "support/Environment.h"
+#include "support/TestMount.h"
 #include "sys/RuntimeFolder.h"
 
 namespace fs = std::filesystem;
@@ -97,4 +98,31 @@ TEST(RuntimeFolder, XdgRuntimeDirIsTakenOnlyWhenItIsPrivate)
         ::setenv("XDG_RUNTIME_DIR", c.value.c_str(), 1);
         EXPECT_EQ(rt::detail::RuntimeFolderIn(tmp.path()), c.expected) << "'" << c.value << "' mode " << std::oct << c.mode;
     }
+}
+
+// A folder mounted read-only (a runtime folder or a /tmp one) can hold no
+// lock: taken, it let every copy of the program run as the only one. The
+// next folder is taken instead, the same one for every copy.
+TEST(RuntimeFolder, AFolderMountedReadOnlyIsNotTaken)
+{
+    const kvtest::EnvScope keepRun("XDG_RUNTIME_DIR");
+    TempDir tmp, run, source;
+    ::chmod(run.path().c_str(), 0700);
+    ::chmod(source.path().c_str(), 0700);
+    const std::string own = tmp / ("kvrt-" + std::to_string(::geteuid()));
+    const kvtest::TestMount readOnlyRun = kvtest::TestMount::BindReadOnly(source.path(), run.path());
+    if (!readOnlyRun.ok()) GTEST_SKIP() << readOnlyRun.skipReason();
+    ASSERT_TRUE(rt::IsPrivateFolder(source.path())) << "the same folder, writable";
+    ::setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+    EXPECT_EQ(rt::detail::RuntimeFolderIn(tmp.path()), own) << "a read-only XDG_RUNTIME_DIR";
+
+    // Now the one in /tmp is read-only as well.
+    ASSERT_TRUE(rt::IsPrivateFolder(own)) << "made by the call above";
+    const kvtest::TestMount readOnlyOwn = kvtest::TestMount::BindReadOnly(source.path(), own);
+    ASSERT_TRUE(readOnlyOwn.ok()) << readOnlyOwn.skipReason();
+    const std::string got = rt::detail::RuntimeFolderIn(tmp.path());
+    EXPECT_NE(got, own) << "a read-only folder in /tmp";
+    EXPECT_TRUE(fs::path(got).filename().string().starts_with(fs::path(own).filename().string() + "-")) << got;
+    EXPECT_TRUE(rt::IsPrivateFolder(got)) << got;
+    EXPECT_EQ(rt::detail::RuntimeFolderIn(tmp.path()), got) << "the next copy takes the same";
 }
