@@ -388,12 +388,14 @@ bool KnockOnFirstCopy(const std::string& name, int timeoutMs)
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     // The first copy may hold the mutex and not listen yet. Only a socket of
-    // this user's is knocked on: a link there is not followed.
+    // this user's is knocked on: a link there is not followed. A first copy
+    // that hangs leaves earlier knocks waiting at its door; once they fill
+    // it a blocking connect would wait as long as it hangs.
     int fd = -1;
     for (;;) {
         struct stat st;
         const bool ours = lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
-        fd = ours ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+        fd = ours ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
         if (ours && fd < 0) return false;
         if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) break;
         if (fd >= 0) close(fd);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -141,6 +142,36 @@ TEST(WinUser, ALaterCopyKnocksAndTheFirstAnswersOnItsGuiThread)
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(knocks, 1);
     EXPECT_TRUE(onGui);
+}
+
+// A first copy that hangs takes no knocks, and those of earlier copies fill
+// its door: every later copy still gives up in its time and ends, rather than
+// waiting for as long as the first copy hangs. The knocks come through when
+// it takes its events again.
+TEST(WinUser, AKnockOnAFirstCopyThatHangsGivesUpInItsTime)
+{
+    RuntimeFolder folder;
+    std::atomic<int> knocks{0};
+    ASSERT_TRUE(ListenForCopies("KvHung", [&] { ++knocks; }));
+    constexpr int kCopies = 24;
+    std::atomic<int> done{0}, answered{0};
+    // This thread takes no events while the copies knock: it hangs.
+    std::thread copies([&] {
+        for (int i = 0; i < kCopies; ++i) {
+            answered += KnockOnFirstCopy("KvHung", 100);
+            ++done;
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (done < kCopies && std::chrono::steady_clock::now() - start < std::chrono::seconds(10 * kvtest::WaitScale()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(done, kCopies) << "a copy waits at the door of the hung one";
+    // Events again (a copy still waiting gets through now), and the join cannot hang.
+    EXPECT_TRUE(kvtest::RunUntil([&] { return done == kCopies; }, 10000));
+    copies.join();
+    EXPECT_EQ(answered, 0) << "nobody answered while it hung";
+    // The knocks that wait at its door come through once it takes its events again.
+    EXPECT_TRUE(kvtest::RunUntil([&] { return knocks > 0; }, 3000));
 }
 
 // What another process put in the runtime folder decides nothing: the lock is
