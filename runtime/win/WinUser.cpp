@@ -147,6 +147,28 @@ bool socketAddress(const std::string& name, sockaddr_un& addr)
     return true;
 }
 
+// A window on another workspace, or while the desktop alone is shown, is out
+// of sight, and the window manager neither restores nor activates a
+// program's window there: the desktop turns to its workspace and shows the
+// windows again first, as a pager would. GUI thread.
+void bringIntoSight(const QWidget* w)
+{
+    using namespace detail::x11;
+    const WId id = w->internalWinId();
+    if (!id) return;
+    if (ManagerSupports("_NET_SHOWING_DESKTOP")) {
+        const auto showing = Items(Root(), "_NET_SHOWING_DESKTOP", kCardinal);
+        if (!showing.empty() && showing.front() != 0) AskManager(Root(), "_NET_SHOWING_DESKTOP", {0});
+    }
+    if (ManagerSupports("_NET_CURRENT_DESKTOP")) {
+        const auto on = Items(std::uint32_t(id), "_NET_WM_DESKTOP", kCardinal);
+        const auto shown = Items(Root(), "_NET_CURRENT_DESKTOP", kCardinal);
+        constexpr std::uint32_t kEveryWorkspace = 0xFFFFFFFF;
+        if (!on.empty() && !shown.empty() && on.front() != kEveryWorkspace && on.front() != shown.front())
+            AskManager(Root(), "_NET_CURRENT_DESKTOP", {on.front()});
+    }
+}
+
 }  // namespace
 
 HWND HandleOf(const XbpWindow* part)
@@ -239,6 +261,7 @@ BOOL ShowWindow(HWND hwnd, int nCmdShow)
             break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
+            bringIntoSight(w);
             // From minimised back to what it was before; otherwise to its normal size.
             w->setWindowState(w->isMinimized() ? w->windowState() & ~Qt::WindowMinimized : Qt::WindowNoState);
             show();
@@ -274,6 +297,7 @@ BOOL SetForegroundWindow(HWND hwnd)
             }
             owner = window;
         }
+        bringIntoSight(w);
         w->raise();
         w->activateWindow();
         return 1;

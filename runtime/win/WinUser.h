@@ -51,7 +51,9 @@ HWND GetForegroundWindow();
 BOOL IsIconic(HWND hwnd);
 // The innermost modal window owned by hwnd, else hwnd itself.
 HWND GetLastActivePopup(HWND hwnd);
-// Answers whether the window was visible before.
+// Answers whether the window was visible before. Restored (SW_RESTORE,
+// SW_SHOWNORMAL) and brought to the foreground, a window out of sight on
+// another workspace, or while the desktop alone is shown, is shown there.
 BOOL ShowWindow(HWND hwnd, int nCmdShow);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL SetForegroundWindow(HWND hwnd);

@@ -222,6 +222,38 @@ TEST_F(KvUnique, ASecondCopyEndsAtOnceAndTheFirstComesToTheFront)
     EXPECT_EQ(x::ActiveWindow(), m_win);
 }
 
+// A request to the window manager about a window, or about the desktop (the root window).
+void AskManager(Window w, const char* type, unsigned long value)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy(), type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(value);
+    XSendEvent(dpy(), DefaultRootWindow(dpy()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy(), False);
+}
+
+// The workspace the desktop shows, turned back at the end.
+class Workspace {
+public:
+    Workspace() : m_home(shown()) {}
+    ~Workspace()
+    {
+        AskManager(DefaultRootWindow(dpy()), "_NET_SHOWING_DESKTOP", 0);
+        show(m_home);
+        x::WaitFor([&] { return shown() == m_home; });
+    }
+    static unsigned long count() { return cardinal(DefaultRootWindow(dpy()), "_NET_NUMBER_OF_DESKTOPS"); }
+    static unsigned long shown() { return cardinal(DefaultRootWindow(dpy()), "_NET_CURRENT_DESKTOP"); }
+    static void show(unsigned long n) { AskManager(DefaultRootWindow(dpy()), "_NET_CURRENT_DESKTOP", n); }
+    unsigned long home() const { return m_home; }
+
+private:
+    unsigned long m_home;
+};
+
 // The desktop's front window, another program's as soon as the user clicked it, whether or not
 // this program has read the news yet (a second copy started at once found its own window in front
 // and brought nothing forward).
@@ -236,6 +268,57 @@ TEST_F(KvUnique, TheForegroundWindowIsTheOneTheDesktopShowsInFront)
     EXPECT_EQ(rt::GetWindowTextA(front, title, sizeof title), 15);
     EXPECT_STREQ(title, "Another Program");
     EXPECT_EQ(rt::GetWindowThreadProcessId(front, nullptr), 0u) << "not a window of this program";
+}
+
+// The first copy's window out of sight (on another workspace than the one
+// the user looks at, minimised there too, or while the desktop alone is
+// shown) comes forward as well: the window manager takes no program's window
+// to the front from there, so the desktop turns to its workspace and shows
+// the windows again.
+TEST_F(KvUnique, TheFirstCopyOutOfSightComesForward)
+{
+    if (Workspace::count() < 2) GTEST_SKIP() << "the desktop has one workspace";
+    Workspace workspace;
+    const unsigned long away = workspace.home() == 0 ? 1 : 0;
+    const Window root = DefaultRootWindow(dpy());
+    const struct {
+        const char* what;
+        bool elsewhere, minimised, desktopShown;
+    } cases[] = {
+        {"on another workspace", true, false, false},
+        {"minimised on another workspace", true, true, false},
+        {"while the desktop alone is shown", false, false, true},
+    };
+    Foreign other("Another Program");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(other.activate());
+        if (c.minimised) {
+            x::RequestIconify(m_win);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(m_win); }));
+        }
+        if (c.elsewhere) {
+            AskManager(m_win, "_NET_WM_DESKTOP", away);
+            ASSERT_TRUE(x::WaitFor([&] { return cardinal(m_win, "_NET_WM_DESKTOP") == away; }));
+        }
+        if (c.desktopShown) {
+            AskManager(root, "_NET_SHOWING_DESKTOP", 1);
+            ASSERT_TRUE(x::WaitFor([&] { return cardinal(root, "_NET_SHOWING_DESKTOP") == 1; }));
+        }
+        ASSERT_TRUE(x::WaitFor([&] { return !x::Viewable(m_win); }));
+        ExpectQuietEnd(StartSecondCopy());
+        EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(m_win) && !x::Iconic(m_win) && x::ActiveWindow() == m_win; }));
+
+        // Back where the user looks, whatever came of it.
+        AskManager(root, "_NET_SHOWING_DESKTOP", 0);
+        AskManager(m_win, "_NET_WM_DESKTOP", workspace.home());
+        Workspace::show(workspace.home());
+        x::RequestActivate(m_win);
+        ASSERT_TRUE(x::WaitFor([&] {
+            return Workspace::shown() == workspace.home() && cardinal(m_win, "_NET_WM_DESKTOP") == workspace.home() &&
+                   x::Viewable(m_win);
+        }));
+    }
 }
 
 TEST_F(KvUnique, TheModalDialogTheFirstCopyShowsComesFirst)
