@@ -269,16 +269,10 @@ void UpdateScreen()
     OnGui([] {
         // A window the manager keeps off the screen, minimised or on another
         // desktop, is never exposed: waiting for it would always take the whole limit.
-        const auto keptAway = [](QWindow* w) {
-            const auto on = detail::x11::Items(std::uint32_t(w->winId()), "_NET_WM_DESKTOP", detail::x11::kCardinal);
-            if (on.empty() || on[0] == 0xFFFFFFFF) return false;  // not placed yet, or on every desktop
-            const auto current = detail::x11::Items(detail::x11::Root(), "_NET_CURRENT_DESKTOP", detail::x11::kCardinal);
-            return !current.empty() && current[0] != on[0];
-        };
-        const auto unexposed = [&] {
+        const auto unexposed = [] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && !w->isMinimized() && w->windowHandle() && !w->windowHandle()->isExposed() &&
-                    !keptAway(w->windowHandle()))
+                    !detail::x11::WorkspaceAway(std::uint32_t(w->windowHandle()->winId())))
                     return true;
             return false;
         };

@@ -330,4 +330,14 @@ bool ManagerSupports(const char* feature)
     return false;
 }
 
+std::optional<std::uint32_t> WorkspaceAway(std::uint32_t window)
+{
+    constexpr std::uint32_t kEveryWorkspace = 0xFFFFFFFF;
+    const auto on = Items(window, "_NET_WM_DESKTOP", kCardinal);
+    if (on.empty() || on.front() == kEveryWorkspace) return std::nullopt;
+    const auto shown = Items(Root(), "_NET_CURRENT_DESKTOP", kCardinal);
+    if (shown.empty() || shown.front() == on.front()) return std::nullopt;
+    return on.front();
+}
+
 }  // namespace rt::detail::x11

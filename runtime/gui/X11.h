@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,8 @@ void AskManager(std::uint32_t window, const char* type, std::array<std::uint32_t
 std::uint32_t SelectionOwner(const char* selection);
 // Whether a window manager that follows the desktop conventions runs and offers `feature`.
 bool ManagerSupports(const char* feature);
+// The workspace a window is on while the desktop shows another; nothing when
+// it is on the one shown, on every one, or not placed yet.
+std::optional<std::uint32_t> WorkspaceAway(std::uint32_t window);
 
 }  // namespace rt::detail::x11

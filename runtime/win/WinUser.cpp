@@ -160,13 +160,8 @@ void bringIntoSight(const QWidget* w)
         const auto showing = Items(Root(), "_NET_SHOWING_DESKTOP", kCardinal);
         if (!showing.empty() && showing.front() != 0) AskManager(Root(), "_NET_SHOWING_DESKTOP", {0});
     }
-    if (ManagerSupports("_NET_CURRENT_DESKTOP")) {
-        const auto on = Items(std::uint32_t(id), "_NET_WM_DESKTOP", kCardinal);
-        const auto shown = Items(Root(), "_NET_CURRENT_DESKTOP", kCardinal);
-        constexpr std::uint32_t kEveryWorkspace = 0xFFFFFFFF;
-        if (!on.empty() && !shown.empty() && on.front() != kEveryWorkspace && on.front() != shown.front())
-            AskManager(Root(), "_NET_CURRENT_DESKTOP", {on.front()});
-    }
+    if (ManagerSupports("_NET_CURRENT_DESKTOP"))
+        if (const auto away = WorkspaceAway(std::uint32_t(id))) AskManager(Root(), "_NET_CURRENT_DESKTOP", {*away});
 }
 
 }  // namespace

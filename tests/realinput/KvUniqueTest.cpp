@@ -222,32 +222,19 @@ TEST_F(KvUnique, ASecondCopyEndsAtOnceAndTheFirstComesToTheFront)
     EXPECT_EQ(x::ActiveWindow(), m_win);
 }
 
-// A request to the window manager about a window, or about the desktop (the root window).
-void AskManager(Window w, const char* type, unsigned long value)
-{
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(dpy(), type, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(value);
-    XSendEvent(dpy(), DefaultRootWindow(dpy()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(dpy(), False);
-}
-
 // The workspace the desktop shows, turned back at the end.
 class Workspace {
 public:
     Workspace() : m_home(shown()) {}
     ~Workspace()
     {
-        AskManager(DefaultRootWindow(dpy()), "_NET_SHOWING_DESKTOP", 0);
+        x::RequestShowDesktop(false);
         show(m_home);
         x::WaitFor([&] { return shown() == m_home; });
     }
     static unsigned long count() { return cardinal(DefaultRootWindow(dpy()), "_NET_NUMBER_OF_DESKTOPS"); }
     static unsigned long shown() { return cardinal(DefaultRootWindow(dpy()), "_NET_CURRENT_DESKTOP"); }
-    static void show(unsigned long n) { AskManager(DefaultRootWindow(dpy()), "_NET_CURRENT_DESKTOP", n); }
+    static void show(unsigned long n) { x::RequestWorkspace(long(n)); }
     unsigned long home() const { return m_home; }
 
 private:
@@ -298,11 +285,11 @@ TEST_F(KvUnique, TheFirstCopyOutOfSightComesForward)
             ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(m_win); }));
         }
         if (c.elsewhere) {
-            AskManager(m_win, "_NET_WM_DESKTOP", away);
+            x::RequestDesktop(m_win, long(away));
             ASSERT_TRUE(x::WaitFor([&] { return cardinal(m_win, "_NET_WM_DESKTOP") == away; }));
         }
         if (c.desktopShown) {
-            AskManager(root, "_NET_SHOWING_DESKTOP", 1);
+            x::RequestShowDesktop(true);
             ASSERT_TRUE(x::WaitFor([&] { return cardinal(root, "_NET_SHOWING_DESKTOP") == 1; }));
         }
         ASSERT_TRUE(x::WaitFor([&] { return !x::Viewable(m_win); }));
@@ -310,8 +297,8 @@ TEST_F(KvUnique, TheFirstCopyOutOfSightComesForward)
         EXPECT_TRUE(x::WaitFor([&] { return x::Viewable(m_win) && !x::Iconic(m_win) && x::ActiveWindow() == m_win; }));
 
         // Back where the user looks, whatever came of it.
-        AskManager(root, "_NET_SHOWING_DESKTOP", 0);
-        AskManager(m_win, "_NET_WM_DESKTOP", workspace.home());
+        x::RequestShowDesktop(false);
+        x::RequestDesktop(m_win, long(workspace.home()));
         Workspace::show(workspace.home());
         x::RequestActivate(m_win);
         ASSERT_TRUE(x::WaitFor([&] {

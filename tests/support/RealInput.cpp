@@ -461,6 +461,12 @@ void RequestMaximize(Window w)
 }
 
 void RequestDesktop(Window w, long desktop) { clientMessage(w, "_NET_WM_DESKTOP", {desktop, 2}); }
+void RequestWorkspace(long desktop)
+{
+    clientMessage(DefaultRootWindow(dpy()), "_NET_CURRENT_DESKTOP", {desktop, CurrentTime});
+}
+
+void RequestShowDesktop(bool alone) { clientMessage(DefaultRootWindow(dpy()), "_NET_SHOWING_DESKTOP", {alone}); }
 
 rt::Rgb ScreenPixel(int x, int y)
 {

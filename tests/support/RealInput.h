@@ -119,6 +119,10 @@ void RequestActivate(Window w);
 void RequestMaximize(Window w);
 // Puts a window on another desktop (counted from 0), as a pager does.
 void RequestDesktop(Window w, long desktop);
+// Turns the desktop to another workspace (counted from 0), as a pager does.
+void RequestWorkspace(long desktop);
+// Shows the desktop alone (every window out of sight), or the windows again.
+void RequestShowDesktop(bool alone);
 
 // What the screen shows (not what the program thinks it drew).
 rt::Rgb ScreenPixel(int x, int y);
