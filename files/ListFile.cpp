@@ -383,6 +383,11 @@ bool ListFile(const std::string& cFilename, const PresSpaceRef& oPrinterPS, bool
         std::string problem;
         if (!WhollyText(bytes))
             problem = "Not rewritten, not a text file: ";
+        else if (MemoRead(cFilename) != bytes || FError() != 0)
+            // Saved, grown or removed by someone else while it was printed:
+            // the text printed is no longer the file's, and writing it back
+            // would lose their work (or bring a removed file back).
+            problem = "Not rewritten, changed while it was printed: ";
         else if (!MemoWrit(cFilename, rewrite))
             problem = "Could not rewrite ";
         if (!problem.empty()) RunOnGui([&] { MsgBox(problem + cFilename); });

@@ -21,7 +21,8 @@ namespace kv {
 // break falls between the rows of a wrapped line where they reach the
 // page's end. With lUpdate the re-indented text, one tab a
 // level and CR LF line ends, replaces the file's content afterwards, unless
-// the file is not wholly text or the write fails (each shown in a message).
+// the file is not wholly text, was changed or removed while it was printed,
+// or the write fails (each shown in a message).
 bool ListFile(const std::string& cFilename, const rt::PresSpaceRef& oPrinterPS, bool lUpdate = false);
 
 // The listing dialog's print: one printer space for all the names (PrinterPS),

@@ -2,6 +2,8 @@
 // back from the PDF it prints), how lines are split, the text check and the
 // rewrite of the file.
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "ListingTestSupport.h"
 #include "files/ListFile.h"
@@ -383,6 +385,56 @@ TEST_F(ListFileTest, AFileThatIsNotWhollyTextIsNotRewritten)
     print(name, true);
     EXPECT_EQ(message, "Not rewritten, not a text file: " + name);
     EXPECT_EQ(systest::readFile(m_tmp / "data.prg"), bytes);
+}
+
+// Printers of the test's folder that do something to the listed file as a
+// job starts: after the file was read, before it is written back.
+struct MeddlingPrinters : rt::PrinterSource {
+    std::shared_ptr<rt::PrinterSource> pdf;
+    std::function<void()> meddle;
+    std::vector<std::string> names() const override { return pdf->names(); }
+    std::string defaultName() const override { return pdf->defaultName(); }
+    bool writesPdf() const override { return true; }
+    std::string nextPdfFile(std::string_view name) const override
+    {
+        meddle();
+        return pdf->nextPdfFile(name);
+    }
+};
+
+// Saved by an editor, grown by a log writer or removed while its listing
+// was printed: Update File leaves what is there now, and says so.
+TEST_F(ListFileTest, UpdateLeavesAFileChangedWhilePrinting)
+{
+    const std::string before = "FUNCTION f()\n   LOCAL x\n";
+    const std::string file = m_tmp / "busy.prg";
+    const struct {
+        const char* what;
+        std::function<void()> meddle;
+        std::optional<std::string> after;  // none: no file
+    } cases[] = {
+        {"saved", [&] { systest::writeFile(file, "FUNCTION g()\n"); }, "FUNCTION g()\n"},
+        {"grown", [&] { systest::writeFile(file, before + "   x := 1\n"); }, before + "   x := 1\n"},
+        {"removed", [&] { std::filesystem::remove(file); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string name = write("busy.prg", before);
+        auto printers = std::make_shared<MeddlingPrinters>();
+        printers->pdf = rt::PdfPrinters({c.what}, m_tmp.path());
+        printers->meddle = c.meddle;
+        const auto previous = rt::SetPrinterSource(printers);
+        std::string message;
+        answerMessage(message);
+        PresSpaceRef ps = space();
+        EXPECT_TRUE(kv::ListFile(name, ps, true)) << c.what << ": the listing is printed";
+        ps->destroy();
+        rt::SetPrinterSource(previous);
+        EXPECT_EQ(message, "Not rewritten, changed while it was printed: " + name) << c.what;
+        if (c.after)
+            EXPECT_EQ(systest::readFile(file), *c.after) << c.what;
+        else
+            EXPECT_FALSE(std::filesystem::exists(file)) << c.what << ": not brought back";
+    }
 }
 
 // Printed to a file on a full disk: the user reads why, and no empty or
