@@ -10,6 +10,7 @@
 #include "gui/App.h"
 #include "gui/XbpCrt.h"
 #include "gui/XbpFontDialog.h"
+#include "gui/XbpPrintDialog.h"
 #include "sys/Dates.h"
 #include "sys/Files.h"
 #include "sys/Strings.h"
@@ -413,6 +414,11 @@ void PrintListings(const std::vector<std::string>& names, bool lUpdate)
 PresSpaceRef PrinterPS()
 {
     PrinterRef printer = SetPrinter(true, {}, {}, true);
+    // The pages chosen in the dialog are the pages of each listing printed.
+    if (printer && !printer->cargo.isNil() && int(printer->cargo.at(0).number()) == XBPPDLG_PRINT_PAGERANGE) {
+        const Value pages = printer->cargo.at(4);
+        printer->setPageRange(int(pages.at(0).number()), int(pages.at(1).number()));
+    }
     PartRef focus = SetAppFocus();
     PresSpaceRef ps = detail::PaperSpace(printer);
     if (focus) SetAppFocus(focus);

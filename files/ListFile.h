@@ -31,8 +31,8 @@ bool ListFile(const std::string& cFilename, const rt::PresSpaceRef& oPrinterPS, 
 void PrintListings(const std::vector<std::string>& names, bool lUpdate);
 
 // A space in 0.1 mm on the printer the user confirms in the print dialog,
-// the print-to-file choice offered; null when there is none. The focus is
-// kept.
+// the print-to-file choice offered; null when there is none. Pages chosen
+// there are the pages printed of each document. The focus is kept.
 rt::PresSpaceRef PrinterPS();
 
 // Lets the user pick a font of the printer space in the font dialog, cTitle

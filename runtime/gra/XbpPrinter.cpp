@@ -360,6 +360,21 @@ struct XbpPrinter::Impl {
     QMarginsF margins;  // the printable area's, in mm, as the printer reports them
     int copies = 1;
     bool collate = false;
+    int fromPage = 0, toPage = 0;  // 0, 0: every page
+    int page = 1;                  // the document's page being drawn
+    int shownPage = 0;             // the document's page on the sheet now; 0 before the first
+
+    bool ranged() const { return fromPage > 0; }
+    bool inRange(int n) const { return !ranged() || (n >= fromPage && n <= toPage); }
+    // Puts the document's page n on a sheet of its own: the first one the
+    // engine opened, then a new one each.
+    bool show(int n)
+    {
+        if (shownPage == n) return true;
+        const bool ok = shownPage == 0 || printer->newPage();
+        shownPage = n;
+        return ok;
+    }
     bool filesOnly = false;  // not an installed printer: jobs go to print files only
 
     void setForm(int id)
@@ -548,6 +563,22 @@ int XbpPrinter::numCopies() const { return m_d->copies; }
 void XbpPrinter::setCollate(bool collate) { m_d->collate = collate; }
 bool XbpPrinter::collate() const { return m_d->collate; }
 
+void XbpPrinter::setPageRange(int from, int to)
+{
+    const bool valid = from >= 1 && to >= from;
+    m_d->fromPage = valid ? from : 0;
+    m_d->toPage = valid ? to : 0;
+}
+
+std::array<int, 2> XbpPrinter::pageRange() const { return {m_d->fromPage, m_d->toPage}; }
+
+QPainter* XbpPrinter::beginPaint()
+{
+    if (!m_d->painter || !m_d->inRange(m_d->page)) return nullptr;
+    m_d->show(m_d->page);
+    return m_painter;
+}
+
 bool XbpPrinter::startDoc(std::string_view docName)
 {
     if (!m_d->printer || m_d->painter) return false;
@@ -599,17 +630,35 @@ bool XbpPrinter::startDoc(std::string_view docName)
     }
     m_d->painter = std::move(painter);
     m_painter = m_d->painter.get();
+    m_d->page = 1;
+    m_d->shownPage = 0;
     return true;
 }
 
 bool XbpPrinter::newPage()
 {
-    return m_d->painter && m_d->printer->newPage();
+    if (!m_d->painter) return false;
+    if (!m_d->ranged()) return m_d->printer->newPage();
+    // A page of the range that nothing was drawn on is a blank sheet all the same.
+    const bool ok = !m_d->inRange(m_d->page) || m_d->show(m_d->page);
+    ++m_d->page;
+    return ok;
 }
 
 bool XbpPrinter::endDoc()
 {
     if (!m_d->painter) return false;
+    if (m_d->ranged()) {
+        if (m_d->inRange(m_d->page)) m_d->show(m_d->page);
+        if (m_d->shownPage == 0) {
+            const int pages = m_d->page;
+            abort();
+            m_d->message = "the document has " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
+                           ", none of pages " + std::to_string(m_d->fromPage) + " to " +
+                           std::to_string(m_d->toPage);
+            return false;
+        }
+    }
     bool ok = m_d->painter->end();
     m_d->painter.reset();
     m_painter = nullptr;

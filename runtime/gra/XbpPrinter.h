@@ -90,6 +90,11 @@ public:
     int numCopies() const;
     void setCollate(bool collate);
     bool collate() const;
+    // Only pages `from` to `to` (from 1) of each document reach the paper or
+    // file; drawing on the others is dropped. {0, 0}: every page. A document
+    // with none of them is not printed (endDoc() fails and message() says so).
+    void setPageRange(int from, int to);
+    std::array<int, 2> pageRange() const;
 
     // One document per job. Drawing reaches the page only between them. A
     // queue that does not accept jobs refuses it here, before anything is
@@ -109,6 +114,8 @@ public:
 
     // Free for the caller.
     Value cargo;
+
+    QPainter* beginPaint() override;
 
     int pixelWidth() const override;
     int pixelHeight() const override;

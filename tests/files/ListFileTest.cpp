@@ -387,6 +387,47 @@ TEST_F(ListFileTest, AFileThatIsNotWhollyTextIsNotRewritten)
     EXPECT_EQ(systest::readFile(m_tmp / "data.prg"), bytes);
 }
 
+// Pages 2 to 3 asked for in the print dialog: those pages are printed, on
+// the printer as in a file, and no others.
+TEST_F(ListFileTest, OnlyThePagesAskedForArePrinted)
+{
+    std::string text;
+    for (int n = 1; n <= 200; ++n) text += "L" + std::to_string(n) + "\r\n";  // 4 pages of 57 rows
+    const std::string name = write("long.prg", text);
+    const std::string file = m_tmp / "pages.pdf";
+    struct Case {
+        const char* where;
+        rt::DialogAnswer answer;
+        std::string out;
+    } cases[] = {
+        {"printer", kvtest::PrintPages("", 2, 3, 1), job()},
+        {"file", kvtest::PrintPages("", 2, 3, 1), file},
+    };
+    cases[1].answer.printToFile = true;
+    cases[1].answer.paths = {file};
+    for (const Case& c : cases) {
+        kvtest::ScriptedDialogs dialogs({c.answer});
+        kv::PrintListings({name}, false);
+        PdfDoc doc = kvtest::ReadPdf(c.out);
+        ASSERT_TRUE(doc.ok) << c.where;
+        EXPECT_EQ(doc.pages, 2) << c.where;
+        EXPECT_EQ(doc.find("L58", 1).size(), 1u) << c.where << ": the first line of page 2 first";
+        EXPECT_TRUE(listtest::HeadNames(doc, name, 1)) << c.where;
+        EXPECT_NE(doc.text(1).find("Page 2"), std::string::npos) << c.where;
+        EXPECT_EQ(doc.find("L171", 2).size(), 1u) << c.where << ": the last line of page 3 last";
+        EXPECT_NE(doc.text(2).find("Page 3"), std::string::npos) << c.where;
+        EXPECT_TRUE(doc.find("L57").empty() && doc.find("L172").empty()) << c.where << ": " << doc.text();
+    }
+    // A range past the listing's end prints nothing, and says why.
+    const std::string shortOne = write("short.prg", "FUNCTION f\n");
+    kvtest::ScriptedDialogs dialogs({kvtest::PrintPages("", 2, 3, 1)});
+    std::string message;
+    answerMessage(message);
+    kv::PrintListings({shortOne}, false);
+    EXPECT_EQ(message, "The listing of " + shortOne + " was not printed: the document has 1 page, none of pages 2 to 3.");
+    EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
 // Printers of the test's folder that do something to the listed file as a
 // job starts: after the file was read, before it is written back.
 struct MeddlingPrinters : rt::PrinterSource {

@@ -144,6 +144,52 @@ TEST_F(PrinterTest, PagesDrawnInTenthsOfAMillimetreLandWhereTheySay)
         << "no second job of the printer, nor a temporary file";
 }
 
+// A page range keeps the pages in it, blank ones too, and only those.
+TEST_F(PrinterTest, APageRangeKeepsItsPages)
+{
+    auto printer = std::make_shared<XbpPrinter>();
+    ASSERT_TRUE(printer->create());
+    auto ps = std::make_shared<XbpPresSpace>();
+    ps->create(printer, {2100, 2970}, GRA_PU_LOMETRIC);
+    const auto job = [&] {
+        if (!printer->startDoc()) return false;
+        const char* pages[] = {"one", "two", "", "four"};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) printer->newPage();
+            if (*pages[i]) GraStringAt(ps, {200, 2500}, pages[i]);
+        }
+        return printer->endDoc();
+    };
+    const struct {
+        int from, to, copies;
+        bool collate;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {2, 3, 1, false, {"two", ""}},
+        {0, 0, 1, false, {"one", "two", "", "four"}},
+        {3, 9, 1, false, {"", "four"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = path() + "/range-" + std::to_string(++n) + ".pdf";
+        printer->setPrintFile(file);
+        printer->setPageRange(c.from, c.to);
+        printer->setNumCopies(c.copies);
+        printer->setCollate(c.collate);
+        ASSERT_TRUE(job()) << n << ": " << printer->message();
+        kvtest::PdfDoc doc = kvtest::ReadPdf(file);
+        ASSERT_TRUE(doc.ok) << n;
+        ASSERT_EQ(doc.pages, int(c.pages.size())) << n;
+        for (int page = 1; page <= doc.pages; ++page) EXPECT_EQ(doc.text(page), c.pages[page - 1]) << n;
+    }
+    // None of its pages in the range: no job, and why.
+    printer->setPrintFile(path() + "/none.pdf");
+    printer->setPageRange(5, 6);
+    EXPECT_FALSE(job());
+    EXPECT_EQ(printer->message(), "the document has 4 pages, none of pages 5 to 6");
+    EXPECT_FALSE(std::filesystem::exists(path() + "/none.pdf"));
+}
+
 // An aborted job leaves no file where there was none, and a user's file
 // that was there as it was.
 TEST_F(PrinterTest, AnAbortedJobLeavesTheFileAsItWas)
