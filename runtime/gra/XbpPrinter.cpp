@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPicture>
 #include <QTemporaryFile>
 #include <atomic>
 #include <cerrno>
@@ -322,6 +323,32 @@ int CopySpool(const std::string& spool, int fd)
     return err;
 }
 
+// A page kept to be drawn again, measured as the printer's own pages are,
+// so that text is laid out at the printer's resolution.
+class Sheet : public QPicture {
+public:
+    explicit Sheet(const QPaintDevice* like) : m_like(like) {}
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_like->width();
+        case PdmHeight: return m_like->height();
+        case PdmWidthMM: return m_like->widthMM();
+        case PdmHeightMM: return m_like->heightMM();
+        case PdmDpiX: return m_like->logicalDpiX();
+        case PdmDpiY: return m_like->logicalDpiY();
+        case PdmPhysicalDpiX: return m_like->physicalDpiX();
+        case PdmPhysicalDpiY: return m_like->physicalDpiY();
+        default: return QPicture::metric(m);
+        }
+    }
+
+private:
+    const QPaintDevice* m_like;
+};
+
 }  // namespace
 
 std::shared_ptr<PrinterSource> SystemPrinters() { return std::make_shared<SystemSource>(); }
@@ -364,16 +391,65 @@ struct XbpPrinter::Impl {
     int page = 1;                  // the document's page being drawn
     int shownPage = 0;             // the document's page on the sheet now; 0 before the first
 
+    // A job for a file of several copies is drawn on sheets kept for the
+    // end, then drawn there once a copy, as a printer would print them: the
+    // file's engine makes one copy however many it is told.
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    QPainter recorder;
+    bool recording = false;
+
     bool ranged() const { return fromPage > 0; }
     bool inRange(int n) const { return !ranged() || (n >= fromPage && n <= toPage); }
+    bool nextSheet()
+    {
+        if (!recording) return printer->newPage();
+        if (recorder.isActive()) recorder.end();
+        sheets.push_back(std::make_unique<Sheet>(printer->device()));
+        return recorder.begin(sheets.back().get());
+    }
     // Puts the document's page n on a sheet of its own: the first one the
-    // engine opened, then a new one each.
+    // job opened, then a new one each.
     bool show(int n)
     {
         if (shownPage == n) return true;
-        const bool ok = shownPage == 0 || printer->newPage();
+        const bool ok = shownPage == 0 || nextSheet();
         shownPage = n;
         return ok;
+    }
+    // The kept sheets onto the job's own pages, each copy in turn (collated)
+    // or each sheet as many times as there are copies.
+    bool drawSheets()
+    {
+        if (recorder.isActive()) recorder.end();
+        bool ok = true, first = true;
+        // A picture is played scaled from the toolkit's default resolution
+        // to the device's; these were drawn at the device's own.
+        const QPicture plain;
+        const QPaintDevice& device = *printer->device();
+        const qreal sx = qreal(plain.logicalDpiX()) / device.logicalDpiX();
+        const qreal sy = qreal(plain.logicalDpiY()) / device.logicalDpiY();
+        const auto put = [&](const Sheet& sheet) {
+            if (!first) ok = printer->newPage() && ok;
+            first = false;
+            painter->save();
+            painter->scale(sx, sy);
+            painter->drawPicture(0, 0, sheet);
+            painter->restore();
+        };
+        if (collate)
+            for (int c = 0; c < copies; ++c)
+                for (const auto& sheet : sheets) put(*sheet);
+        else
+            for (const auto& sheet : sheets)
+                for (int c = 0; c < copies; ++c) put(*sheet);
+        sheets.clear();
+        return ok;
+    }
+    void dropSheets()
+    {
+        if (recorder.isActive()) recorder.end();
+        sheets.clear();
+        recording = false;
     }
     bool filesOnly = false;  // not an installed printer: jobs go to print files only
 
@@ -621,7 +697,7 @@ bool XbpPrinter::startDoc(std::string_view docName)
     p.setPdfOutput(m_d->spool->fileName());
     p.setPageSize(QPageSize(QPageSize::PageSizeId(m_d->formId)));
     p.setDocName(detail::QText(m_d->docName));
-    p.setCopies(file.empty() ? 1 : m_d->copies, m_d->collate);  // the queue makes a job's copies
+    p.setCopies(1, false);  // the queue makes a job's copies; for a file they are drawn again at the end
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(p.device())) {
         m_d->message = file.empty() ? "the job could not be started" : "the file " + file + " cannot be written";
@@ -632,13 +708,18 @@ bool XbpPrinter::startDoc(std::string_view docName)
     m_painter = m_d->painter.get();
     m_d->page = 1;
     m_d->shownPage = 0;
+    m_d->recording = !file.empty() && m_d->copies > 1;
+    if (m_d->recording) {
+        m_d->nextSheet();
+        m_painter = &m_d->recorder;
+    }
     return true;
 }
 
 bool XbpPrinter::newPage()
 {
     if (!m_d->painter) return false;
-    if (!m_d->ranged()) return m_d->printer->newPage();
+    if (!m_d->ranged()) return m_d->nextSheet();
     // A page of the range that nothing was drawn on is a blank sheet all the same.
     const bool ok = !m_d->inRange(m_d->page) || m_d->show(m_d->page);
     ++m_d->page;
@@ -659,7 +740,12 @@ bool XbpPrinter::endDoc()
             return false;
         }
     }
-    bool ok = m_d->painter->end();
+    bool ok = true;
+    if (m_d->recording) {
+        ok = m_d->drawSheets();
+        m_d->recording = false;
+    }
+    ok = m_d->painter->end() && ok;
     m_d->painter.reset();
     m_painter = nullptr;
     ok = ok && !m_d->printer->failed();
@@ -684,6 +770,7 @@ bool XbpPrinter::endDoc()
 bool XbpPrinter::abort()
 {
     if (!m_d->painter) return false;
+    m_d->dropSheets();
     m_d->printer->abort();
     m_d->painter->end();
     m_d->painter.reset();

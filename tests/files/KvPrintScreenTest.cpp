@@ -115,11 +115,12 @@ using kvtest::Encoded;
 struct Box {
     double left = 1e9, bottom = 1e9, right = -1, top = -1;
 };
-Box RedBox(const std::string& pdf)
+Box RedBox(const std::string& pdf, int page = 1)
 {
     QTemporaryDir dir;
     const int dpi = 50;
-    QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", "-png",
+    const QString n = QString::number(page);
+    QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-f", n, "-l", n, "-singlefile", "-png",
                                    QString::fromStdString(pdf), dir.path() + "/p"});
     QImage img(dir.path() + "/p.png");
     Box b;
@@ -162,6 +163,30 @@ TEST_F(PrintScreen, APictureIsPrintedAndTheClipboardEmptiedAfterwards)
     EXPECT_NEAR(b.top, 2770, 6);
     EXPECT_NEAR(b.bottom, 1720, 6);
     EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
+// Two copies asked for, printed to a file: the picture on each page, in the
+// same place.
+TEST_F(PrintScreen, EachCopyPrintedToAFileHoldsThePicture)
+{
+    const std::string file = m_tmp / "screen.pdf";
+    rt::DialogAnswer answer = kvtest::PrintToFile(file);
+    answer.numCopies = 2;
+    ScriptedDialogs dialogs({answer});
+    start(30);
+    kvtest::DispatchFor(100);
+    put(picture(200, 100, qRgb(255, 0, 0)));
+    ASSERT_TRUE(kvtest::RunUntil([&] { return std::filesystem::exists(file); }, 5000));
+    ASSERT_EQ(kvtest::ReadPdf(file).pages, 2);
+    const Box first = RedBox(file, 1), second = RedBox(file, 2);
+    EXPECT_NEAR(first.left, 0, 6);
+    EXPECT_NEAR(first.right, 2100, 6);
+    EXPECT_NEAR(first.top, 2770, 6);
+    EXPECT_NEAR(first.bottom, 1720, 6);
+    EXPECT_NEAR(second.left, first.left, 1);
+    EXPECT_NEAR(second.right, first.right, 1);
+    EXPECT_NEAR(second.top, first.top, 1);
+    EXPECT_NEAR(second.bottom, first.bottom, 1);
 }
 
 TEST_F(PrintScreen, WhatIsCopiedDuringTheWaitStays)

@@ -1,6 +1,7 @@
 // The listing printer: where every piece of a listing lands on the page (read
 // back from the PDF it prints), how lines are split, the text check and the
 // rewrite of the file.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -426,6 +427,55 @@ TEST_F(ListFileTest, OnlyThePagesAskedForArePrinted)
     kv::PrintListings({shortOne}, false);
     EXPECT_EQ(message, "The listing of " + shortOne + " was not printed: the document has 1 page, none of pages 2 to 3.");
     EXPECT_FALSE(std::filesystem::exists(job(2)));
+}
+
+// Printed to a file, each copy asked for is in the file, in the order a
+// printer prints them, every word where the printer's one copy has it.
+TEST_F(ListFileTest, PrintedToAFileEveryCopyIsInIt)
+{
+    std::string text = "FUNCTION f()\r\n";
+    for (int n = 2; n <= 60; ++n) text += "   L" + std::to_string(n) + "\r\n";  // 2 pages
+    const std::string name = write("copies.prg", text);
+    PdfDoc one = print(name);
+    ASSERT_TRUE(one.ok);
+    ASSERT_EQ(one.pages, 2);
+
+    const struct {
+        bool collate;
+        int copies;
+        std::vector<int> order;  // the listing's page on each page of the file
+    } cases[] = {
+        {false, 2, {1, 1, 2, 2}},
+        {true, 3, {1, 2, 1, 2, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        const std::string file = m_tmp / ("copies-" + std::to_string(c.copies) + ".pdf");
+        rt::DialogAnswer answer = kvtest::PrintPages("", 0, 0, c.copies);
+        answer.printRange = rt::XBPPDLG_PRINT_ALLPAGES;
+        answer.collate = c.collate;
+        answer.printToFile = true;
+        answer.paths = {file};
+        kvtest::ScriptedDialogs dialogs({answer});
+        kv::PrintListings({name}, false);
+        PdfDoc doc = kvtest::ReadPdf(file);
+        ASSERT_TRUE(doc.ok) << c.copies;
+        ASSERT_EQ(doc.pages, int(c.order.size())) << c.copies;
+        for (int page = 1; page <= doc.pages; ++page) {
+            const int from = c.order[std::size_t(page - 1)];
+            // The head's print time aside, the page of the one copy; each copy the same.
+            const int firstCopy = int(std::find(c.order.begin(), c.order.end(), from) - c.order.begin()) + 1;
+            EXPECT_EQ(doc.text(page), doc.text(firstCopy)) << "page " << page;
+            EXPECT_NE(doc.text(page).find("Page " + std::to_string(from)), std::string::npos) << "page " << page;
+            for (const char* w : {"FUNCTION", "L2", "L58", "Page"})
+                for (const PdfWord& a : one.find(w, from)) {
+                    auto b = doc.find(w, page);
+                    ASSERT_EQ(b.size(), 1u) << w << " on page " << page;
+                    EXPECT_NEAR(a.x, b[0].x, 1) << w << " on page " << page;
+                    EXPECT_NEAR(a.right, b[0].right, 1) << w << " on page " << page;
+                    EXPECT_NEAR(a.bottom, b[0].bottom, 1) << w << " on page " << page;
+                }
+        }
+    }
 }
 
 // Printers of the test's folder that do something to the listed file as a

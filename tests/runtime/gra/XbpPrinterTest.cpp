@@ -144,8 +144,9 @@ TEST_F(PrinterTest, PagesDrawnInTenthsOfAMillimetreLandWhereTheySay)
         << "no second job of the printer, nor a temporary file";
 }
 
-// A page range keeps the pages in it, blank ones too, and only those.
-TEST_F(PrinterTest, APageRangeKeepsItsPages)
+// A page range keeps the pages in it, blank ones too, and only those; with
+// copies into a file, each copy holds them.
+TEST_F(PrinterTest, APageRangeKeepsItsPagesInEveryCopy)
 {
     auto printer = std::make_shared<XbpPrinter>();
     ASSERT_TRUE(printer->create());
@@ -168,6 +169,8 @@ TEST_F(PrinterTest, APageRangeKeepsItsPages)
         {2, 3, 1, false, {"two", ""}},
         {0, 0, 1, false, {"one", "two", "", "four"}},
         {3, 9, 1, false, {"", "four"}},
+        {2, 4, 2, true, {"two", "", "four", "two", "", "four"}},
+        {4, 9, 3, false, {"four", "four", "four"}},
     };
     int n = 0;
     for (const auto& c : cases) {
