@@ -995,6 +995,12 @@ bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& typed)
         warnLater(QStringLiteral("Rename"), shown + "is the name of another item here.");
         return false;
     }
+    // What is never deleted is never moved away either: the program would lose its own folder.
+    if (ProtectedFromDelete(NativeChild(model.folder(), it.name))) {
+        warnLater(QStringLiteral("Rename"), "Cannot rename \"" + VirtualName(it.name) +
+                                                "\": it is a drive or holds the folder the program works in.");
+        return false;
+    }
     if (const int err = RenameNoReplace(NativeChild(model.folder(), it.name), NativeChild(model.folder(), name))) {
         warnLater(QStringLiteral("Rename"), "Cannot rename \"" + VirtualName(it.name) + "\": " + FileErrorText(err));
         return false;

@@ -341,3 +341,45 @@ TEST(FileDialogCommands, TheNameFieldFollowsRenamesAndDeletes)
         EXPECT_EQ(boxes.size(), c.boxes) << c.what << (boxes.empty() ? "" : ": " + boxes.back());
     }
 }
+
+// The folder the program works in, and every folder that holds it, keep their
+// names: a rename in the dialog would take the program's own folder away from
+// it, as a delete would. Any other folder is renamed.
+TEST(FileDialogCommands, TheWorkingFolderAndItsParentsAreNotRenamed)
+{
+    const struct Case {
+        const char* what;
+        const char* workIn;  // the working folder, below C:\work
+        const char* renamed;  // the folder renamed in C:\work
+        bool done;
+    } cases[] = {
+        {"the working folder", "work/here", "here", false},
+        {"a folder holding it", "work/outer/deep", "outer", false},
+        {"a folder beside it", "work/here", "other", true},
+    };
+    for (const Case& k : cases) {
+        shelltest::TempDriveC c;
+        for (const char* dir : {"work", "work/here", "work/outer", "work/outer/deep", "work/other"})
+            ::mkdir(c.at(dir).c_str(), 0755);
+        ASSERT_EQ(::chdir(c.at(k.workIn).c_str()), 0);
+        bool renamed = !k.done;
+        std::vector<std::string> boxes;
+        QTimer::singleShot(0, [&] {
+            const FileDialogParts d = FileDialogParts::Find();
+            if (!d.ok()) return;
+            boxes = AnsweringBoxes(
+                QMessageBox::Ok,
+                [&] { renamed = d.model->setData(d.index(k.renamed), QStringLiteral("moved"), Qt::EditRole); },
+                k.done ? 0 : 1);
+            d.dlg->reject();
+        });
+        EXPECT_FALSE(OpenDialog("C:\\work")) << k.what;
+        EXPECT_EQ(renamed, k.done) << k.what;
+        EXPECT_EQ(c.exists(std::string("work/") + k.renamed), !k.done) << k.what;
+        EXPECT_EQ(c.exists("work/moved"), k.done) << k.what;
+        EXPECT_EQ(boxes, k.done ? std::vector<std::string>{}
+                                : std::vector<std::string>{"Cannot rename \"" + std::string(k.renamed) +
+                                                           "\": it is a drive or holds the folder the program works in."})
+            << k.what;
+    }
+}
