@@ -1035,6 +1035,13 @@ std::vector<std::string> FileDialog::Parts::typedNames() const
         }
         if (!names.empty()) return names;
     }
+    // One name in quotes, as a copied path often comes, is that name: a name
+    // can hold no quote (a path writes a name's own as "|22").
+    if (text.size() > 2 && text.front() == '"' && text.back() == '"' &&
+        text.find('"', 1) == text.size() - 1) {
+        names.push_back(text.substr(1, text.size() - 2));
+        return names;
+    }
     names.push_back(text);
     return names;
 }

@@ -281,6 +281,31 @@ TEST(FileDialog, TypedNamesAreFoundAsEveryNameIs)
     }
 }
 
+// A name typed (or pasted) in quotes is the name inside them, in every
+// dialog: a name holds no quote of its own, so a save never makes one.
+TEST(FileDialog, ANameInQuotesIsTheNameInside)
+{
+    systest::TempDir tmp;
+    systest::writeFile(tmp / "My Report.txt", "r");
+    const std::string quotedPath = "\"" + rt::ToVirtual(tmp / "My Report.txt") + "\"";
+    const struct Case {
+        std::string typed;
+        bool save;
+        std::string chosen;  // the native path answered
+    } cases[] = {
+        {"\"my report.txt\"", false, tmp / "My Report.txt"},
+        {quotedPath, false, tmp / "My Report.txt"},
+        {"\"New File.txt\"", true, tmp / "New File.txt"},
+        {quotedPath, true, tmp / "My Report.txt"},
+    };
+    for (const Case& c : cases) {
+        const rt::DWORD flags = c.save ? rt::OFN_PATHMUSTEXIST : rt::OFN_FILEMUSTEXIST;
+        const Outcome out = Open(tmp.path(), flags, [&](const FileDialogParts& d) { TypeName(d, c.typed); }, 0, c.save);
+        EXPECT_TRUE(out.chosen) << c.typed << (out.boxes.empty() ? "" : ": " + out.boxes.front());
+        EXPECT_EQ(rt::ToNative(out.buffer), c.chosen) << c.typed;
+    }
+}
+
 // The folder browser lists folders only and answers the folder chosen in
 // the list, typed, or shown.
 TEST(FileDialog, TheFolderBrowserAnswersTheFolderChosen)
