@@ -146,15 +146,20 @@ std::string GetLongFileName(const std::string& cShortName, std::optional<bool> l
     const bool trailing = !element.empty() && element.back() == '\\';
     if (trailing) element.pop_back();
     const std::string slash = trailing ? "\\" : "";
-    if (!element.empty() && element.back() == ':') return rt::Upper(element) + slash;
+    // Nothing left (a lone backslash, the current drive's root) would list the whole current folder.
+    if (element.empty()) return slash;
+    if (element.back() == ':') return rt::Upper(element) + slash;
 
-    // An empty element would list the whole current folder.
-    const auto rows = element.empty() ? std::vector<rt::DirEntry>{} : rt::ListDirectory(element, "DHS");
-    const std::string found = rows.size() == 1 ? rt::AllTrim(rows.front().name) : slash;
-    if (!full) return found;
+    const auto rows = rt::ListDirectory(element, "DHS");
+    if (!full) return rows.size() == 1 ? rt::AllTrim(rows.front().name) : slash;
+    // A name not found leaves no long form: the names found around it would
+    // make a path of another place, a folder above it with stray backslashes.
+    if (rows.size() != 1) return {};
     const std::size_t cut = element.rfind('\\');
     const std::string parent = cut == std::string::npos ? "" : element.substr(0, cut + 1);
-    return GetLongFileName(parent, parent.find('\\') != std::string::npos) + found + slash;
+    const std::string head = GetLongFileName(parent, parent.find('\\') != std::string::npos);
+    if (head.empty() && !parent.empty()) return {};
+    return head + rt::AllTrim(rows.front().name) + slash;
 }
 
 void KvUnique(const std::string& cClass, const std::string& cProgName, const std::string& cTitle)

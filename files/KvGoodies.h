@@ -38,8 +38,8 @@ std::string GetShortFileName(const std::string& cLongName);
 // The long form of a path, names as on disk: the last element only, or with
 // lPath true every element up to the drive (in capitals). A trailing
 // backslash stays; an element that is not found gives "" (or "\" with a
-// trailing backslash). "/" counts as "\", a doubled one as one, and "." and
-// ".." are resolved first.
+// trailing backslash), and with lPath true any element not found gives "".
+// "/" counts as "\", a doubled one as one, and "." and ".." are resolved first.
 std::string GetLongFileName(const std::string& cShortName, std::optional<bool> lPath = {});
 
 // Keeps the program to one running copy, named cProgName. The first copy

@@ -127,6 +127,12 @@ TEST(PathNames, ShortNamesAreThePathsAndLongNamesTakeTheCaseOnDisk)
         {".", {}, std::filesystem::current_path().filename().string()},
         {v + "\\NOPE.TXT", false, ""},
         {v + "\\NOPE\\", false, "\\"},
+        // In full mode a name not found leaves no long form, not its folder with stray backslashes.
+        {v + "\\NOPE.TXT", true, ""},
+        {v + "\\NOPE\\", true, ""},
+        {v + "\\NOPE\\file one.txt", true, ""},
+        {v + "\\program files\\NOPE\\", true, ""},
+        {"\\", true, "\\"},
         {"", false, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(kv::GetLongFileName(c.in, c.full), c.out) << c.in;
