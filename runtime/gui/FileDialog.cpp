@@ -469,6 +469,13 @@ bool exists(const std::string& native)
     return ::lstat(native.c_str(), &st) == 0;
 }
 
+// There, links followed.
+bool reachable(const std::string& native)
+{
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 class FileDialog::Parts {
@@ -1131,7 +1138,8 @@ void FileDialog::accept()
             d->nameEdit->clear();
             return;
         }
-        if (d->r.kind == DialogKind::FileOpen && d->r.fileMustExist && !exists(typed->native)) {
+        // A link counts by what it leads to: a dangling one or a loop of links is no file to open.
+        if (d->r.kind == DialogKind::FileOpen && d->r.fileMustExist && !reachable(typed->native)) {
             d->warn(title, name + "\nFile not found.\nPlease verify the correct file name was given.");
             return;
         }

@@ -252,6 +252,13 @@ TEST(FileDialog, TypedNamesAreFoundAsEveryNameIs)
     OddNames odd;
     systest::writeFile(odd.tmp / "Report.txt", "r");
     for (const char* dir : {"Proj", "proj"}) ::mkdir((odd.tmp / dir).c_str(), 0755);
+    // Links count by what they lead to.
+    fs::create_symlink("Report.txt", odd.tmp / "link.txt");
+    fs::create_symlink("nowhere.txt", odd.tmp / "dangling.txt");
+    fs::create_symlink("loop.txt", odd.tmp / "loop.txt");
+    auto notFound = [](const std::string& name) {
+        return name + "\nFile not found.\nPlease verify the correct file name was given.";
+    };
     const std::string twins = "\"PROJ/x.txt\" fits several names here that differ only in letter case.";
     const struct Case {
         std::string typed;
@@ -267,6 +274,9 @@ TEST(FileDialog, TypedNamesAreFoundAsEveryNameIs)
         {rt::ToVirtual(odd.tmp.path()) + "\\sub|FE\\in|FF.txt", odd.inner, "", {}},
         {"PROJ/x.txt", "", odd.tmp.path(), {twins}},
         {"nosuch.txt", "", odd.tmp.path(), {"nosuch.txt\nFile not found.\nPlease verify the correct file name was given."}},
+        {"link.txt", odd.tmp / "link.txt", "", {}},
+        {"dangling.txt", "", odd.tmp.path(), {notFound("dangling.txt")}},
+        {"loop.txt", "", odd.tmp.path(), {notFound("loop.txt")}},
     };
     for (const Case& c : cases) {
         const Outcome out = Open(
