@@ -981,8 +981,11 @@ void FileDialog::Parts::newFolder()
 
 // A rename takes no name that fits case twins or names another item, and
 // never replaces; found without case, the item itself takes the new spelling.
-bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& typed)
+bool FileDialog::Parts::renameItem(FolderModel::Item& it, const QString& field)
 {
+    // Blanks typed at either end are no part of the name, as in a typed file
+    // name; one the user means is written "|20".
+    const QString typed = field.trimmed();
     if (typed.isEmpty() || typed == it.shown) return false;
     // Appended: GCC 12 optimising warns falsely of an overflow on "\"" + text.
     const std::string shown = std::string("\"").append(StdText(typed)).append("\" ");

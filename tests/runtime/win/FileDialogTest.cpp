@@ -515,6 +515,11 @@ TEST(FileDialog, RenamesTakeVirtualNames)
         {"a/b", "bad\xff.txt", "\"a/b\" is no name for a file or folder."},
         {"..", "bad\xff.txt", "\"..\" is no name for a file or folder."},
         {"OTHER.txt", "bad\xff.txt", "\"OTHER.txt\" is the name of another item here."},
+        // Blanks typed at the ends go; written as escapes they are the name's.
+        {"  spaced. txt  ", "spaced. txt", nullptr},
+        {"bad|ff.txt ", "bad\xff.txt", nullptr},
+        {"   ", "bad\xff.txt", nullptr},
+        {"|20kept|20", " kept ", nullptr},
     };
     for (const Case& c : cases) {
         systest::TempDir tmp;
