@@ -1141,6 +1141,11 @@ void FileDialog::accept()
             d->nameEdit->clear();
             return;
         }
+        // A name ending in a separator names a folder, never a file of that name.
+        if (name.back() == '\\' || name.back() == '/') {
+            d->warn(title, name + "\nFolder not found.\nPlease verify the correct folder name was given.");
+            return;
+        }
         // A link counts by what it leads to: a dangling one or a loop of links is no file to open.
         if (d->r.kind == DialogKind::FileOpen && d->r.fileMustExist && !reachable(typed->native)) {
             d->warn(title, name + "\nFile not found.\nPlease verify the correct file name was given.");

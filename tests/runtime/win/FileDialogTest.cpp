@@ -316,6 +316,37 @@ TEST(FileDialog, ANameInQuotesIsTheNameInside)
     }
 }
 
+// A typed name that ends in a separator names a folder: it is entered when
+// it is one, and never taken for a file of that name.
+TEST(FileDialog, ANameEndingInASeparatorIsAFolder)
+{
+    systest::TempDir tmp;
+    systest::writeFile(tmp / "Report.txt", "r");
+    ::mkdir((tmp / "Sub").c_str(), 0755);
+    auto notFound = [](const std::string& name) {
+        return name + "\nFolder not found.\nPlease verify the correct folder name was given.";
+    };
+    const struct Case {
+        std::string typed;
+        bool save;
+        std::string folder;  // where the dialog stays
+        Names boxes;
+    } cases[] = {
+        {"report.txt\\", false, tmp.path(), {notFound("report.txt\\")}},
+        {"newdir\\", true, tmp.path(), {notFound("newdir\\")}},
+        {"newdir/", true, tmp.path(), {notFound("newdir/")}},
+        {"sub\\", true, tmp / "Sub", {}},
+    };
+    for (const Case& c : cases) {
+        const rt::DWORD flags = c.save ? rt::OFN_PATHMUSTEXIST : rt::OFN_FILEMUSTEXIST;
+        const Outcome out = Open(
+            tmp.path(), flags, [&](const FileDialogParts& d) { TypeName(d, c.typed); }, c.boxes.size(), c.save);
+        EXPECT_FALSE(out.chosen) << c.typed << ": " << out.buffer;
+        EXPECT_EQ(out.folder, c.folder) << c.typed;
+        EXPECT_EQ(out.boxes, c.boxes) << c.typed;
+    }
+}
+
 // The folder browser lists folders only and answers the folder chosen in
 // the list, typed, or shown.
 TEST(FileDialog, TheFolderBrowserAnswersTheFolderChosen)
