@@ -1155,6 +1155,21 @@ void FileDialog::accept()
             d->warn(title, "The folder does not exist:\n" + StdText(shownPath(NativeParent(typed->native))));
             return;
         }
+        // A name to save under is one the file can be written to, asked as the
+        // one write that replaces a user's file asks: a read-only file or a
+        // folder that takes no file is told here, not when the work is saved.
+        if (d->r.kind == DialogKind::FileSave) {
+            const int err = UserFileReplaceable(typed->native);
+            struct stat st;
+            if (err == EACCES && ::stat(typed->native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnlyForUs(st)) {
+                d->warn(title, name + "\nThis file is set to read-only.\nTry again with a different file name.");
+                return;
+            }
+            if (err && err != ENOENT) {
+                d->warn(title, name + "\nThe file cannot be saved here: " + FileErrorText(err));
+                return;
+            }
+        }
         paths.push_back(typed->native);
     }
     if (d->r.refuse)

@@ -17,6 +17,7 @@
 
 #include "runtime/sys/SysTestSupport.h"
 #include "support/FileDialogParts.h"
+#include "support/TestMount.h"
 #include "support/GuiTest.h"
 #include "sys/Files.h"
 #include "sys/NativeFiles.h"
@@ -344,6 +345,40 @@ TEST(FileDialog, ANameEndingInASeparatorIsAFolder)
         EXPECT_FALSE(out.chosen) << c.typed << ": " << out.buffer;
         EXPECT_EQ(out.folder, c.folder) << c.typed;
         EXPECT_EQ(out.boxes, c.boxes) << c.typed;
+    }
+}
+
+// A name to save under must take the file: in a folder that refuses every
+// write (a read-only mount) the save dialog says so and stays open, for a
+// new name and for one that is there; elsewhere it answers the name.
+TEST(FileDialog, TheSaveDialogRefusesANameThatCannotBeWritten)
+{
+    systest::TempDir tmp;
+    ::mkdir((tmp / "src").c_str(), 0755);
+    ::mkdir((tmp / "ro").c_str(), 0755);
+    systest::writeFile(tmp / "src/old.txt", "o");
+    auto mount = kvtest::TestMount::BindReadOnly(tmp / "src", tmp / "ro");
+    if (!mount.ok()) GTEST_SKIP() << mount.skipReason();
+    const std::string refused = "\nThe file cannot be saved here: The media is write protected.";
+    const struct Case {
+        std::string folder;
+        std::string typed;
+        Names boxes;
+    } cases[] = {
+        {tmp / "ro", "old.txt", {"old.txt" + refused}},
+        {tmp / "ro", "new.txt", {"new.txt" + refused}},
+        {tmp / "src", "old.txt", {}},
+        {tmp / "src", "new.txt", {}},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Open(
+            c.folder, rt::OFN_PATHMUSTEXIST, [&](const FileDialogParts& d) { TypeName(d, c.typed); },
+            c.boxes.size(), true);
+        EXPECT_EQ(out.chosen, c.boxes.empty()) << c.folder << " " << c.typed;
+        EXPECT_EQ(out.boxes, c.boxes) << c.folder << " " << c.typed;
+        if (out.chosen) {
+            EXPECT_EQ(rt::ToNative(out.buffer), c.folder + "/" + c.typed);
+        }
     }
 }
 
