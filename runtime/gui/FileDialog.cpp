@@ -1036,11 +1036,28 @@ std::vector<std::string> FileDialog::Parts::typedNames() const
     std::vector<std::string> names;
     if (text.empty()) return names;
     if (r.multiSelect && r.kind == DialogKind::FileOpen && text.front() == '"') {
+        // Each name in quotes; what stands between them (or after an
+        // unclosed quote) names a file too, rather than being left out unsaid.
+        auto loose = [&](std::size_t from, std::size_t to) {
+            std::string name = text.substr(from, to - from);
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (!name.empty()) names.push_back(std::move(name));
+        };
         std::size_t at = 0;
-        while ((at = text.find('"', at)) != std::string::npos) {
-            const std::size_t end = text.find('"', at + 1);
-            if (end == std::string::npos) break;
-            if (end > at + 1) names.push_back(text.substr(at + 1, end - at - 1));
+        while (at < text.size()) {
+            const std::size_t open = text.find('"', at);
+            if (open == std::string::npos) {
+                loose(at, text.size());
+                break;
+            }
+            loose(at, open);
+            const std::size_t end = text.find('"', open + 1);
+            if (end == std::string::npos) {
+                loose(open + 1, text.size());
+                break;
+            }
+            if (end > open + 1) names.push_back(text.substr(open + 1, end - open - 1));
             at = end + 1;
         }
         if (!names.empty()) return names;

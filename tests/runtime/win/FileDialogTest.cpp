@@ -177,6 +177,34 @@ TEST(FileDialog, SeveralFilesAreChosenTogether)
     EXPECT_EQ(out.buffer, rt::ToVirtual(odd.tmp.path()) + std::string("\0bad|FF.txt\0plain.txt", 21));
 }
 
+// Several names typed: each in quotes, and what is typed between or after
+// them without quotes names a file too; none is left out unsaid.
+TEST(FileDialog, EveryNameTypedForSeveralFilesIsTaken)
+{
+    OddNames odd;
+    const std::string folder = rt::ToVirtual(odd.tmp.path());
+    const std::string both = folder + std::string("\0bad|FF.txt\0plain.txt", 21);
+    const struct Case {
+        std::string typed;
+        std::string buffer;  // "" when nothing is chosen
+        Names boxes;
+    } cases[] = {
+        {"\"bad|ff.txt\" \"plain.txt\"", both, {}},
+        {"\"bad|ff.txt\" plain.txt", both, {}},
+        {"\"bad|ff.txt\"plain.txt ", both, {}},
+        {"\"bad|ff.txt\" \"plain.txt", both, {}},
+        {"\"bad|ff.txt\" nosuch.txt", "", {"nosuch.txt\nFile not found.\nPlease verify the correct file name was given."}},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Open(
+            odd.tmp.path(), rt::OFN_ALLOWMULTISELECT | rt::OFN_FILEMUSTEXIST,
+            [&](const FileDialogParts& d) { TypeName(d, c.typed); }, c.boxes.size());
+        EXPECT_EQ(out.chosen, !c.buffer.empty()) << c.typed;
+        EXPECT_EQ(out.buffer, c.buffer) << c.typed;
+        EXPECT_EQ(out.boxes, c.boxes) << c.typed;
+    }
+}
+
 // What the caller's name buffer cannot take is refused in the dialog, which
 // stays open with the choice in its field: files from several folders (the
 // buffer has one folder for all), a file on no drive, one name too long,
