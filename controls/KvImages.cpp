@@ -48,20 +48,20 @@ std::optional<Point> PosOf(const Value& v)
     return std::nullopt;
 }
 
-std::optional<Size> SizeOf(const Value& v)
+std::optional<Size> SizeIn(const Value& v)
 {
     Size s;
     if (rt::SizeFrom(v, s)) return s;
     return std::nullopt;
 }
 
-double Num(const Value& array, std::size_t i) { return array.at(i).number(); }
-void SetNum(const Value& array, std::size_t i, double n)
+double NumAt(const Value& array, std::size_t i) { return array.at(i).number(); }
+void SetNumAt(const Value& array, std::size_t i, double n)
 {
     if (i < array.size()) (*array.array())[i] = n;
 }
 
-bool SizeIs(const Value& aSize, Size s) { return Num(aSize, 0) == s.w && Num(aSize, 1) == s.h; }
+bool SizeIs(const Value& aSize, Size s) { return NumAt(aSize, 0) == s.w && NumAt(aSize, 1) == s.h; }
 
 // The runtime's icon static showing an icon loaded from a file: the icon is
 // released when the static is destroyed, and kept while configure makes it again.
@@ -159,16 +159,16 @@ std::shared_ptr<rt::XbpStatic> addImage(const PartRef& oDa, const Value& aPosArg
         auto s = rt::New<KvStatic>();
         s->type = XBPSTATIC_TYPE_ICON;
         s->caption = image;
-        s->create(oDa, nullptr, PosOf(aPos), SizeOf(aSize));
+        s->create(oDa, nullptr, PosOf(aPos), SizeIn(aSize));
         return s;
     }
     const Size natural = BitmapSize(image);
     if (natural == Size{}) return nullptr;
     const double bw = natural.w, bh = natural.h;
     // Complete a half-given size by the aspect, in the caller's own array.
-    if (Num(aSize, 0) == 0 && Num(aSize, 1) == 0) aSize = rt::ToValue(natural);
-    else if (Num(aSize, 1) == 0) SetNum(aSize, 1, Num(aSize, 0) * bh / bw);
-    else if (Num(aSize, 0) == 0) SetNum(aSize, 0, Num(aSize, 1) * bw / bh);
+    if (NumAt(aSize, 0) == 0 && NumAt(aSize, 1) == 0) aSize = rt::ToValue(natural);
+    else if (NumAt(aSize, 1) == 0) SetNumAt(aSize, 1, NumAt(aSize, 0) * bh / bw);
+    else if (NumAt(aSize, 0) == 0) SetNumAt(aSize, 0, NumAt(aSize, 1) * bw / bh);
     return AddBitmap(oDa, aPos, aSize, image, transparent);
 }
 
@@ -182,14 +182,14 @@ KvStaticRef addPicture(const PartRef& oDa, const Value& aPosArg, const Value& aS
     const double bw = natural.w, bh = natural.h;
 
     Value aSize = aSizeArg;
-    if (rt::Empty(aSize) || (Num(aSize, 0) == 0 && Num(aSize, 1) == 0)) aSize = rt::ToValue(natural);
+    if (rt::Empty(aSize) || (NumAt(aSize, 0) == 0 && NumAt(aSize, 1) == 0)) aSize = rt::ToValue(natural);
     if (SizeIs(aSize, natural)) {
-        SetNum(aSize, 0, bw + 2 * fw);
-        SetNum(aSize, 1, bh + 2 * fw);
-    } else if (Num(aSize, 0) != 0) {
-        SetNum(aSize, 1, (Num(aSize, 0) - 2 * fw) * bh / bw + 2 * fw);
-    } else if (Num(aSize, 1) != 0) {
-        SetNum(aSize, 0, (Num(aSize, 1) - 2 * fw) * bw / bh + 2 * fw);
+        SetNumAt(aSize, 0, bw + 2 * fw);
+        SetNumAt(aSize, 1, bh + 2 * fw);
+    } else if (NumAt(aSize, 0) != 0) {
+        SetNumAt(aSize, 1, (NumAt(aSize, 0) - 2 * fw) * bh / bw + 2 * fw);
+    } else if (NumAt(aSize, 1) != 0) {
+        SetNumAt(aSize, 0, (NumAt(aSize, 1) - 2 * fw) * bw / bh + 2 * fw);
     }
 
     auto s = rt::New<KvStatic>();
@@ -198,7 +198,7 @@ KvStaticRef addPicture(const PartRef& oDa, const Value& aPosArg, const Value& aS
     s->nColorFrame = nFrameColor;
     s->nBorderWidth = fw;
     s->type = KVSTATIC_RAISEDFRAME;
-    s->create(oDa, nullptr, PosOf(aPos), SizeOf(aSize));
+    s->create(oDa, nullptr, PosOf(aPos), SizeIn(aSize));
     s->toFront();  // with clipSiblings off: behind its siblings
     return s;
 }
@@ -210,7 +210,7 @@ std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, co
     if (icon.isNumber()) {
         shown = icon;
     } else if (IsImageFile(icon)) {
-        const Size s = SizeOf(aSize).value_or(Size{});
+        const Size s = SizeIn(aSize).value_or(Size{});
         loaded = rt::LoadImageA(0, Trimmed(icon.text()), rt::kImageIcon, s.w, s.h, kLoadFlags);
         shown = double(loaded);
     }
@@ -218,7 +218,7 @@ std::shared_ptr<rt::XbpStatic> AddIcon(const PartRef& oDa, const Value& aPos, co
     st->type = XBPSTATIC_TYPE_ICON;
     st->clipSiblings = false;
     st->caption = shown;
-    st->create(oDa, nullptr, PosOf(aPos), SizeOf(aSize));
+    st->create(oDa, nullptr, PosOf(aPos), SizeIn(aSize));
     st->toBack();
     return st;
 }
@@ -255,7 +255,7 @@ KvStaticRef AddBitmap(const PartRef& oDa, const Value& aPosArg, const Value& aSi
         s->caption = "";
         s->bitmap = bitmap;
     }
-    s->create(oDa, nullptr, PosOf(aPos), SizeOf(aSize), {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
+    s->create(oDa, nullptr, PosOf(aPos), SizeIn(aSize), {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
     return s;
 }
 
@@ -267,7 +267,7 @@ Value KvStretchImage(const Value& bitmap, const Value& aSizeArg)
     if (natural == Size{}) return {};
     const double bw = natural.w, bh = natural.h;
     const Value aSize = aSizeArg.isNil() ? rt::ToValue(natural) : aSizeArg;
-    const double w = Num(aSize, 0), h = Num(aSize, 1);
+    const double w = NumAt(aSize, 0), h = NumAt(aSize, 1);
 
     double r = w / bw;
     if (h / bh > r) r = h / bh;

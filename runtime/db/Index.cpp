@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/Date.h"
+#include "db/Bytes.h"
 #include "db/DbError.h"
 
 namespace rt {
@@ -23,23 +24,7 @@ constexpr unsigned char kLeaf = 1, kBranch = 2;
 
 std::uint32_t crc32(const unsigned char* p, std::size_t n) { return DbCrc32(p, n); }
 
-std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-std::uint64_t get64(const unsigned char* p) { return get32(p) | std::uint64_t(get32(p + 4)) << 32; }
-void put16(unsigned char* p, std::uint16_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void put32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void put64(unsigned char* p, std::uint64_t v)
-{
-    put32(p, std::uint32_t(v));
-    put32(p + 4, std::uint32_t(v >> 32));
-}
+using namespace dbbytes;
 
 // Eight bytes whose bytewise order is the order of the numbers.
 std::string encodeNumber(double d)

@@ -4,20 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "db/Bytes.h"
 #include "db/DbError.h"
 
 namespace rt {
 
 namespace {
 
-constexpr char kEndMark = 0x1A;
-
-std::uint32_t getU32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-
-void putU32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
+using namespace dbbytes;
 
 [[noreturn]] void corrupt(const std::string& path, const std::string& what)
 {
@@ -29,7 +23,7 @@ void putU32(unsigned char* p, std::uint32_t v)
 void MemoFile::create(const std::string& path)
 {
     unsigned char header[kBlockSize] = {};
-    putU32(header, 1);
+    put32(header, 1);
     header[16] = 3;
     DbFile::placeWhole(path, std::string_view(reinterpret_cast<const char*>(header), sizeof header), true);
 }
@@ -40,7 +34,7 @@ MemoFile::MemoFile(const std::string& path, bool writable)
     // The next free block before the size: a writer adds the blocks first.
     unsigned char head[4];
     if (m_file.readSome(0, head, 4) != 4) corrupt(path, "the header is incomplete");
-    std::uint32_t next = getU32(head);
+    std::uint32_t next = get32(head);
     if (m_file.size() < kBlockSize || next == 0) corrupt(path, "the header is incomplete");
     // A file cut short is still used: every text that lies before the cut
     // reads whole, and one that does not is an error of its own (read).
@@ -50,7 +44,7 @@ std::uint32_t MemoFile::nextFree() const
 {
     unsigned char buf[4];
     m_file.readAt(0, buf, 4);
-    return getU32(buf);
+    return get32(buf);
 }
 
 std::string MemoFile::read(std::uint32_t block) const
@@ -89,7 +83,7 @@ std::uint32_t MemoFile::write(std::string_view text)
     data[text.size() + 1] = kEndMark;
     m_file.writeAt(std::uint64_t(first) * kBlockSize, data.data(), data.size());
     unsigned char next[4];
-    putU32(next, std::uint32_t(first + blocks));
+    put32(next, std::uint32_t(first + blocks));
     m_file.writeAt(0, next, 4);
     return first;
 }
@@ -97,7 +91,7 @@ std::uint32_t MemoFile::write(std::string_view text)
 void MemoFile::zap()
 {
     unsigned char next[4];
-    putU32(next, 1);
+    put32(next, 1);
     m_file.writeAt(0, next, 4);
     m_file.truncate(kBlockSize);
 }

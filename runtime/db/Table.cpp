@@ -14,6 +14,7 @@
 
 #include "core/Ascii.h"
 #include "core/Date.h"
+#include "db/Bytes.h"
 #include "db/DbError.h"
 #include "db/KeyExpr.h"
 #include "sys/NativeFiles.h"
@@ -26,7 +27,6 @@ namespace rt {
 namespace {
 
 constexpr std::uint32_t kFieldDesc = 32;
-constexpr char kEndMark = 0x1A;
 constexpr int kMaxFields = 2046;
 // Header bytes beyond dBASE III's own: 14, set while a record write through
 // the journal is under way (dBASE IV's "incomplete transaction"), and 29, the
@@ -53,23 +53,7 @@ bool removeFile(const std::string& path, const struct stat* held)
     return err == 0 || err == ENOENT;
 }
 
-std::uint32_t get16(const unsigned char* p) { return std::uint32_t(p[0] | p[1] << 8); }
-std::uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
-void put16(unsigned char* p, std::uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void put32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint64_t get64(const unsigned char* p) { return get32(p) | std::uint64_t(get32(p + 4)) << 32; }
-void put64(unsigned char* p, std::uint64_t v)
-{
-    put32(p, std::uint32_t(v));
-    put32(p + 4, std::uint32_t(v >> 32));
-}
+using namespace dbbytes;
 
 std::string_view trim(std::string_view s)
 {

@@ -140,14 +140,6 @@ const char* qtFormat(ImageFormat f)
     return "";
 }
 
-QImage normalized(QImage img)
-{
-    if (img.isNull()) return img;
-    if (img.format() == QImage::Format_Indexed8 || img.format() == QImage::Format_ARGB32_Premultiplied) return img;
-    // In place where the layout allows (a decoded RGB32 picture is one already).
-    return std::move(img).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 // The most pixels that one byte of a file of the format can stand for. A file
 // declaring more is a picture bomb: a few bytes that would take seconds and
 // hundreds of megabytes to decode.
@@ -245,7 +237,7 @@ std::vector<QImage> DecodeIconSet(const QByteArray& bytes)
         if (!r.jumpToImage(i)) break;
         if (std::max(area(r.size().width(), r.size().height()), icoPixels(bytes, i)) > kCheapPixels) continue;
         QImage img = r.read();
-        if (!img.isNull()) set.push_back(normalized(std::move(img)));
+        if (!img.isNull()) set.push_back(NormalizedImage(std::move(img)));
     }
     return set;
 }
@@ -273,7 +265,15 @@ QImage DecodeImage(const QByteArray& bytes, ImageFormat only)
     qint64 pixels = declared.isValid() ? area(declared.width(), declared.height()) : 0;
     if (f == ImageFormat::Gif) pixels = std::max(pixels, gifPixels(bytes));
     if (!pixelsAcceptable(pixels, f, bytes.size())) return {};
-    return normalized(r.read());
+    return NormalizedImage(r.read());
+}
+
+QImage NormalizedImage(QImage img)
+{
+    if (img.isNull()) return img;
+    if (img.format() == QImage::Format_Indexed8 || img.format() == QImage::Format_ARGB32_Premultiplied) return img;
+    // In place where the layout allows (a decoded RGB32 picture is one already).
+    return std::move(img).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage PickIcon(const std::vector<QImage>& set, int w, int h)
@@ -295,7 +295,7 @@ QImage PickIcon(const std::vector<QImage>& set, int w, int h)
             best = &img;
     }
     if (natural || (best->width() == w && best->height() == h)) return *best;
-    return normalized(best->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return NormalizedImage(best->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 bool ReadFileBytes(std::string_view path, QByteArray& out)

@@ -25,6 +25,9 @@ std::vector<QImage> DecodeIconSet(const QByteArray& bytes);
 // The picture nearest to w by h, scaled to it; w or h 0 takes the size of the
 // picture nearest to 32 by 32 unscaled.
 QImage PickIcon(const std::vector<QImage>& set, int w, int h);
+// In the two formats pictures are kept in: 8-bit indexed stays, anything
+// else becomes 32-bit premultiplied (in place where the layout allows).
+QImage NormalizedImage(QImage img);
 
 // The whole file; false when it cannot be read, is empty or is unreasonably large.
 bool ReadFileBytes(std::string_view path, QByteArray& out);

@@ -26,14 +26,14 @@ constexpr WinHandle kFirstPicture = 0x10000;
 
 enum class Kind { Icon, Bitmap };
 
-struct Entry {
+struct Picture {
     Kind kind;
     QImage image;
 };
 
 struct Table {
     std::mutex mutex;
-    std::map<WinHandle, Entry> entries;
+    std::map<WinHandle, Picture> entries;
     WinHandle next = kFirstPicture;
 };
 
@@ -49,7 +49,7 @@ WinHandle add(Kind kind, QImage image)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     WinHandle h = t.next++;
-    t.entries.emplace(h, Entry{kind, std::move(image)});
+    t.entries.emplace(h, Picture{kind, std::move(image)});
     return h;
 }
 

@@ -12,15 +12,7 @@ namespace rt {
 
 namespace {
 constexpr double kMaxSide = 32767;
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
-
-QImage normalized(const QImage& img)
-{
-    if (img.isNull() || img.format() == QImage::Format_Indexed8 ||
-        img.format() == QImage::Format_ARGB32_Premultiplied)
-        return img;
-    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
+constexpr double kMaxBitmapPixels = 64.0 * 1024 * 1024;
 
 // The colour a bitmap is drawn without, if it has one.
 std::optional<QRgb> KeyOf(const XbpBitmap& bitmap)
@@ -112,7 +104,7 @@ QImage NewBitmapImage(double width, double height)
 {
     if (!std::isfinite(width) || !std::isfinite(height)) return {};
     double w = std::trunc(width), h = std::trunc(height);
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) return {};
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > kMaxBitmapPixels) return {};
     QImage img = PagedImage(QSize(int(w), int(h)), QImage::Format_ARGB32_Premultiplied, PageUse::Whole);
     if (img.isNull()) return {};
     img.setDotsPerMeterX(3780);
@@ -140,6 +132,6 @@ void DrawDisplayImage(QPainter& p, QPoint at, const XbpBitmap& bitmap)
         p.drawImage(at, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-void SetBitmapImage(XbpBitmap& bitmap, const QImage& image) { bitmap.data()->image = normalized(image); }
+void SetBitmapImage(XbpBitmap& bitmap, const QImage& image) { bitmap.data()->image = NormalizedImage(image); }
 
 }  // namespace rt

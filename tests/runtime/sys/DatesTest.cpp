@@ -12,8 +12,8 @@ using rt::Date;
 using rt::DateFromYMD;
 
 namespace {
-struct SettingsReset {
-    ~SettingsReset()
+struct DatesReset {
+    ~DatesReset()
     {
         rt::ResetSettings();
         rt::SetNowOverride(std::nullopt);
@@ -132,7 +132,7 @@ TEST(Dates, RoundTripsForEveryFormatAndCenturySetting)
 
 TEST(Dates, CurrentSettingsAsMainSetsThem)
 {
-    SettingsReset reset;
+    DatesReset reset;
     Date d = DateFromYMD(2026, 12, 14);
     EXPECT_EQ(rt::DtoC(d), "12/14/26");  // defaults: "mm/dd/yy", century off
     rt::Set(rt::SET_CENTURY, "ON");      // AppSys
@@ -151,7 +151,7 @@ TEST(Dates, CurrentSettingsAsMainSetsThem)
 
 TEST(Dates, ClockFunctions)
 {
-    SettingsReset reset;
+    DatesReset reset;
     rt::SetNowOverride(rt::LocalNow{DateFromYMD(2026, 12, 14), 13 * 3600 + 5 * 60 + 9.876});
     EXPECT_EQ(rt::Today(), DateFromYMD(2026, 12, 14));
     EXPECT_EQ(rt::Time(), "13:05:09");
@@ -176,7 +176,7 @@ TEST(Dates, ClockFunctions)
 // machine to another zone): the clock follows at the next reading.
 TEST(Dates, ClockFollowsTimeZoneChange)
 {
-    SettingsReset reset;
+    DatesReset reset;
     kvtest::EnvScope tz("TZ");
     // POSIX zone texts need no zone files: 14 hours east and 11 hours west of UTC.
     struct Zone {
