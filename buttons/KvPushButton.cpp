@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/KvImages.h"
+#include "gui/App.h"
 #include "controls/KvStatic.h"
 
 namespace kv {
@@ -85,6 +86,13 @@ void KvPushButton::resetMembers(const PresParams& pp)
               CaptionRow{Icon, iconPos, iconSize, iconFont, IconParams}};
     oCaptions.clear();
     oCaption.reset();
+}
+
+bool KvPushButton::takesClicks()
+{
+    for (PartRef p = self(); p && p != rt::AppDesktop(); p = p->setParent())
+        if (!p->isEnabled()) return false;
+    return true;
 }
 
 Value KvPushButton::parentBackground() const { return PartColor(setParent(), true); }
@@ -220,8 +228,13 @@ void KvPushButton::attachCallbacks()
             if (auto me = weak.lock()) action(*me, mp1, mp2, part);
         };
     };
-    m_motion = on([](KvPushButton& b, const Value& aPos, const Value&, rt::XbpWindow*) { b.setStatus(aPos); });
+    m_motion = on([](KvPushButton& b, const Value& aPos, const Value&, rt::XbpWindow*) {
+        // A disabled button lets the pointer go as if it had left: a capture
+        // kept from before would still bring it the clicks.
+        b.setStatus(b.takesClicks() ? aPos : Value::list({-1, -1}));
+    });
     m_lbDown = on([](KvPushButton& b, const Value&, const Value&, rt::XbpWindow*) {
+        if (!b.takesClicks()) return;
         if (b.drawingArea) b.drawingArea->captureMouse(true);
         b.captured = true;
         // Focus given by this very click set status 2 without drawing: the press shows anyway.
@@ -231,7 +244,7 @@ void KvPushButton::attachCallbacks()
     });
     m_lbUp = on([](KvPushButton& b, const Value&, const Value&, rt::XbpWindow*) {
         // Only posted: activate runs when a loop dispatches it.
-        if (b.status == 2) rt::PostAppEvent(EVENT_ACTIVATE, {}, {}, b.self());
+        if (b.status == 2 && b.takesClicks()) rt::PostAppEvent(EVENT_ACTIVATE, {}, {}, b.self());
         if (b.drawingArea) b.drawingArea->captureMouse(false);
         b.revert();
         b.status = 1;

@@ -140,6 +140,8 @@ private:
     void attachCallbacks();
     void sharePointer(rt::XbpWindow& part) const;
     void flash();
+    // The button and every part it lies on are enabled.
+    bool takesClicks();
     FrameKind frameKind() const;
     ButtonPalette palette() const;
     rt::Value parentBackground() const;

@@ -294,6 +294,55 @@ TEST_F(PushButtonInput, ButtonUpAfterDraggingOutPostsNothingUntilItReachesTheBut
     }
 }
 
+// The pointer resting on a button holds the capture for its face: once the
+// button, or the window it lies on, is disabled, a click there is no click.
+TEST_F(PushButtonInput, DisabledButtonTakesNoClickUntilEnabledAgain)
+{
+    auto area = Area({400, 300}, GRA_CLR_YELLOW);
+    struct Case {
+        const char* name;
+        int type;
+        bool window;       // the window is disabled, not the button
+        bool heldFirst;    // pressed before it is disabled, released after
+    } cases[] = {
+        {"3D", KV_3D, false, false},         {"flyover", KV_FLYOVER, false, false},
+        {"flat", KV_FLAT, false, false},     {"3D on a disabled window", KV_3D, true, false},
+        {"3D held, then disabled", KV_3D, false, true},
+        {"flyover held, then disabled", KV_FLYOVER, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = Button(area, c.type, {80, 30});
+        const PartRef off = c.window ? PartRef(m_dlg) : PartRef(b);
+        kvtest::Move(b->drawingArea, {40, 15});
+        Dispatch(20);
+        const auto before = LineColours(*b);
+        if (c.heldFirst) {
+            kvtest::Press(b->drawingArea, {40, 15});
+            Dispatch(20);
+        }
+        off->disable();
+        if (!c.heldFirst) {
+            kvtest::Press(b->drawingArea, {40, 15});
+            Dispatch(20);
+            EXPECT_NE(b->status, 2);
+            EXPECT_EQ(LineColours(*b), before) << "a disabled button drew its press";
+        }
+        kvtest::Release(b->drawingArea, {40, 15});
+        EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 0) << "a disabled button was activated";
+        // Enabled again, the same click is one activation.
+        off->enable();
+        kvtest::Move(b->drawingArea, {41, 15});
+        Dispatch(20);
+        kvtest::Press(b->drawingArea, {41, 15});
+        Dispatch(20);
+        kvtest::Release(b->drawingArea, {41, 15});
+        EXPECT_EQ(Count(Dispatch(30), EVENT_ACTIVATE), 1);
+        b->destroy();
+        Dispatch(5);
+    }
+}
+
 TEST_F(PushButtonInput, FlyoverAfterAClickKeepsItsFaceColoursAndTheCaptureFlag)
 {
     auto area = Area({400, 300}, GRA_CLR_YELLOW);
