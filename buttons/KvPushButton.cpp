@@ -2,6 +2,7 @@
 #include "buttons/KvPushButton.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/KvImages.h"
 #include "gui/App.h"
@@ -351,6 +352,18 @@ PartRef KvPushButton::doCreate(const rt::CreateArgs& a)
     }
     if (shownAtEnd) XbpWindow::doShow();
     return self();
+}
+
+void KvPushButton::applyLook()
+{
+    // The native button under the face keeps its hidden caption and the size
+    // create gave it: a colour or font given later neither shows the caption
+    // there nor fits the button to it, cutting the face.
+    const Value shown = std::exchange(caption, kHiddenCaption);
+    const bool fits = std::exchange(autoSize, false);
+    XbpPushButton::applyLook();
+    autoSize = fits;
+    caption = shown;
 }
 
 PartRef KvPushButton::doConfigure(const rt::CreateArgs& a)

@@ -123,6 +123,8 @@ protected:
     // The focus shows as a dotted frame inside the edge; a flyover button
     // shows it by its raised look alone.
     bool focusChanged(bool gained) override;
+    // Colours and font reach the native button without its caption.
+    void applyLook() override;
 
 private:
     void resetMembers(const rt::PresParams& pp);

@@ -2,6 +2,7 @@
 #include "KvPushButtonTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "controls/KvStatic.h"
@@ -161,6 +162,46 @@ TEST_F(PushButtonCreate, AutoSizeGrowsTheButtonToItsText)
     picture->create(area, {}, Point{0, 150}, Size{0, 0});
     EXPECT_EQ(picture->oCaption, nullptr);
     EXPECT_EQ(picture->currentSize(), (Size{42, 42}));
+}
+
+// A colour or font given to a made button leaves its size alone: an
+// auto-sized button kept fitting its caption in one line of the native
+// button's font, and its face was cut to that size.
+TEST_F(PushButtonCreate, ColoursAndFontGivenLaterKeepTheSizeAndTheWholeFace)
+{
+    auto area = Area();
+    struct Case {
+        const char* name;
+        const char* caption;
+        bool autoSize;
+        Size size;
+    } cases[] = {
+        {"two lines, auto-sized", "Multi-Line Text\rAutoSize", true, {0, 0}},
+        {"one line, auto-sized", "Single Line Text - AutoSize", true, {0, 0}},
+        {"auto-sized with room to spare", "OK", true, {200, 60}},
+        {"fixed size", "Single Line Text", false, {60, 40}},
+    };
+    const std::vector<std::pair<const char*, std::function<void(KvPushButton&)>>> changes = {
+        {"foreground", [](KvPushButton& b) { b.setColorFG(GRA_CLR_BLUE); }},
+        {"background", [](KvPushButton& b) { b.setColorBG(GRA_CLR_RED); }},
+        {"font", [](KvPushButton& b) { b.setFontCompoundName("14.Arial Bold"); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + what);
+            auto b = rt::New<KvPushButton>();
+            b->autoSize = c.autoSize;
+            b->caption = c.caption;
+            b->create(area, {}, Point{10, 10}, c.size, {{XBP_PP_COMPOUNDNAME, "10.Arial Bold"}});
+            const Size made = b->currentSize();
+            ASSERT_EQ(b->drawingArea->currentSize(), made);
+            change(*b);
+            EXPECT_EQ(b->currentSize(), made);
+            EXPECT_EQ(b->drawingArea->currentSize(), b->currentSize()) << "the face no longer covers the button";
+            EXPECT_EQ(b->caption, Value(c.caption));
+            b->destroy();
+        }
+    }
 }
 
 TEST_F(PushButtonCreate, ContentDecidesWhatARowShows)
