@@ -29,7 +29,7 @@ public:
     // A painter in device pixels (top-left origin) for devices without a
     // surface; null when the device takes no drawing now (a printer between
     // documents). Every successful beginPaint() is followed by endPaint().
-    virtual QPainter* beginPaint() { return m_painter; }
+    virtual QPainter* beginPaint() { return readyForDrawing() ? m_painter : nullptr; }
     virtual void endPaint() {}
     // Called after each drawing operation with the device pixels it may have touched.
     virtual void changed(const QRect& area);
@@ -40,6 +40,9 @@ public:
     virtual QPaintDevice* metricsDevice();
 
 protected:
+    // Readies the page the next drawing goes to; false when drawing is left
+    // out now (a page a printer does not print).
+    virtual bool readyForDrawing() { return true; }
     // A device that draws through a painter of its own (a printer inside a
     // document) sets these, so its public header names no Qt type.
     QPainter* m_painter = nullptr;

@@ -648,11 +648,11 @@ void XbpPrinter::setPageRange(int from, int to)
 
 std::array<int, 2> XbpPrinter::pageRange() const { return {m_d->fromPage, m_d->toPage}; }
 
-QPainter* XbpPrinter::beginPaint()
+bool XbpPrinter::readyForDrawing()
 {
-    if (!m_d->painter || !m_d->inRange(m_d->page)) return nullptr;
+    if (!m_d->painter || !m_d->inRange(m_d->page)) return false;
     m_d->show(m_d->page);
-    return m_painter;
+    return true;
 }
 
 bool XbpPrinter::startDoc(std::string_view docName)

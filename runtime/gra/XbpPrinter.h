@@ -115,12 +115,13 @@ public:
     // Free for the caller.
     Value cargo;
 
-    QPainter* beginPaint() override;
-
     int pixelWidth() const override;
     int pixelHeight() const override;
     double dotsPerMmX() const override;
     double dotsPerMmY() const override;
+
+protected:
+    bool readyForDrawing() override;
 
 private:
     bool open(std::string_view name, bool forFiles);
