@@ -47,7 +47,11 @@ std::string PictureIn(const std::string& folder, const std::string& name)
     if (found.name.empty() || found.ambiguous) return {};
     const std::filesystem::path path = std::filesystem::path(folder) / found.name;
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    // Pictures are loaded by the program's names: a backslash or a stray byte
+    // in a native folder's name would read as something else there.
+    std::string named = rt::ToVirtual(path.string());
+    return named.empty() ? path.string() : named;
 }
 
 std::string HelpFilePath()

@@ -60,7 +60,8 @@ std::shared_ptr<HelpFile> HelpObject(const std::string& cHelpFile = "", const st
 std::string RuntimeResourceFolder();
 // The picture `name` in a native folder, found as every name is (its case
 // aside), when it is a file that can be read as one: else "" (nothing there,
-// case twins, a folder, a link loop).
+// case twins, a folder, a link loop). The picture's name is the program's
+// (a drive letter and backslashes) wherever a drive holds it.
 std::string PictureIn(const std::string& folder, const std::string& name);
 // The recipient of the mail item.
 inline constexpr const char* kMailTestRecipient = "demo@korvane.example";

@@ -18,6 +18,7 @@
 #include "gui/XbpSLE.h"
 #include "pages/PageTest.h"
 #include "pages/Pages.h"
+#include "sys/Paths.h"
 #include "runtime/sys/SysTestSupport.h"
 #include "support/Environment.h"
 #include "support/GuiTest.h"
@@ -582,7 +583,7 @@ TEST_F(StaticPages, RaisedFramePageTakesTheFlowerFromWhereOneIs)
             for (const PartRef& child : page->drawingArea()->childList())
                 if (auto s = std::dynamic_pointer_cast<KvStatic>(child); s && s->nBorderWidth == 4 && s->bitmap.isText())
                     shown = s->bitmap.text();
-            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(shown, ToVirtual(c.shown));
         })) << "the page did not open";
     }
     std::filesystem::remove_all(there);

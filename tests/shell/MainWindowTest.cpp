@@ -26,6 +26,7 @@
 #include "shell/ShellFixture.h"
 #include "support/GuiTest.h"
 #include "sys/Dates.h"
+#include "sys/Paths.h"
 
 using namespace rt;
 using kv::KvPushButton;
@@ -210,7 +211,30 @@ void CheckPictureFrame(const char* runtimeFolder, const Value& picture)
 
 TEST_F(Shell, PictureFrameShowsTheFlowerOfTheRuntimeFolder)
 {
-    CheckPictureFrame(KV_RUN_DIR "/runtime", Value(KV_RUN_DIR "/runtime/Flower.bmp"));
+    CheckPictureFrame(KV_RUN_DIR "/runtime", Value(ToVirtual(KV_RUN_DIR "/runtime/Flower.bmp")));
+}
+
+// The program's folder may have any name Linux allows: the flower beside it
+// still loads into the frame.
+TEST_F(Shell, PictureFrameShowsTheFlowerOfARuntimeFolderWithAnOddName)
+{
+    XbpBitmap flower;
+    ASSERT_TRUE(flower.loadFile(KV_RUN_DIR "/Flower.bmp"));
+    for (const char* name : {"back\\slash", "pipe|7C name", "stray\xE4 byte", "[brackets] & %20"}) {
+        SCOPED_TRACE(name);
+        const auto folder = std::filesystem::current_path() / name;
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(KV_RUN_DIR "/Flower.bmp", folder / "Flower.bmp");
+        auto main = MainWindow(folder.c_str());
+        auto frame = std::dynamic_pointer_cast<KvStatic>(main->drawingArea()->childList().at(16));
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(frame->bitmap.isText());
+        XbpBitmap shown;
+        EXPECT_TRUE(shown.loadFile(frame->bitmap.text())) << frame->bitmap.text();
+        EXPECT_EQ(shown.xSize(), flower.xSize());
+        EXPECT_EQ(shown.ySize(), flower.ySize());
+        main->destroy();
+    }
 }
 
 TEST_F(Shell, PictureFrameWithoutAFlowerInTheRuntimeFolderShowsNone)
