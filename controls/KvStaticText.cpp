@@ -34,8 +34,16 @@ void KvStatic::createText(const Args& a)
         inner->caption = caption;
         inner->autoSize = true;
         inner->options = options;
+        inner->breakLongWords = true;
         inner->create(drawingArea, nullptr, Point{0, 0}, Size{0, 0}, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
-        const Size is = inner->currentSize();
+        Size is = inner->currentSize();
+        if (s.w > 0 && is.w > s.w && (options & XBPSTATIC_TEXT_WORDBREAK)) {
+            // Sized to its text on one line it would run out of both sides:
+            // word break breaks it at the box's width instead.
+            inner->setSize({s.w, is.h});
+            is = {s.w, inner->shownCaptionSize().h};
+            inner->setSize(is);
+        }
         inner->setPos({int((s.w - is.w) / 2.0), int((s.h - is.h) / 2.0)});
         return;
     }

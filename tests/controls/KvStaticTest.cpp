@@ -286,6 +286,51 @@ TEST_F(KvStaticTest, CentredFormHoldsItsTextInAnInnerStaticInTheMiddle)
     }
 }
 
+TEST_F(KvStaticTest, CentredTextTooWideForItsBoxBreaksIntoLinesInsideIt)
+{
+    auto da = Area();
+    const char* captions[] = {"A long sentence that needs several lines to fit in this box",
+                              "Averyveryverylongwordwithoutanyblanksatall"};
+    for (const char* caption : captions) {
+        auto s = Make(da, XBPSTATIC_TYPE_TEXT, {10, 10}, {100, 100}, {{XBP_PP_BGCLR, GRA_CLR_RED}}, [&](KvStatic& k) {
+            k.caption = caption;
+            k.options = 21;
+            k.transParent = false;
+        });
+        ASSERT_EQ(s->childList().size(), 1u);
+        auto inner = std::dynamic_pointer_cast<KvStatic>(s->childList()[0]);
+        ASSERT_TRUE(inner);
+        const Point ip = inner->currentPos();
+        const Size is = inner->currentSize();
+        const int line = inner->captionSize().h;
+        EXPECT_GE(ip.x, 0) << caption;
+        EXPECT_LE(ip.x + is.w, 100) << caption;
+        EXPECT_GE(is.h, 2 * line) << caption << ": broken into lines";
+        EXPECT_EQ(ip.y, (100 - is.h) / 2) << caption;
+        // The ink spans several lines, in the middle of the box.
+        int top = -1, bottom = -1;
+        for (int y = 10; y < 110; ++y)
+            for (int x = 10; x < 110; ++x)
+                if (At(x, y) != Shade(GRA_CLR_RED)) {
+                    if (bottom < 0) bottom = y;
+                    top = y;
+                    break;
+                }
+        EXPECT_GT(top - bottom, line) << caption;
+        EXPECT_LE(std::abs((top + bottom) / 2 - 60), line / 2 + 2) << caption;
+        s->destroy();
+    }
+    // A box of a negative width has no room to break the text in: it stays on its line.
+    auto narrow = Make(da, XBPSTATIC_TYPE_TEXT, {10, 10}, {-40, 100}, {}, [](KvStatic& k) {
+        k.caption = "Some words";
+        k.options = 21;
+    });
+    ASSERT_EQ(narrow->childList().size(), 1u);
+    const Size ns = narrow->childList()[0]->currentSize();
+    EXPECT_GT(ns.w, 0);
+    EXPECT_EQ(ns.h, std::static_pointer_cast<KvStatic>(narrow->childList()[0])->captionSize().h);
+}
+
 TEST_F(KvStaticTest, AngledTextCoversItsParentBehindItsSiblingsAndDrawsAtItsPosition)
 {
     auto da = Area({700, 400});
