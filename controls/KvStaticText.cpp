@@ -86,7 +86,19 @@ KvStatic& KvStatic::paintText()
     if (nColorFG.isNumber()) attr.color = nColorFG.toInt();
     attr.angle = direction;
     rt::GraSetAttrString(ps, attr);
-    rt::GraStringAt(ps, aPos, caption.isText() ? caption.text() : std::string());
+    // Each line of the caption on a baseline of its own, the next one a
+    // font's height further down, seen along the text's direction.
+    const std::string text = caption.isText() ? caption.text() : std::string();
+    const rt::GraPoint down{sin(r), -cos(r)};
+    const double step = font->height > 0 ? font->height : 1;
+    std::size_t start = 0;
+    for (int line = 0;; ++line) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const rt::GraPoint at{aPos.x + line * step * down.x, aPos.y + line * step * down.y};
+        rt::GraStringAt(ps, at, std::string_view(text).substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
     unlockPS();
     return *this;
 }

@@ -360,6 +360,40 @@ TEST_F(KvStaticTest, AngledTextCoversItsParentBehindItsSiblingsAndDrawsAtItsPosi
     EXPECT_EQ(redRight, 0);
 }
 
+TEST_F(KvStaticTest, AngledTextWritesEachLineOfItsCaptionBelowTheOneBefore)
+{
+    auto da = Area({400, 300});
+    struct Case {
+        double angle;
+        const char* caption;
+    } cases[] = {{360, "IIII\rIIII"}, {360, "IIII\nIIII"}, {360, "IIII\r\nIIII"}, {-90, "IIII\rIIII"}};
+    for (const auto& c : cases) {
+        auto s = Make(da, XBPSTATIC_TYPE_TEXT, {150, 150}, {0, 0},
+                      {{XBP_PP_FGCLR, GRA_CLR_RED}, {XBP_PP_COMPOUNDNAME, "20.Arial Bold"}}, [&](KvStatic& k) {
+                          k.caption = c.caption;
+                          k.angle = c.angle;
+                      });
+        // Red between two distances below the first baseline (negative: above it), seen as the text reads,
+        // over the first 60 pixels along it.
+        const bool upright = c.angle == 360;
+        auto red = [&](int nearEdge, int farEdge) {
+            int n = 0;
+            for (int a = nearEdge; a <= farEdge; ++a)
+                for (int along = 2; along <= 60; ++along) {
+                    // Below a level text is down; below a text written downwards is left.
+                    const int x = upright ? 150 + along : 150 - a;
+                    const int y = upright ? 150 - a : 150 - along;
+                    n += At(x, y) == Shade(GRA_CLR_RED);
+                }
+            return n;
+        };
+        EXPECT_GT(red(-18, -3), 3) << c.caption << " at " << c.angle << ": the first line";
+        EXPECT_GT(red(8, 28), 3) << c.caption << " at " << c.angle << ": the second line below it";
+        EXPECT_EQ(red(48, 58), 0) << c.caption << " at " << c.angle << ": no third line";
+        s->destroy();
+    }
+}
+
 TEST_F(KvStaticTest, AngledTextDrawsOnlyAtAFiniteAngle)
 {
     auto da = Area({300, 200});
