@@ -381,7 +381,10 @@ void XbpStatic::paintStatic(const detail::PaintArea& area)
         PaintEtched(p, box);
         QString text = captionText(caption);
         if (!text.isEmpty()) {
-            QRect tr(8, 0, fm.horizontalAdvance(text) + 4, fm.height());
+            // A title longer than the box is cut short inside it, keeping the frame's corner.
+            const int room = std::max(0, r.width() - 16);
+            if (fm.horizontalAdvance(text) + 4 > room) text = fm.elidedText(text, Qt::ElideRight, std::max(0, room - 4));
+            QRect tr(8, 0, std::min(fm.horizontalAdvance(text) + 4, room), fm.height());
             if (bg != kTransparent) p.fillRect(tr, QtColor(bg));
             else p.fillRect(tr, QtColor(SYSCLR_FACE));
             p.setPen(QtColor(fg));

@@ -436,3 +436,31 @@ TEST(XbpStatic, ThePointerOverAWindowlessStaticIsOverItsHost)
     EXPECT_EQ(hostPresses[0].at(1).toInt(), 6);
     EXPECT_EQ(linePresses, 0);
 }
+
+namespace {
+
+TEST(XbpStatic, AGroupBoxTitleLongerThanTheBoxStaysInsideItsFrame)
+{
+    ControlWindow w({500, 200});
+    auto box = [&](Point pos, const char* title) {
+        auto b = MakePart<XbpStatic>(w.da, pos, {150, 80}, [&](XbpStatic& s) {
+            s.type = XBPSTATIC_TYPE_GROUPBOX;
+            s.caption = title;
+        });
+        b->setColorBG(GRA_CLR_WHITE);
+        b->setColorFG(GRA_CLR_BLACK);
+        return b;
+    };
+    auto shortTitle = box({10, 10}, "Title");
+    auto longTitle = box({200, 10}, "A very long group box title that does not fit at all");
+    const QImage a = Shown(shortTitle), b = Shown(longTitle);
+    ASSERT_EQ(a.size(), b.size());
+    // The frame's top right corner looks the same: no title over it.
+    for (int y = 0; y < 20; ++y)
+        for (int x = a.width() - 8; x < a.width(); ++x)
+            ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << "at " << x << ", " << y;
+    // The long title still shows, cut short within the box.
+    EXPECT_GT(InkOf(b, 0, 12).width(), 60);
+}
+
+}  // namespace
