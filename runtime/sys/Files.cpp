@@ -435,7 +435,9 @@ int FRename(std::string_view from, std::string_view to)
         fail(unfound);
         return -1;
     }
-    if (IsDriveRoot(*a)) {
+    // What is never deleted is never moved away either, whatever the new
+    // name: a drive's root, the working folder or a folder that holds it.
+    if (ProtectedFromDelete(*a)) {
         fail(EACCES);
         return -1;
     }

@@ -80,7 +80,8 @@ int FError();
 int FErase(std::string_view name);
 // Renames or moves a file or folder: 0, or -1 with FError set. An existing
 // target is not replaced; a target that differs from the name only in
-// letter case changes its case.
+// letter case changes its case. A drive's root, the working folder and a
+// folder that holds it are refused (5), as a delete refuses them.
 int FRename(std::string_view from, std::string_view to);
 
 // MemoRead takes files up to this size.

@@ -346,7 +346,9 @@ TEST_F(FilesFixture, DeleteTreeStopsAtABindMount)
     EXPECT_TRUE(rt::File("T:\\tree\\mnt", "D"));
 }
 
-TEST_F(FilesFixture, DeleteTreeRefusesLinkedRootsAndTheWorkingFolder)
+// What is never deleted is never renamed away either, not even to another
+// letter case: the program would lose its own folder.
+TEST_F(FilesFixture, DeleteTreeAndRenameRefuseLinkedRootsAndTheWorkingFolder)
 {
     // A drive whose mount point is reached through a link.
     ::mkdir((tmp / "real").c_str(), 0755);
@@ -365,7 +367,12 @@ TEST_F(FilesFixture, DeleteTreeRefusesLinkedRootsAndTheWorkingFolder)
     for (const char* path : {"T:\\real", "L:\\", ".", "..", "T:\\work", "T:\\WORK\\CUR", "\\work\\cur\\.", "T:\\"}) {
         EXPECT_EQ(rt::DeleteTree(path), 5) << path;
         EXPECT_EQ(rt::DirRemove(path), 5) << path;
+        EXPECT_EQ(rt::FRename(path, "T:\\moved"), -1) << path;
+        EXPECT_EQ(rt::FError(), 5) << path;
     }
+    EXPECT_EQ(rt::FRename("T:\\work", "T:\\WORK"), -1);
+    EXPECT_EQ(rt::FError(), 5);
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"link", "real", "work"}));
     EXPECT_EQ(systest::readFile(tmp / "real/data.txt"), "d");
     EXPECT_EQ(systest::workingFolder(), tmp / "work/cur");
     EXPECT_EQ(rt::DeleteTree("..\\other"), 0);  // beside the working folder
