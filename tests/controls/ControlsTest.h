@@ -212,6 +212,12 @@ protected:
         kvtest::PumpNative();
         return kvtest::Pixel(m_dlg->drawingArea(), x, y);
     }
+    // The whole area in one grab, for scans (a grab a pixel takes minutes under the sanitizers).
+    kvtest::Picture Shot()
+    {
+        kvtest::PumpNative();
+        return kvtest::Grab(m_dlg->drawingArea());
+    }
 
     std::shared_ptr<rt::XbpDialog> m_dlg;
 };

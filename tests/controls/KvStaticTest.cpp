@@ -309,9 +309,10 @@ TEST_F(KvStaticTest, CentredTextTooWideForItsBoxBreaksIntoLinesInsideIt)
         EXPECT_EQ(ip.y, (100 - is.h) / 2) << caption;
         // The ink spans several lines, in the middle of the box.
         int top = -1, bottom = -1;
+        const auto shot = Shot();
         for (int y = 10; y < 110; ++y)
             for (int x = 10; x < 110; ++x)
-                if (At(x, y) != Shade(GRA_CLR_RED)) {
+                if (shot.at(x, y) != Shade(GRA_CLR_RED)) {
                     if (bottom < 0) bottom = y;
                     top = y;
                     break;
@@ -376,6 +377,7 @@ TEST_F(KvStaticTest, AngledTextWritesEachLineOfItsCaptionBelowTheOneBefore)
         // Red between two distances below the first baseline (negative: above it), seen as the text reads,
         // over the first 60 pixels along it.
         const bool upright = c.angle == 360;
+        const auto shot = Shot();
         auto red = [&](int nearEdge, int farEdge) {
             int n = 0;
             for (int a = nearEdge; a <= farEdge; ++a)
@@ -383,7 +385,7 @@ TEST_F(KvStaticTest, AngledTextWritesEachLineOfItsCaptionBelowTheOneBefore)
                     // Below a level text is down; below a text written downwards is left.
                     const int x = upright ? 150 + along : 150 - a;
                     const int y = upright ? 150 - a : 150 - along;
-                    n += At(x, y) == Shade(GRA_CLR_RED);
+                    n += shot.at(x, y) == Shade(GRA_CLR_RED);
                 }
             return n;
         };
@@ -405,8 +407,9 @@ TEST_F(KvStaticTest, AngledTextDrawsOnlyAtAFiniteAngle)
                       });
         // Whatever the direction, the text lies within 70 pixels of where it starts.
         int red = 0;
+        const auto shot = Shot();
         for (int y = 30; y <= 170; y += 2)
-            for (int x = 80; x <= 220; x += 2) red += At(x, y) == Shade(GRA_CLR_RED);
+            for (int x = 80; x <= 220; x += 2) red += shot.at(x, y) == Shade(GRA_CLR_RED);
         if (std::isfinite(angle)) EXPECT_GT(red, 3) << angle;
         else EXPECT_EQ(red, 0) << angle;
         s->destroy();
