@@ -55,7 +55,9 @@ sanitized() {  # sanitized NAME KIND [CMAKE-OPTION...]
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DKV_UNITY=ON -DKV_RESGEN="$PWD/build-test/resources/kv_resgen" "$@" \
     >/dev/null || return 1
   cmake --build "$dir" || { echo "the $kind build failed"; return 1; }
-  ctest --test-dir "$dir" -j "$jobs" --timeout 600
+  # One program more than cores: the tooltip and real-input programs spend much of their
+  # time waiting for the clock or the X server, and another takes that time.
+  ctest --test-dir "$dir" -j "$((jobs + 1))" --timeout 600
 }
 
 section "AddressSanitizer + UndefinedBehaviorSanitizer"
