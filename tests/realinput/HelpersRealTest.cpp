@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "Kv.h"
@@ -25,12 +26,19 @@ using rt::Size;
 using Clock = std::chrono::steady_clock;
 namespace x = kvtest::x;
 
-TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
+// The program's main window, made and shown.
+std::shared_ptr<rt::XbpDialog> MainWindow()
 {
     auto app = std::make_shared<rt::XbpDialog>();
     app->title = "Main";
     app->create(rt::AppDesktop(), {}, Point{20, 20}, Size{400, 300});
     rt::SetAppWindow(app);
+    return app;
+}
+
+TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
+{
+    auto app = MainWindow();
     ASSERT_TRUE(x::WaitDrawn(app)) << "the application window never showed";
 
     const Size screen = rt::AppDesktop()->currentSize();
@@ -84,10 +92,7 @@ TEST(KvShowMsgReal, TheBoxIsOnTheScreenForTheTimeAsked)
 // without waiting for it, as quickly as with every window on the screen.
 TEST(KvShowMsgReal, AMinimisedWindowDoesNotHoldTheBoxUp)
 {
-    auto app = std::make_shared<rt::XbpDialog>();
-    app->title = "Main";
-    app->create(rt::AppDesktop(), {}, Point{20, 20}, Size{400, 300});
-    rt::SetAppWindow(app);
+    auto app = MainWindow();
     ASSERT_TRUE(x::WaitDrawn(app)) << "the application window never showed";
     x::RequestIconify(x::WindowOf(app));
     ASSERT_TRUE(x::WaitFor([&] { return x::Iconic(x::WindowOf(app)); })) << "the window was not minimised";
@@ -104,10 +109,7 @@ TEST(KvShowMsgReal, AMinimisedWindowDoesNotHoldTheBoxUp)
 // Nor does a window on another desktop, which the manager keeps off the screen.
 TEST(KvShowMsgReal, AWindowOnAnotherDesktopDoesNotHoldTheBoxUp)
 {
-    auto app = std::make_shared<rt::XbpDialog>();
-    app->title = "Main";
-    app->create(rt::AppDesktop(), {}, Point{20, 20}, Size{400, 300});
-    rt::SetAppWindow(app);
+    auto app = MainWindow();
     ASSERT_TRUE(x::WaitDrawn(app)) << "the application window never showed";
     x::RequestDesktop(x::WindowOf(app), 1);
     ASSERT_TRUE(x::WaitFor([&] { return !x::Viewable(x::WindowOf(app)); })) << "the window stayed on this desktop";
