@@ -20,6 +20,15 @@ using rt::Value;
 void KvDebug()
 {
     if (!rt::PublicExists(KV_DEBUG)) throw rt::RuntimeError("BASE", 1003, "Variable does not exist", KV_DEBUG);
+    // One box at a time: a request that its loop dispatches (the menu item
+    // chosen twice, typed ahead) would open a second box over it, and closing
+    // the first one afterwards would put back the level it still showed.
+    static bool open = false;
+    if (open) return;
+    open = true;
+    const struct Closed {
+        ~Closed() { open = false; }
+    } closed;
     const PartRef app = rt::SetAppWindow();
     Point aPos;
     if (app) {

@@ -11,7 +11,8 @@ inline constexpr const char* KV_DEBUG = "Kv_Debug";
 
 // Shows the box, runs its loop until it closes and sets Kv_Debug to the
 // level left in the spin button. Kv_Debug must exist (a run-time error
-// otherwise, before any box is made).
+// otherwise, before any box is made). A call made while the box is up
+// returns at once and changes nothing.
 void KvDebug();
 
 }  // namespace kv

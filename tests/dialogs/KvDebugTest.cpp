@@ -2,10 +2,13 @@
 #include "KvMsgBoxTestSupport.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "core/Error.h"
 #include "dialogs/KvDebug.h"
 #include "gui/XbpSpinButton.h"
+#include "gui/XbpStatic.h"
 #include "support/PicturesHere.h"
 
 using namespace rt;
@@ -107,6 +110,48 @@ TEST_F(Debug, TheKeysAloneSetTheLevel)
     EXPECT_TRUE(reached) << "Tab did not reach the level";
     EXPECT_TRUE(back) << "Tab did not come back to Done";
     EXPECT_EQ(PublicGet("Kv_Debug").number(), 3);
+}
+
+// The item chosen twice before its box came up (typed ahead): the second
+// request, dispatched by the box's own loop, opens no box over it, and the
+// level set in the box is the one kept.
+TEST_F(Debug, ARequestWhileTheBoxIsUpKeepsTheLevelSetInIt)
+{
+    PublicSet("Kv_Debug", 7);
+    std::vector<std::shared_ptr<XbpStatic>> drivers;
+    const auto later = [&](std::function<void()> f) {
+        auto s = std::make_shared<XbpStatic>();
+        s->create(m_app->drawingArea(), {}, Point{600, 10}, Size{4, 4});
+        s->lbClick = [f = std::move(f)](const Value&, const Value&, XbpWindow*) { f(); };
+        drivers.push_back(s);
+        PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, s);
+    };
+    std::weak_ptr<XbpDialog> answered;
+    int tries = 0, furtherBoxes = 0;
+    std::function<void()> rest = [&] {
+        BoxView v = boxtest::Look();
+        if (v.dlg && v.dlg != answered.lock() && SpinOf(v)) {
+            ++furtherBoxes;
+            boxtest::Key(v, KEY_ESC);
+        } else if (auto a = answered.lock(); (a && a->status() == XBP_STAT_CREATE) || ++tries < 20) {
+            later(rest);
+        }
+    };
+    later([] { kv::KvDebug(); });
+    later([&] {
+        BoxView v = boxtest::Look();
+        auto spin = SpinOf(v);
+        ASSERT_TRUE(spin);
+        answered = v.dlg;
+        for (int i = 0; i < 3; ++i) kvtest::SendKey(KEY_DOWN, spin);
+        boxtest::ClickButton(v.buttons[0]);
+        later(rest);
+    });
+    kv::KvDebug();
+    kvtest::RunUntil([&] { return tries >= 20 || furtherBoxes > 0; });
+    EXPECT_EQ(furtherBoxes, 0) << "a second box stood under the first";
+    EXPECT_EQ(PublicGet("Kv_Debug").number(), 4);
+    for (const auto& d : drivers) d->destroy();
 }
 
 TEST_F(Debug, WithoutTheLevelVariableNoBoxIsMade)
