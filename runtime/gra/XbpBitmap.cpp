@@ -89,6 +89,9 @@ std::optional<int> XbpBitmap::getDefaultBGColor() const
     const QImage& img = m_data->image;
     if (img.isNull()) return std::nullopt;
     QColor c = img.pixelColor(0, img.height() - 1);
+    // A see-through corner is no background colour: keyed, it would clear
+    // every opaque pixel of its colour (black, for a clear one).
+    if (c.alpha() != 255) return std::nullopt;
     return RgbColor(c.red(), c.green(), c.blue());
 }
 

@@ -51,7 +51,8 @@ public:
 
     // Colour number (an RGB colour) whose pixels are not drawn; none when unset.
     std::optional<int> transparentClr;
-    // The colour of the bottom-left pixel as an RGB colour number; none for an empty bitmap.
+    // The colour of the bottom-left pixel as an RGB colour number; none for an
+    // empty bitmap or one whose corner is not opaque (it has its own transparency).
     std::optional<int> getDefaultBGColor() const;
 
     // Draws the whole bitmap onto the space: at its natural size at {0, 0},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "ControlsTest.h"
 #include "controls/KvBitmap.h"
@@ -393,6 +394,33 @@ TEST_F(ImagesTest, KvBitmapStretchesItsBitmapToItsSize)
     natural->Bitmap = 11001;
     natural->create(da, nullptr, Point{0, 0});
     EXPECT_EQ(natural->currentSize(), (Size{32, 32})) << "no size: the bitmap's own";
+}
+
+// A picture file that brings its own transparency (clear corners) has no
+// background colour to leave out: its black pixels stay black.
+TEST_F(ImagesTest, PictureWithClearCornersKeepsItsBlackPixels)
+{
+    auto da = Area({200, 120}, GRA_CLR_RED);
+    QImage logo(40, 40, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x) logo.setPixel(x, y, qRgb(0, 0, 0));
+    const std::string path = (TestFiles().dir / "logo.png").string();
+    ASSERT_TRUE(logo.save(QString::fromStdString(path), "PNG"));
+
+    auto stretched = rt::New<kv::KvBitmap>();
+    stretched->Bitmap = path;
+    ASSERT_TRUE(stretched->create(da, nullptr, Point{0, 0}, Size{80, 80}));
+    ASSERT_TRUE(kv::AddBitmap(da, Value::list({100, 0}), Value(), path, Value()));
+    const auto shot = Shot();
+    struct Probe {
+        Point at;
+        Rgb rgb;
+    } probes[] = {
+        {{40, 40}, kBlack}, {{22, 22}, kBlack}, {{4, 4}, Shade(GRA_CLR_RED)}, {{75, 75}, Shade(GRA_CLR_RED)},
+        {{120, 20}, kBlack}, {{111, 11}, kBlack}, {{102, 2}, Shade(GRA_CLR_RED)}, {{138, 38}, Shade(GRA_CLR_RED)},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(shot.at(p.at.x, p.at.y), p.rgb) << p.at;
 }
 
 }  // namespace

@@ -227,6 +227,14 @@ TEST(XbpBitmap, DefaultBackgroundIsTheBottomLeftPixel)
     ASSERT_TRUE(bmp.getDefaultBGColor());
     EXPECT_EQ(*bmp.getDefaultBGColor(), RgbColor(1, 2, 3));
     EXPECT_FALSE(bmp.transparentClr);
+    // A corner that is clear or half clear is no colour to leave out.
+    for (QRgb corner : {qRgba(0, 0, 0, 0), qRgba(40, 50, 60, 128)}) {
+        QImage see(6, 4, QImage::Format_ARGB32);
+        see.fill(qRgb(9, 9, 9));
+        see.setPixel(0, 3, corner);
+        rt::SetBitmapImage(bmp, see);
+        EXPECT_FALSE(bmp.getDefaultBGColor()) << qAlpha(corner);
+    }
 }
 
 TEST(XbpBitmap, LoadsBitmapResourcesById)
