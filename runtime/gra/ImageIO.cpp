@@ -50,6 +50,32 @@ qint64 area(std::int64_t w, std::int64_t h)
     return std::clamp<std::int64_t>(w, 0, side) * std::clamp<std::int64_t>(h, 0, side);
 }
 
+// Run-length rows (RLE8, RLE4) must reach the end-of-picture mark, or end
+// every row, within the file: Qt's reader leaves what a cut file lacks
+// unwritten, so it would show whatever the memory held.
+bool rleComplete(const QByteArray& b, qsizetype at, std::int64_t h, bool four)
+{
+    std::int64_t rows = 0;
+    while (at + 2 <= b.size()) {
+        const int count = std::uint8_t(b[at]), code = std::uint8_t(b[at + 1]);
+        at += 2;
+        if (count > 0) continue;  // a run of one colour
+        if (code == 1) return true;  // the end of the picture
+        if (code == 0) {
+            if (++rows >= h) return true;
+        } else if (code == 2) {  // a jump right and up
+            if (at + 2 > b.size()) return false;
+            rows += std::uint8_t(b[at + 1]);
+            at += 2;
+            if (rows >= h) return true;
+        } else {  // `code` pixels as they are, padded to a whole word
+            const qsizetype bytes = four ? (code + 1) / 2 : code;
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+    return false;
+}
+
 // Uncompressed pixel rows must all be there; Qt's reader fills a short file
 // up silently.
 bool bmpComplete(const QByteArray& b)
@@ -79,7 +105,8 @@ bool bmpComplete(const QByteArray& b)
         std::int64_t stride = ((w * bpp + 31) / 32) * 4;
         return std::int64_t(offBits) + stride * h <= b.size();
     }
-    return true;  // run-length data: the reader checks it
+    if (compression == 1 || compression == 2) return rleComplete(b, offBits, h, compression == 2);
+    return true;
 }
 
 // Entropy-coded data never holds FF D9, so a file cut short has no end marker

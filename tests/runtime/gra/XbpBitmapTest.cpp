@@ -137,6 +137,26 @@ QByteArray IconOfAHugePng()
     return QByteArray("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14) + le32(quint32(png.size())) + le32(22) + png;
 }
 
+// A run-length BMP (RLE8, or RLE4 with `four`) of w by h pixels, every row
+// one run of palette entry 1 (grey 200) and an end of row, then the end of
+// the picture unless `noEnd`.
+QByteArray RunLengthBmp(int w, int h, bool four = false, bool noEnd = false)
+{
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    QByteArray palette = le(0, 4) + le(0x00C8C8C8, 4);
+    QByteArray data;
+    for (int y = 0; y < h; ++y) data += QByteArray(1, char(w)) + QByteArray(1, four ? '\x11' : '\x01') + QByteArray(2, '\0');
+    if (!noEnd) data += QByteArray("\0\1", 2);
+    const quint32 off = 14 + 40 + quint32(palette.size());
+    QByteArray info = le(40, 4) + le(quint32(w), 4) + le(quint32(h), 4) + le(1, 2) + le(four ? 4 : 8, 2) +
+                      le(four ? 2 : 1, 4) + le(quint32(data.size()), 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4);
+    return "BM" + le(off + quint32(data.size()), 4) + le(0, 4) + le(off, 4) + info + palette + data;
+}
+
 TEST_P(BrokenFiles, LoadNothingAndKeepThePictureBefore)
 {
     const BrokenCase& c = GetParam();
@@ -170,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A screen without height takes its frame's.
                       BrokenCase{"gif_bomb_frame", [] { return GifScreen(19018, 0, 1, 1536); }},
                       BrokenCase{"ico_bomb", IconOfAHugePng},
+                      // Run-length rows cut short: the rest would be whatever the memory held.
+                      BrokenCase{"bmp_rle8_cut", [] { return RunLengthBmp(64, 64).chopped(120); }},
+                      BrokenCase{"bmp_rle4_cut", [] { return RunLengthBmp(64, 64, true).chopped(120); }},
                       BrokenCase{"bmp_huge_claim", [] {
                                      // A header claiming 100000 by 100000 pixels.
                                      QByteArray b = Encoded(Blocks(), "BMP");
@@ -192,6 +215,29 @@ TEST_F(BitmapFiles, LargePicturesWhoseFilesCanHoldThemLoad)
     ASSERT_TRUE(bmp.loadFile(write("flat.png", png)));
     EXPECT_EQ(bmp.xSize(), 1600);
     EXPECT_EQ(At(rt::BitmapImage(bmp), 1500, 900), qRgb(10, 120, 200));
+}
+
+TEST_F(BitmapFiles, RunLengthPicturesLoadWhole)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"rle8", RunLengthBmp(64, 48)},
+        {"rle4", RunLengthBmp(64, 48, true)},
+        {"rle8_rows_only", RunLengthBmp(64, 48, false, true)},  // every row ended, no end mark
+    };
+    for (const Case& c : cases) {
+        XbpBitmap bmp;
+        ASSERT_TRUE(bmp.loadFile(write(c.name, c.bytes))) << c.name;
+        EXPECT_EQ(bmp.xSize(), 64) << c.name;
+        EXPECT_EQ(bmp.ySize(), 48) << c.name;
+        const QImage img = rt::BitmapImage(bmp);
+        int grey = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) grey += img.pixel(x, y) == qRgb(200, 200, 200);
+        EXPECT_EQ(grey, 64 * 48) << c.name;
+    }
 }
 
 TEST_F(BitmapFiles, AFolderIsNoPicture)
