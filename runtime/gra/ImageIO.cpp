@@ -76,6 +76,12 @@ bool rleComplete(const QByteArray& b, qsizetype at, std::int64_t h, bool four)
     return false;
 }
 
+bool isRunLength(const QByteArray& b)
+{
+    const std::uint32_t compression = le32(b, 14) >= 40 ? le32(b, 30) : 0;
+    return compression == 1 || compression == 2;
+}
+
 // Uncompressed pixel rows must all be there; Qt's reader fills a short file
 // up silently.
 bool bmpComplete(const QByteArray& b)
@@ -292,6 +298,15 @@ QImage DecodeImage(const QByteArray& bytes, ImageFormat only)
     qint64 pixels = declared.isValid() ? area(declared.width(), declared.height()) : 0;
     if (f == ImageFormat::Gif) pixels = std::max(pixels, gifPixels(bytes));
     if (!pixelsAcceptable(pixels, f, bytes.size())) return {};
+    if (f == ImageFormat::Bmp && declared.isValid() && isRunLength(bytes)) {
+        // Run-length rows may skip pixels (a jump, an early end): Qt's reader
+        // leaves them unwritten, so they start as colour 0, not as leftover memory.
+        QImage img(declared, QImage::Format_Indexed8);
+        if (img.isNull()) return {};
+        img.fill(0);
+        if (!r.read(&img)) return {};
+        return NormalizedImage(std::move(img));
+    }
     return NormalizedImage(r.read());
 }
 

@@ -137,10 +137,9 @@ QByteArray IconOfAHugePng()
     return QByteArray("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14) + le32(quint32(png.size())) + le32(22) + png;
 }
 
-// A run-length BMP (RLE8, or RLE4 with `four`) of w by h pixels, every row
-// one run of palette entry 1 (grey 200) and an end of row, then the end of
-// the picture unless `noEnd`.
-QByteArray RunLengthBmp(int w, int h, bool four = false, bool noEnd = false)
+// A run-length BMP (RLE8, or RLE4 with `four`) of w by h pixels with the
+// given rows; palette entry 0 is black, 1 grey 200.
+QByteArray RunLengthFile(int w, int h, const QByteArray& data, bool four = false)
 {
     auto le = [](quint32 v, int n) {
         QByteArray b;
@@ -148,13 +147,20 @@ QByteArray RunLengthBmp(int w, int h, bool four = false, bool noEnd = false)
         return b;
     };
     QByteArray palette = le(0, 4) + le(0x00C8C8C8, 4);
-    QByteArray data;
-    for (int y = 0; y < h; ++y) data += QByteArray(1, char(w)) + QByteArray(1, four ? '\x11' : '\x01') + QByteArray(2, '\0');
-    if (!noEnd) data += QByteArray("\0\1", 2);
     const quint32 off = 14 + 40 + quint32(palette.size());
     QByteArray info = le(40, 4) + le(quint32(w), 4) + le(quint32(h), 4) + le(1, 2) + le(four ? 4 : 8, 2) +
                       le(four ? 2 : 1, 4) + le(quint32(data.size()), 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4);
     return "BM" + le(off + quint32(data.size()), 4) + le(0, 4) + le(off, 4) + info + palette + data;
+}
+
+// Every row one run of grey and an end of row, then the end of the picture
+// unless `noEnd`.
+QByteArray RunLengthBmp(int w, int h, bool four = false, bool noEnd = false)
+{
+    QByteArray data;
+    for (int y = 0; y < h; ++y) data += QByteArray(1, char(w)) + QByteArray(1, four ? '\x11' : '\x01') + QByteArray(2, '\0');
+    if (!noEnd) data += QByteArray("\0\1", 2);
+    return RunLengthFile(w, h, data, four);
 }
 
 TEST_P(BrokenFiles, LoadNothingAndKeepThePictureBefore)
@@ -238,6 +244,31 @@ TEST_F(BitmapFiles, RunLengthPicturesLoadWhole)
             for (int x = 0; x < img.width(); ++x) grey += img.pixel(x, y) == qRgb(200, 200, 200);
         EXPECT_EQ(grey, 64 * 48) << c.name;
     }
+}
+
+// A jump and an early end skip pixels: they are colour 0, not what the
+// memory held before.
+TEST_F(BitmapFiles, PixelsARunLengthPictureSkipsAreColourZero)
+{
+    // Jump 16 right and 32 up, 16 grey pixels, the end.
+    const QByteArray data("\0\2\x10\x20\x10\1\0\1", 8);
+    const std::string file = write("jumps.bmp", RunLengthFile(64, 64, data));
+    {
+        QImage used(64, 64, QImage::Format_Indexed8);  // leaves its memory behind
+        used.fill(7);
+    }
+    XbpBitmap bmp;
+    ASSERT_TRUE(bmp.loadFile(file));
+    const QImage img = rt::BitmapImage(bmp);
+    int grey = 0, black = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            grey += img.pixel(x, y) == qRgb(200, 200, 200);
+            black += img.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    EXPECT_EQ(grey, 16);
+    EXPECT_EQ(black, 64 * 64 - 16);
+    EXPECT_EQ(At(img, 16, 32), qRgb(200, 200, 200));
 }
 
 TEST_F(BitmapFiles, AFolderIsNoPicture)
