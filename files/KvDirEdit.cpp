@@ -173,13 +173,15 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
         return *name;
     }));
     field->border = false;
-    field->bufferLength = 64;
+    // A longer name than the field takes would come back cut, and the folder
+    // be renamed to that though the user changed nothing.
+    const int length = int(rt::Len(name->isText() ? name->text() : std::string()));
+    field->bufferLength = std::max(64, length);
     bool done = false;
     field->killInputFocus = [&done](const Value&, const Value&, rt::XbpWindow*) { done = true; };
     field->create(box, {}, rt::Point{1, 1}, rt::Size{w - 2, h - 2});
     field->setData();
     rt::SetAppFocus(field);
-    const int length = int(rt::Len(name->isText() ? name->text() : std::string()));
     if (fresh)
         rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, {}, field);
     else

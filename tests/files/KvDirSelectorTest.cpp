@@ -956,6 +956,43 @@ TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
     }
 }
 
+// A name longer than a new name may be is edited whole: left as it is, the
+// folder keeps it; typed over, it takes the new one.
+TEST_F(DirSelector, ALongNameIsEditedWhole)
+{
+    std::string umlauts;
+    for (int i = 0; i < 70; ++i) umlauts += "ü";
+    struct Case {
+        std::string name;
+        std::string typed;  // "" no key: the focus just goes elsewhere
+    } cases[] = {
+        {"Report" + std::string(94, 'x'), ""},
+        {"Report" + std::string(194, 'x'), ""},  // beyond what the widget would take by itself
+        {"Über" + umlauts, ""},
+        {"Report" + std::string(94, 'x'), "Short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        std::filesystem::remove_all(at("Work"));
+        std::filesystem::create_directories(at("Work/" + c.name));
+        auto s = make("C:\\Work\\" + c.name);
+        rt::SetAppFocus(s->XbpTreeView);
+        kvtest::DispatchFor(20);
+        std::vector<std::function<void()>> steps;
+        if (!c.typed.empty()) steps.push_back([typed = c.typed] { kvtest::SendText(typed, rt::SetAppFocus()); });
+        steps.push_back([this] { rt::SetAppFocus(m_mainButton); });
+        Steps(steps);
+        s->rename(s->XbpTreeView->getData());
+        kvtest::DispatchFor(20);
+        const std::string kept = c.typed.empty() ? c.name : c.typed;
+        EXPECT_TRUE(exists("Work/" + kept));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(at("Work")), {}), 1);
+        EXPECT_EQ(s->getData(), "C:\\Work\\" + kept);
+        EXPECT_EQ(CaptionOf(s->XbpTreeView->getData()), kept);
+        s->destroy();
+    }
+}
+
 // A rename that fails is told once: by the shell when it tried, else by the
 // selector.
 TEST_F(DirSelector, ARenameThatFailsIsToldOnce)
