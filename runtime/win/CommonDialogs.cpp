@@ -158,6 +158,10 @@ PIDLIST SHBrowseForFolder(BROWSEINFOA* bi)
     r.refuse = [](const std::vector<std::string>& paths) -> std::string {
         const std::string v = paths.empty() ? std::string() : ToVirtual(paths.front());
         if (v.empty()) return "The chosen folder lies on no drive.";
+        // Removed or renamed by another program while shown: the caller would get nothing, as on a Cancel.
+        std::error_code ec;
+        if (!fs::exists(paths.front(), ec))
+            return "The folder\n" + ShortPath(v) + "\nno longer exists.\nChoose another folder.";
         if (v.size() < std::size_t(MAX_PATH)) return {};
         return "The folder's path is too long: it takes more than " + std::to_string(MAX_PATH - 1) +
                " bytes.\nChoose a folder higher up.";

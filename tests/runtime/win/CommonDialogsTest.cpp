@@ -265,6 +265,49 @@ TEST(CommonDialogs, TheRealFolderBrowserRefusesAFolderItsBufferCannotTake)
     }
 }
 
+// The real folder browser on a folder that another program removes says so
+// on OK and stays open, rather than answering nothing as on a Cancel; the
+// folder above can then be chosen.
+TEST(CommonDialogs, TheRealFolderBrowserTellsOfAFolderRemovedWhileShown)
+{
+    TempDir tmp;
+    const std::string gone = tmp / "gone";
+    ASSERT_TRUE(std::filesystem::create_directory(gone));
+    QString told;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        const FileDialogParts d = FileDialogParts::Find();
+        if (!d.ok()) return;
+        d.dlg->enter(gone);
+        std::filesystem::remove(gone);
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->accept();
+            }
+        });
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.name, &enter);
+        stillOpen = d.dlg->isVisible();
+        if (!stillOpen) return;
+        d.dlg->enter(tmp.path());
+        QCoreApplication::sendEvent(d.name, &enter);
+    });
+    std::string name(MAX_PATH, '\0');
+    BROWSEINFOA bi;
+    bi.hwndOwner = 0;
+    bi.pszDisplayName = name.data();
+    bi.lpszTitle = "Select a Folder, then Press OK";
+    bi.ulFlags = BIF_EDITBOX;
+    const PIDLIST item = SHBrowseForFolder(&bi);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(told.contains(QStringLiteral("no longer exists"))) << told.toStdString();
+    ASSERT_GT(item, 0);
+    ASSERT_NE(SHGetPathFromIDList(item, name.data()), 0);
+    EXPECT_STREQ(name.c_str(), ToVirtual(tmp.path()).c_str());
+    CoTaskMemFree(item);
+}
+
 // The real file dialog's list shows each file's size and date whole: every
 // column is as wide as what it holds needs.
 TEST(CommonDialogs, TheRealDialogShowsSizesAndDatesWhole)
