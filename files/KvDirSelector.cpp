@@ -632,6 +632,18 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
             for (const auto& child : cur->getChildItems())
                 if (rt::CaseKey(nameOf(child)) == rt::CaseKey(name) && ++alike == 1) found = child;
         if (alike > 1) break;
+        // A twin spelled as typed, made since this level was loaded, is the
+        // folder meant, not the one the tree holds in another case.
+        if (found && nameOf(found) != name && cur != root) {
+            const auto native = rt::ToNative(here);
+            const std::string spelled = rt::NameFromVirtual(name), held = rt::NameFromVirtual(nameOf(found));
+            if (native && rt::FindNativeName(*native, spelled).name == spelled &&
+                rt::FindNativeName(*native, held).name == held)
+                if (auto twin = addMissing(cur, name)) {
+                    found->setCaption(folderCaption(here, nameOf(found)));
+                    found = twin;
+                }
+        }
         // A folder the tree lacks (made since, hidden, or a name with a dot
         // that the tree's listing leaves out) joins it.
         if (!found && cur != root) found = addMissing(cur, name);

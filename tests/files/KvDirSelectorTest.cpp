@@ -915,6 +915,37 @@ TEST_F(DirSelector, ATypedPathMarksTheCaseTwinSpelledAsTyped)
     s->destroy();
 }
 
+// A twin made by another program after its level was loaded is the folder
+// a path spelled so reaches, not the one the tree holds in another case.
+TEST_F(DirSelector, ATypedPathReachesATwinMadeSinceItsLevelWasLoaded)
+{
+    folders({"t/cs/abc/low", "t/cs/zeta"});
+    auto s = make("C:\\t\\cs\\zeta");
+    auto cs = s->XbpTreeView->getData()->getParentItem();
+    ASSERT_EQ(Captions(cs), (std::vector<std::string>{"Abc", "Zeta"}));
+    folders({"t/cs/ABC/up"});
+    auto type = [&](const std::string& text) {
+        s->XbpSLE->setData("");
+        rt::SetAppFocus(s->XbpSLE);
+        kvtest::SendText(text);
+        kvtest::DispatchFor(100);
+    };
+    type("C:\\t\\cs\\ABC\\up");
+    EXPECT_EQ(s->getData(), "C:\\t\\cs\\ABC\\up");
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\T\\Cs\\ABC\\Up");
+    EXPECT_EQ(Captions(cs), (std::vector<std::string>{"abc", "ABC", "Zeta"})) << "twins show as they are spelled";
+    type("C:\\t\\cs\\abc\\low");
+    EXPECT_EQ(s->getData(), "C:\\t\\cs\\abc\\low");
+    EXPECT_EQ(Captions(cs).size(), 3u);
+
+    // Renamed only in letter case, a folder is no twin: its item still leads there.
+    std::filesystem::rename(at("t/cs/zeta"), at("t/cs/ZETA"));
+    type("C:\\t\\cs\\ZETA");
+    EXPECT_EQ(s->getData(), "C:\\t\\cs\\zeta");
+    EXPECT_EQ(Captions(cs), (std::vector<std::string>{"abc", "ABC", "Zeta"}));
+    s->destroy();
+}
+
 // A rename takes no name that fits case twins (it would name neither, or
 // make a third), and a name may hold dots.
 TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
