@@ -31,8 +31,11 @@ bool droppedIfGone(KvDirSelector& selector, const TreeItemRef& item, const std::
 {
     const TreeItemRef parent = item->getParentItem();
     if (!parent || rt::File(folder, "D")) return false;
-    selector.resetTree(parent);
+    // Marked before its children are read again: with the marked item taken
+    // away first, the tree would move the mark itself and the field keep the
+    // gone folder's path.
     selector.XbpTreeView->setData(parent);
+    selector.resetTree(parent);
     return true;
 }
 
@@ -234,8 +237,8 @@ KvDirSelector& KvDirSelector::delItem(const TreeItemRef& item)
     // question was up stops the delete instead of going unseen.
     std::string why;
     if (DeleteFolder(path, listed, &why) == 0) {
+        XbpTreeView->setData(parent);  // before its item goes, so that the field follows the mark
         parent->delItem(item);
-        XbpTreeView->setData(parent);
     } else {
         KvMsgBox(rt::ShownAsIs(why), "", "C");
         droppedIfGone(*this, item, path);

@@ -383,6 +383,8 @@ TEST_F(DirSelector, DeletingFollowsTheFlagsAndTheAnswer)
         EXPECT_EQ(shown, c.message);
         EXPECT_EQ(exists("Work/X"), !c.gone) << c.message;
         EXPECT_EQ(s->getData(), c.gone ? "C:\\Work" : "C:\\Work\\X");
+        kvtest::DispatchFor(20);
+        EXPECT_EQ(s->XbpSLE->editBuffer(), c.gone ? "C:\\Work" : "C:\\Work\\X") << "the field shows the marked folder";
         s->destroy();
     }
 }
@@ -505,6 +507,7 @@ TEST_F(DirSelector, ADeleteOfAFolderGoneMeanwhileDropsItsItem)
         auto work = s->XbpTreeView->getData();
         EXPECT_EQ(DataOf(work), "C:\\Work") << c.what << ": the parent is marked";
         EXPECT_EQ(Captions(work), c.after) << c.what;
+        EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Work") << c.what << ": the field shows the marked folder";
         s->destroy();
     }
 }
@@ -523,6 +526,7 @@ TEST_F(DirSelector, ANewFolderInAFolderGoneMeanwhileDropsItsItem)
     auto work = s->XbpTreeView->getData();
     EXPECT_EQ(DataOf(work), "C:\\Work") << "the parent is marked";
     EXPECT_EQ(Captions(work), std::vector<std::string>{"Y"});
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Work") << "the field shows the marked folder";
     s->destroy();
 }
 
@@ -1084,6 +1088,7 @@ TEST_F(DirSelector, ARenameThatFailsIsToldOnce)
         auto work = s->XbpTreeView->getData();
         EXPECT_EQ(DataOf(work), "C:\\Work") << "the gone folder's item leaves, its parent marked";
         EXPECT_EQ(Captions(work), std::vector<std::string>{"Stay"});
+        EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\Work") << "the field shows the marked folder";
         s->destroy();
     }
 }
