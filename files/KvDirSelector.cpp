@@ -579,8 +579,11 @@ TreeItemRef KvDirSelector::addMissing(const TreeItemRef& item, const std::string
     // One name looked up: the spelling typed, else the one that differs only in case.
     for (const auto& e : rt::ListDirectory(dir + "\\" + name, "DH")) {
         if (e.attributes.find('D') == std::string::npos) continue;
-        // In its place among the others, as a listing would sort it.
+        // A name read as another ("Beta." as Beta) may be one the tree holds.
         const auto children = item->getChildItems();
+        for (const auto& c : children)
+            if (ItemData(c) == dir + "\\" + e.name) return c;
+        // In its place among the others, as a listing would sort it.
         const std::string key = upper(e.name);
         auto after = std::find_if(children.begin(), children.end(), [&](const TreeItemRef& c) {
             const std::string d = ItemData(c);
@@ -610,6 +613,7 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     // else the one child whose name differs only in letter case; of case
     // twins ("Proj", "proj") never one the spelling does not name.
     std::size_t pos = 0;  // the end of what the current item covers of the typed path
+    std::string dropped;  // trailing dots and blanks of the last name, which paths drop ("Beta." is Beta)
     while (upper(typed) != "SYSTEM" && (pos == 0 || (pos < typed.size() && typed[pos] == '\\'))) {
         const std::size_t from = pos == 0 ? 0 : pos + 1;
         const std::size_t end = std::min(typed.find('\\', from), typed.size());
@@ -648,6 +652,10 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
         // that the tree's listing leaves out) joins it.
         if (!found && cur != root) found = addMissing(cur, name);
         if (!found) break;
+        const std::string held = nameOf(found);
+        dropped = held.size() < name.size() && rt::CaseKey(name.substr(0, held.size())) == rt::CaseKey(held)
+                      ? name.substr(held.size())
+                      : std::string();
         cur = found;
         pos = end;
         XbpTreeView->setData(cur);
@@ -663,7 +671,9 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     // keeps what was typed then). Keys typed ahead reach the field only
     // after this and go on from it; the marking events that the walk queued
     // before them are stale up to the End key.
-    if (cur != root) showPath(cur, pos < typed.size() ? upper(typed.substr(pos)) : std::string());
+    // What the found folder's name dropped stays too, so that typing goes on
+    // from it ("Beta." on to "Beta.old").
+    if (cur != root) showPath(cur, dropped + (pos < typed.size() ? upper(typed.substr(pos)) : std::string()));
     rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, kWalkDone, XbpSLE);
     return *this;
 }

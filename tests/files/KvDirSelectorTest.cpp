@@ -950,6 +950,38 @@ TEST_F(DirSelector, ATypedPathReachesATwinMadeSinceItsLevelWasLoaded)
     s->destroy();
 }
 
+// A name typed with trailing dots or blanks reaches the folder without them,
+// as every path does: the tree gets no second item for it, and the field
+// keeps what was typed, so that typing goes on from it.
+TEST_F(DirSelector, ATypedNameWithTrailingDotsMarksTheFolderOnce)
+{
+    folders({"t/Beta/in", "t/Beta.old", "t/Gamma"});
+    auto s = make("C:\\t\\Gamma");
+    auto t = s->XbpTreeView->getData()->getParentItem();
+    struct Case {
+        const char* typed;
+        const char* marked;
+        const char* field;
+    } cases[] = {
+        {"C:\\t\\Beta.", "C:\\t\\Beta", "C:\\T\\Beta."},
+        {"C:\\t\\Beta...", "C:\\t\\Beta", "C:\\T\\Beta..."},
+        {"C:\\t\\Beta. \\in", "C:\\t\\Beta\\in", "C:\\T\\Beta\\In"},
+        {"C:\\t\\Beta.old", "C:\\t\\Beta.old", "C:\\T\\Beta.old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s->XbpSLE->setData("");
+        rt::SetAppFocus(s->XbpSLE);
+        kvtest::SendText(c.typed);
+        kvtest::DispatchFor(100);
+        EXPECT_EQ(s->getData(), c.marked);
+        EXPECT_EQ(s->XbpSLE->editBuffer(), c.field);
+        const auto captions = Captions(t);
+        EXPECT_EQ(std::count(captions.begin(), captions.end(), "Beta"), 1);
+    }
+    s->destroy();
+}
+
 // A rename takes no name that fits case twins (it would name neither, or
 // make a third), and a name may hold dots.
 TEST_F(DirSelector, RenamesNearCaseTwinsSayWhyAndDotsMayBeInNames)
