@@ -671,9 +671,14 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     // keeps what was typed then). Keys typed ahead reach the field only
     // after this and go on from it; the marking events that the walk queued
     // before them are stale up to the End key.
-    // What the found folder's name dropped stays too, so that typing goes on
-    // from it ("Beta." on to "Beta.old").
-    if (cur != root) showPath(cur, dropped + (pos < typed.size() ? upper(typed.substr(pos)) : std::string()));
+    // What the found folder's name dropped stays too, and the blanks typed
+    // after the path, so that typing goes on from them ("Beta." on to
+    // "Beta.old", "Beta " on to "Beta two").
+    const std::string field = XbpSLE->editBuffer();
+    const std::size_t last = field.find_last_not_of(' ');
+    const std::string blanks = last == std::string::npos ? std::string() : field.substr(last + 1);
+    if (cur != root)
+        showPath(cur, dropped + (pos < typed.size() ? upper(typed.substr(pos)) : std::string()) + blanks);
     rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, kWalkDone, XbpSLE);
     return *this;
 }

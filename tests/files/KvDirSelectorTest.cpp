@@ -952,10 +952,10 @@ TEST_F(DirSelector, ATypedPathReachesATwinMadeSinceItsLevelWasLoaded)
 
 // A name typed with trailing dots or blanks reaches the folder without them,
 // as every path does: the tree gets no second item for it, and the field
-// keeps what was typed, so that typing goes on from it.
-TEST_F(DirSelector, ATypedNameWithTrailingDotsMarksTheFolderOnce)
+// keeps what was typed, so that typing goes on from it to a longer name.
+TEST_F(DirSelector, ATypedNameWithTrailingDotsOrBlanksMarksTheFolderOnce)
 {
-    folders({"t/Beta/in", "t/Beta.old", "t/Gamma"});
+    folders({"t/Beta/in", "t/Beta.old", "t/Beta two", "t/Gamma"});
     auto s = make("C:\\t\\Gamma");
     auto t = s->XbpTreeView->getData()->getParentItem();
     struct Case {
@@ -967,6 +967,7 @@ TEST_F(DirSelector, ATypedNameWithTrailingDotsMarksTheFolderOnce)
         {"C:\\t\\Beta...", "C:\\t\\Beta", "C:\\T\\Beta..."},
         {"C:\\t\\Beta. \\in", "C:\\t\\Beta\\in", "C:\\T\\Beta\\In"},
         {"C:\\t\\Beta.old", "C:\\t\\Beta.old", "C:\\T\\Beta.old"},
+        {"C:\\t\\Beta two", "C:\\t\\Beta two", "C:\\T\\Beta Two"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
