@@ -136,7 +136,7 @@ PartRef KvCalendar::doCreate(const rt::CreateArgs& args)
         if (!args.empty() && args[0].isNumber()) c->nYear = args[0].toInt();
         return c->nYear;
     }));
-    YearSpin->setData();
+    showYear();
 
     Calendar->create(me, {}, rt::Point{20, 20}, rt::Size{170, 133}, {{XBP_PP_BGCLR, GRA_CLR_WHITE}}, visible);
     drawingArea->create(Calendar, {}, rt::Point{2, 2}, rt::Size{166, 129}, {{XBP_PP_BGCLR, GRA_CLR_WHITE}});
@@ -272,15 +272,21 @@ void KvCalendar::yearTyped()
     setDays();
 }
 
+// A year outside the limits is shown as it is: it joins them. So is today's
+// on a clock that stands before 1980.
+void KvCalendar::showYear()
+{
+    if (nYear > 0 && (nYear < YearSpin->minimum() || nYear > YearSpin->maximum()))
+        YearSpin->setNumLimits(std::min(nYear, YearSpin->minimum()), std::max(nYear, YearSpin->maximum()));
+    YearSpin->setData();
+}
+
 bool KvCalendar::setData(rt::Date dDate)
 {
     nMonth = rt::Month(dDate);
     MonthBox->setData();
     nYear = rt::Year(dDate);
-    // A date outside the limits is shown as it is: its year joins them.
-    if (!dDate.isEmpty() && (nYear < YearSpin->minimum() || nYear > YearSpin->maximum()))
-        YearSpin->setNumLimits(std::min(nYear, YearSpin->minimum()), std::max(nYear, YearSpin->maximum()));
-    YearSpin->setData();
+    showYear();
     nDay = rt::Day(dDate);
     setDays();
     return true;

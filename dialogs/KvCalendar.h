@@ -71,6 +71,7 @@ private:
     bool isWeekend(int day) const;
     void paintNormal(rt::XbpStatic& cell, int day);
     void yearTyped();
+    void showYear();
 
     int m_offset = 0;
     std::shared_ptr<rt::XbpStatic> m_groupBox, m_header;

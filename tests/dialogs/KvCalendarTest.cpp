@@ -219,6 +219,18 @@ TEST_F(CalendarTest, TheYearShownAndTheGridAgree)
     EXPECT_EQ(Grid()[0][6], "1") << "1 June 1975 is a Sunday";
     EXPECT_EQ(cal->YearSpin->minimum(), 1975);
 
+    // A clock that stands before 1980 (no battery): today is shown in its own year too.
+    rt::SetNowOverride(rt::LocalNow{rt::DateFromYMD(1970, 1, 1), 0});
+    Make();
+    EXPECT_EQ(cal->YearSpin->editBuffer(), 1970);
+    EXPECT_EQ(cal->getData(), rt::DateFromYMD(1970, 1, 1));
+    EXPECT_EQ(Grid()[0][3], "1") << "1 January 1970 is a Thursday";
+    rt::SetAppFocus(cal->YearSpin);
+    kvtest::SendKey(KEY_UP, cal->YearSpin);
+    kvtest::DispatchFor(40);
+    EXPECT_EQ(cal->getData(), rt::DateFromYMD(1971, 1, 1)) << "the year spins on from the one shown";
+    rt::SetNowOverride(rt::LocalNow{rt::DateFromYMD(2026, 12, 14), 0});
+
     Make(rt::DateFromYMD(2026, 3, 17));
     rt::SetAppFocus(cal->YearSpin);
     kvtest::SendKey(KEY_END, cal->YearSpin);
