@@ -78,20 +78,52 @@ public:
         });
     }
 
-    // After one of its menus closed: the keys go back unless the bar is still in use.
+    // After one of its menus closed: the keys go to the bar while it still
+    // shows a highlight, else back to where they were.
     void menuClosed()
     {
-        QTimer::singleShot(0, this, [this] {
-            // The window's own focus: it may no longer be the active one (minimised).
-            if (window()->focusWidget() != this || activeAction() || QApplication::activePopupWidget()) return;
-            if (m_before && m_before->window() == window() && m_before->isVisible() && m_before->isEnabled())
-                m_before->setFocus(Qt::MenuBarFocusReason);
-            else
-                clearFocus();
-        });
+        QTimer::singleShot(0, this, [this] { settleKeys(); });
+    }
+
+protected:
+    // Left or Right in a menu opened by a click or F10, or the pointer sliding
+    // on from an open menu, puts the highlight on a command of the bar
+    // ("~Quit") and closes the menu, yet the keys stayed with the window's
+    // part: the next Esc reached the window's loop and ended the program.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QMenuBar::keyPressEvent(e);
+        settleKeys();
+    }
+    // The pointer leaving takes the highlight off a command of the bar.
+    void leaveEvent(QEvent* e) override
+    {
+        QMenuBar::leaveEvent(e);
+        settleKeys();
     }
 
 private:
+    void settleKeys()
+    {
+        if (QApplication::activePopupWidget()) return;
+        if (!activeAction()) {
+            giveKeysBack();
+        } else if (!hasFocus() && window()->isActiveWindow()) {
+            if (QWidget* fw = window()->focusWidget(); fw && fw != this) m_before = fw;
+            setFocus(Qt::MenuBarFocusReason);
+        }
+    }
+
+    void giveKeysBack()
+    {
+        // The window's own focus: it may no longer be the active one (minimised).
+        if (window()->focusWidget() != this) return;
+        if (m_before && m_before->window() == window() && m_before->isVisible() && m_before->isEnabled())
+            m_before->setFocus(Qt::MenuBarFocusReason);
+        else
+            clearFocus();
+    }
+
     QPointer<QWidget> m_before;
 };
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "gui/App.h"
 #include "core/Error.h"
 #include "gui/ModalLoop.h"
+#include "gui/Native.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpStatic.h"
@@ -256,6 +259,78 @@ TEST_F(DemoMainWindow, F10EntersTheMenuBar)
         EXPECT_TRUE(x::WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
         EXPECT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == x::WindowOf(main); }));
     }
+}
+
+}  // namespace
+
+namespace {
+
+QMenuBar* BarOf(const std::shared_ptr<rt::XbpDialog>& main)
+{
+    return rt::detail::WidgetOf(main)->findChild<QMenuBar*>();
+}
+
+std::string BarHighlight(const std::shared_ptr<rt::XbpDialog>& main)
+{
+    const auto* bar = BarOf(main);
+    return bar && bar->activeAction() ? bar->activeAction()->text().remove('&').toStdString() : std::string();
+}
+
+// Left in the first menu moves the highlight onto "~Quit", a command on the
+// bar, and closes the menu; so does the pointer sliding on from an open menu.
+// The keys stay the bar's however the menu was opened: Esc leaves the bar,
+// never reaching the window's loop, where it ends the program.
+TEST_F(DemoMainWindow, EscOnTheBarsQuitCommandLeavesTheBar)
+{
+    x::Click(main->drawingArea(), {700, 290});  // the sky
+    const x::Window win = x::WindowOf(main);
+    ASSERT_TRUE(x::WaitFor([&] { return x::ActiveWindow() == win; }));
+    const x::Rect client = x::Geometry(win);
+    QAction* quit = BarOf(main)->actions().back();
+    ASSERT_EQ(quit->text().remove('&'), "Quit");
+    const QPoint onQuit = BarOf(main)->mapToGlobal(BarOf(main)->actionGeometry(quit).center());
+    const x::LeaveToLoop leave;
+    const auto clickFile = [&] {
+        x::MoveToScreen(client.x + 20, client.y + 11);
+        x::ButtonDown();
+        x::ButtonUp();
+    };
+    const struct {
+        const char* how;
+        std::function<void()> open, toQuit;
+    } cases[] = {
+        {"a click on File, Left", clickFile, [] { x::Key("Left"); }},
+        {"F10, Left", [] { x::Key("F10"); }, [] { x::Key("Left"); }},
+        {"Alt+F, Left", [] { x::Key("alt+f"); }, [] { x::Key("Left"); }},
+        {"a click on File, the pointer on Quit", clickFile, [&] { x::MoveToScreen(onQuit.x(), onQuit.y()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        KeysTaken(300);
+        ASSERT_TRUE(QApplication::activePopupWidget()) << "no menu opened";
+        c.toQuit();
+        EXPECT_EQ(KeysTaken(300), std::vector<int>{});
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        EXPECT_EQ(BarHighlight(main), "Quit");
+        x::Key("Escape");
+        EXPECT_EQ(KeysTaken(300), std::vector<int>{}) << "Esc leaving the bar";
+        EXPECT_EQ(BarHighlight(main), "");
+        x::MoveToScreen(client.x + 700, client.y + 400);  // off the bar
+        x::Key("Escape");
+        EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window once the bar is left";
+    }
+
+    // The pointer leaving the bar takes the highlight off "~Quit": the keys are the window's again.
+    clickFile();
+    KeysTaken(300);
+    x::MoveToScreen(onQuit.x(), onQuit.y());
+    KeysTaken(300);
+    x::MoveToScreen(client.x + 700, client.y + 400);
+    KeysTaken(300);
+    EXPECT_EQ(BarHighlight(main), "");
+    x::Key("Escape");
+    EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window after the pointer left the bar";
 }
 
 }  // namespace
