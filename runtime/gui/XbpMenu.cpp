@@ -71,11 +71,21 @@ private:
 // included, went nowhere: they go back to where they were.
 class Bar : public QMenuBar {
 public:
-    explicit Bar(QWidget* parent) : QMenuBar(parent)
+    explicit Bar(QWidget* parent) : QMenuBar(parent), m_clicks(this)
     {
         QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
             if (now == this && old && old != this && old->window() == window()) m_before = old;
+            if (now == this)
+                qApp->installEventFilter(&m_clicks);
+            else if (old == this)
+                qApp->removeEventFilter(&m_clicks);
         });
+    }
+
+    ~Bar() override
+    {
+        QObject::disconnect(qApp, nullptr, this, nullptr);
+        qApp->removeEventFilter(&m_clicks);
     }
 
     // After one of its menus closed: the keys go to the bar while it still
@@ -124,7 +134,29 @@ private:
             clearFocus();
     }
 
+    // A click elsewhere leaves the bar as Esc does. The click itself gives the
+    // focus to nobody when it lands on a window's background, so the bar kept
+    // the keys and its highlight, and the next Esc went to it, not the window.
+    class Clicks : public QObject {
+    public:
+        explicit Clicks(Bar* bar) : m_bar(bar) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && o != m_bar &&
+                !m_bar->isAncestorOf(static_cast<QWidget*>(o)) && m_bar->hasFocus() && m_bar->activeAction() &&
+                !QApplication::activePopupWidget()) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(m_bar, &esc);
+            }
+            return false;
+        }
+
+    private:
+        Bar* m_bar;
+    };
+
     QPointer<QWidget> m_before;
+    Clicks m_clicks;
 };
 }  // namespace
 

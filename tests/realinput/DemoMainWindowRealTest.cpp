@@ -321,6 +321,21 @@ TEST_F(DemoMainWindow, EscOnTheBarsQuitCommandLeavesTheBar)
         EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window once the bar is left";
     }
 
+    // A click on the window's sky leaves the bar: the next Esc is the window's.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + ", a click on the sky");
+        c.open();
+        KeysTaken(300);
+        c.toQuit();
+        KeysTaken(300);
+        ASSERT_EQ(BarHighlight(main), "Quit");
+        x::Click(main->drawingArea(), {700, 290});
+        KeysTaken(300);
+        EXPECT_EQ(BarHighlight(main), "");
+        x::Key("Escape");
+        EXPECT_EQ(KeysTaken(300), std::vector<int>{KEY_ESC}) << "Esc on the window after the click";
+    }
+
     // The pointer leaving the bar takes the highlight off "~Quit": the keys are the window's again.
     clickFile();
     KeysTaken(300);
