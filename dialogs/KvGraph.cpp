@@ -103,8 +103,11 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
 
     // Scale labels sit one unit low: the label of v has its bottom at v - 1.
     const double nIncrements = (graphHeight - 20) / nMaxValue;
+    // An area of 20 pixels or less leaves the scale no room: its labels would
+    // run downwards from 0, or all land on one line.
+    const bool scale = nIncrements > 0;
     double v = 0;
-    if (nStep > 0)
+    if (scale && nStep > 0)
         for (; v <= nMaxValue; v += nStep) ValueLabel(da, v, 22, aGraphPos.y - 5 + (v - 1) * nIncrements, labelWidth);
 
     auto units = rt::New<KvStatic>();
@@ -113,7 +116,7 @@ KvStaticRef KvGraph(const PartRef& oDa, Point aPos, Size aSize, const std::strin
     units->create(da, {}, Point{22, aGraphPos.y}, Size{12, std::max(0, graphHeight)},
                   {{XBP_PP_COMPOUNDNAME, "12.Arial Bold"}});
 
-    if ((v - 1) * nIncrements < graphHeight)
+    if (scale && (v - 1) * nIncrements < graphHeight)
         ValueLabel(da, v, 22, aGraphPos.y - 5 + (v - 1) * nIncrements, labelWidth);
 
     const int D = da->currentSize().w;

@@ -251,3 +251,26 @@ TEST_F(Graph, NoScaleWithoutGraphHeight)
         graph->destroy();
     }
 }
+
+// A graph area of 20 pixels or less has no room for a scale: no labels, rather
+// than larger values written below 0 or on top of it. Just above, the scale
+// reads upwards again.
+TEST_F(Graph, ALowGraphAreaWritesNoScaleUpsideDown)
+{
+    const struct {
+        int outerHeight;  // title and both caption rows: graph height outerHeight - 80
+        bool labels;
+    } cases[] = {{81, false}, {90, false}, {99, false}, {100, false}, {101, true}, {120, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outerHeight);
+        auto graph = kv::KvGraph(m_da, Point{0, 0}, Size{400, c.outerHeight}, "T", "u", {{10, 850}, {5, 0}},
+                                 {"a", "b"}, {"x", "y"});
+        const auto labels = PlainStatics(graph->drawingArea);
+        EXPECT_EQ(!labels.empty(), c.labels);
+        for (std::size_t i = 1; i < labels.size(); ++i) {
+            EXPECT_GT(std::stod(labels[i]->caption.text()), std::stod(labels[i - 1]->caption.text()));
+            EXPECT_GT(labels[i]->currentPos().y, labels[i - 1]->currentPos().y) << labels[i]->caption.text();
+        }
+        graph->destroy();
+    }
+}
