@@ -269,7 +269,15 @@ rt::PartRef KvDirSelector::doCreate(const rt::CreateArgs& args)
         auto it = item.as<rt::XbpTreeViewItem>();
         // setMarked showed its own marks at once; the events its walk
         // queued come after keys typed meanwhile and would undo them.
-        if (!s || !it || s->m_walks > 0 || upper(trim(ItemData(it))) == "SYSTEM") return;
+        if (!s || !it) return;
+        // A marked folder whose item a drive's reload replaced is marked
+        // again, and the field already names it.
+        if (it == s->m_remarked) {
+            s->m_remarked = nullptr;
+            return;
+        }
+        if (it == s->XbpTreeView->getData()) s->m_remarked = nullptr;
+        if (s->m_walks > 0 || upper(trim(ItemData(it))) == "SYSTEM") return;
         s->showPath(it);
     };
     XbpTreeView->itemSelected = [me](const Value&, const Value&, rt::XbpWindow*) {
@@ -519,13 +527,43 @@ KvDirSelector& KvDirSelector::expandTree(const TreeItemRef& item)
 {
     if (!item) return *this;
     std::string d = ItemData(item);
+    std::string marked;  // the marked folder, when the drive's reload takes its item away
     if (isDriveData(d)) {
-        if (DriveType(trim(d)) != 3)
+        if (DriveType(trim(d)) != 3) {
+            const TreeItemRef m = XbpTreeView->getData();
+            for (TreeItemRef p = m ? m->getParentItem() : nullptr; p; p = p->getParentItem())
+                if (p == item) marked = ItemData(m);
             for (const auto& c : item->getChildItems()) item->delItem(c);
+        }
         subFillTree(item, trim(d));
     }
     for (const auto& c : item->getChildItems()) subFillTree(c, ItemData(c));
+    if (!marked.empty()) markAgain(item, marked);
     return *this;
+}
+
+void KvDirSelector::markAgain(const TreeItemRef& drive, const std::string& path)
+{
+    // Down the fresh items to the folder, or as far as it still is; each one
+    // on the way is opened, so its children get their look-ahead.
+    TreeItemRef cur = drive;
+    while (ItemData(cur) != path) {
+        TreeItemRef next;
+        for (const auto& child : cur->getChildItems()) {
+            const std::string c = ItemData(child);
+            if (c == path || path.starts_with(c + "\\")) next = child;
+        }
+        if (!next) break;
+        cur = next;
+        if (ItemData(cur) != path) expandTree(cur);
+    }
+    // The field names the folder still: its marking event must not retype
+    // it over what the user typed meanwhile. A folder gone shows its way.
+    const bool same = ItemData(cur) == path;
+    m_remarked = same ? cur : nullptr;
+    XbpTreeView->setData(cur);
+    // The view may have marked the drive itself already, quietly.
+    if (!same) showPath(cur);
 }
 
 KvDirSelector& KvDirSelector::resetTree(const TreeItemRef& item)

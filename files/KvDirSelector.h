@@ -107,6 +107,8 @@ private:
     std::string shownPath(const rt::TreeItemRef& item) const;
     // Puts an item's display form into the field, then `tail`, noting which folder it stands for.
     void showPath(const rt::TreeItemRef& item, const std::string& tail = {});
+    // Marks the folder `path` below a drive again after the drive's items were read anew.
+    void markAgain(const rt::TreeItemRef& drive, const std::string& path);
     // Tells the user, once a folder, that the folders in an opened item lie too deep to be listed.
     void tellTooDeep(const rt::TreeItemRef& item);
     // A folder's caption in the tree: its display form, or as spelled when a case twin lies beside it.
@@ -115,6 +117,7 @@ private:
     std::string m_shown;      // the field's text when the selector last looked at it
     std::string m_fieldText;  // the display form the selector last put into the field...
     std::string m_fieldData;  // ...and the item data it stands for
+    rt::TreeItemRef m_remarked;  // marked again by markAgain; its marking event changes nothing
     int m_walks = 0;          // setMarked walks whose marking events are still queued
     std::set<std::string> m_toldTooDeep;
 };

@@ -1199,6 +1199,78 @@ TEST_F(DirSelector, RefreshOnTheRootReadsTheDrives)
     s->destroy();
 }
 
+// A removable drive's folders are read again whenever it is opened: the
+// folder marked in it stays marked, or the nearest one left of its way, and
+// the field names what is marked (before, nothing was marked and the picker
+// answered "" for the folder the field showed).
+TEST_F(DirSelector, AFolderMarkedOnADriveReadAgainStaysMarked)
+{
+    const std::filesystem::path floppy = m_tmp / "floppy";
+    std::filesystem::create_directories(floppy / "Foo/Bar/Deep");
+    std::filesystem::create_directories(floppy / "Zed");
+    auto s = make("C:\\");
+    auto floppyItem = [&] { return Child(systemItem(*s), "A: Floppy Drive"); };
+    ASSERT_TRUE(floppyItem());
+    ASSERT_FALSE(floppyItem()->isExpanded());
+
+    // A whole path arrives at once, as pasted: the walk opens the drive, and
+    // the reading again that the opening asks for comes after it.
+    struct Typed {
+        const char* text;
+        const char* field;
+    } typed[] = {{"a:\\foo\\bar", "A:\\Foo\\Bar"}, {"a:\\zed\\NEW", "A:\\Zed\\NEW"}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        floppyItem()->expand(false);
+        s->XbpTreeView->setData(driveC(*s));
+        kvtest::DispatchFor(20);
+        rt::SetAppFocus(s->XbpSLE);
+        s->XbpSLE->setData("");
+        kvtest::DispatchFor(10);
+        kvtest::SendText(t.text);
+        kvtest::DispatchFor(100);
+        const std::string want = std::string(t.field).substr(0, std::string(t.field).rfind("\\NEW"));
+        EXPECT_EQ(s->getData(), want);
+        EXPECT_EQ(s->XbpSLE->editBuffer(), t.field) << "the rest typed stays";
+    }
+
+    // Closed and opened again by its button, the medium changed meanwhile.
+    auto button = [&] {
+        const int h = s->XbpTreeView->currentSize().h;
+        for (int y = 1; y <= h; ++y)
+            if (s->XbpTreeView->itemFromPos({60, y}) == floppyItem()) return rt::Point{28, y + 8};
+        return rt::Point{0, 0};
+    };
+    struct Case {
+        const char* marked;
+        std::function<void()> meanwhile;
+        const char* after;
+    } cases[] = {
+        {"A:\\Foo\\Bar\\Deep", [&] { std::filesystem::create_directories(floppy / "New"); }, "A:\\Foo\\Bar\\Deep"},
+        {"A:\\Foo\\Bar", [&] { std::filesystem::remove_all(floppy / "Foo/Bar"); }, "A:\\Foo"},
+        {"A:\\Zed", [&] { std::filesystem::remove_all(floppy / "Zed"); }, "A:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked);
+        s->setMarked(s->XbpTreeView->getData(), c.marked);
+        kvtest::DispatchFor(50);
+        ASSERT_EQ(s->getData(), c.marked);
+        ASSERT_TRUE(floppyItem()->isExpanded());
+        kvtest::Click(s->XbpTreeView, button());
+        ASSERT_TRUE(kvtest::RunUntil([&] { return !floppyItem()->isExpanded(); }));
+        c.meanwhile();
+        kvtest::Click(s->XbpTreeView, button());
+        ASSERT_TRUE(kvtest::RunUntil([&] { return s->getData() == c.after; }))
+            << "marked: " << s->getData();
+        kvtest::DispatchFor(30);
+        EXPECT_EQ(s->XbpSLE->editBuffer(), c.after);
+        if (c.after == std::string("A:\\Foo\\Bar\\Deep")) {
+            EXPECT_EQ(Captions(floppyItem()), (std::vector<std::string>{"Foo", "New", "Zed"})) << "read again";
+        }
+    }
+    s->destroy();
+}
+
 // The rename box of a deep item near the right edge has room for its name.
 TEST_F(DirSelector, TheRenameBoxOfADeepItemHasRoomForItsName)
 {
