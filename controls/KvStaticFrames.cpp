@@ -199,8 +199,10 @@ void KvStatic::createImage(const Args& a)
     if (h > w * bh / bw) w = h * bw / bh;  // widen to the bitmap's aspect
     const double w2 = w > 32 * bw ? w - 2 : w;
     const double h2 = h > 32 * bh ? h - 2 : h;
-    picture->caption =
-        Value(detail::ScaledCopy(src, w2, h2, GraRect{0, 0, w, h}, GraRect{0, 0, bw, bh}, transParent));
+    // A thin picture widened to its aspect can ask for a copy wider than a
+    // bitmap may be; the holder shows no more than its own size of it.
+    picture->caption = Value(
+        detail::ScaledCopy(src, w2, h2, GraRect{0, 0, w, h}, GraRect{0, 0, bw, bh}, transParent, s));
     src.destroy();
     // A transparent picture shows the parent through its key colour, as the
     // same bitmap does at its natural size.

@@ -184,6 +184,8 @@ TEST_F(FramesTest, ThinPictureStillFillsItsFrame)
         {XBPSTATIC_TYPE_BGNDFRAME, tall, {285, 55}, {14, 14}, {50, 20}, {220, 20}},
         // Enlarged 24 times to the frame's height: each source row 24 pixels high.
         {KVSTATIC_RAISEDFRAME, wide, {60, 200}, {16, 16}, {20, 40}, {20, 150}},
+        // A picture static widened to the picture's aspect, 40000 pixels: each source row 25 pixels high.
+        {XBPSTATIC_TYPE_BITMAP, wide, {100, 200}, {12, 12}, {20, 40}, {20, 150}},
     };
     for (const auto& c : cases) {
         auto s = Make(da, c.type, {10, 10}, c.size, [&](KvStatic& k) {
