@@ -121,6 +121,7 @@ PartRef KvStatic::doCreate(const Args& a)
     if (status() == XBP_STAT_CREATE) return self();
     if (!drawingArea) drawingArea = newInnerStatic();
     m_thick = options == XBPSTATIC_FRAMETHICK;  // exactly 2: other option bits make it thin
+    m_heldPictureType = 0;
     aPos = a.pos ? *a.pos : currentPos();
     settleColors(a);
 
@@ -156,6 +157,7 @@ PartRef KvStatic::doConfigure(const Args& a)
     rt::PresParams params = pp.empty() ? m_presParams : pp;
     std::optional<bool> vis = visible;
     if (!vis && wasCreated) vis = isVisible();
+    if (m_heldPictureType && type == XBPSTATIC_TYPE_TEXT) type = m_heldPictureType;
     auto keep = self();
     if (wasCreated) XbpStatic::doDestroy();
     return create(par, own, p, s, params, vis);

@@ -97,6 +97,9 @@ private:
     void createPlain(const Args& a);
 
     bool m_thick = false;
+    // The picture type (3 to 5) whose scaled form create turned into a text
+    // holder, or 0: configure makes the picture again, not an empty text.
+    int m_heldPictureType = 0;
 };
 
 using KvStaticRef = std::shared_ptr<KvStatic>;

@@ -188,6 +188,7 @@ void KvStatic::createImage(const Args& a)
     }
 
     // An empty text static holding the bitmap scaled to its size.
+    m_heldPictureType = type;
     type = XBPSTATIC_TYPE_TEXT;
     createBase(a);
     auto picture = std::make_shared<rt::XbpStatic>();

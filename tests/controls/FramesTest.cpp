@@ -410,6 +410,43 @@ TEST_F(FramesTest, PictureTypesShowTheRuntimeImageOrAScaledBitmap)
     EXPECT_EQ(At(150 + 2 + 5, 10 + 2 + 5), Shade(GRA_CLR_WHITE)) << "transparent key colour";
 }
 
+// The scaled picture's holder reads as a text static after create; made
+// again by configure it is the picture static it was, at its new place and size.
+TEST_F(FramesTest, ConfiguredScaledPictureStillShowsItsPicture)
+{
+    auto da = Area({400, 300});
+    struct Case {
+        const char* what;
+        std::optional<Point> pos;
+        std::optional<Size> size;
+        Point at;      // the holder's bottom-left corner after configure
+        Size picture;  // the scaled copy
+    } cases[] = {
+        {"as it was", {}, {}, {150, 10}, {200, 200}},
+        {"moved and made square", Point{20, 20}, Size{100, 100}, {20, 20}, {100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = Make(da, XBPSTATIC_TYPE_BITMAP, {150, 10}, {100, 200}, [](KvStatic& k) {
+            k.bitmap = TestFiles().bmp50;
+            k.transParent = false;
+        });
+        s->configure(da, nullptr, c.pos, c.size);
+        EXPECT_EQ(s->type, XBPSTATIC_TYPE_TEXT);
+        ASSERT_EQ(s->childList().size(), 1u) << "the picture static";
+        EXPECT_EQ(s->drawingArea, s->childList()[0]);
+        BitmapRef pic = PictureOf(s->drawingArea);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->xSize(), c.picture.w);
+        EXPECT_EQ(pic->ySize(), c.picture.h);
+        // Red below blue on the left, above the key colour's corner.
+        const Point shown{c.at.x + 2, c.at.y + 2};
+        EXPECT_EQ(At(shown.x + 40, shown.y + c.picture.h * 3 / 10), kRed);
+        EXPECT_EQ(At(shown.x + 40, shown.y + c.picture.h * 8 / 10), kBlue);
+        s->destroy();
+    }
+}
+
 TEST_F(FramesTest, StaticsShowingAPictureAlikeShareOneScaledCopy)
 {
     auto da = Area({500, 450});
