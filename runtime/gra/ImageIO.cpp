@@ -244,6 +244,24 @@ qint64 icoPixels(const QByteArray& b, int i)
     return std::max(listed, area(w, h / 2));
 }
 
+// Most programs that write 32-bit bitmaps leave the fourth byte of every
+// pixel 0, also where the head names it as opacity: read as such, the picture
+// would be shown as nothing. A picture that is clear all over is taken as
+// opaque; one whose fourth byte varies keeps it.
+QImage OpaqueUnlessItSaysOtherwise(QImage img)
+{
+    if (img.format() != QImage::Format_ARGB32) return img;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        if (std::any_of(row, row + img.width(), [](QRgb px) { return qAlpha(px) != 0; })) return img;
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) row[x] |= 0xff000000;
+    }
+    return img;
+}
+
 }  // namespace
 
 ImageFormat SniffImageFormat(const QByteArray& b)
@@ -307,7 +325,9 @@ QImage DecodeImage(const QByteArray& bytes, ImageFormat only)
         if (!r.read(&img)) return {};
         return NormalizedImage(std::move(img));
     }
-    return NormalizedImage(r.read());
+    QImage img = r.read();
+    if (f == ImageFormat::Bmp) img = OpaqueUnlessItSaysOtherwise(std::move(img));
+    return NormalizedImage(std::move(img));
 }
 
 QImage NormalizedImage(QImage img)

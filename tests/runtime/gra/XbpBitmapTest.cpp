@@ -271,6 +271,63 @@ TEST_F(BitmapFiles, PixelsARunLengthPictureSkipsAreColourZero)
     EXPECT_EQ(At(img, 16, 32), qRgb(200, 200, 200));
 }
 
+// A 32-bit BMP whose head declares a fourth byte of opacity: 4 by 2 pixels,
+// red along the bottom row and blue along the top, each pixel's fourth byte `alpha`.
+QByteArray Bmp32WithAlpha(int alpha)
+{
+    QByteArray b;
+    auto put16 = [&](quint32 v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
+    auto put32 = [&](quint32 v) { put16(v & 0xFFFF), put16(v >> 16); };
+    const int w = 4, h = 2, head = 108;
+    b += "BM";
+    put32(14 + head + w * h * 4);
+    put32(0);
+    put32(14 + head);
+    put32(head);
+    put32(w);
+    put32(h);
+    put16(1);
+    put16(32);
+    put32(3);  // bit fields
+    put32(w * h * 4);
+    put32(3780);
+    put32(3780);
+    put32(0);
+    put32(0);
+    put32(0x00FF0000), put32(0x0000FF00), put32(0x000000FF), put32(0xFF000000);
+    put32(0x73524742);  // the sRGB colour space
+    b += QByteArray(36 + 12, '\0');  // end points and gammas
+    for (int y = 0; y < h; ++y)  // bottom row first
+        for (int x = 0; x < w; ++x) put32((quint32(alpha) << 24) | (y == 0 ? 0xC80000u : 0x0000C8u));
+    return b;
+}
+
+// Most programs that write 32-bit bitmaps leave the fourth byte 0 although the
+// head names it as opacity; such a picture is shown whole, not as nothing.
+TEST_F(BitmapFiles, ThirtyTwoBitBitmapWithoutOpacityShowsItsColours)
+{
+    struct Case {
+        const char* what;
+        int alpha;
+        int shownAlpha;
+    } cases[] = {
+        {"fourth byte 0 throughout", 0, 255},
+        {"fourth byte half", 128, 128},
+        {"fourth byte full", 255, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XbpBitmap bmp;
+        ASSERT_TRUE(bmp.loadFile(write("alpha.bmp", Bmp32WithAlpha(c.alpha))));
+        const QImage img = rt::BitmapImage(bmp);
+        const QColor bottom = img.pixelColor(1, 1), top = img.pixelColor(2, 0);
+        EXPECT_EQ(bottom.alpha(), c.shownAlpha);
+        // Kept premultiplied: a half-opaque colour comes back within rounding.
+        EXPECT_TRUE(Near(bottom.rgb(), qRgb(200, 0, 0), 2)) << bottom.name().toStdString();
+        EXPECT_TRUE(Near(top.rgb(), qRgb(0, 0, 200), 2)) << top.name().toStdString();
+    }
+}
+
 TEST_F(BitmapFiles, AFolderIsNoPicture)
 {
     XbpBitmap bmp;
