@@ -205,18 +205,31 @@ void PumpEvents(QEventLoop::ProcessEventsFlags flags, int maxMs)
 using namespace detail;
 
 namespace {
+// The window whose modality decides for the part's input. A menu's own
+// widget is a window of no parent: a menu goes with the part it was made for.
+QWidget* inputWindow(PartRef part)
+{
+    while (part && part->isDerivedFrom("XbpMenu"))
+        if (PartRef up = part->setParent(); up && detail::WidgetOf(up.get()))
+            part = up;
+        else
+            break;
+    QWidget* w = detail::WidgetOf(part.get());
+    return w ? w->window() : nullptr;
+}
+
 // A target that was destroyed meanwhile drops the event.
 bool deliverable(QueuedEvent& e, PartRef& target)
 {
     target = e.target.lock();
     if (!target || (target->status() != XBP_STAT_CREATE && target != detail::PartAccess::desktop())) return false;
-    // What the user pressed before a modal window opened (the second click
-    // of a double click on the button that opened it) stays out of the
-    // windows it now holds back, as it would had it come a moment later; a
-    // key typed ahead (an Esc for the window just asked for) goes to the
-    // modal window instead.
+    // What the user pressed or chose before a modal window opened (the
+    // second click of a double click on the button that opened it, a menu
+    // item chosen again) stays out of the windows it now holds back, as it
+    // would had it come a moment later; a key typed ahead (an Esc for the
+    // window just asked for) goes to the modal window instead.
     if (e.userInput && detail::OnGuiThread())
-        if (QWidget* w = detail::WidgetOf(target.get()); w && detail::HeldBackByModal(w->window())) {
+        if (QWidget* w = inputWindow(target); w && detail::HeldBackByModal(w)) {
             if (e.n != EVENT_KEYBOARD || !detail::ToModalWindow(e)) return false;
             target = e.target.lock();
         }
@@ -301,13 +314,26 @@ int AppEvent(Value& mp1, Value& mp2, PartRef& target, int nTimeout)
     }
 }
 
-void PostAppEvent(int nEvent, const Value& mp1, const Value& mp2, const PartRef& target)
+namespace {
+void post(int nEvent, const Value& mp1, const Value& mp2, const PartRef& target, bool userInput)
 {
     QueuedEvent e{nEvent, mp1, mp2, {}, nullptr};
     e.target = target ? target : detail::PartAccess::desktop();
+    e.userInput = userInput;
     auto q = target ? detail::PartAccess::queue(*target) : GuiQueue();
     if (!q) q = CurrentQueue();
     q->post(std::move(e));
+}
+}  // namespace
+
+void PostAppEvent(int nEvent, const Value& mp1, const Value& mp2, const PartRef& target)
+{
+    post(nEvent, mp1, mp2, target, false);
+}
+
+void detail::PostUserChoice(int nEvent, const Value& mp1, const PartRef& target)
+{
+    post(nEvent, mp1, {}, target, true);
 }
 
 int LastAppEvent(Value& mp1, Value& mp2, PartRef& target, int threadId)

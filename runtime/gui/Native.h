@@ -124,6 +124,10 @@ void RemoveModalWindow(QWidget* window);
 QWidget* InnermostModal();
 // Whether a modal window keeps the input from `window` (it lies outside the innermost one).
 bool HeldBackByModal(const QWidget* window);
+// Posts what the user chose outside the event queue (a menu item): like a
+// click, it stays out of the windows a modal window that opened meanwhile
+// holds back.
+void PostUserChoice(int nEvent, const Value& mp1, const PartRef& target);
 // A key typed ahead for a window that a modal window now holds back goes to
 // the modal one instead: to its focused part, else to the window's part.
 // False when there is no such part to take it.

@@ -218,7 +218,7 @@ void XbpMenu::addNative(const Item& item, int number)
         action = bar ? bar->addAction(text) : menu->addAction(text);
         std::weak_ptr<XbpWindow> weak = self();
         QObject::connect(action, &QAction::triggered, [weak, number] {
-            if (auto m = weak.lock()) PostAppEvent(EVENT_MENUSELECT, number, {}, m);
+            if (auto m = weak.lock()) detail::PostUserChoice(EVENT_MENUSELECT, number, m);
         });
     }
 }

@@ -6,12 +6,14 @@
 #include <thread>
 
 #include <QDialog>
+#include <QMenu>
 #include <QWindow>
 
 #include "gui/App.h"
 #include "gui/Native.h"
 #include "gui/WorkBoxes.h"
 #include "gui/XbpDialog.h"
+#include "gui/XbpMenu.h"
 #include "gui/XbpPushButton.h"
 #include "gui/XbpSLE.h"
 #include "gui/XbpStatic.h"
@@ -243,6 +245,46 @@ TEST(EventLoop, InputQueuedBeforeAModalWindowOpensStaysOutOfTheWindowsItHoldsBac
     kvtest::Click(face, {5, 5});
     kvtest::DispatchFor(50);
     EXPECT_EQ(seen, (std::vector<int>{EVENT_LBDOWN, EVENT_LBUP}));
+    main.dlg->destroy();
+}
+
+// A menu item chosen twice before the window its first choice opens has
+// come up (typed ahead) runs once; chosen from the modal window's own menu
+// it still runs.
+TEST(EventLoop, AMenuChoiceQueuedBeforeAModalWindowOpensStaysOutOfTheWindowsItHoldsBack)
+{
+    Window main = MakeWindow({0, 0}, {400, 300});
+    std::vector<std::shared_ptr<XbpDialog>> opened;
+    int modalChoices = 0;
+    auto menu = std::make_shared<XbpMenu>();
+    menu->create(main.da);
+    menu->addItem("~Settings");
+    menu->itemSelected = [&](const Value&, const Value&, XbpWindow*) {
+        auto modal = opened.emplace_back(std::make_shared<XbpDialog>());
+        modal->create(AppDesktop(), {}, Point{50, 50}, Size{200, 150});
+        modal->setModalState(XBP_DISP_APPMODAL);
+    };
+    const auto choose = [](const std::shared_ptr<XbpMenu>& m) {
+        qobject_cast<QMenu*>(detail::WidgetOf(m.get()))->actions().at(0)->trigger();
+    };
+    choose(menu);
+    choose(menu);
+    kvtest::DispatchFor(80);
+    ASSERT_EQ(opened.size(), 1u);
+
+    auto own = std::make_shared<XbpMenu>();
+    own->create(opened[0]->drawingArea());
+    own->addItem("~Reset");
+    own->itemSelected = [&](const Value&, const Value&, XbpWindow*) { ++modalChoices; };
+    choose(own);
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(modalChoices, 1);
+
+    opened[0]->destroy();
+    choose(menu);
+    kvtest::DispatchFor(50);
+    EXPECT_EQ(opened.size(), 2u) << "once the modal window is gone the menu works again";
+    for (const auto& modal : opened) modal->destroy();
     main.dlg->destroy();
 }
 
