@@ -325,8 +325,12 @@ void KvDirSelector::fieldKey(const Value& key, const Value& mp2)
         typed = m_fieldData + typed.substr(n);
     // A path ending in a backslash waits for its next name: marking it
     // would type the backslash back.
-    if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D"))
+    if (key.toInt() != KEY_END && typed.size() > 3 && !typed.ends_with('\\') && rt::File(typed, "D")) {
+        const std::size_t last = text.find_last_not_of(' ');
+        m_typedBlanks = last == std::string::npos ? std::string() : text.substr(last + 1);
         setMarked(XbpTreeView->getData(), typed);
+        m_typedBlanks.clear();
+    }
 }
 
 void KvDirSelector::labelDrives()
@@ -712,11 +716,8 @@ KvDirSelector& KvDirSelector::setMarked(const TreeItemRef& start, const std::str
     // What the found folder's name dropped stays too, and the blanks typed
     // after the path, so that typing goes on from them ("Beta." on to
     // "Beta.old", "Beta " on to "Beta two").
-    const std::string field = XbpSLE->editBuffer();
-    const std::size_t last = field.find_last_not_of(' ');
-    const std::string blanks = last == std::string::npos ? std::string() : field.substr(last + 1);
     if (cur != root)
-        showPath(cur, dropped + (pos < typed.size() ? upper(typed.substr(pos)) : std::string()) + blanks);
+        showPath(cur, dropped + (pos < typed.size() ? upper(typed.substr(pos)) : std::string()) + m_typedBlanks);
     rt::PostAppEvent(EVENT_KEYBOARD, KEY_END, kWalkDone, XbpSLE);
     return *this;
 }

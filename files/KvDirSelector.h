@@ -119,6 +119,7 @@ private:
     std::string m_fieldData;  // ...and the item data it stands for
     rt::TreeItemRef m_remarked;  // marked again by markAgain; its marking event changes nothing
     int m_walks = 0;          // setMarked walks whose marking events are still queued
+    std::string m_typedBlanks;  // blanks the user typed after the path being marked
     std::set<std::string> m_toldTooDeep;
 };
 

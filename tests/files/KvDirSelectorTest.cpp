@@ -980,6 +980,16 @@ TEST_F(DirSelector, ATypedNameWithTrailingDotsOrBlanksMarksTheFolderOnce)
         const auto captions = Captions(t);
         EXPECT_EQ(std::count(captions.begin(), captions.end(), "Beta"), 1);
     }
+    // Blanks typed in the field stay with the typing: the program marking a
+    // folder of its own does not take them on.
+    s->XbpSLE->setData("");
+    kvtest::SendText("C:\\t\\Beta ");
+    kvtest::DispatchFor(100);
+    ASSERT_EQ(s->XbpSLE->editBuffer(), "C:\\T\\Beta ");
+    s->setMarked(s->XbpTreeView->getData(), "C:\\t\\Gamma");
+    kvtest::DispatchFor(100);
+    EXPECT_EQ(s->getData(), "C:\\t\\Gamma");
+    EXPECT_EQ(s->XbpSLE->editBuffer(), "C:\\T\\Gamma");
     s->destroy();
 }
 
