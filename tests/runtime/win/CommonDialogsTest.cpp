@@ -53,6 +53,34 @@ struct Buffer {
     }
 };
 
+// The folder browser as the demonstration asks for it.
+struct Browse {
+    std::string name = std::string(MAX_PATH, '\0');
+    BROWSEINFOA bi;
+    explicit Browse(decltype(bi.ulFlags) flags, decltype(bi.hwndOwner) owner = 0)
+    {
+        bi.hwndOwner = owner;
+        bi.pszDisplayName = name.data();
+        bi.lpszTitle = "Select a Folder, then Press OK";
+        bi.ulFlags = flags;
+    }
+};
+
+// Enter in the real browser's name field: a box it raises is answered and
+// its text kept in `told`. Answers whether the browser stays open.
+bool PressOk(const FileDialogParts& d, QString& told)
+{
+    QTimer::singleShot(0, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.name, &enter);
+    return d.dlg->isVisible();
+}
+
 }  // namespace
 
 TEST(CommonDialogs, FlagsFiltersTitleAndFolderReachTheDialog)
@@ -149,12 +177,9 @@ TEST(CommonDialogs, FolderBrowserAnswersAnItemListWithNameAndPath)
 
     ScriptedDialogs script({DialogAnswer::choose({tmp / "Äpfel und Birnen"}), DialogAnswer::choose({tmp / "file.txt"}),
                             DialogAnswer::choose({tmp / "gone"}), DialogAnswer::cancel()});
-    std::string name(MAX_PATH, '\0');
-    BROWSEINFOA bi;
-    bi.hwndOwner = app->getHWND();
-    bi.pszDisplayName = name.data();
-    bi.lpszTitle = "Select a Folder, then Press OK";
-    bi.ulFlags = BIF_EDITBOX | BIF_VALIDATE;
+    Browse b(BIF_EDITBOX | BIF_VALIDATE, app->getHWND());
+    std::string& name = b.name;
+    BROWSEINFOA& bi = b.bi;
 
     const PIDLIST folder = SHBrowseForFolder(&bi);
     ASSERT_GT(folder, 0);
@@ -201,13 +226,8 @@ TEST(CommonDialogs, TheRealFolderBrowsersButtonIsTheOKItsPromptNames)
             nameField = d.name->isVisible();
             d.dlg->reject();
         });
-        std::string name(MAX_PATH, '\0');
-        BROWSEINFOA bi;
-        bi.hwndOwner = 0;
-        bi.pszDisplayName = name.data();
-        bi.lpszTitle = "Select a Folder, then Press OK";
-        bi.ulFlags = editBox ? BIF_EDITBOX : 0;
-        EXPECT_EQ(SHBrowseForFolder(&bi), 0);
+        Browse b(editBox ? BIF_EDITBOX : 0);
+        EXPECT_EQ(SHBrowseForFolder(&b.bi), 0);
         EXPECT_EQ(prompt.toStdString(), "Select a Folder, then Press OK");
         EXPECT_EQ(button.toStdString(), "OK");
         EXPECT_EQ(nameField, editBox);
@@ -233,24 +253,12 @@ TEST(CommonDialogs, TheRealFolderBrowserRefusesAFolderItsBufferCannotTake)
             const FileDialogParts d = FileDialogParts::Find();
             if (!d.ok()) return;
             d.dlg->enter(c.folder);
-            QTimer::singleShot(0, [&] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    told = box->text();
-                    box->accept();
-                }
-            });
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(d.name, &enter);
-            stillOpen = d.dlg->isVisible();
+            stillOpen = PressOk(d, told);
             if (stillOpen) d.dlg->reject();
         });
-        std::string name(MAX_PATH, '\0');
-        BROWSEINFOA bi;
-        bi.hwndOwner = 0;
-        bi.pszDisplayName = name.data();
-        bi.lpszTitle = "Select a Folder, then Press OK";
-        bi.ulFlags = BIF_EDITBOX;
-        const PIDLIST item = SHBrowseForFolder(&bi);
+        Browse b(BIF_EDITBOX);
+        std::string& name = b.name;
+        const PIDLIST item = SHBrowseForFolder(&b.bi);
         EXPECT_EQ(stillOpen, c.refused) << c.folder;
         if (c.refused) {
             EXPECT_EQ(item, 0);
@@ -280,26 +288,14 @@ TEST(CommonDialogs, TheRealFolderBrowserTellsOfAFolderRemovedWhileShown)
         if (!d.ok()) return;
         d.dlg->enter(gone);
         std::filesystem::remove(gone);
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                told = box->text();
-                box->accept();
-            }
-        });
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(d.name, &enter);
-        stillOpen = d.dlg->isVisible();
+        stillOpen = PressOk(d, told);
         if (!stillOpen) return;
         d.dlg->enter(tmp.path());
-        QCoreApplication::sendEvent(d.name, &enter);
+        PressOk(d, told);
     });
-    std::string name(MAX_PATH, '\0');
-    BROWSEINFOA bi;
-    bi.hwndOwner = 0;
-    bi.pszDisplayName = name.data();
-    bi.lpszTitle = "Select a Folder, then Press OK";
-    bi.ulFlags = BIF_EDITBOX;
-    const PIDLIST item = SHBrowseForFolder(&bi);
+    Browse b(BIF_EDITBOX);
+    std::string& name = b.name;
+    const PIDLIST item = SHBrowseForFolder(&b.bi);
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(told.contains(QStringLiteral("no longer exists"))) << told.toStdString();
     ASSERT_GT(item, 0);
