@@ -46,14 +46,15 @@ FontRef XbpFontDialog::display(int)
     DialogAnswer a = ShowSystemDialog(r);
     if (!a.accepted) return nullptr;
     auto font = std::make_shared<XbpFont>(m_printerPS ? m_printerPS : m_screenPS);
+    // Set before create: the font draws with the effects it reports.
+    font->underScore = a.underScore;
+    font->strikeOut = a.strikeOut;
     if (!font->create(a.font)) return nullptr;
     // The face with its style words: the size is nominalPointSize's.
     if (auto chosen = ParseCompoundName(a.font)) {
         chosen->pointSize = 0;
         font->compoundName = MakeCompoundName(*chosen);
     }
-    font->underScore = a.underScore;
-    font->strikeOut = a.strikeOut;
     return font;
 }
 
