@@ -37,7 +37,10 @@ void KvStatic::createText(const Args& a)
         inner->breakLongWords = true;
         inner->create(drawingArea, nullptr, Point{0, 0}, Size{0, 0}, {{XBP_PP_BGCLR, SYSCLR_TRANSPARENT}});
         Size is = inner->currentSize();
-        if (s.w > 0 && is.w > s.w && (options & XBPSTATIC_TEXT_WORDBREAK)) {
+        // A text one pixel wider than its box still shows whole: that pixel is
+        // the rounding after its last letter (an auto-sized push button trims
+        // its text row so).
+        if (s.w > 0 && is.w > s.w + 1 && (options & XBPSTATIC_TEXT_WORDBREAK)) {
             // Sized to its text on one line it would run out of both sides:
             // word break breaks it at the box's width instead.
             inner->setSize({s.w, is.h});

@@ -292,6 +292,61 @@ TEST_F(PushButtonCreate, TextWithACarriageReturnShowsALineForEachPart)
     }
 }
 
+// An auto-sized button trims its text row a pixel inside the measured text:
+// the lines still stand whole, none of them broken in two.
+TEST_F(PushButtonCreate, AutoSizedLinesStayWholeInTheTrimmedRow)
+{
+    auto area = Area();
+    struct Case {
+        const char* text;
+        const char* font;
+        int type;
+        int lines;
+    } cases[] = {
+        {"Multi-Line Text\rAutoSize", "10.Arial Bold", KV_DEFAULT, 2},
+        {"Multiple\rLine Text\r(Flyover)", "12.Arial Bold", KV_FLYOVER, 3},
+        {"Two words\rand more words", "9.Arial", KV_RAISED, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const rt::PresParams pp = {{XBP_PP_COMPOUNDNAME, c.font}};
+        auto probe = rt::New<kv::KvStatic>();
+        probe->autoSize = true;
+        probe->caption = c.text;
+        probe->create(area, {}, Point{0, 0}, Size{0, 0}, pp, false);
+        const Size text = probe->currentSize();
+        probe->destroy();
+
+        auto b = rt::New<KvPushButton>();
+        b->type = c.type;
+        b->autoSize = true;
+        b->caption = c.text;
+        b->create(area, {}, Point{10, 10}, Size{0, 0}, pp);
+        ASSERT_EQ(SizeOf(b->aCaptions()[0].size), (Size{text.w - 1, text.h - 1}));
+        auto part = AsStatic(b->oCaption);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->childList().size(), 1u) << "the centred text is held by an inner static";
+        EXPECT_EQ(part->childList()[0]->currentSize().h, text.h) << "a line was broken in two";
+
+        kvtest::PumpNative();
+        const kvtest::Picture face = kvtest::Grab(b->drawingArea);
+        int bands = 0;
+        bool inBand = false;
+        // Inside the frame lines.
+        for (int y = 3; y < face.h - 3; ++y) {
+            bool ink = false;
+            for (int x = 3; x < face.w - 3 && !ink; ++x) {
+                const Rgb p = face.at(x, y);
+                ink = p.r + p.g + p.b < 200;
+            }
+            bands += ink && !inBand;
+            inBand = ink;
+        }
+        EXPECT_EQ(bands, c.lines) << "lines shown";
+        b->destroy();
+    }
+}
+
 TEST_F(PushButtonCreate, FrameLinesOfEachLookAndBackground)
 {
     auto area = Area();
