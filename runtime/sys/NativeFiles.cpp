@@ -311,7 +311,7 @@ int resolveUserFile(const std::string& native, UserFile& f)
 
 }  // namespace
 
-int ReplaceUserFile(const std::string& native, const DurableContent& content)
+int ReplaceUserFile(const std::string& native, const DurableContent& content, bool sweep)
 {
     UserFile f;
     if (const int err = resolveUserFile(native, f)) return err;
@@ -320,7 +320,7 @@ int ReplaceUserFile(const std::string& native, const DurableContent& content)
         if (::fchmod(fd, mode) != 0) return errno;
         if (f.exists && ::geteuid() == 0) (void)::fchown(fd, f.st.st_uid, f.st.st_gid);
         return content(fd);
-    });
+    }, true, sweep);
 }
 
 int UserFileReplaceable(const std::string& native)

@@ -93,8 +93,8 @@ int DurableWrite(const std::string& target, const DurableContent& content, bool 
 // followed to the file it names (a dangling one answers its errno); a folder
 // (EISDIR), another kind of entry or a read-only file (EACCES) is never
 // replaced. The file keeps its mode (and owner, for root); a new one gets
-// 0666 less the umask. 0, or the errno.
-int ReplaceUserFile(const std::string& native, const DurableContent& content);
+// 0666 less the umask. `sweep` as for DurableWrite. 0, or the errno.
+int ReplaceUserFile(const std::string& native, const DurableContent& content, bool sweep = true);
 // Whether ReplaceUserFile could replace it, asked before its content is
 // made: 0, or the errno (also for a folder it cannot make a file in).
 int UserFileReplaceable(const std::string& native);

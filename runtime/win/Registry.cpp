@@ -320,7 +320,7 @@ public:
         if (::stat(storeFile().c_str(), &st) == 0) return readStore(true);  // another process was first
         reg::Tree t = seededTree();
         FileId fid;
-        int e = writeStore(t, fid);
+        int e = writeStore(t, fid, true);
         if (e != 0) {
             runInMemory(std::strerror(e));
             return ERROR_SUCCESS;
@@ -409,11 +409,17 @@ public:
     }
 
     // Writes the tree durably in place of the store; 0 or an errno value.
-    int writeStore(const reg::Tree& t, FileId& fid)
+    // The store is the user's file: one made read-only is refused, a link
+    // to it keeps leading there, and a new one is the user's alone.
+    int writeStore(const reg::Tree& t, FileId& fid, bool fresh = false)
     {
         std::string text = reg::Serialize(t);
         if (off_t(text.size()) > limitBytes()) return EFBIG;  // no store that could not be read back
-        if (int e = DurableWrite(storeFile(), [&](int fd) { return WriteAll(fd, text); }, true, false)) return e;
+        if (int e = ReplaceUserFile(storeFile(), [&](int fd) {
+                if (fresh && ::fchmod(fd, 0600) != 0) return errno;
+                return WriteAll(fd, text);
+            }, false))
+            return e;
         bump();
         struct stat st;
         if (::stat(storeFile().c_str(), &st) != 0) return errno;

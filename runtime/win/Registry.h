@@ -7,7 +7,9 @@
 // lock on the lock file, against the file as it is then, and written in
 // place of the store by the one durable write (sys/NativeFiles.h), so two
 // processes never lose each other's writes and a crash or a power cut leaves
-// the old store or the new one.
+// the old store or the new one. A store file made read-only is never
+// replaced (changes answer ERROR_ACCESS_DENIED, reads go on); a link in its
+// place leads the writes to the file it names and stays.
 //
 // A store that cannot be read is reported once on stderr, renamed aside
 // ("registry.txt.damaged-<time>") and replaced by a new store; the call that

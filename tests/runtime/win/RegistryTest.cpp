@@ -408,6 +408,88 @@ TEST_F(Registry, TheLockFileIsNoLinkAndTheStoreNoFifo)
     EXPECT_NE(err.find("memory only"), std::string::npos) << err;
 }
 
+// The store is the user's file: one made read-only stays as it is and a
+// link in its place stays a link to the file that takes the changes.
+TEST_F(Registry, AStoreMadeReadOnlyOrLinkedIsKeptSo)
+{
+    HKEY h = Create(HKEY_CURRENT_USER, "Software\\Kept");
+    ASSERT_EQ(SetText(h, "v", "before"), ERROR_SUCCESS);
+    RegCloseKey(h);
+    const std::string good = ReadFile(m_store.storeFile());
+
+    // Read-only: as an ordinary user, since root may write any file. That
+    // user must reach the folder: the test's own temporary folder is root's.
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    std::string ro = (root ? std::string("/tmp") : m_store.path()) + "/kvreg-readonly-XXXXXX";
+    ASSERT_NE(::mkdtemp(ro.data()), nullptr);
+    struct Gone {
+        std::string path;
+        ~Gone()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } gone{ro};
+    WriteFile(ro + "/registry.txt", good);
+    ASSERT_EQ(::chmod((ro + "/registry.txt").c_str(), 0444), 0);
+    for (const char* name : {"", "/registry.txt"}) {
+        if (root) {
+            ASSERT_EQ(::chown((ro + name).c_str(), kNobody, kNobody), 0);
+        }
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::freopen("/dev/null", "w", stderr);
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(9);
+        RegistryUseFolder(ro);
+        int failed = 0;
+        HKEY k = 0;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) failed |= 1;
+        if (Query(k, "v") != std::string("before\0", 7)) failed |= 2;
+        if (SetText(k, "v", "after") != ERROR_ACCESS_DENIED) failed |= 4;
+        if (Query(k, "v") != std::string("before\0", 7)) failed |= 8;
+        HKEY sub = 0;
+        if (RegCreateKeyExA(k, "New", 0, "", 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr) != ERROR_ACCESS_DENIED)
+            failed |= 16;
+        RegCloseKey(k);
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 open, 2 read, 4 write refused, 8 value kept, 16 new key refused";
+    struct stat st {};
+    ASSERT_EQ(::stat((ro + "/registry.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << "still read-only";
+    EXPECT_EQ(ReadFile(ro + "/registry.txt"), good) << "the store is as it was";
+
+    // Linked: the link stays and the file it names takes the change.
+    const std::string linked = m_store.path() + "/linked", kept = m_store.path() + "/dotfiles";
+    ASSERT_EQ(::mkdir(linked.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(kept.c_str(), 0700), 0);
+    WriteFile(kept + "/registry.txt", good);
+    ASSERT_EQ(::chmod((kept + "/registry.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("../dotfiles/registry.txt", (linked + "/registry.txt").c_str()), 0);
+    RegistryUseFolder(linked);
+    h = Create(HKEY_CURRENT_USER, "Software\\Kept");
+    EXPECT_EQ(SetText(h, "v", "after"), ERROR_SUCCESS);
+    RegCloseKey(h);
+    ASSERT_EQ(::lstat((linked + "/registry.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+    ASSERT_EQ(::stat((kept + "/registry.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file keeps its mode";
+    reg::Tree tree;
+    std::string why;
+    ASSERT_TRUE(reg::Parse(ReadFile(kept + "/registry.txt"), tree, why)) << why;
+    const reg::Key* key = tree.find(1, {"Software", "Kept"});
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(key->value("v"), nullptr);
+    EXPECT_EQ(key->value("v")->data, std::string("after\0", 6)) << "the change is in the linked file";
+    RegistryUseFolder(m_store.path());
+}
+
 TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing)
 {
     HKEY h = Create(HKEY_CURRENT_USER, "Software\\Race");
