@@ -632,7 +632,8 @@ LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, const c
     Call c;
     if (LSTATUS r = c.begin(hKey, 0); r != ERROR_SUCCESS) return r;
     std::vector<std::string> names;
-    if (!reg::SplitPath(textOf(lpSubKey), names)) return ERROR_BAD_PATHNAME;
+    if (!reg::SplitPath(textOf(lpSubKey), names) || c.h->path.size() + names.size() > reg::kMaxKeyDepth)
+        return ERROR_BAD_PATHNAME;
     Handle h{c.h->hive, c.h->path, normaliseAccess(samDesired), false, nullptr, 0};
 
     // An existing key opens without the lock.

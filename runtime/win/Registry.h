@@ -111,7 +111,8 @@ inline constexpr LSTATUS ERROR_KEY_DELETED = 1018;
 // data sizes count bytes; a buffer too small gives ERROR_MORE_DATA (data
 // sizes then report the size needed).
 LSTATUS RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, DWORD samDesired, HKEY* phkResult);
-// Makes every missing level of lpSubKey.
+// Makes every missing level of lpSubKey; a key more than 512 levels below
+// its hive is refused (ERROR_BAD_PATHNAME).
 LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, const char* lpClass, DWORD dwOptions,
                         DWORD samDesired, const void* lpSecurityAttributes, HKEY* phkResult,
                         DWORD* lpdwDisposition);

@@ -29,6 +29,10 @@ namespace rt::reg {
 inline constexpr std::size_t kMaxKeyNameLength = 255;
 inline constexpr std::size_t kMaxValueNameLength = 16383;
 inline constexpr std::size_t kMaxClassLength = 255;
+// Levels below a hive. Every key line of the store spells its whole path and
+// the store is written by recursion: a path of many thousand short levels
+// would make a store of gigabytes and overflow the stack.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // The six hives the store holds, in the order of their numbers 0x80000000 + n
 // (n = 4, HKEY_PERFORMANCE_DATA, is none of them).

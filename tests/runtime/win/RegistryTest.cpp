@@ -199,6 +199,39 @@ TEST_F(Registry, CallsAnswerWindowsResultCodes)
     for (const Case& c : cases) EXPECT_EQ(c.call(), c.expected) << c.what;
 }
 
+// A path of very many short levels is refused before anything is written:
+// the store would grow with the square of its depth.
+TEST_F(Registry, AKeyMoreThan512LevelsBelowItsHiveIsRefused)
+{
+    auto levels = [](std::size_t n) {
+        std::string path = "Software";
+        for (std::size_t i = 1; i < n; ++i) path += "\\A";
+        return path;
+    };
+    HKEY deepest = 0, h = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, levels(512).c_str(), 0, "", 0, KEY_ALL_ACCESS, nullptr, &deepest,
+                              nullptr),
+              ERROR_SUCCESS);
+    const std::string before = ReadFile(m_store.storeFile());
+    struct Case {
+        const char* what;
+        HKEY base;
+        std::string path;
+    } cases[] = {
+        {"one level more from the hive", HKEY_CURRENT_USER, levels(513)},
+        {"one level more below the deepest key", deepest, "B"},
+        {"two thousand levels", HKEY_CURRENT_USER, levels(2000)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RegCreateKeyExA(c.base, c.path.c_str(), 0, "", 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+                  ERROR_BAD_PATHNAME)
+            << c.what;
+        EXPECT_EQ(h, 0u) << c.what;
+    }
+    EXPECT_TRUE(ReadFile(m_store.storeFile()) == before) << "nothing written";
+    RegCloseKey(deepest);
+}
+
 TEST_F(Registry, NamesKeepTheirCaseAndMatchWithoutIt)
 {
     HKEY h = Create(HKEY_CURRENT_USER, "Software\\MixedCase");
