@@ -100,13 +100,18 @@ KvDirSelector& KvDirSelector::rename(const TreeItemRef& item)
 void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
 {
     const std::string shown = rt::AllTrim(ItemCaption(item));
+    // Read before the edit: a close during it may take the tree away.
+    const std::string parent = ItemData(item->getParentItem()), from = ItemData(item);
     std::optional<std::string> typed = editName(item, fresh);
+    // The window closed during the edit: the rename is still done, but no
+    // part of the gone selector is touched. The edit's loop took the close
+    // that the loop beneath waits for to end with its window: it gets one.
+    const bool gone = status() != XBP_STAT_CREATE;
+    const auto handOnClose = [] { rt::PostAppEvent(EVENT_CLOSE); };
     // The caption is a display form: a name left as shown renames nothing
     // (renaming to it would change the folder's letter case behind the user's back).
     if (typed && !typed->empty() && *typed != shown) {
         std::string name = *typed;
-        TreeItemRef parentItem = item->getParentItem();
-        std::string parent = ItemData(parentItem), from = ItemData(item);
         const std::string target = parent + "\\" + name;
         if (!acceptableName(name)) {
             KvMsgBox("\"" + rt::ShownAsIs(name) + "\" is no folder name\nRename not Allowed", "", "C");
@@ -134,6 +139,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             std::vector<std::string> added;
             std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
             if (added.size() == 1 && !after.count(oldName)) {
+                if (gone) return handOnClose();
                 // What is really on disk: the shell may have given another name.
                 std::string path = parent + "\\" + added.front();
                 item->setCaption(folderCaption(parent, added.front()));
@@ -145,6 +151,7 @@ void KvDirSelector::renameItem(const TreeItemRef& item, bool fresh)
             }
         }
     }
+    if (gone) return handOnClose();
     if (!droppedIfGone(*this, item, ItemData(item))) resetTree(item);
 }
 
@@ -190,17 +197,29 @@ std::optional<std::string> KvDirSelector::editName(const TreeItemRef& item, bool
     else
         field->setMarked(1, length + 1);
     XbpTreeView->disable();
+    // What is typed when a close comes: the close may destroy the window,
+    // and the field with it, before the edit ends.
+    std::optional<std::string> atClose;
+    const auto alive = [](const auto& part) { return part && part->status() == XBP_STAT_CREATE; };
     // No key ends the edit by itself: the field losing the focus or a close does.
     rt::RunEventLoop({.until = [&done](const rt::LoopEvent& ev) { return done || ev.nEvent == EVENT_CLOSE; },
-                      .after = [&field](const rt::LoopEvent& ev) {
-                          if (ev.isKey(KEY_END) && ev.target == rt::PartRef(field) &&
+                      .intercept = [&](const rt::LoopEvent& ev) {
+                          if (ev.nEvent == EVENT_CLOSE && alive(field)) atClose = field->editBuffer();
+                          return false;
+                      },
+                      .after = [&](const rt::LoopEvent& ev) {
+                          if (ev.isKey(KEY_END) && ev.target == rt::PartRef(field) && alive(field) &&
                               field->editBuffer() == kNewFolder)
                               field->setMarked(1, int(rt::Len(field->editBuffer())) + 1);
                       }});
-    XbpTreeView->enable();
-    Value typed = field->getData();
-    if (focus) rt::SetAppFocus(focus);
-    box->destroy();
+    Value typed;
+    if (alive(field)) typed = field->getData();
+    else if (atClose) typed = *atClose;
+    if (status() == XBP_STAT_CREATE) {
+        XbpTreeView->enable();
+        if (alive(focus)) rt::SetAppFocus(focus);
+        box->destroy();
+    }
     if (!typed.isText()) return std::nullopt;
     return rt::AllTrim(typed.text());
 }

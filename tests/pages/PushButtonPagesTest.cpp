@@ -210,6 +210,61 @@ TEST_F(PushButtonPages, DirectoryPageCopiesTheMarkedFolderIntoItsField)
     }));
 }
 
+// A close of the page (Alt+F4, Esc) while a folder of its tree is renamed in
+// place ends the edit: the folder still gets the name typed, and the page's
+// function returns.
+TEST_F(PushButtonPages, DirectoryPageRenameEndsWithTheTypedName)
+{
+    for (const std::string ending : {"close", "Esc"}) {
+        SCOPED_TRACE(ending);
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvdir-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const std::filesystem::path root(pattern);
+        std::filesystem::create_directories(root / "Old");
+        bool returned = false, stuck = false, pageUp = true;
+        // Runs in the rename's loop: a new name typed, then the page closed.
+        auto typer = std::make_shared<XbpStatic>();
+        typer->create(m_app->drawingArea(), {}, Point{2, 2}, Size{1, 1});
+        // Runs in whatever loop is left afterwards: a page loop still running
+        // with its page gone would never end.
+        auto rescue = std::make_shared<XbpStatic>();
+        rescue->create(m_app->drawingArea(), {}, Point{4, 4}, Size{1, 1});
+        rescue->activate = [&](const Value&, const Value&, XbpWindow*) {
+            if (returned) return;
+            stuck = true;
+            PostAppEvent(EVENT_CLOSE, {}, {}, rescue);
+        };
+        const bool answer = Open(kvdemo::DemoDir, [&](const std::shared_ptr<XbpDialog>& page) {
+            auto children = page->drawingArea()->childList();
+            auto selector = std::static_pointer_cast<kv::KvDirSelector>(children[0]);
+            selector->setMarked(nullptr, ToVirtual((root / "Old").string()));
+            auto item = selector->XbpTreeView->getData();
+            typer->activate = [&, page](const Value&, const Value&, XbpWindow*) {
+                const PartRef field = SetAppFocus();
+                kvtest::SendText("Fresh", field);
+                if (ending == "close") PostAppEvent(EVENT_CLOSE, {}, {}, page);  // as the window manager's close does
+                if (ending == "Esc") kvtest::SendKey(KEY_ESC, field);
+            };
+            PostAppEvent(EVENT_ACTIVATE, {}, {}, typer);
+            selector->rename(item);
+            pageUp = page->status() == XBP_STAT_CREATE;
+            if (pageUp) PostAppEvent(EVENT_CLOSE, {}, {}, page);
+            PostAppEvent(EVENT_ACTIVATE, {}, {}, rescue);
+        }, false);
+        returned = true;
+        kvtest::DispatchFor(50);
+        EXPECT_TRUE(answer);
+        EXPECT_FALSE(stuck) << "the page's function did not return once its page was closed";
+        EXPECT_FALSE(pageUp);
+        EXPECT_TRUE(std::filesystem::exists(root / "Fresh"));
+        EXPECT_FALSE(std::filesystem::exists(root / "Old"));
+        EXPECT_EQ(kvtest::DesktopDialogs().size(), 1u) << "only the application window is left";
+        typer->destroy();
+        rescue->destroy();
+        std::filesystem::remove_all(root);
+    }
+}
+
 // Code texts side by side stand clearly apart: the longest line of the one
 // ends well before the other begins.
 TEST_F(PushButtonPages, CodeColumnsStandApart)

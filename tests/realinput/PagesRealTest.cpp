@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Kv.h"
+#include "files/KvDirSelector.h"
 #include "gui/App.h"
 #include "gui/XbpDialog.h"
 #include "gui/XbpStatic.h"
 #include "pages/Pages.h"
 #include "shell/KvDemo.h"
+#include "runtime/sys/SysTestSupport.h"
 #include "support/RealInput.h"
+#include "sys/Paths.h"
 
 namespace {
 
@@ -206,3 +210,49 @@ TEST(PagesReal, EveryPageShowsItsPartsInsideItsDrawingArea)
 }
 
 }  // namespace
+
+// Alt+F4 on the directory page while a folder of its tree is renamed in place:
+// the folder gets the name typed, the page closes and its function returns.
+TEST(PagesReal, AltF4DuringARenameOnTheDirectoryPageKeepsTheName)
+{
+    systest::TempDir tmp;
+    std::filesystem::create_directories(tmp / "Old");
+    auto main = MainWindow();
+    auto driver = std::make_shared<rt::XbpStatic>();
+    driver->create(main->drawingArea(), {}, Point{0, 0}, Size{4, 4});
+    ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(x::WindowOf(main)); }));
+    int phase = 0;
+    bool pageGone = false;
+    driver->lbClick = [&](const Value&, const Value&, rt::XbpWindow*) {
+        switch (phase++) {
+        case 0: {  // the page's loop: rename Old in place
+            auto page = std::dynamic_pointer_cast<rt::XbpDialog>(rt::AppDesktop()->childList().back());
+            ASSERT_TRUE(page);
+            const x::Window win = x::WindowOf(page);
+            ASSERT_TRUE(x::WaitFor([&] { return x::Viewable(win) && x::ActiveWindow() == win; }));
+            auto selector = std::dynamic_pointer_cast<kv::KvDirSelector>(page->drawingArea()->childList().front());
+            ASSERT_TRUE(selector);
+            selector->setMarked(nullptr, rt::ToVirtual(tmp / "Old"));
+            rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+            selector->rename(selector->XbpTreeView->getData());
+            pageGone = page->status() != XBP_STAT_CREATE;
+            break;
+        }
+        case 1: {  // the rename's loop
+            x::Type("Fresh");
+            const x::LeaveToLoop leave;
+            x::Key("alt+F4");
+            break;
+        }
+        }
+    };
+    rt::PostAppEvent(EVENT_LBCLICK, Value::list({0, 0}), {}, driver);
+    const x::LoopWatchdog watchdog;
+    EXPECT_TRUE(kvdemo::DemoDir());
+    EXPECT_FALSE(watchdog.fired()) << "the page's function did not return";
+    EXPECT_EQ(phase, 2);
+    EXPECT_TRUE(pageGone);
+    EXPECT_TRUE(std::filesystem::exists(tmp / "Fresh"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Old"));
+    main->destroy();
+}
