@@ -474,7 +474,9 @@ void KvToolHelp::atEnd(const Value&)
 
 // Waits out the interval in one wait, which a stop request ends. Input meant
 // for the tip window lands on this thread's queue; it is taken and dropped so
-// that it does not pile up.
+// that it does not pile up. A press on the tip counts as a click on its
+// control: a tip may cover the controls below its own, and the user clicks it
+// away to reach them.
 void KvToolHelp::pause(int hundredths)
 {
     using Clock = std::chrono::steady_clock;
@@ -485,7 +487,14 @@ void KvToolHelp::pause(int hundredths)
         auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
         if (left <= 0 || stopping()) break;
         // Rounded up: a wait cut short by the rounding would cost a second wake for the rest.
-        if (rt::AppEvent(mp1, mp2, target, int((left + 9999) / 10000)) == 0) break;
+        const int nEvent = rt::AppEvent(mp1, mp2, target, int((left + 9999) / 10000));
+        if (nEvent == 0) break;
+        const bool press = nEvent == EVENT_LBDOWN || nEvent == EVENT_RBDOWN || nEvent == EVENT_LBDBLCLICK;
+        if (press && lTipIsShown && target && target == oTip) {
+            // Kept away while the pointer stays where it was when the tip came.
+            oBlockedXBP = m_seen && !m_seen->target.expired() ? m_seen->target : oLastTipXBP;
+            hideTip();
+        }
         target.reset();
     }
 }

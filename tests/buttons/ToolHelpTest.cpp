@@ -163,6 +163,33 @@ TEST_F(ToolHelpTest, AClickHidesTheTipAndKeepsItAwayUntilThePointerMovesOn)
     EXPECT_EQ(NextTip(help, 1), "Click me");
 }
 
+// A tip may cover the controls below its own: a press on it clicks it away,
+// and it stays away while the pointer rests where it was.
+TEST_F(ToolHelpTest, APressOnTheTipHidesItAndKeepsItAwayUntilThePointerMovesOn)
+{
+    SeedTips({{"MAIN3", "Covering the buttons below"}});
+    auto button = Tag(Button(da, {50, 60}), "MAIN3");
+    auto help = Start();
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right button" : "left button");
+        PointAt(da, {300, 250}, window);
+        ASSERT_TRUE(RestUntilTip(help, button));
+        const auto shown = help->tipView().count;
+        auto tip = help->tipView().window.lock();
+        ASSERT_TRUE(tip);
+        kvtest::Press(tip, {5, 5}, right);
+        kvtest::Release(tip, {5, 5}, right);
+        ASSERT_TRUE(kvtest::RunUntil([&] { return !help->tipView().shown; }, 2000)) << "the tip stayed up";
+        kvtest::DispatchFor(900);
+        EXPECT_FALSE(help->tipView().shown) << "the tip came back under a still pointer";
+        EXPECT_EQ(help->tipView().count, shown);
+    }
+    // Onto the window and back: the tip shows again after the rest.
+    PointAt(da, {300, 250}, window);
+    kvtest::Move(button, {12, 12});
+    EXPECT_EQ(NextTip(help, help->tipView().count), "Covering the buttons below");
+}
+
 TEST_F(ToolHelpTest, AnyOtherEventHidesTheTipAndTheClickLikeUserEventBlocksIt)
 {
     SeedTips({{"MAIN3", "Keys hide me"}});
