@@ -1131,6 +1131,11 @@ void FileDialog::accept()
         QDialog::accept();
         return;
     }
+    // A name holds no quote of its own (a path writes one as "|22"): quotes
+    // left over from names pasted or half typed are never saved into a name.
+    for (const std::string& name : names)
+        if (name.find('"') != std::string::npos)
+            return d->warn(title, name + "\nThe file name is not valid: a name cannot hold a quote.");
     if (names.empty()) {
         // Open with a folder chosen in the list enters it.
         const auto rows = d->selectedRows();

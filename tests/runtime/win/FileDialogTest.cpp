@@ -345,6 +345,44 @@ TEST(FileDialog, ANameInQuotesIsTheNameInside)
     }
 }
 
+// Quotes left over in a typed name (two names pasted into a dialog for one,
+// a quote not closed, one typed inside) make no name: the dialog says so and
+// stays. A quote the user means is written "|22".
+TEST(FileDialog, AStrayQuoteMakesNoName)
+{
+    systest::TempDir tmp;
+    systest::writeFile(tmp / "a.txt", "a");
+    auto invalid = [](const std::string& name) {
+        return name + "\nThe file name is not valid: a name cannot hold a quote.";
+    };
+    const struct Case {
+        std::string typed;
+        bool save;
+        rt::DWORD flags;
+        std::string chosen;  // the native path answered; "" for none
+    } cases[] = {
+        {"\"a.txt\" \"b.txt\"", true, rt::OFN_PATHMUSTEXIST, ""},
+        {"\"new.txt", true, rt::OFN_PATHMUSTEXIST, ""},
+        {"new.txt\"", true, rt::OFN_PATHMUSTEXIST, ""},
+        {"my\"file.txt", true, rt::OFN_PATHMUSTEXIST, ""},
+        {"\"new.txt", false, rt::OFN_PATHMUSTEXIST, ""},
+        {"\"a.txt\" \"b.txt\"", false, rt::OFN_FILEMUSTEXIST, ""},
+        {"my|22file.txt", true, rt::OFN_PATHMUSTEXIST, tmp / "my\"file.txt"},
+    };
+    for (const Case& c : cases) {
+        const bool refused = c.chosen.empty();
+        const Outcome out = Open(
+            tmp.path(), c.flags, [&](const FileDialogParts& d) { TypeName(d, c.typed); }, refused ? 1 : 0, c.save);
+        EXPECT_EQ(out.chosen, !refused) << c.typed;
+        if (refused) {
+            EXPECT_EQ(out.boxes, Names{invalid(c.typed)}) << c.typed;
+            EXPECT_EQ(out.folder, tmp.path()) << c.typed;
+        } else {
+            EXPECT_EQ(rt::ToNative(out.buffer), c.chosen) << c.typed;
+        }
+    }
+}
+
 // A typed name that ends in a separator names a folder: it is entered when
 // it is one, and never taken for a file of that name.
 TEST(FileDialog, ANameEndingInASeparatorIsAFolder)
