@@ -166,8 +166,11 @@ void closeCustomPart(QColorDialog& dlg, bool mayOpen)
     auto* open = buttons->addButton(QStringLiteral("&Define Custom Colors >>"), QDialogButtonBox::ActionRole);
     open->setObjectName(QStringLiteral("defineCustomColors"));
     open->setEnabled(mayOpen);
-    QObject::connect(open, &QPushButton::clicked, &dlg, [&dlg, part, open] {
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QObject::connect(open, &QPushButton::clicked, &dlg, [&dlg, part, open, ok] {
         for (QWidget* w : part) w->show();
+        // Disabled with the focus, the button would pass it on to Cancel, and Enter would then cancel the dialog.
+        if (ok && open->hasFocus()) ok->setFocus(Qt::OtherFocusReason);
         open->setEnabled(false);
         // It grows to the right: near the screen's edge that would take the new part off it.
         dlg.adjustSize();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -179,4 +181,37 @@ TEST_F(ColorDialog, TheRealDialogShowsAndKeepsTheCustomColours)
     EXPECT_TRUE(forbidden.defineFound);
     EXPECT_FALSE(forbidden.defineEnabled);
     EXPECT_EQ(forbidden.custom5, QColor(9, 8, 7));
+}
+
+// The custom part opened with its button (which takes the focus and is then
+// disabled): Enter still confirms the colour the user picked.
+TEST_F(ColorDialog, EnterAfterOpeningTheCustomPartConfirmsTheColour)
+{
+    bool okFocusedBeforeEnter = false;
+    QTimer::singleShot(50, [&okFocusedBeforeEnter] {
+        QColorDialog* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) dlg = d;
+        if (!dlg) return;
+        auto* open = dlg->findChild<QPushButton*>(QStringLiteral("defineCustomColors"));
+        QWidget* target = nullptr;
+        if (open) {
+            dlg->activateWindow();
+            open->setFocus(Qt::MouseFocusReason);  // as a click gives it
+            open->click();
+            dlg->setCurrentColor(QColor(77, 23, 74));
+            target = QApplication::focusWidget();
+        }
+        if (target) {
+            if (auto* box = dlg->findChild<QDialogButtonBox*>())
+                okFocusedBeforeEnter = target == box->button(QDialogButtonBox::Ok);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        }
+        if (dlg->isVisible()) dlg->reject();
+    });
+    EXPECT_EQ(kv::KvColorDialog(Value::list({0, 0, 0}), {}, 0, 12), RgbColor(77, 23, 74));
+    EXPECT_TRUE(okFocusedBeforeEnter);
 }
