@@ -246,7 +246,7 @@ std::vector<std::string> XbpBrowse::readRow()
 
 // The data source stands on the cursor's record: read the rows around it so
 // that the cursor keeps its row where the source allows.
-void XbpBrowse::fill()
+void XbpBrowse::fill(bool fullPage)
 {
     struct Now {
         int rows, rowPos;
@@ -264,7 +264,16 @@ void XbpBrowse::fill()
         rowPos = int(-skip(-rowPos));
         read.push_back(readRow());
         while (int(read.size()) < now.rows && skip(1) == 1) read.push_back(readRow());
-        skip(long(rowPos) - long(read.size() - 1));
+        if (fullPage && int(read.size()) < now.rows) {
+            skip(1 - long(read.size()));
+            while (int(read.size()) < now.rows && skip(-1) == -1) {
+                read.insert(read.begin(), readRow());
+                ++rowPos;
+            }
+            skip(rowPos);
+        } else {
+            skip(long(rowPos) - long(read.size() - 1));
+        }
     }
     OnGui([&] {
         m_rows = std::move(read);
@@ -457,7 +466,7 @@ bool XbpBrowse::scrollAction(int action, int value)
     case QAbstractSlider::SliderMove:
         if (!goPosBlock.isBlock()) return false;
         goPosBlock.eval({Value(value), Value(self())});
-        fill();
+        fill(true);  // a thumb dragged to the end shows a full last page, not one row
         return true;
     default: return false;
     }

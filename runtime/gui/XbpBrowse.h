@@ -104,7 +104,8 @@ private:
     // On the caller's thread.
     long skip(long n);
     std::vector<std::string> readRow();
-    void fill();
+    // fullPage: rows above fill a page the source ends short of.
+    void fill(bool fullPage = false);
     void settle();       // reads the rows when they were never read or were asked for anew
     void readIfAsked();  // reads them when they were asked for anew
     void stable();

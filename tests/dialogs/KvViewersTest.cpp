@@ -501,6 +501,38 @@ TEST_F(ViewerTest, TheScrollBarSpansTheWholeTable)
     EXPECT_TRUE(Files().empty());
 }
 
+// A thumb dragged to the end of the bar, or near it, shows a full last page
+// with the cursor on its row, not the last rows alone over a blank list.
+TEST_F(ViewerTest, TheThumbAtTheEndShowsAFullLastPage)
+{
+    constexpr int kSliderMove = 7;  // the bar's "thumb moved" action
+    struct Case {
+        double thumb;
+        long record;
+    } cases[] = {{100, 255}, {99, 252}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thumb);
+        std::shared_ptr<rt::XbpBrowse> browse;
+        Steps({[&] {
+                   browse = LookAtViewer().browse;
+                   ASSERT_TRUE(browse);
+                   rt::PostAppEvent(EVENT_BRWSCROLL, kSliderMove, c.thumb, browse);
+               },
+               [&] {
+                   const int rows = browse->rowCount();
+                   ASSERT_GT(rows, 10);
+                   EXPECT_EQ(rt::RecNo(), c.record);
+                   EXPECT_EQ(browse->rowsRead(), rows);
+                   EXPECT_EQ(browse->cellText(1, 1), rt::Str(256 - rows, 3)) << "first row of the last page";
+                   EXPECT_EQ(browse->cellText(rows, 1), "255");
+                   EXPECT_EQ(browse->cellText(browse->rowPos(), 1), rt::Str(double(c.record), 3)) << "cursor row";
+                   CloseViewer();
+               }});
+        kv::KvFontAscii();
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
 // The text comes up marked whole, so that what is typed first replaces all of it.
 TEST_F(ViewerTest, TypingFirstReplacesTheWholeText)
 {
