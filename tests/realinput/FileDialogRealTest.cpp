@@ -306,12 +306,14 @@ TEST(FileDialogReal, ASecondQuestionFindsTheDialogStillAboveTheMainWindow)
     // once the stacking is right, or the time is up.
     bool busy = false;
     int ticks = 0;
+    // A slow machine may still show the box just answered at the next tick.
+    std::weak_ptr<rt::XbpDialog> lastAnswered;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         const rt::PartRef focus = rt::SetAppFocus();
         const rt::PartRef area = focus ? focus->setParent() : nullptr;
         auto box = area ? std::dynamic_pointer_cast<rt::XbpDialog>(area->setParent()) : nullptr;
-        if (busy || !box || box == app || answered.size() == 2) return;
+        if (busy || !box || box == app || answered.size() == 2 || box == lastAnswered.lock()) return;
         const x::Window boxWindow = x::WindowOf(box);
         if (x::ActiveWindow() != boxWindow && ++ticks < 250) return;
         busy = true;
@@ -326,6 +328,7 @@ TEST(FileDialogReal, ASecondQuestionFindsTheDialogStillAboveTheMainWindow)
             });
         }
         answered.push_back(box->title);
+        lastAnswered = box;
         busy = false;
         const x::LeaveToLoop leave;  // the box's own loop takes the key
         x::Key("Return");
